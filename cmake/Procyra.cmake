@@ -1,0 +1,43 @@
+# Helpers shared by every folder of the project.
+
+add_library(procyra_options INTERFACE)
+target_compile_options(procyra_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+target_compile_definitions(procyra_options INTERFACE
+  QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER
+  PROCYRA_SHARE_DIR="${PROJECT_SOURCE_DIR}/share")
+target_include_directories(procyra_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(procyra_options INTERFACE
+  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network Qt6::Svg pugixml::pugixml)
+if(PROCYRA_SANITIZE)
+  target_compile_options(procyra_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(procyra_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+set(PROCYRA_PCH_HEADERS
+  <QString> <QStringList> <QList> <QHash> <QMap> <QObject> <QVariant>
+  <QWidget> <QDialog> <functional> <memory> <optional> <vector> <pugixml.hpp>)
+
+set(PROCYRA_FOLDER_LIBS "" CACHE INTERNAL "")
+
+# procyra_add_folder(<name> <sources...>): the object library of one src/ folder.
+function(procyra_add_folder name)
+  add_library(procyra_${name} OBJECT ${ARGN})
+  target_link_libraries(procyra_${name} PUBLIC procyra_options)
+  if(name STREQUAL "core")
+    target_precompile_headers(procyra_${name} PRIVATE ${PROCYRA_PCH_HEADERS})
+  else()
+    target_precompile_headers(procyra_${name} REUSE_FROM procyra_core)
+  endif()
+  set(PROCYRA_FOLDER_LIBS ${PROCYRA_FOLDER_LIBS} procyra_${name} CACHE INTERNAL "")
+endfunction()
+
+# procyra_add_tests(<name> <sources...>): one test executable per tests/ folder.
+function(procyra_add_tests name)
+  add_executable(test_${name} ${ARGN})
+  target_link_libraries(test_${name} PRIVATE procyra_lib procyra_test_support GTest::gtest Qt6::Test)
+  target_precompile_headers(test_${name} REUSE_FROM procyra_test_support)
+  add_test(NAME ${name} COMMAND test_${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PROCYRA_TESTING=1"
+    TIMEOUT 600)
+endfunction()

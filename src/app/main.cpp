@@ -1,0 +1,3 @@
+#include "core/General.h"
+
+int main(int argc, char** argv) { return General::Main(argc, argv); }

@@ -1,0 +1,169 @@
+#include "core/UiServices.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+std::unique_ptr<UiServices>& installed() {
+    static std::unique_ptr<UiServices> services;
+    return services;
+}
+
+QColor fromBgr(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+int toBgr(const QColor& c) { return c.red() + 256 * c.green() + 65536 * c.blue(); }
+
+FileDialogResult finishFileResult(const QString& path, const FileDialogRequest& request) {
+    FileDialogResult r;
+    if (path.isEmpty()) return r;
+    r.accepted = true;
+    r.path = path;
+    if (!request.defaultExt.isEmpty())
+        r.extensionDiffered = QFileInfo(path).suffix().compare(request.defaultExt, Qt::CaseInsensitive) != 0;
+    return r;
+}
+}  // namespace
+
+UiServices& ui() {
+    auto& s = installed();
+    if (!s) s = std::make_unique<QtUiServices>();
+    return *s;
+}
+
+std::unique_ptr<UiServices> setUi(std::unique_ptr<UiServices> services) {
+    auto old = std::move(installed());
+    installed() = std::move(services);
+    return old;
+}
+
+QString toQtFileFilter(const QString& storedFilter) {
+    const QStringList parts = storedFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString label = parts[i];
+        QString pattern = parts[i + 1];
+        pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // Qt reads the patterns from the last parentheses of the label; drop the label's own.
+        label.remove(QRegularExpression(QStringLiteral("\\([^)]*\\)")));
+        label = label.trimmed();
+        if (label.isEmpty()) label = pattern;
+        filters << label + QLatin1String(" (") + pattern + QLatin1Char(')');
+    }
+    return filters.join(QLatin1String(";;"));
+}
+
+MsgResult QtUiServices::message(const MessageRequest& request) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    // Message texts use a lone carriage return as line break.
+    QString text = request.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setText(text);
+    box.setWindowTitle(request.title);
+    switch (request.icon) {
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    }
+    QList<QMessageBox::StandardButton> order;
+    switch (request.buttons) {
+    case MsgButtons::Ok: order = {QMessageBox::Ok}; break;
+    case MsgButtons::OkCancel: order = {QMessageBox::Ok, QMessageBox::Cancel}; break;
+    case MsgButtons::YesNo: order = {QMessageBox::Yes, QMessageBox::No}; break;
+    case MsgButtons::YesNoCancel: order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}; break;
+    }
+    for (auto b : order) box.addButton(b);
+    box.setDefaultButton(order.value(request.defaultButton, order.first()));
+    switch (box.exec()) {
+    case QMessageBox::Yes: return MsgResult::Yes;
+    case QMessageBox::No: return MsgResult::No;
+    case QMessageBox::Cancel: return MsgResult::Cancel;
+    default: return request.buttons == MsgButtons::YesNoCancel ? MsgResult::Cancel : MsgResult::Ok;
+    }
+}
+
+FileDialogResult QtUiServices::openFile(const FileDialogRequest& request) {
+    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title,
+                                                      request.initDir, toQtFileFilter(request.filter));
+    return finishFileResult(path, request);
+}
+
+FileDialogResult QtUiServices::saveFile(const FileDialogRequest& request) {
+    QString start = request.initDir;
+    if (!request.fileName.isEmpty()) start = QDir(request.initDir).filePath(request.fileName);
+    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start,
+                                                      toQtFileFilter(request.filter));
+    return finishFileResult(path, request);
+}
+
+std::optional<int> QtUiServices::chooseColor(const ColorRequest& request) {
+    const QColor start = request.startBgr && *request.startBgr >= 0 ? fromBgr(*request.startBgr) : QColor(Qt::white);
+    const QColor c = QColorDialog::getColor(start, QApplication::activeWindow());
+    if (!c.isValid()) return std::nullopt;
+    return toBgr(c);
+}
+
+std::optional<FontSpec> QtUiServices::chooseFont(const FontSpec& initial) {
+    QFont f(initial.name);
+    f.setPointSizeF(initial.size > 0 ? initial.size : 10);
+    f.setBold(initial.bold);
+    f.setItalic(initial.italic);
+    f.setUnderline(initial.underline);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, f, QApplication::activeWindow());
+    if (!ok) return std::nullopt;
+    return FontSpec{chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic(), chosen.underline()};
+}
+
+int QtUiServices::runModal(QDialog& dialog) { return dialog.exec(); }
+
+QString QtUiServices::clipboardText() { return QGuiApplication::clipboard()->text(); }
+void QtUiServices::setClipboardText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+
+bool QtUiServices::clipboardHas(const QString& mimeType) {
+    const QMimeData* d = QGuiApplication::clipboard()->mimeData();
+    return d && d->hasFormat(mimeType);
+}
+
+QByteArray QtUiServices::clipboardData(const QString& mimeType) {
+    const QMimeData* d = QGuiApplication::clipboard()->mimeData();
+    return d ? d->data(mimeType) : QByteArray();
+}
+
+void QtUiServices::setClipboardData(const QMap<QString, QByteArray>& dataByMime) {
+    auto* d = new QMimeData;
+    for (auto it = dataByMime.begin(); it != dataByMime.end(); ++it) d->setData(it.key(), it.value());
+    QGuiApplication::clipboard()->setMimeData(d);
+}
+
+void QtUiServices::clearClipboard() { QGuiApplication::clipboard()->clear(); }
+
+bool QtUiServices::openDocument(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool QtUiServices::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+bool QtUiServices::startProgram(const QString& program, const QStringList& arguments) {
+    return QProcess::startDetached(program, arguments);
+}
+
+QDateTime QtUiServices::now() { return QDateTime::currentDateTime(); }
+int QtUiServices::printerCount() { return QPrinterInfo::availablePrinterNames().size(); }
+QString QtUiServices::tempDir() { return QDir::tempPath(); }
+QStringList QtUiServices::fontFamilies() { return QFontDatabase::families(); }

@@ -1,0 +1,118 @@
+#pragma once
+// The one seam between the program and the user's desktop: every modal dialog, message box,
+// common dialog, clipboard access, launch and the clock go through ui(). The program installs
+// QtUiServices; tests install a scripted driver that answers and records each request.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class QDialog;
+
+enum class MsgIcon { None, Information, Question, Critical, Exclamation };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgResult { Ok, Cancel, Yes, No };
+
+struct MessageRequest {
+    QString text;
+    QString title;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+    int defaultButton = 0;  // index of the default button in the order of `buttons`, 0 = first
+};
+
+// File dialogs take the filter in the stored form "label|pattern|label|pattern".
+struct FileDialogRequest {
+    QString title;
+    QString filter;
+    QString initDir;
+    QString fileName;    // proposed name
+    QString defaultExt;  // without the point
+    int flags = 0;
+};
+
+struct FileDialogResult {
+    bool accepted = false;
+    QString path;
+    bool extensionDiffered = false;  // the chosen suffix is not defaultExt
+};
+
+struct ColorRequest {
+    int flags = 0;
+    std::optional<int> startBgr;
+};
+
+struct FontSpec {
+    QString name;
+    double size = 10;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+};
+
+class UiServices {
+public:
+    virtual ~UiServices() = default;
+
+    virtual MsgResult message(const MessageRequest& request) = 0;
+    virtual FileDialogResult openFile(const FileDialogRequest& request) = 0;
+    virtual FileDialogResult saveFile(const FileDialogRequest& request) = 0;
+    virtual std::optional<int> chooseColor(const ColorRequest& request) = 0;  // BGR
+    virtual std::optional<FontSpec> chooseFont(const FontSpec& initial) = 0;
+
+    // Shows one of our own dialogs modally and returns its result code.
+    virtual int runModal(QDialog& dialog) = 0;
+
+    virtual QString clipboardText() = 0;
+    virtual void setClipboardText(const QString& text) = 0;
+    virtual bool clipboardHas(const QString& mimeType) = 0;
+    virtual QByteArray clipboardData(const QString& mimeType) = 0;
+    virtual void setClipboardData(const QMap<QString, QByteArray>& dataByMime) = 0;
+    virtual void clearClipboard() = 0;
+
+    virtual bool openDocument(const QString& path) = 0;  // with its associated program
+    virtual bool openUrl(const QUrl& url) = 0;           // mail and web links
+    virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
+
+    virtual QDateTime now() = 0;
+    virtual int printerCount() = 0;
+    virtual QString tempDir() = 0;
+    virtual QStringList fontFamilies() = 0;
+};
+
+// The installed services; QtUiServices unless a test installed its driver.
+UiServices& ui();
+// Installs services and returns the previous ones.
+std::unique_ptr<UiServices> setUi(std::unique_ptr<UiServices> services);
+
+// Converts a stored filter "label|pattern|..." into Qt's "label (pattern);;..." form.
+QString toQtFileFilter(const QString& storedFilter);
+
+class QtUiServices : public UiServices {
+public:
+    MsgResult message(const MessageRequest& request) override;
+    FileDialogResult openFile(const FileDialogRequest& request) override;
+    FileDialogResult saveFile(const FileDialogRequest& request) override;
+    std::optional<int> chooseColor(const ColorRequest& request) override;
+    std::optional<FontSpec> chooseFont(const FontSpec& initial) override;
+    int runModal(QDialog& dialog) override;
+    QString clipboardText() override;
+    void setClipboardText(const QString& text) override;
+    bool clipboardHas(const QString& mimeType) override;
+    QByteArray clipboardData(const QString& mimeType) override;
+    void setClipboardData(const QMap<QString, QByteArray>& dataByMime) override;
+    void clearClipboard() override;
+    bool openDocument(const QString& path) override;
+    bool openUrl(const QUrl& url) override;
+    bool startProgram(const QString& program, const QStringList& arguments) override;
+    QDateTime now() override;
+    int printerCount() override;
+    QString tempDir() override;
+    QStringList fontFamilies() override;
+};

@@ -1,0 +1,587 @@
+#include "platform/Xml.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <string>
+#include <unordered_map>
+
+struct XmlHolder {
+    pugi::xml_document doc;
+    pugi::xml_node attic;  // removed and not yet appended nodes live here
+    bool fragment = false; // top-level nodes are detached nodes, not a document's root
+    QString parseError;
+
+    pugi::xml_node atticNode() {
+        if (!attic) {
+            attic = doc.append_child(pugi::node_element);
+            attic.set_name("procyra.attic");
+        }
+        return attic;
+    }
+};
+
+namespace {
+
+const char* kLayer = "XmlNode";
+
+std::string utf8(const QString& s) { return s.toStdString(); }
+QString fromUtf8(const char* s) { return QString::fromUtf8(s); }
+
+Failure objectNotSet(const char* what) {
+    return Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"),
+                   QStringLiteral(" %1.%2() ").arg(QLatin1String(kLayer), QLatin1String(what)));
+}
+
+Failure invalid(const QString& description, const char* what) {
+    return Failure(FailureNo::InvalidArgument, description,
+                   QStringLiteral(" %1.%2() ").arg(QLatin1String(kLayer), QLatin1String(what)));
+}
+
+struct StringWriter : pugi::xml_writer {
+    std::string out;
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+std::string printNode(const pugi::xml_node& node) {
+    StringWriter w;
+    node.print(w, "", pugi::format_raw, pugi::encoding_utf8);
+    return std::move(w.out);
+}
+
+void appendTextOf(const pugi::xml_node& node, std::string& out) {
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        switch (c.type()) {
+        case pugi::node_pcdata:
+        case pugi::node_cdata: out += c.value(); break;
+        case pugi::node_element: appendTextOf(c, out); break;
+        default: break;
+        }
+    }
+}
+
+// Compiled queries, one per expression and set of variable names: values are bound, never pasted.
+struct CompiledQuery {
+    std::unique_ptr<pugi::xpath_variable_set> vars;
+    std::unique_ptr<pugi::xpath_query> query;
+};
+
+CompiledQuery& compiled(const QString& xpath, const XPathVars& vars) {
+    static std::unordered_map<std::string, CompiledQuery> cache;
+    std::string key = utf8(xpath);
+    for (const auto& [name, value] : vars.items()) {
+        key += '\x1f';
+        key += utf8(name);
+        key += char('0' + value.index());
+    }
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    CompiledQuery c;
+    c.vars = std::make_unique<pugi::xpath_variable_set>();
+    for (const auto& [name, value] : vars.items()) {
+        const std::string n = utf8(name);
+        if (std::holds_alternative<QString>(value)) c.vars->add(n.c_str(), pugi::xpath_type_string);
+        else if (std::holds_alternative<double>(value)) c.vars->add(n.c_str(), pugi::xpath_type_number);
+        else c.vars->add(n.c_str(), pugi::xpath_type_boolean);
+    }
+    try {
+        c.query = std::make_unique<pugi::xpath_query>(utf8(xpath).c_str(), c.vars.get());
+    } catch (const pugi::xpath_exception& e) {
+        throw Failure(FailureNo::XmlError,
+                      QStringLiteral("Invalid XPath '%1': %2").arg(xpath, fromUtf8(e.what())),
+                      QStringLiteral(" XmlNode.selectNodes() "));
+    }
+    return cache.emplace(std::move(key), std::move(c)).first->second;
+}
+
+pugi::xpath_node_set evaluate(const pugi::xml_node& context, const QString& xpath, const XPathVars& vars) {
+    CompiledQuery& c = compiled(xpath, vars);
+    for (const auto& [name, value] : vars.items()) {
+        const std::string n = utf8(name);
+        if (const auto* s = std::get_if<QString>(&value)) c.vars->set(n.c_str(), utf8(*s).c_str());
+        else if (const auto* d = std::get_if<double>(&value)) c.vars->set(n.c_str(), *d);
+        else c.vars->set(n.c_str(), std::get<bool>(value));
+    }
+    try {
+        return c.query->evaluate_node_set(context);
+    } catch (const pugi::xpath_exception& e) {
+        throw Failure(FailureNo::XmlError,
+                      QStringLiteral("XPath '%1' does not select nodes: %2").arg(xpath, fromUtf8(e.what())),
+                      QStringLiteral(" XmlNode.selectNodes() "));
+    }
+}
+
+bool isAncestorOrSelf(pugi::xml_node candidate, pugi::xml_node node) {
+    for (pugi::xml_node n = node; n; n = n.parent())
+        if (n == candidate) return true;
+    return false;
+}
+
+// The encoding named in the declaration, lower-cased; empty when none.
+QByteArray declaredEncoding(const QByteArray& bytes) {
+    if (!bytes.startsWith("<?xml")) return {};
+    const int end = bytes.indexOf("?>");
+    if (end < 0) return {};
+    static const QRegularExpression re(QStringLiteral("encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
+    const auto m = re.match(QString::fromLatin1(bytes.left(end)));
+    return m.hasMatch() ? m.captured(1).toLower().toLatin1() : QByteArray();
+}
+
+QString describeParseError(const QByteArray& bytes, const pugi::xml_parse_result& r) {
+    int line = 1;
+    const qsizetype upto = qMin<qsizetype>(r.offset, bytes.size());
+    for (qsizetype i = 0; i < upto; ++i)
+        if (bytes[i] == '\n') ++line;
+    return QStringLiteral("%1 (line %2)").arg(fromUtf8(r.description())).arg(line);
+}
+
+bool parseInto(XmlHolder& h, const QByteArray& utf8Bytes, pugi::xml_encoding encoding) {
+    h.attic = pugi::xml_node();
+    h.parseError.clear();
+    const pugi::xml_parse_result r =
+        h.doc.load_buffer(utf8Bytes.constData(), size_t(utf8Bytes.size()), pugi::parse_default, encoding);
+    if (!r) {
+        h.parseError = describeParseError(utf8Bytes, r);
+        h.doc.reset();
+        return false;
+    }
+    if (!h.doc.document_element()) {
+        h.parseError = QStringLiteral("No root element");
+        h.doc.reset();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- XmlNode
+
+void XmlNode::require(const char* what) const {
+    if (!node_) throw objectNotSet(what);
+}
+
+XmlNode::Kind XmlNode::kind() const {
+    switch (node_.type()) {
+    case pugi::node_null: return Kind::Null;
+    case pugi::node_document: return Kind::Document;
+    case pugi::node_element: return Kind::Element;
+    case pugi::node_pcdata: return Kind::Text;
+    case pugi::node_cdata: return Kind::CData;
+    case pugi::node_comment: return Kind::Comment;
+    default: return Kind::Other;
+    }
+}
+
+QString XmlNode::name() const {
+    require("name");
+    return fromUtf8(node_.name());
+}
+
+QString XmlNode::text() const {
+    require("text");
+    switch (node_.type()) {
+    case pugi::node_pcdata:
+    case pugi::node_cdata:
+    case pugi::node_comment: return fromUtf8(node_.value());
+    default: break;
+    }
+    const pugi::xml_node first = node_.first_child();
+    if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
+        return fromUtf8(first.value());
+    std::string out;
+    if (node_.type() == pugi::node_document) {
+        appendTextOf(XmlDocument(holder_).documentElement().node_, out);
+    } else {
+        appendTextOf(node_, out);
+    }
+    return QString::fromStdString(out);
+}
+
+void XmlNode::setText(const QString& value) {
+    require("setText");
+    if (node_.type() == pugi::node_pcdata || node_.type() == pugi::node_cdata || node_.type() == pugi::node_comment) {
+        node_.set_value(utf8(value).c_str());
+        return;
+    }
+    removeAllChildren();
+    if (!value.isEmpty()) node_.append_child(pugi::node_pcdata).set_value(utf8(value).c_str());
+}
+
+void XmlNode::setFirstChildText(const QString& value) {
+    require("setFirstChildText");
+    XmlNode first = firstChild();
+    if (first.isNull()) throw objectNotSet("setFirstChildText");
+    first.setText(value);
+}
+
+void XmlNode::writeValue(const QString& value) {
+    require("writeValue");
+    if (node_.first_child())
+        setFirstChildText(value);
+    else
+        node_.append_child(pugi::node_cdata).set_value(utf8(value).c_str());
+}
+
+void XmlNode::setCData(const QString& value) {
+    require("setCData");
+    removeAllChildren();
+    node_.append_child(pugi::node_cdata).set_value(utf8(value).c_str());
+}
+
+bool XmlNode::hasChildNodes() const {
+    require("hasChildNodes");
+    return bool(firstChild());
+}
+
+XmlNode XmlNode::firstChild() const {
+    require("firstChild");
+    pugi::xml_node c = node_.first_child();
+    if (c && c == holder_->attic) c = c.next_sibling();
+    return c ? XmlNode(holder_, c) : XmlNode();
+}
+
+XmlNode XmlNode::lastChild() const {
+    require("lastChild");
+    pugi::xml_node c = node_.last_child();
+    if (c && c == holder_->attic) c = c.previous_sibling();
+    return c ? XmlNode(holder_, c) : XmlNode();
+}
+
+XmlNode XmlNode::nextSibling() const {
+    require("nextSibling");
+    if (parent().isNull() && node_.parent().type() != pugi::node_document) return XmlNode();
+    pugi::xml_node c = node_.next_sibling();
+    if (c && c == holder_->attic) c = c.next_sibling();
+    return c ? XmlNode(holder_, c) : XmlNode();
+}
+
+XmlNode XmlNode::previousSibling() const {
+    require("previousSibling");
+    if (parent().isNull() && node_.parent().type() != pugi::node_document) return XmlNode();
+    pugi::xml_node c = node_.previous_sibling();
+    if (c && c == holder_->attic) c = c.previous_sibling();
+    return c ? XmlNode(holder_, c) : XmlNode();
+}
+
+QList<XmlNode> XmlNode::childNodes() const {
+    require("childNodes");
+    QList<XmlNode> out;
+    for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling())
+        if (c != holder_->attic) out.append(XmlNode(holder_, c));
+    return out;
+}
+
+int XmlNode::childCount() const {
+    require("childCount");
+    int n = 0;
+    for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling())
+        if (c != holder_->attic) ++n;
+    return n;
+}
+
+XmlNode XmlNode::child(const QString& name) const {
+    require("child");
+    pugi::xml_node c = node_.child(utf8(name).c_str());
+    return c ? XmlNode(holder_, c) : XmlNode();
+}
+
+QList<XmlNode> XmlNode::children(const QString& name) const {
+    require("children");
+    QList<XmlNode> out;
+    const std::string n = utf8(name);
+    for (pugi::xml_node c = node_.child(n.c_str()); c; c = c.next_sibling(n.c_str())) out.append(XmlNode(holder_, c));
+    return out;
+}
+
+QList<XmlNode> XmlNode::elements() const {
+    require("elements");
+    QList<XmlNode> out;
+    for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element && c != holder_->attic) out.append(XmlNode(holder_, c));
+    return out;
+}
+
+XmlNode XmlNode::parent() const {
+    require("parent");
+    pugi::xml_node p = node_.parent();
+    if (!p || p == holder_->attic) return XmlNode();
+    if (p.type() == pugi::node_document && holder_->fragment) return XmlNode();
+    return XmlNode(holder_, p);
+}
+
+pugi::xml_node XmlNode::moveInto(XmlNode& child, pugi::xml_node parent, pugi::xml_node before) {
+    child.require("appendChild");
+    if (child.node_.type() == pugi::node_document || child.node_ == child.holder_->attic)
+        throw invalid(QStringLiteral("This node cannot be inserted"), "appendChild");
+    if (child.holder_ == holder_) {
+        if (isAncestorOrSelf(child.node_, parent))
+            throw invalid(QStringLiteral("A node cannot be inserted below itself"), "appendChild");
+        pugi::xml_node moved = before ? parent.insert_move_before(child.node_, before) : parent.append_move(child.node_);
+        if (!moved) throw invalid(QStringLiteral("The node cannot be inserted here"), "appendChild");
+        return moved;
+    }
+    // Another document: copy it in, take the source out of its tree, and re-point the handle.
+    pugi::xml_node copy = before ? parent.insert_copy_before(child.node_, before) : parent.append_copy(child.node_);
+    if (!copy) throw invalid(QStringLiteral("The node cannot be inserted here"), "appendChild");
+    pugi::xml_node srcParent = child.node_.parent();
+    if (srcParent && srcParent != child.holder_->attic && !(child.holder_->fragment && srcParent.type() == pugi::node_document))
+        child.holder_->atticNode().append_move(child.node_);
+    child.holder_ = holder_;
+    child.node_ = copy;
+    return copy;
+}
+
+XmlNode XmlNode::appendChild(XmlNode& child) {
+    require("appendChild");
+    return XmlNode(holder_, moveInto(child, node_, pugi::xml_node()));
+}
+
+XmlNode XmlNode::insertBefore(XmlNode& newChild, const XmlNode& reference) {
+    require("insertBefore");
+    if (reference.isNull()) return appendChild(newChild);
+    if (reference.node_.parent() != node_)
+        throw invalid(QStringLiteral("The reference node is not a child of this node"), "insertBefore");
+    if (reference == newChild) return newChild;
+    return XmlNode(holder_, moveInto(newChild, node_, reference.node_));
+}
+
+XmlNode XmlNode::removeChild(const XmlNode& child) {
+    require("removeChild");
+    child.require("removeChild");
+    if (child.holder_ != holder_ || child.node_.parent() != node_ || child.node_ == holder_->attic)
+        throw invalid(QStringLiteral("The node is not a child of this node"), "removeChild");
+    holder_->atticNode().append_move(child.node_);
+    return child;
+}
+
+XmlNode XmlNode::replaceChild(XmlNode& newChild, const XmlNode& oldChild) {
+    require("replaceChild");
+    oldChild.require("replaceChild");
+    if (newChild == oldChild) return oldChild;
+    insertBefore(newChild, oldChild);
+    return removeChild(oldChild);
+}
+
+void XmlNode::removeAllChildren() {
+    require("removeAllChildren");
+    while (pugi::xml_node c = node_.first_child()) {
+        if (c == holder_->attic) {
+            if (!c.next_sibling()) break;
+            holder_->atticNode().append_move(c.next_sibling());
+            continue;
+        }
+        holder_->atticNode().append_move(c);
+    }
+}
+
+XmlNode XmlNode::appendElement(const QString& name) {
+    require("appendElement");
+    pugi::xml_node c = node_.append_child(utf8(name).c_str());
+    if (!c) throw invalid(QStringLiteral("An element cannot be added here"), "appendElement");
+    return XmlNode(holder_, c);
+}
+
+XmlNode XmlNode::appendCData(const QString& value) {
+    require("appendCData");
+    pugi::xml_node c = node_.append_child(pugi::node_cdata);
+    if (!c) throw invalid(QStringLiteral("A CDATA section cannot be added here"), "appendCData");
+    c.set_value(utf8(value).c_str());
+    return XmlNode(holder_, c);
+}
+
+XmlNode XmlNode::appendText(const QString& value) {
+    require("appendText");
+    pugi::xml_node c = node_.append_child(pugi::node_pcdata);
+    if (!c) throw invalid(QStringLiteral("Text cannot be added here"), "appendText");
+    c.set_value(utf8(value).c_str());
+    return XmlNode(holder_, c);
+}
+
+XmlNode XmlNode::appendElementCData(const QString& name, const QString& value) {
+    XmlNode e = appendElement(name);
+    e.appendCData(value);
+    return e;
+}
+
+XmlNode XmlNode::appendElementText(const QString& name, const QString& value) {
+    XmlNode e = appendElement(name);
+    if (!value.isEmpty()) e.appendText(value);
+    return e;
+}
+
+XmlNode XmlNode::cloneNode(bool deep) const {
+    require("cloneNode");
+    auto h = std::make_shared<XmlHolder>();
+    h->fragment = true;
+    pugi::xml_node copy;
+    if (node_.type() == pugi::node_document) {
+        h->fragment = false;
+        if (pugi::xml_node root = XmlDocument(holder_).documentElement().node_) copy = h->doc.append_copy(root);
+        return XmlNode(h, h->doc);
+    }
+    if (deep) {
+        copy = h->doc.append_copy(node_);
+    } else {
+        copy = h->doc.append_child(node_.type());
+        copy.set_name(node_.name());
+        copy.set_value(node_.value());
+    }
+    return XmlNode(h, copy);
+}
+
+QString XmlNode::xml() const {
+    require("xml");
+    if (node_.type() == pugi::node_document) return XmlDocument(holder_).xml();
+    return QString::fromStdString(printNode(node_));
+}
+
+XmlNode XmlNode::selectSingleNode(const QString& xpath, const XPathVars& vars) const {
+    require("selectSingleNode");
+    const pugi::xpath_node_set set = evaluate(node_, xpath, vars);
+    for (const auto& x : set) {
+        if (x.node() && x.node() != holder_->attic) return XmlNode(holder_, x.node());
+    }
+    return XmlNode();
+}
+
+QList<XmlNode> XmlNode::selectNodes(const QString& xpath, const XPathVars& vars) const {
+    require("selectNodes");
+    const pugi::xpath_node_set set = evaluate(node_, xpath, vars);
+    QList<XmlNode> out;
+    out.reserve(qsizetype(set.size()));
+    for (const auto& x : set)
+        if (x.node() && x.node() != holder_->attic) out.append(XmlNode(holder_, x.node()));
+    return out;
+}
+
+QString XmlNode::selectText(const QString& xpath, const XPathVars& vars) const {
+    const XmlNode n = selectSingleNode(xpath, vars);
+    return n.isNull() ? QString() : n.text();
+}
+
+XmlDocument XmlNode::ownerDocument() const {
+    require("ownerDocument");
+    return XmlDocument(holder_);
+}
+
+// ---------------------------------------------------------------- XmlDocument
+
+XmlDocument::XmlDocument() : holder_(std::make_shared<XmlHolder>()) {}
+
+bool XmlDocument::loadText(const QString& text) {
+    return parseInto(*holder_, text.toUtf8(), pugi::encoding_utf8);
+}
+
+bool XmlDocument::loadBytes(const QByteArray& bytes) {
+    const QByteArray enc = declaredEncoding(bytes);
+    const bool pugiKnows = enc.isEmpty() || enc == "utf-8" || enc == "utf8" || enc.startsWith("utf-16") ||
+                           enc == "iso-8859-1" || enc == "latin1" || enc == "latin-1";
+    if (!pugiKnows) {
+        QStringDecoder decoder(enc.constData());
+        if (!decoder.isValid()) {
+            holder_->doc.reset();
+            holder_->attic = pugi::xml_node();
+            holder_->parseError = QStringLiteral("Unknown encoding '%1'").arg(QString::fromLatin1(enc));
+            return false;
+        }
+        const QString text = decoder.decode(bytes);
+        return parseInto(*holder_, text.toUtf8(), pugi::encoding_utf8);
+    }
+    return parseInto(*holder_, bytes, pugi::encoding_auto);
+}
+
+bool XmlDocument::loadFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        holder_->doc.reset();
+        holder_->attic = pugi::xml_node();
+        holder_->parseError = QStringLiteral("Cannot read the file: %1").arg(f.errorString());
+        return false;
+    }
+    return loadBytes(f.readAll());
+}
+
+QString XmlDocument::parseError() const { return holder_->parseError; }
+
+XmlNode XmlDocument::documentElement() const {
+    for (pugi::xml_node c = holder_->doc.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element && c != holder_->attic) return XmlNode(holder_, c);
+    return XmlNode();
+}
+
+XmlNode XmlDocument::documentNode() const { return XmlNode(holder_, holder_->doc); }
+
+void XmlDocument::setDocumentElement(XmlNode& element) {
+    XmlNode old = documentElement();
+    if (old == element) return;
+    XmlNode docNode = documentNode();
+    if (!old.isNull()) docNode.removeChild(old);
+    pugi::xml_node first = holder_->doc.first_child();
+    docNode.moveInto(element, holder_->doc, first);
+    holder_->fragment = false;
+}
+
+XmlNode XmlDocument::createElement(const QString& name) {
+    pugi::xml_node n = holder_->atticNode().append_child(name.toStdString().c_str());
+    return XmlNode(holder_, n);
+}
+
+XmlNode XmlDocument::createCData(const QString& value) {
+    pugi::xml_node n = holder_->atticNode().append_child(pugi::node_cdata);
+    n.set_value(value.toStdString().c_str());
+    return XmlNode(holder_, n);
+}
+
+XmlNode XmlDocument::createText(const QString& value) {
+    pugi::xml_node n = holder_->atticNode().append_child(pugi::node_pcdata);
+    n.set_value(value.toStdString().c_str());
+    return XmlNode(holder_, n);
+}
+
+XmlNode XmlDocument::selectSingleNode(const QString& xpath, const XPathVars& vars) const {
+    return documentNode().selectSingleNode(xpath, vars);
+}
+
+QList<XmlNode> XmlDocument::selectNodes(const QString& xpath, const XPathVars& vars) const {
+    return documentNode().selectNodes(xpath, vars);
+}
+
+QByteArray XmlDocument::toBytes() const {
+    QByteArray out("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    const XmlNode root = documentElement();
+    if (!root.isNull()) out += QByteArray::fromStdString(printNode(root.node_));
+    return out;
+}
+
+QString XmlDocument::xml() const { return QString::fromUtf8(toBytes()); }
+
+void XmlDocument::save(const QString& path) const {
+    QSaveFile f(path);
+    const auto fail = [&](int number) {
+        throw Failure(number, QStringLiteral("Cannot write '%1': %2").arg(path, f.errorString()),
+                      QStringLiteral(" XmlDocument.save() "));
+    };
+    if (!f.open(QIODevice::WriteOnly))
+        fail(f.error() == QFileDevice::PermissionsError ? FailureNo::PermissionDenied : FailureNo::PathNotFound);
+    const QByteArray bytes = toBytes();
+    if (f.write(bytes) != bytes.size()) fail(FailureNo::DeviceIoError);
+    if (!f.commit()) fail(FailureNo::DeviceIoError);
+}
+
+XmlDocument XmlDocument::clone() const {
+    XmlDocument copy;
+    copy.holder_->fragment = holder_->fragment;
+    for (pugi::xml_node c = holder_->doc.first_child(); c; c = c.next_sibling())
+        if (c != holder_->attic) copy.holder_->doc.append_copy(c);
+    return copy;
+}
+
+XmlNode parseXmlElement(const QString& text) {
+    auto h = std::make_shared<XmlHolder>();
+    if (!parseInto(*h, text.toUtf8(), pugi::encoding_utf8)) return XmlNode();
+    h->fragment = true;
+    return XmlDocument(h).documentElement();
+}

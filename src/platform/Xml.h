@@ -1,0 +1,168 @@
+#pragma once
+// The XML layer: every XML of the program goes through these handles.
+//
+// A handle shares ownership of its document, so a node held by a model object, an undo
+// snapshot or a panel never points into freed memory. Removing a node moves it into a hidden
+// holder (the attic) of the same document: the handle stays valid, reads as parentless, and
+// appending it again keeps its identity. Appending a node of another document copies it and
+// re-points the caller's handle to the copy. Only the root element is ever serialised.
+//
+// Queries never paste values into XPath: bind them as variables ($name) through XPathVars.
+
+#include "core/Failure.h"
+
+#include <QList>
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <utility>
+#include <variant>
+
+class XmlDocument;
+struct XmlHolder;
+
+// Variables bound into an XPath expression: {"id", QString}, {"n", 5.0}.
+class XPathVars {
+public:
+    using Value = std::variant<QString, double, bool>;
+    XPathVars() = default;
+    XPathVars(std::initializer_list<std::pair<QString, Value>> vars) : vars_(vars) {}
+    XPathVars& set(const QString& name, Value value) {
+        vars_.push_back({name, std::move(value)});
+        return *this;
+    }
+    const QList<std::pair<QString, Value>>& items() const { return vars_; }
+
+private:
+    QList<std::pair<QString, Value>> vars_;
+};
+
+class XmlNode {
+public:
+    enum class Kind { Null, Document, Element, Text, CData, Comment, Other };
+
+    XmlNode() = default;
+
+    bool isNull() const { return !node_; }
+    explicit operator bool() const { return bool(node_); }
+    Kind kind() const;
+    QString name() const;
+
+    // The text of the node and all its descendants (CDATA included, comments not).
+    QString text() const;
+    // Replaces the whole content with one text node.
+    void setText(const QString& value);
+    // Changes only the first child's text; it keeps its kind (CDATA stays CDATA).
+    void setFirstChildText(const QString& value);
+    // The document's rule for a text value: the first child's text, or one new CDATA section.
+    void writeValue(const QString& value);
+    // Replaces the whole content with one CDATA section.
+    void setCData(const QString& value);
+
+    bool hasChildNodes() const;
+    XmlNode firstChild() const;
+    XmlNode lastChild() const;
+    XmlNode nextSibling() const;
+    XmlNode previousSibling() const;
+    QList<XmlNode> childNodes() const;   // every child, text and CDATA included, in order
+    int childCount() const;
+    XmlNode child(const QString& name) const;             // first child element of that name
+    QList<XmlNode> children(const QString& name) const;   // child elements of that name
+    QList<XmlNode> elements() const;                      // every child element
+
+    // The parent; none for the root's document, a detached or a removed node.
+    XmlNode parent() const;
+
+    // Moves child here as the last child (same document) or copies it in and re-points child
+    // to the copy (another document). Returns the appended node.
+    XmlNode appendChild(XmlNode& child);
+    XmlNode appendChild(XmlNode&& child) { return appendChild(child); }
+    // Detaches child into the attic; the handle stays usable.
+    XmlNode removeChild(const XmlNode& child);
+    XmlNode replaceChild(XmlNode& newChild, const XmlNode& oldChild);
+    XmlNode insertBefore(XmlNode& newChild, const XmlNode& reference);
+    // Removes every child.
+    void removeAllChildren();
+
+    // Conveniences that create and append in one step.
+    XmlNode appendElement(const QString& name);
+    XmlNode appendCData(const QString& value);
+    XmlNode appendText(const QString& value);
+    // Appends an element holding one CDATA section (values) or plain text (flags, numbers).
+    XmlNode appendElementCData(const QString& name, const QString& value);
+    XmlNode appendElementText(const QString& name, const QString& value);
+
+    // A deep copy in a new holder of its own, detached.
+    XmlNode cloneNode(bool deep = true) const;
+
+    QString xml() const;  // this node serialised, raw (no indentation)
+
+    XmlNode selectSingleNode(const QString& xpath, const XPathVars& vars = {}) const;
+    QList<XmlNode> selectNodes(const QString& xpath, const XPathVars& vars = {}) const;
+    // Text of the first match, or "" when nothing matches.
+    QString selectText(const QString& xpath, const XPathVars& vars = {}) const;
+
+    XmlDocument ownerDocument() const;
+    bool sameDocument(const XmlNode& other) const { return holder_ == other.holder_; }
+
+    bool operator==(const XmlNode& other) const { return node_ == other.node_; }
+    bool operator!=(const XmlNode& other) const { return node_ != other.node_; }
+
+    // For hot paths that read a large tree: the underlying node (valid while this handle lives).
+    pugi::xml_node raw() const { return node_; }
+
+private:
+    friend class XmlDocument;
+    XmlNode(std::shared_ptr<XmlHolder> holder, pugi::xml_node node) : holder_(std::move(holder)), node_(node) {}
+    void require(const char* what) const;
+    pugi::xml_node moveInto(XmlNode& child, pugi::xml_node parent, pugi::xml_node before);
+
+    std::shared_ptr<XmlHolder> holder_;
+    pugi::xml_node node_;
+};
+
+class XmlDocument {
+public:
+    XmlDocument();  // a new, empty document
+
+    // Parses text; on any error the document is left empty and false is returned.
+    bool loadText(const QString& text);
+    bool loadBytes(const QByteArray& bytes);
+    bool loadFile(const QString& path);
+    QString parseError() const;
+
+    XmlNode documentElement() const;
+    XmlNode documentNode() const;  // the node above the root element
+    bool isEmpty() const { return documentElement().isNull(); }
+
+    // Makes element the root (replacing any root).
+    void setDocumentElement(XmlNode& element);
+
+    // New nodes of this document, detached until appended.
+    XmlNode createElement(const QString& name);
+    XmlNode createCData(const QString& value);
+    XmlNode createText(const QString& value);
+
+    XmlNode selectSingleNode(const QString& xpath, const XPathVars& vars = {}) const;
+    QList<XmlNode> selectNodes(const QString& xpath, const XPathVars& vars = {}) const;
+
+    QString xml() const;        // declaration and root element
+    QByteArray toBytes() const; // the same as UTF-8
+    // Writes declaration and root element atomically (temporary file, then rename).
+    void save(const QString& path) const;
+
+    XmlDocument clone() const;  // a deep copy with its own holder
+
+    bool operator==(const XmlDocument& other) const { return holder_ == other.holder_; }
+
+private:
+    friend class XmlNode;
+    friend XmlNode parseXmlElement(const QString& text);
+    explicit XmlDocument(std::shared_ptr<XmlHolder> holder) : holder_(std::move(holder)) {}
+    std::shared_ptr<XmlHolder> holder_;
+};
+
+// Parses a fragment of text into a detached element of a new holder; a null node on error.
+XmlNode parseXmlElement(const QString& text);

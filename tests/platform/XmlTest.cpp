@@ -1,0 +1,158 @@
+#include "platform/Xml.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+XmlDocument parse(const char* text) {
+    XmlDocument d;
+    EXPECT_TRUE(d.loadText(QString::fromUtf8(text))) << d.parseError().toStdString();
+    return d;
+}
+}  // namespace
+
+TEST(Xml, TextIsTheTextOfAllDescendantsAndSettingTheFirstChildKeepsItsKind) {
+    XmlDocument d = parse("<Description><![CDATA[ab]]><![CDATA[cd]]></Description>");
+    XmlNode desc = d.documentElement();
+    EXPECT_EQ(desc.text(), QStringLiteral("abcd"));
+    desc.setFirstChildText(QStringLiteral("XY"));
+    EXPECT_EQ(desc.text(), QStringLiteral("XYcd"));
+    EXPECT_EQ(desc.firstChild().kind(), XmlNode::Kind::CData);
+    XmlDocument nested = parse("<a>x<b>y<!-- c --><c>z</c></b></a>");
+    EXPECT_EQ(nested.documentElement().text(), QStringLiteral("xyz"));
+}
+
+TEST(Xml, WriteValueUsesTheFirstChildOrOneNewCData) {
+    XmlDocument d = parse("<r><A/><B>7</B></r>");
+    d.documentElement().child("A").writeValue(QStringLiteral("it's ]]> here"));
+    d.documentElement().child("B").writeValue(QStringLiteral("8"));
+    XmlDocument back = parse(d.xml().toUtf8().constData());
+    EXPECT_EQ(back.documentElement().child("A").text(), QStringLiteral("it's ]]> here"));
+    EXPECT_EQ(back.documentElement().child("B").text(), QStringLiteral("8"));
+    EXPECT_EQ(d.documentElement().child("A").firstChild().kind(), XmlNode::Kind::CData);
+    EXPECT_EQ(d.documentElement().child("B").firstChild().kind(), XmlNode::Kind::Text);
+}
+
+TEST(Xml, RemovedNodeStaysUsableAndKeepsItsIdentityWhenAppendedAgain) {
+    XmlDocument d = parse("<BP><Tasks><Task>1</Task></Tasks><Profiles/></BP>");
+    XmlNode bp = d.documentElement();
+    XmlNode tasks = bp.child("Tasks");
+    bp.removeChild(tasks);
+    EXPECT_TRUE(tasks.parent().isNull());
+    EXPECT_EQ(tasks.text(), QStringLiteral("1"));
+    EXPECT_TRUE(bp.child("Tasks").isNull());
+    XmlNode appended = bp.appendChild(tasks);
+    EXPECT_EQ(appended, tasks);
+    EXPECT_EQ(bp.lastChild(), tasks);
+    EXPECT_EQ(d.xml(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><BP><Profiles/><Tasks><Task>1</Task></Tasks></BP>"));
+}
+
+TEST(Xml, AppendingFromAnotherDocumentCopiesAndRepointsTheHandle) {
+    XmlDocument a = parse("<a><x>1</x></a>");
+    XmlDocument b = parse("<b/>");
+    XmlNode x = a.documentElement().child("x");
+    b.documentElement().appendChild(x);
+    EXPECT_TRUE(x.sameDocument(b.documentElement()));
+    EXPECT_EQ(x.parent(), b.documentElement());
+    EXPECT_TRUE(a.documentElement().child("x").isNull());  // moved, as within one document
+    x.setText(QStringLiteral("2"));
+    EXPECT_EQ(b.documentElement().text(), QStringLiteral("2"));
+}
+
+TEST(Xml, HandlesOutliveTheirDocumentAndDetachedClones) {
+    XmlNode held;
+    XmlNode clone;
+    {
+        XmlDocument d = parse("<a><b>keep</b></a>");
+        held = d.documentElement().child("b");
+        clone = held.cloneNode(true);
+        XmlDocument replacement = parse("<a/>");
+        d = replacement;  // like an undo replacing the whole document
+    }
+    EXPECT_EQ(held.text(), QStringLiteral("keep"));
+    EXPECT_TRUE(clone.parent().isNull());
+    EXPECT_EQ(clone.xml(), QStringLiteral("<b>keep</b>"));
+    XmlNode cloneOfClone = clone.cloneNode(true);
+    cloneOfClone.setText(QStringLiteral("changed"));
+    EXPECT_EQ(clone.text(), QStringLiteral("keep"));
+}
+
+TEST(Xml, BoundVariablesNeverChangeWhatAQuerySelects) {
+    XmlDocument d = parse(
+        "<Languages><Language><LanguageId>A</LanguageId><Default>1</Default></Language>"
+        "<Language><LanguageId><![CDATA[x' or '1'='1]]></LanguageId><Default>0</Default></Language>"
+        "<Language><LanguageId><![CDATA[q\"]]]]><![CDATA[>]]></LanguageId><Default>0</Default></Language></Languages>");
+    const QString ids[] = {QStringLiteral("x' or '1'='1"), QStringLiteral("q\"]]>"), QStringLiteral("A")};
+    for (const QString& id : ids) {
+        const auto found = d.documentElement().selectNodes(QStringLiteral("Language[LanguageId=$id]"), {{"id", id}});
+        ASSERT_EQ(found.size(), 1) << id.toStdString();
+        EXPECT_EQ(found[0].child("LanguageId").text(), id);
+    }
+    EXPECT_TRUE(d.documentElement().selectSingleNode(QStringLiteral("Language[LanguageId=$id]"), {{"id", "B"}}).isNull());
+    const auto byNumber = d.selectNodes(QStringLiteral("/Languages/Language[Default=$n]"), {{"n", 1.0}});
+    EXPECT_EQ(byNumber.size(), 1);
+}
+
+TEST(Xml, MalformedTextLeavesTheDocumentEmptyAndANoneFailsWith91) {
+    XmlDocument d;
+    EXPECT_FALSE(d.loadText(QStringLiteral("<a><b></a>")));
+    EXPECT_TRUE(d.documentElement().isNull());
+    EXPECT_FALSE(d.parseError().isEmpty());
+    const XmlNode none = d.selectSingleNode(QStringLiteral("/Vertical"));
+    EXPECT_TRUE(none.isNull());
+    try {
+        (void)none.text();
+        FAIL();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.number, FailureNo::ObjectNotSet);
+    }
+    try {
+        (void)d.documentNode().selectNodes(QStringLiteral("[[["));
+        FAIL();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.number, FailureNo::XmlError);
+    }
+}
+
+TEST(Xml, SavesOnlyTheRootAtomicallyAndReadsWindows1252) {
+    QTemporaryDir dir;
+    XmlDocument d = parse("<a><b>x</b></a>");
+    XmlNode b = d.documentElement().child("b");
+    d.documentElement().removeChild(b);  // lives in the attic, never written
+    const QString path = dir.filePath("out.xml");
+    d.save(path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>"));
+
+    XmlDocument cp;
+    ASSERT_TRUE(cp.loadBytes(QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\x80\xf1</a>")));
+    EXPECT_EQ(cp.documentElement().text(), QString::fromUtf8("\u20ac\u00f1"));
+
+    try {
+        d.save(dir.filePath("missing/folder/out.xml"));
+        FAIL();
+    } catch (const Failure& f) {
+        EXPECT_NE(f.number, 0);
+    }
+}
+
+TEST(Xml, ReplaceAndInsertKeepOrder) {
+    XmlDocument d = parse("<r><a/><c/></r>");
+    XmlNode r = d.documentElement();
+    XmlNode b = d.createElement(QStringLiteral("b"));
+    r.insertBefore(b, r.child("c"));
+    XmlNode z = d.createElement(QStringLiteral("z"));
+    r.replaceChild(z, r.child("a"));
+    EXPECT_EQ(r.xml(), QStringLiteral("<r><z/><b/><c/></r>"));
+    try {
+        XmlNode self = r;
+        r.child("b").appendChild(self);
+        FAIL();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.number, FailureNo::InvalidArgument);
+    }
+}

@@ -1,0 +1,32 @@
+#include "TestSupport.h"
+
+#include "platform/cCustomize.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+void ProcyraTest::SetUp() {
+    ASSERT_TRUE(root.isValid());
+    SettingsBackend::resetForTests(root.path());
+    auto d = std::make_unique<ScriptedUi>();
+    driver = d.get();
+    driver->temp = root.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(driver->temp);
+    previous_ = setUi(std::move(d));
+}
+
+void ProcyraTest::TearDown() {
+    EXPECT_EQ(driver->pendingAnswers(), 0) << "queued UI answers were never asked for";
+    setUi(std::move(previous_));
+    driver = nullptr;
+}
+
+QString ProcyraTest::writeFile(const QString& relativePath, const QByteArray& content) {
+    const QString path = root.filePath(relativePath);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) ADD_FAILURE() << "cannot write " << path.toStdString();
+    f.write(content);
+    return path;
+}
