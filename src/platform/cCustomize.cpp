@@ -112,3 +112,5 @@ QString cCustomize::GetWorkFolder() const {
     QDir().mkpath(work);
     return work;
 }
+
+std::optional<SkinColors> cCustomize::GetSkinColors() const { return SkinColors(); }

@@ -3,10 +3,13 @@
 // makes a new one; all handles share one process-wide SettingsBackend, which keeps the
 // values in files under the user's configuration folder and writes through on every set.
 
+#include "platform/SkinColors.h"
 #include "platform/Xml.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class SettingsBackend {
 public:
@@ -42,4 +45,6 @@ public:
     // outside the folder is never a language.
     bool ExistLanguage(const QString& language, const QString& folder) const;
     QString GetWorkFolder() const;
+    // The colours of the current skin; none leaves every control as designed.
+    std::optional<SkinColors> GetSkinColors() const;
 };
