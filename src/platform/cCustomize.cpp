@@ -83,6 +83,23 @@ void SettingsBackend::setValue(const QString& key, const QString& value) {
     persist();
 }
 
+XmlNode SettingsBackend::xmlValue(const QString& key) const {
+    const XmlNode n = user_.documentElement().child(key);
+    if (n.isNull()) return XmlNode();
+    const QList<XmlNode> inner = n.elements();
+    return inner.isEmpty() ? XmlNode() : inner.first().cloneNode(true);
+}
+
+void SettingsBackend::setXmlValue(const QString& key, const XmlNode& element) {
+    XmlNode root = user_.documentElement();
+    XmlNode n = root.child(key);
+    if (n.isNull()) n = root.appendElement(key);
+    n.removeAllChildren();
+    XmlNode copy = element.cloneNode(true);
+    n.appendChild(copy);
+    persist();
+}
+
 QString cCustomize::GetCurrentLanguage() const {
     return SettingsBackend::instance().value(QStringLiteral("CurrentLanguage"), QStringLiteral("English"));
 }

@@ -25,6 +25,9 @@ public:
     // Plain values: the user's value, else the shipped default, else fallback.
     QString value(const QString& key, const QString& fallback = {}) const;
     void setValue(const QString& key, const QString& value);
+    // XML values: a fresh detached copy of the stored element (none when unset), and its store.
+    XmlNode xmlValue(const QString& key) const;
+    void setXmlValue(const QString& key, const XmlNode& element);
 
 private:
     SettingsBackend(QString config, QString data, QString work);
