@@ -35,7 +35,8 @@ endfunction()
 function(procyra_add_tests name)
   add_executable(test_${name} ${ARGN})
   target_link_libraries(test_${name} PRIVATE procyra_lib procyra_test_support GTest::gtest Qt6::Test)
-  target_precompile_headers(test_${name} REUSE_FROM procyra_test_support)
+  # Qt's test module defines a per-folder macro, so each test executable has its own header.
+  target_precompile_headers(test_${name} PRIVATE ${PROCYRA_PCH_HEADERS} <gtest/gtest.h>)
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PROCYRA_TESTING=1"
