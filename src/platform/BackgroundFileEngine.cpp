@@ -1,0 +1,82 @@
+#include "platform/BackgroundFileEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+SnapshotStore::SnapshotStore() = default;
+SnapshotStore::~SnapshotStore() = default;
+
+QString SnapshotStore::pathOf(qint32 number) const {
+    return dir_->filePath(QStringLiteral("%1.snapshot").arg(number));
+}
+
+void SnapshotStore::put(qint32 number, const QByteArray& bytes) {
+    if (!dir_) {
+        dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/procyra-undo-XXXXXX"));
+        if (!dir_->isValid()) {
+            dir_.reset();
+            throw Failure(FailureNo::PathNotFound, QStringLiteral("Cannot create a folder for undo snapshots"),
+                          QStringLiteral(" SnapshotStore.put() "));
+        }
+    }
+    QSaveFile f(pathOf(number));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw Failure(FailureNo::DeviceIoError, QStringLiteral("Cannot write undo snapshot %1: %2").arg(number).arg(f.errorString()),
+                      QStringLiteral(" SnapshotStore.put() "));
+    numbers_.insert(number);
+}
+
+QByteArray SnapshotStore::get(qint32 number) const {
+    if (!dir_ || !numbers_.contains(number))
+        throw Failure(FailureNo::FileNotFound, QStringLiteral("There is no undo snapshot %1").arg(number),
+                      QStringLiteral(" SnapshotStore.get() "));
+    QFile f(pathOf(number));
+    if (!f.open(QIODevice::ReadOnly))
+        throw Failure(FailureNo::FileNotFound, QStringLiteral("Cannot read undo snapshot %1: %2").arg(number).arg(f.errorString()),
+                      QStringLiteral(" SnapshotStore.get() "));
+    return f.readAll();
+}
+
+void SnapshotStore::remove(qint32 number) {
+    if (!numbers_.remove(number) || !dir_) return;
+    QFile::remove(pathOf(number));
+}
+
+void SnapshotStore::clear() {
+    numbers_.clear();
+    dir_.reset();  // removes the folder and every snapshot in it
+}
+
+void BackgroundFileEngine::AddFileToDiskUndoRedo(XmlDocument& dom, qint16& count) {
+    traced("BackgroundFileEngine.AddFileToDiskUndoRedo", [&] { store_.put(count, dom.toBytes()); });
+}
+
+void BackgroundFileEngine::AddFileToDiskUndoRedo(XmlDocument& dom, qint16& count, bool dropOldest, qint16& oldest) {
+    traced("BackgroundFileEngine.AddFileToDiskUndoRedo", [&] {
+        store_.put(count, dom.toBytes());
+        if (dropOldest && oldest != count) store_.remove(oldest);
+    });
+}
+
+void BackgroundFileEngine::restore(XmlDocument& dom, qint16 number, const char* procedure) {
+    traced(procedure, [&] {
+        XmlDocument restored;
+        if (!restored.loadBytes(store_.get(number)))
+            throw Failure(FailureNo::XmlError,
+                          QStringLiteral("Undo snapshot %1 cannot be read: %2").arg(number).arg(restored.parseError()));
+        dom = restored;
+    });
+}
+
+void BackgroundFileEngine::Undo(XmlDocument& dom, qint16& number) { restore(dom, number, "BackgroundFileEngine.Undo"); }
+void BackgroundFileEngine::Redo(XmlDocument& dom, qint16& number) { restore(dom, number, "BackgroundFileEngine.Redo"); }
+
+void BackgroundFileEngine::DeleteFilesFromVector(const QList<qint16>& files) {
+    QSet<qint32> listed;
+    for (qsizetype i = 1; i < files.size(); ++i) listed.insert(files[i]);
+    for (qint32 n : store_.numbers())
+        if (!listed.contains(n)) store_.remove(n);
+}
+
+void BackgroundFileEngine::DeleteFilesTempUndoRedo() { store_.clear(); }

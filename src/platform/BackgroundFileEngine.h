@@ -1,0 +1,53 @@
+#pragma once
+// Undo snapshots of whole documents. Each document owns one SnapshotStore (its own private
+// temporary folder), so two open documents never overwrite each other's snapshot numbers;
+// a short-lived BackgroundFileEngine is made on that store for each operation.
+
+#include "platform/Xml.h"
+
+#include <QList>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class SnapshotStore {
+public:
+    SnapshotStore();
+    ~SnapshotStore();
+    SnapshotStore(const SnapshotStore&) = delete;
+    SnapshotStore& operator=(const SnapshotStore&) = delete;
+
+    void put(qint32 number, const QByteArray& bytes);
+    QByteArray get(qint32 number) const;  // Failure 53 when there is no such snapshot
+    bool contains(qint32 number) const { return numbers_.contains(number); }
+    void remove(qint32 number);
+    void clear();
+    QSet<qint32> numbers() const { return numbers_; }
+
+private:
+    QString pathOf(qint32 number) const;
+    std::unique_ptr<QTemporaryDir> dir_;  // created on first use, removed with the store
+    QSet<qint32> numbers_;
+};
+
+class BackgroundFileEngine {
+public:
+    explicit BackgroundFileEngine(SnapshotStore& store) : store_(store) {}
+
+    // Stores dom as snapshot number count; dom stays the same document object.
+    void AddFileToDiskUndoRedo(XmlDocument& dom, qint16& count);
+    // The same, while the snapshot oldest leaves the history.
+    void AddFileToDiskUndoRedo(XmlDocument& dom, qint16& count, bool dropOldest, qint16& oldest);
+    // dom becomes a new document parsed from snapshot number.
+    void Undo(XmlDocument& dom, qint16& number);
+    void Redo(XmlDocument& dom, qint16& number);
+    // Removes the snapshots the history vector no longer lists (position 0 is ignored).
+    void DeleteFilesFromVector(const QList<qint16>& files);
+    // Removes every snapshot of the store.
+    void DeleteFilesTempUndoRedo();
+
+private:
+    void restore(XmlDocument& dom, qint16 number, const char* procedure);
+    SnapshotStore& store_;
+};

@@ -1,0 +1,65 @@
+#include "platform/BackgroundFileEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+XmlDocument doc(const QString& text) {
+    XmlDocument d;
+    EXPECT_TRUE(d.loadText(text));
+    return d;
+}
+}  // namespace
+
+TEST(BackgroundFileEngine, SnapshotsRestoreExactlyAndKeepTheCallersDocument) {
+    SnapshotStore store;
+    XmlDocument dom = doc(QStringLiteral("<BPDefinition><A><![CDATA[x ]]> <![CDATA[]]]]><![CDATA[>]]></A></BPDefinition>"));
+    const QString first = dom.xml();
+    const XmlDocument before = dom;
+    qint16 n = 1;
+    BackgroundFileEngine(store).AddFileToDiskUndoRedo(dom, n);
+    EXPECT_TRUE(dom == before);  // the same document object comes back
+    dom.documentElement().child(QStringLiteral("A")).setText(QStringLiteral("changed"));
+    n = 2;
+    BackgroundFileEngine(store).AddFileToDiskUndoRedo(dom, n);
+    const QString second = dom.xml();
+
+    qint16 one = 1;
+    BackgroundFileEngine(store).Undo(dom, one);
+    EXPECT_EQ(dom.xml(), first);
+    EXPECT_FALSE(dom == before);  // a new document: callers select their nodes again
+    qint16 two = 2;
+    BackgroundFileEngine(store).Redo(dom, two);
+    EXPECT_EQ(dom.xml(), second);
+}
+
+TEST(BackgroundFileEngine, StoresOfTwoDocumentsDoNotShareNumbers) {
+    SnapshotStore a, b;
+    XmlDocument da = doc(QStringLiteral("<a/>")), db = doc(QStringLiteral("<b/>"));
+    qint16 one = 1;
+    BackgroundFileEngine(a).AddFileToDiskUndoRedo(da, one);
+    BackgroundFileEngine(b).AddFileToDiskUndoRedo(db, one);
+    XmlDocument back;
+    BackgroundFileEngine(a).Undo(back, one);
+    EXPECT_EQ(back.documentElement().name(), QStringLiteral("a"));
+}
+
+TEST(BackgroundFileEngine, DroppedAndDeletedSnapshotsAreGoneAndAMissingOneFails) {
+    SnapshotStore store;
+    XmlDocument dom = doc(QStringLiteral("<a/>"));
+    for (qint16 n = 1; n <= 4; ++n) BackgroundFileEngine(store).AddFileToDiskUndoRedo(dom, n);
+    qint16 five = 5, oldest = 1;
+    BackgroundFileEngine(store).AddFileToDiskUndoRedo(dom, five, true, oldest);
+    EXPECT_EQ(store.numbers(), (QSet<qint32>{2, 3, 4, 5}));
+    BackgroundFileEngine(store).DeleteFilesFromVector({0, 3, 5});
+    EXPECT_EQ(store.numbers(), (QSet<qint32>{3, 5}));
+    qint16 two = 2;
+    try {
+        BackgroundFileEngine(store).Undo(dom, two);
+        FAIL();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.number, FailureNo::FileNotFound);
+        EXPECT_TRUE(f.source.endsWith(QStringLiteral(" BackgroundFileEngine.Undo() ")));
+    }
+    BackgroundFileEngine(store).DeleteFilesTempUndoRedo();
+    EXPECT_TRUE(store.numbers().isEmpty());
+}
