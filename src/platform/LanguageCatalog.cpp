@@ -45,8 +45,10 @@ LanguageCatalog::Texts LanguageCatalog::parse(const QByteArray& content) {
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0) continue;
-        texts[section].insert(line.left(eq).trimmed().toString(), unescape(line.mid(eq + 1)));
+        if (eq < 0) continue;
+        const QStringView key = line.left(eq).trimmed();
+        if (key.isEmpty()) continue;
+        texts[section].insert(key.toString(), unescape(line.mid(eq + 1)));
     }
     return texts;
 }
@@ -59,7 +61,7 @@ bool LanguageCatalog::Open(const QString& language, QString& folder) {
     const QString path = QDir(QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/')))
                              .filePath(language + QStringLiteral(".lng"));
     const QFileInfo info(path);
-    if (!info.isFile()) return false;
+    if (!info.isFile() || !info.isReadable()) return false;
     // Parsed files are kept while they do not change on disk: lookups open a catalogue each time.
     static QHash<QString, CachedFile> cache;
     CachedFile& cached = cache[info.absoluteFilePath()];
