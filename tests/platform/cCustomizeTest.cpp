@@ -482,3 +482,46 @@ TEST_F(SettingsStore, FormClosingOnlyRecordsTheCall) {
     EXPECT_EQ(SettingsBackend::instance().formClosingCalls(), QStringList{QStringLiteral("frmEditText")});
     EXPECT_FALSE(QFileInfo::exists(configFile(root)));
 }
+
+TEST_F(SettingsStore, TheBuiltInDefaultsServeWhenTheShippedFileIsBroken) {
+    const QByteArray saved = qgetenv("PROCYRA_SHARE");
+    writeFile(QStringLiteral("share/settings-defaults.xml"), "<Settings><UndoCount>");
+    qputenv("PROCYRA_SHARE", root.filePath(QStringLiteral("share")).toUtf8());
+    {
+        WarningCatcher warnings;
+        nextRun();
+        EXPECT_TRUE(warnings.all().contains(QStringLiteral("settings-defaults.xml"))) << warnings.all().toStdString();
+    }
+    if (saved.isEmpty()) qunsetenv("PROCYRA_SHARE"); else qputenv("PROCYRA_SHARE", saved);
+    cCustomize c;
+    EXPECT_EQ(c.GetConnectionXml().elements().size(), 7);
+    EXPECT_EQ(c.GetPageSettings().selectText(QStringLiteral("Margins/Left")), QStringLiteral("720"));
+    EXPECT_EQ(c.GetRightsXml().selectText(QStringLiteral("Right/Name")), QStringLiteral("ViewInTrace"));
+    EXPECT_EQ(c.GetUndoCount(), 16);
+}
+
+TEST_F(SettingsStore, WritableFoldersAreFilledFromTheShippedOnesOnFirstUse) {
+    const QByteArray saved = qgetenv("PROCYRA_SHARE");
+    writeFile(QStringLiteral("share/templates/Document.xml"), "<BPDefinition/>");
+    writeFile(QStringLiteral("share/templates/Net/Net.xml"), "<Net/>");
+    writeFile(QStringLiteral("share/templates/Behavior/.keep"), "");
+    writeFile(QStringLiteral("share/patterns/Approval.qmt"), "<Pattern/>");
+    writeFile(QStringLiteral("share/vertical-icons/DAZUVA BPM Suite 16.ico"), "icon");
+    qputenv("PROCYRA_SHARE", root.filePath(QStringLiteral("share")).toUtf8());
+    cCustomize c;
+    const QDir templates(c.GetTemplatesFolder());
+    const QDir patterns(c.GetPatternsFolder());
+    const QDir icons(c.GetVerticalImagesFolder());
+    if (saved.isEmpty()) qunsetenv("PROCYRA_SHARE"); else qputenv("PROCYRA_SHARE", saved);
+
+    EXPECT_EQ(readAll(templates.filePath(QStringLiteral("Net/Net.xml"))), QByteArray("<Net/>"));
+    EXPECT_TRUE(QFileInfo(templates.filePath(QStringLiteral("Behavior"))).isDir());
+    EXPECT_FALSE(QFileInfo::exists(templates.filePath(QStringLiteral("Document.xml"))));  // built in
+    EXPECT_TRUE(QFileInfo::exists(patterns.filePath(QStringLiteral("Approval.qmt"))));
+    EXPECT_TRUE(QFileInfo::exists(icons.filePath(QStringLiteral("DAZUVA BPM Suite 16.ico"))));
+
+    // A folder that exists is the user's: nothing is copied into it again.
+    QFile::remove(templates.filePath(QStringLiteral("Net/Net.xml")));
+    c.GetTemplatesFolder();
+    EXPECT_FALSE(QFileInfo::exists(templates.filePath(QStringLiteral("Net/Net.xml"))));
+}
