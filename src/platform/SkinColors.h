@@ -3,9 +3,11 @@
 // 65536*blue); a negative one (system colours with the top bit set included) means
 // "no colour: the control keeps its own". 0 is black and is applied.
 
+#include <QByteArray>
 #include <QColor>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -19,6 +21,14 @@ public:
     SkinColors() = default;  // every colour -1: the native look
     // Colours by getter name without "Get" ("TextColor", "FormBackColor", ...).
     explicit SkinColors(QHash<QString, int> colors) : colors_(std::move(colors)) {}
+
+    // The colour names, one per getter, as skin files spell their keys.
+    static const QStringList& colorNames();
+    // Reads a skin file: UTF-8 "Key=value" lines, value a decimal or "0x" hexadecimal
+    // 32-bit number (0x80000002 reads as the negative system colour it is). Blank lines and
+    // lines starting with ";" or "#" are skipped. A missing key reads -1; an unknown key or a
+    // value that is not a 32-bit number is skipped and described in problems.
+    static SkinColors parse(const QByteArray& content, QStringList* problems = nullptr);
 
     int GetTextColor() const { return get("TextColor"); }
     int GetFormBackColor() const { return get("FormBackColor"); }
