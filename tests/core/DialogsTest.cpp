@@ -82,6 +82,7 @@ TEST_F(Dialogs, InputOkIsEnabledOnlyWhileTheTrimmedTextIsNotEmptyAndTheTextComes
     ASSERT_FALSE(driver->asked.isEmpty());
     EXPECT_EQ(driver->asked.last().kind, QStringLiteral("modal"));
     EXPECT_EQ(driver->asked.last().dialogName, QStringLiteral("frmInputDialog"));
+    EXPECT_EQ(SettingsBackend::instance().formClosingCalls(), QStringList{QStringLiteral("frmInputDialog")});
 }
 
 TEST_F(Dialogs, InputOpensWithPromptCaptionAndThePresetTextSelectedSoTypingReplacesIt) {
