@@ -545,7 +545,7 @@ def write_licences(ids, copied):
 
 LICENCES_TEMPLATE = """# Origin and licence of the icons
 
-Written by `make-tool-icons.py`; edit the script, not this file.
+Written by `scripts/make-tool-icons.py`; edit the script, not this file.
 
 ## share/icons/tools/*.svg
 
