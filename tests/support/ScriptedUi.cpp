@@ -34,7 +34,7 @@ std::optional<T> ScriptedUi::take(const QString& what) {
         ADD_FAILURE() << "the next queued answer does not fit the request: " << what.toStdString();
         return std::nullopt;
     }
-    T t = std::get<T>(answers_.front());
+    std::optional<T> t(std::move(std::get<T>(answers_.front())));
     answers_.pop_front();
     return t;
 }
