@@ -1,4 +1,5 @@
-// Outlook bar, splitter and progress bar.
+// Outlook bar, splitter, progress bar and the plain button bar.
+#include "platform/controls/ButtonToolBar.h"
 #include "platform/controls/OutlookBar.h"
 #include "platform/controls/ProgressPanel.h"
 #include "platform/controls/Splitter.h"
@@ -7,6 +8,8 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QToolButton>
 #include <QTest>
 
 using platform::ImageList;
@@ -108,4 +111,33 @@ TEST(ProgressPanel, RunsFromZeroToHundredAndShowsItsOwnText) {
     EXPECT_TRUE(p.styleSheet().contains(QStringLiteral("#c0c0c0")));
     p.resize(200, 20);
     p.refresh();
+}
+
+TEST(ButtonToolBar, ButtonsCountFromOneAndOnlyTheUserRaisesClicks) {
+    platform::ButtonToolBar bar;
+    bar.addButton(QStringLiteral("Aceptar"), QStringLiteral("OK"));
+    bar.addSpacer();
+    bar.addButton(QStringLiteral("Cancelar"), QStringLiteral("Cancel"));
+    bar.addSpacer();
+    bar.addSpacer();
+    bar.addSpacer();
+    bar.addDropDownButton(QStringLiteral("Vistas"), QStringLiteral("Views"),
+                          {QStringLiteral("Mosaicos"), QStringLiteral("Iconos"), QStringLiteral("Lista"), QStringLiteral("Detalles")});
+    QStringList events;
+    QObject::connect(&bar, &platform::ButtonToolBar::buttonClick, [&](const QString& k) { events << k; });
+    QObject::connect(&bar, &platform::ButtonToolBar::buttonMenuClick,
+                     [&](const QString& k, const QString& t) { events << k + QLatin1Char('/') + t; });
+    EXPECT_EQ(bar.count(), 7);
+    EXPECT_EQ(bar.key(bar.button(3)), QStringLiteral("Cancelar"));
+    EXPECT_EQ(bar.key(bar.button(7)), QStringLiteral("Vistas"));
+    EXPECT_TRUE(bar.button(2)->isSeparator());
+    bar.button(QStringLiteral("Aceptar"))->setText(QStringLiteral("Aceptar"));
+    EXPECT_TRUE(events.isEmpty());
+    bar.button(1)->trigger();
+    bar.button(QStringLiteral("Vistas"))->menu()->actions().at(3)->trigger();
+    EXPECT_EQ(events, (QStringList{"Aceptar", "Vistas/Detalles"}));
+    EXPECT_EQ(bar.widgetOf(QStringLiteral("Vistas"))->popupMode(), QToolButton::MenuButtonPopup);
+    EXPECT_THROW(bar.button(8), Failure);
+    EXPECT_THROW(bar.button(QStringLiteral("Nada")), Failure);
+    EXPECT_THROW(bar.addButton(QStringLiteral("Aceptar")), Failure);
 }
