@@ -286,6 +286,9 @@ void Tool::setId(const QString& id) {
         id_ = id;
         control_->index(*this);
         if (action_) action_->setObjectName(id);
+        if (menu_) menu_->setObjectName(id);
+        if (auto* wa = dynamic_cast<ToolAction*>(action_.data()))
+            for (QWidget* w : wa->widgets()) w->setObjectName(id);
     });
 }
 
