@@ -112,7 +112,9 @@ TEST_F(Gallery, EveryControlDrawsInOneWindow) {
     const QString path = root.filePath(QStringLiteral("controls-gallery.png"));
     ASSERT_TRUE(shot.save(path));
     const QString keep = qEnvironmentVariable("PROCYRA_GALLERY");
-    if (!keep.isEmpty()) EXPECT_TRUE(shot.save(keep));
+    if (!keep.isEmpty()) {
+        EXPECT_TRUE(shot.save(keep));
+    }
     QImage back(path);
     EXPECT_EQ(back.size(), window.size());
     EXPECT_NEAR(dock->panel(3).width(), 4085, 15);
