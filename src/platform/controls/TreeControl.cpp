@@ -337,6 +337,7 @@ TreeNode TreeControl::addNode(const TreeNode& parent, const QString& key, const 
     if (!selectedPicture.isEmpty()) pictureFor(selectedPicture);
     ScopedFlag<bool> q(quiet_, true);
     auto* item = new NodeItem;
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     item->setText(0, text);
     item->setIcon(0, icon);
     item->setData(0, KeyRole, key);
@@ -425,10 +426,14 @@ void TreeControl::selectNode(const TreeNode& node) {
     QTreeWidgetItem* old = lastSelected_;
     {
         ScopedFlag<bool> q(quiet_, true);
+        // Selecting does not expand or scroll: ensureVisible does that when a form asks.
+        const bool scroll = hasAutoScroll();
+        setAutoScroll(false);
         if (item)
             setCurrentItem(item);
         else
             clearSelection();
+        setAutoScroll(scroll);
         if (old && old != item) {
             const QString key = old->data(0, PictureRole).toString();
             if (!old->data(0, SelectedPictureRole).toString().isEmpty())
