@@ -23,11 +23,13 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
 void ComboBox::setStyle(Style style) {
     ScopedFlag<bool> q(quiet_, true);
     setEditable(style == Style::Editable);
-    if (QLineEdit* edit = lineEdit()) {
+    QLineEdit* edit = lineEdit();
+    if (edit && edit != watchedEdit_) {
+        watchedEdit_ = edit;
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this, [this] {
             if (!quiet_) ctl::guardEvent("ComboBox.Change", [this] { Q_EMIT change(); });
-        }, Qt::UniqueConnection);
+        });
     }
 }
 
@@ -51,7 +53,14 @@ int ComboBox::addItem(const QString& text, qint32 itemData) {
         at = 0;
         while (at < count() && QString::compare(itemText(at), text, Qt::CaseInsensitive) <= 0) ++at;
     }
+    const int current = currentIndex();
+    const QString shown = currentText();
     insertItem(at, text, QVariant(itemData));
+    // Qt selects the first entry of an empty list; the list keeps "no entry" instead.
+    if (current == -1 && currentIndex() != -1) {
+        setCurrentIndex(-1);
+        if (isEditable()) setEditText(shown);
+    }
     newIndex_ = at;
     return at;
 }

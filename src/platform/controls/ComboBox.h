@@ -66,6 +66,7 @@ private:
     void requireIndex(int index, const char* what) const;
 
     PictureLookup pictures_;
+    QLineEdit* watchedEdit_ = nullptr;
     int newIndex_ = -1;
     bool sorted_ = false;
     bool quiet_ = false;
