@@ -68,7 +68,9 @@ int ComboBox::addItem(const QString& text, qint32 itemData) {
 void ComboBox::removeItem(int index) {
     requireIndex(index, "RemoveItem");
     ScopedFlag<bool> q(quiet_, true);
+    const bool wasSelected = index == currentIndex();
     QComboBox::removeItem(index);
+    if (wasSelected) setCurrentIndex(-1);  // removing the selected entry leaves none selected
 }
 
 QString ComboBox::list(int index) const {

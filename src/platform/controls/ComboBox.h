@@ -7,7 +7,8 @@
 //   setText(t) by code          -> change(), then click(), when the text or the index changes
 //   the user picks an entry     -> change(), then click()
 //   the user types (editable)   -> change() per edit
-//   clear / addItem / removeItem / sorting -> nothing
+//   clear / addItem / removeItem / sorting -> nothing (removing the selected entry leaves
+//                                  none selected)
 //   keyPress(&code)             -> every typed character; a handler may replace or drop it
 
 #include "platform/controls/EventGuard.h"

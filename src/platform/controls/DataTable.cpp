@@ -787,7 +787,8 @@ bool DataTable::askBeginEdit(int row, int col) {
 bool DataTable::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     const bool editing = trigger == SelectedClicked || trigger == EditKeyPressed || trigger == AnyKeyPressed ||
                          trigger == DoubleClicked || trigger == AllEditTriggers;
-    if (editing && index.isValid() && state() != EditingState) {
+    const bool alreadyOpen = state() == EditingState && editor_ && editorIndex_ == index;
+    if (editing && index.isValid() && !alreadyOpen) {
         if (model_->columns[size_t(index.column())].check) return false;
         if (!(editTriggers() & trigger) && trigger != AllEditTriggers) return false;
         if (!askBeginEdit(index.row(), index.column())) return false;
@@ -840,6 +841,7 @@ QWidget* DataTable::createCellEditor(QWidget* parent, int row, int col) {
     if (line && settings.maxLength > 0) line->setMaxLength(settings.maxLength);
     editor->setObjectName(QStringLiteral("cellEditor"));
     editor_ = editor;
+    editorIndex_ = model_->index(row, col);
     auto* keys = new CellKeyFilter(this, editor);
     editor->installEventFilter(keys);
     if (line && line != editor) line->installEventFilter(keys);

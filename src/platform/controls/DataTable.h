@@ -208,6 +208,7 @@ private:
     bool afterDoubleClick_ = false;
     QPersistentModelIndex pressed_;
     QPointer<QWidget> editor_;
+    QPersistentModelIndex editorIndex_;
 };
 
 }  // namespace platform

@@ -94,6 +94,12 @@ TEST(DataTable, RaisesItsEventsExactlyAsTheFormsExpect) {
              QTest::keyClick(g.grid.activeEditor(), Qt::Key_Return);
          },
          "BeforeBeginEdit(1,1)"},
+        {"opening another cell while editing commits the first edit", [](Grid&) {},
+         [](Grid& g) {
+             g.typeInto(0, 0, QStringLiteral("ab"), false);
+             g.grid.editCell(1, 0);
+         },
+         "BeforeBeginEdit(0,0) Change(0,0) BeforeBeginEdit(1,0)"},
         {"a check cell ticked by code", [](Grid& g) { g.grid.setColumnCheck(2, true); },
          [](Grid& g) { g.grid.setValue(1, 2, 1); }, ""},
         {"a check cell clicked by the user", [](Grid& g) { g.grid.setColumnCheck(2, true); g.grid.selectRow(1); },

@@ -90,6 +90,9 @@ TEST(ComboBox, IndexesCountFromZeroWithMinusOneForNone) {
     EXPECT_EQ(k.combo.findEntry(QStringLiteral("zz")), -1);
     const int at = k.combo.addItem(QStringLiteral("PT"), 7);
     EXPECT_EQ(k.combo.itemData(at), 7);
+    k.combo.setListIndex(1);
+    k.combo.removeItem(1);
+    EXPECT_EQ(k.combo.listIndex(), -1);
 }
 
 TEST(ComboBox, SortedListKeepsEntriesInOrderAndReportsWhereTheNewOneWent) {
