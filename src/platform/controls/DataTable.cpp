@@ -350,7 +350,10 @@ DataTable::DataTable(QWidget* parent)
     });
 }
 
-DataTable::~DataTable() = default;
+DataTable::~DataTable() {
+    quietSelection_ = true;
+    disconnect(selectionModel(), nullptr, this, nullptr);
+}
 
 void DataTable::setPictureLookup(PictureLookup lookup) { pictures_ = std::move(lookup); }
 

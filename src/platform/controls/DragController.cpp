@@ -114,7 +114,11 @@ void DragController::releaseAt(const QPoint& globalPos) {
 }
 
 bool DragController::eventFilter(QObject* watched, QEvent* event) {
-    if (!dragging() || !watched->isWidgetType()) return false;
+    if (!dragging()) {
+        if (cursorSet_) end();  // the source went away during the drag
+        return false;
+    }
+    if (!watched->isWidgetType()) return false;
     switch (event->type()) {
     case QEvent::MouseMove: {
         auto* e = static_cast<QMouseEvent*>(event);

@@ -182,7 +182,10 @@ ListView::ListView(QWidget* parent)
     });
 }
 
-ListView::~ListView() { quiet_ = true; }
+ListView::~ListView() {
+    quiet_ = true;
+    disconnect(model_, nullptr, this, nullptr);
+}
 
 QAbstractItemView* ListView::currentView() const {
     return view_ == Report ? static_cast<QAbstractItemView*>(report_) : icons_view_;

@@ -293,7 +293,9 @@ TreeControl::TreeControl(QWidget* parent) : QTreeWidget(parent) {
 }
 
 TreeControl::~TreeControl() {
+    // The hooks are gone with the derived tree: nothing may reach them while items go.
     quiet_ = true;
+    disconnect(this, nullptr, this, nullptr);
 }
 
 TreeNode TreeControl::nodeOf(QTreeWidgetItem* item) const {

@@ -139,3 +139,14 @@ TEST(DragController, ANewDragCancelsTheOldOneAndMovesWithoutButtonNeverStartOne)
     d.drag.cancel();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
+
+TEST(DragController, ASourceThatGoesAwayMidDragEndsTheDrag) {
+    Dialog d;
+    auto* temporary = new QWidget(&d.window);
+    d.drag.beginDrag(temporary);
+    delete temporary;
+    QTest::mouseMove(d.box, d.inBox());
+    EXPECT_FALSE(d.drag.dragging());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(d.log.str(), "");
+}
