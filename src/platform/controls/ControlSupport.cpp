@@ -31,17 +31,21 @@ Failure indexOutOfRange(const QString& collection, int index) {
 
 void setEventFailureSink(EventFailureSink sink) { sinkSlot() = std::move(sink); }
 
+void reportEventFailure(const Failure& f) noexcept {
+    try {
+        if (sinkSlot())
+            sinkSlot()(f);
+        else
+            qWarning("unhandled failure: %s (%s)", qPrintable(f.description), qPrintable(f.source));
+    } catch (...) {
+        qWarning("the failure sink failed");
+    }
+}
+
 void deliverUserEvent(const char* where, const std::function<void()>& raise) noexcept {
     auto report = [&](Failure f) {
         f.appendPiece(QString::fromLatin1(where));
-        try {
-            if (sinkSlot())
-                sinkSlot()(f);
-            else
-                qWarning("unhandled failure in %s: %s (%s)", where, qPrintable(f.description), qPrintable(f.source));
-        } catch (...) {
-            qWarning("the failure sink failed in %s", where);
-        }
+        reportEventFailure(f);
     };
     try {
         raise();

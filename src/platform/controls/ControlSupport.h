@@ -31,6 +31,8 @@ Failure indexOutOfRange(const QString& collection, int index);
 // default one writes a warning.
 using EventFailureSink = std::function<void(const Failure& failure)>;
 void setEventFailureSink(EventFailureSink sink);
+// Hands a failure that escaped a user-event handler to the sink.
+void reportEventFailure(const Failure& failure) noexcept;
 
 // Runs one event delivery that started in Qt (user input); failures go to the sink with
 // " where() " appended to their source.

@@ -657,3 +657,20 @@ TEST_F(ToolBarTest, RestoreSkipsUnknownIdsAndADamagedEntryKeepsTheDefinition) {
     SettingsBackend::instance().setXmlValue(c.settingsKey(), parseXmlElement(QStringLiteral("<Other/>")));
     EXPECT_NO_THROW(c.restoreLayout());
 }
+
+TEST_F(ToolBarTest, SettingsStoreKeepsTheLayoutAndAppliesOnlyTheSkinColoursThatAreSet) {
+    ToolBarControl& c = mainToolbar();
+    c.tool(QStringLiteral("ID_Bold")).setState(1);
+    cCustomize().SaveToolbar(c);
+    c.tool(QStringLiteral("ID_Bold")).setState(0);
+    cCustomize().RestoreToolbar(c);
+    EXPECT_EQ(c.tool(QStringLiteral("ID_Bold")).state(), 1);
+
+    const int before = c.foreColor();
+    writeFile(QStringLiteral("skins/Night.skin"), "ToolButtonBackColor=255\nToolbarForeColor=-1\n");
+    cCustomize().SetSkinsFolder(root.filePath(QStringLiteral("skins")));
+    cCustomize().SetCurrentSkin(QStringLiteral("Night"));
+    cCustomize().ApplySkinToToolbar(c);
+    EXPECT_EQ(c.backColor(), 255);
+    EXPECT_EQ(c.foreColor(), before);
+}
