@@ -402,10 +402,13 @@ void DiagramControl::SelectAll() {
 }
 
 void DiagramControl::ClearSelection() {
-    for (DiagramNode* n : QList<DiagramNode*>(selNodes_)) n->setSelected(false);
-    for (DiagramLink* l : QList<DiagramLink*>(selLinks_)) l->setSelected(false);
+    for (DiagramNode* n : std::as_const(selNodes_)) n->selected_ = false;
+    for (DiagramLink* l : std::as_const(selLinks_)) l->selected_ = false;
+    selNodes_.clear();
+    selLinks_.clear();
     selectedNode_ = nullptr;
     selectedLink_ = nullptr;
+    viewport()->update();
 }
 
 void DiagramControl::DeleteSelection() { removeObjects(selNodes_, selLinks_); }

@@ -5,7 +5,7 @@
 #include <cmath>
 
 DiagramLink::DiagramLink(DiagramControl* control, quint64 serial, DiagramNode* org, DiagramNode* dst)
-    : QObject(control), control_(control), serial_(serial), org_(org), dst_(dst) {}
+    : control_(control), serial_(serial), org_(org), dst_(dst) {}
 
 DiagramLink::~DiagramLink() = default;
 

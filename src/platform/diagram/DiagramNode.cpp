@@ -14,7 +14,7 @@ double finiteOr(double value, double fallback) {
 }  // namespace
 
 DiagramNode::DiagramNode(DiagramControl* control, quint64 serial, const QRectF& rect)
-    : QObject(control), control_(control), serial_(serial), rect_(rect) {}
+    : control_(control), serial_(serial), rect_(rect) {}
 
 DiagramNode::~DiagramNode() = default;
 

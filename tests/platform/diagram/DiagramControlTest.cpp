@@ -3,6 +3,7 @@
 #include "platform/diagram/DiagramUnits.h"
 
 #include <QPainter>
+#include <QScrollBar>
 #include <QPointer>
 
 #include <functional>
@@ -267,6 +268,22 @@ TEST_F(DiagramFixture, EventCoordinatesAreTwipsAndFollowZoomAndScroll) {
     EXPECT_EQ(events.errors, 0);
 }
 
+TEST_F(DiagramFixture, ScrollingFollowsTheUserAndBringIntoViewUnlessFrozen) {
+    DiagramNode* far = addNode(QStringLiteral("K|1"), 30000, 24000);
+    diagram->Refresh();
+    diagram->horizontalScrollBar()->setValue(diagram->horizontalScrollBar()->value() + 40);
+    EXPECT_EQ(diagram->ScrollX(), 600) << "a user scroll of 40 pixels is 600 twips";
+    diagram->setViewFrozen(true);
+    far->EnsureVisible();
+    EXPECT_EQ(diagram->ScrollX(), 600);
+    diagram->setViewFrozen(false);
+    far->EnsureVisible();
+    const QRectF view(diagram->ScrollX(), diagram->ScrollY(), diagram->viewport()->width() * 15.0,
+                      diagram->viewport()->height() * 15.0);
+    EXPECT_TRUE(view.contains(far->Rect()));
+    EXPECT_EQ(diagram->mapToScene(QPoint(0, 0)), QPointF(diagram->ScrollX() / 15, diagram->ScrollY() / 15));
+}
+
 TEST_F(DiagramFixture, PlacementInTheHostIsInTwips) {
     QWidget host;
     diagram->setParent(&host);
@@ -344,6 +361,26 @@ TEST_F(DiagramFixture, DraggingFromTheRimDrawsALinkLeftSelected) {
     drag(at(1515, 1800), at(9000, 5000));  // released on the empty diagram: nothing
     EXPECT_EQ(events.upAction, DiagramCode::ActionNone);
     EXPECT_EQ(diagram->allLinks().size(), 1);
+}
+
+TEST_F(DiagramFixture, AClickOnALinkMakesItCurrentAndItsBendsReshapeIt) {
+    DiagramNode* a = addNode(QStringLiteral("K|1"), 1500, 1500);
+    DiagramNode* b = addNode(QStringLiteral("K|2"), 7500, 1500);
+    DiagramLink* l = diagram->AddLink(a, b);
+    a->setSelected(true);
+    click(at(4500, 1800));
+    EXPECT_EQ(events.upZone, DiagramCode::ZoneLink);
+    EXPECT_EQ(events.upLink, l);
+    EXPECT_EQ(events.upSelNodes, 0);
+    EXPECT_EQ(diagram->LinkAt(4500, 1830), l);
+    EXPECT_EQ(diagram->LinkAt(4500, 2400), nullptr);
+
+    l->setPoints({QPointF(4500, 3000)});
+    hover(at(4500, 3000));
+    EXPECT_EQ(diagram->HitZone(), DiagramCode::ZoneLinkPoint);
+    drag(at(4500, 3000), at(4500, 4500));
+    EXPECT_EQ(events.upAction, DiagramCode::ActionLinkReshaped);
+    EXPECT_EQ(l->Points().first(), QPointF(4500, 4500));
 }
 
 TEST_F(DiagramFixture, DraggingMovesTheSelectedNodesOnTheGrid) {
