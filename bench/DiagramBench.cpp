@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -38,6 +39,7 @@ void drawNet(DiagramControl& diagram, int n) {
         if (i % 5 == 0 && i + 10 < n) diagram.AddLink(nodes[i], nodes[i + 10])->setTag(QStringLiteral("Common_Link"));
     }
     diagram.Refresh();
+    QCoreApplication::processEvents();  // the scene polishes new items in the event loop
 }
 
 void perNode(benchmark::State& state, int n) {
@@ -99,7 +101,8 @@ void BM_CopyPasteAll(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DrawNet)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintWholeNet)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VectorPicture)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyPasteAll)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+// At least a second per size: single cold runs (glyph caches, first allocations) mislead.
+BENCHMARK(BM_DrawNet)->Arg(100)->Arg(1000)->Arg(5000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintWholeNet)->Arg(100)->Arg(1000)->Arg(5000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorPicture)->Arg(100)->Arg(1000)->Arg(5000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyPasteAll)->Arg(100)->Arg(1000)->Arg(5000)->MinTime(1.0)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,9 @@
 #include "DiagramTestSupport.h"
 
+#include "platform/cCustomize.h"
 #include "platform/diagram/DiagramLayouts.h"
+
+#include <QFileInfo>
 
 #include <functional>
 
@@ -89,6 +92,22 @@ TEST_F(DiagramLayoutTest, TheTreeLayoutRefusesWhatIsNoTreeAndMovesNothing) {
             EXPECT_FALSE(f.description.isEmpty());
         }
         EXPECT_EQ(rects(), before);
+    }
+}
+
+TEST_F(DiagramLayoutTest, TheRefusalIsWordedInTheCurrentLanguage) {
+    const QString file = writeFile(QStringLiteral("lang/Spanish.lng"),
+                                   "[Layout]\nMsgLayoutNotTree=No es un \xc3\xa1rbol.\n");
+    cCustomize settings;
+    settings.SetLanguagesFolder(QFileInfo(file).absolutePath());
+    settings.SetCurrentLanguage(QStringLiteral("Spanish"));
+    build(2, {{1, 2}, {2, 1}});
+    try {
+        LayoutTree().Layout(*diagram);
+        FAIL() << "accepted";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.description, QStringLiteral("No es un \u00e1rbol."));
+        EXPECT_TRUE(f.source.contains(QStringLiteral("LayoutTree.Layout()")));
     }
 }
 
