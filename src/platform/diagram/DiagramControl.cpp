@@ -521,6 +521,10 @@ DiagramLink* DiagramControl::LinkAt(double x, double y) const {
     for (DiagramLink* l : links_) {
         if (l->Hidden() || l->Org()->Hidden() || l->Dst()->Hidden()) continue;
         if (best && !itemOver(l->serial(), l->ZIndex(), best->serial(), best->ZIndex())) continue;
+        const LinkItem* item = linkItems_.value(l->serial());
+        const double slack = DiagramUnits::toPixels(tolerance);
+        if (!item || !item->boundingRect().adjusted(-slack, -slack, slack, slack).contains(DiagramUnits::toPixels(p)))
+            continue;
         const QPolygonF line = linkPolylineTwips(l);
         for (int i = 1; i < line.size(); ++i)
             if (distanceToSegment(p, line[i - 1], line[i]) <= tolerance) {
@@ -848,7 +852,7 @@ void DiagramControl::Paste(bool) {
         QList<Stacked> stack;
         QList<DiagramNode*> made;
         for (const DiagramClip::ClipNode& c : std::as_const(clip.nodes)) {
-            DiagramNode* node = addNode(QRectF());
+            DiagramNode* node = addNode(QRectF(0, 0, 1440, 720));  // the size when the look has none
             node->setKey(nextPasteKey());
             node->setTag(c.tag);
             node->setText(c.text);
@@ -892,7 +896,9 @@ DiagramPicture DiagramControl::GetMetafile(int selector, bool, bool) {
             for (NodeItem* item : std::as_const(nodeItems_))
                 if (!nodeBySerial(item->serial())->Hidden()) extent |= item->sceneBoundingRect();
             for (LinkItem* item : std::as_const(linkItems_)) extent |= item->sceneBoundingRect();
-            source = QRectF(0, 0, std::max(1.0, extent.right()), std::max(1.0, extent.bottom()));
+            // From the origin (or further up and left when items lie there).
+            source = QRectF(QPointF(std::min(0.0, extent.left()), std::min(0.0, extent.top())),
+                            QPointF(std::max(1.0, extent.right()), std::max(1.0, extent.bottom())));
             target = QRectF(QPointF(0, 0), source.size());
         }
         QPicture picture;
