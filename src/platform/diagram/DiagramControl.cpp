@@ -682,7 +682,11 @@ void DiagramControl::scrollContentsBy(int dx, int dy) {
 }
 
 void DiagramControl::resizeEvent(QResizeEvent* event) {
-    QGraphicsView::resizeEvent(event);
+    {
+        // The scroll bars follow the new size; the scroll position stays the one set.
+        ScopedFlag<bool> guard(settingScroll_, true);
+        QGraphicsView::resizeEvent(event);
+    }
     updateSceneRect();
 }
 

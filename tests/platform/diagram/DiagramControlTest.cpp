@@ -282,6 +282,10 @@ TEST_F(DiagramFixture, ScrollingFollowsTheUserAndBringIntoViewUnlessFrozen) {
                       diagram->viewport()->height() * 15.0);
     EXPECT_TRUE(view.contains(far->Rect()));
     EXPECT_EQ(diagram->mapToScene(QPoint(0, 0)), QPointF(diagram->ScrollX() / 15, diagram->ScrollY() / 15));
+
+    diagram->setScrollX(1000);  // not a whole pixel: kept as given through a resize
+    diagram->resize(300, 200);
+    EXPECT_EQ(diagram->ScrollX(), 1000);
 }
 
 TEST_F(DiagramFixture, PlacementInTheHostIsInTwips) {
