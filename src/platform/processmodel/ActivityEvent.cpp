@@ -6,7 +6,8 @@ const KeySpec DispatcherConditions::Spec{"DispatcherConditions", "DispatchersCon
 const KeySpec ActivityDispatchers::Spec{"ActivityDispatchers", "Dispatchers", "Dispatcher", "DispatcherId",
                                         nullptr, KeyKind::Int, true};
 
-XmlNode DispatcherCondition::InitNew(const Where& w) {
+XmlNode DispatcherCondition::InitNew() {
+    PM_OP;
     XmlNode n = clearElement(w);
     n.appendElementText(QStringLiteral("ConditionId"), QStringLiteral("0"));
     n.appendElement(QStringLiteral("Description")).appendElement(QStringLiteral("Languages"));
@@ -16,7 +17,8 @@ XmlNode DispatcherCondition::InitNew(const Where& w) {
     return n;
 }
 
-XmlNode ActivityDispatcher::InitNew(const Where& w) {
+XmlNode ActivityDispatcher::InitNew() {
+    PM_OP;
     XmlNode n = clearElement(w);
     n.appendElementText(QStringLiteral("DispatcherId"), QStringLiteral("0"));
     n.appendElementCData(QStringLiteral("Type"), QString());

@@ -9,10 +9,10 @@ public:
     ActivityEvent() : ModelObject("Event") {}
     explicit ActivityEvent(ModelBinding::Ptr b) : ModelObject(std::move(b)) {}
 
-    QString GetName(PM_W) const { return text("Name", w); }
-    void SetName(const QString& v, PM_W) { setText("Name", v, w); keysChanged(); }
+    QString GetName() const { PM_OP; return text("Name", w); }
+    void SetName(const QString& v) { PM_OP; setText("Name", v, w); keysChanged(); }
     // The event's dispatcher conditions, live.
-    DispatcherConditions GetConditions(PM_W) const { return DispatcherConditions(part("DispatchersConditions", w)); }
+    DispatcherConditions GetConditions() const { PM_OP; return DispatcherConditions(part("DispatchersConditions", w)); }
 };
 
 class ActivityEvents : public ModelCollection<ActivityEvent, QString> {

@@ -10,7 +10,8 @@ using namespace modelxml;
 const KeySpec SimulationResources::Spec{"SimulationResources", "Resources", "SimulationResource",
                                         "Key", nullptr, KeyKind::Exact, true};
 
-XmlNode SimulationResource::InitNew(const Where& w) {
+XmlNode SimulationResource::InitNew() {
+    PM_OP;
     XmlNode n = clearElement(w);
     n.appendElementCData(QStringLiteral("Key"), QString());
     n.appendElementCData(QStringLiteral("ResourceId"), QString());
@@ -42,7 +43,8 @@ XmlNode SimulationSchedule::DefaultXml(const char* elementName) {
 
 // ---------------------------------------------------------------- ActivitySimulation
 
-XmlNode ActivitySimulation::InitNew(const Where& w) {
+XmlNode ActivitySimulation::InitNew() {
+    PM_OP;
     XmlNode n = clearElement(w);
     const auto plain = [&](const char* name, const char* value) {
         n.appendElementText(QLatin1String(name), QLatin1String(value));
@@ -79,7 +81,8 @@ void ActivitySimulation::setWrapper(const char* name, const XmlNode& value, cons
 
 // ---------------------------------------------------------------- ActivityAnalysis
 
-XmlNode ActivityAnalysis::InitNew(const Where& w) {
+XmlNode ActivityAnalysis::InitNew() {
+    PM_OP;
     XmlNode n = clearElement(w);
     for (const char* f : {"TimeEnabled", "TimeValue", "TimeUnit", "TimeNormalValue", "TimeNormalPercent",
                           "TimeWarningValue", "TimeWarningPercent", "TimeDangerValue", "TimeDangerPercent",
@@ -92,7 +95,8 @@ XmlNode ActivityAnalysis::InitNew(const Where& w) {
 
 // ---------------------------------------------------------------- StateSimulation
 
-XmlNode StateSimulation::InitNew(const Where& w) {
+XmlNode StateSimulation::InitNew() {
+    PM_OP;
     XmlNode n = clearElement(w);
     n.appendElementText(QStringLiteral("Quantity"), QStringLiteral("0"));
     n.appendElementText(QStringLiteral("Load"), QStringLiteral("100"));

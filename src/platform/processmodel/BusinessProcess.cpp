@@ -20,7 +20,8 @@ XmlNode requireNode(const XmlNode& n, const Where& w) {
 }
 }  // namespace
 
-qint32 BusinessProcess::GetLastId(const Where& w) const {
+qint32 BusinessProcess::GetLastId() const {
+    PM_OP;
     const pugi::xml_node bp = raw(w);
     qint64 last = int32("LastId", 0, w);
     last = qMax(last, highestId(bp.child("Activities"), "Activity", "ActId"));
@@ -29,11 +30,13 @@ qint32 BusinessProcess::GetLastId(const Where& w) const {
     return qint32(last);
 }
 
-QString BusinessProcess::GetName(const Where& w) const {
+QString BusinessProcess::GetName() const {
+    PM_OP;
     return MultiLanguageText::defaultText(child(child(raw(w), "Properties"), "Description"));
 }
 
-void BusinessProcess::SetDescription(const XmlNode& description, const Where& w) {
+void BusinessProcess::SetDescription(const XmlNode& description) {
+    PM_OP;
     requireNode(description, w);
     MultiLanguageText::replaceFrom(ensureChild(ensureChild(node(w), "Properties"), "Description"), description);
 }
@@ -46,26 +49,32 @@ void BusinessProcess::setText2(const char* property, const QString& v, const Whe
     setCData(ensureChild(node(w), "Properties"), property, v);
 }
 
-void BusinessProcess::SetDocumentation(const XmlNode& documentation, const Where& w) {
+void BusinessProcess::SetDocumentation(const XmlNode& documentation) {
+    PM_OP;
     replaceChildAs(node(w), "Documentation", requireNode(documentation, w));
 }
 
-void BusinessProcess::SetExtendedDocumentation(const XmlNode& documentation, const Where& w) {
+void BusinessProcess::SetExtendedDocumentation(const XmlNode& documentation) {
+    PM_OP;
     replaceChildAs(node(w), "ExtendedDocumentation", requireNode(documentation, w));
 }
 
-void BusinessProcess::SetProfiles(const XmlNode& profiles, const Where& w) {
+void BusinessProcess::SetProfiles(const XmlNode& profiles) {
+    PM_OP;
     replaceChildAs(node(w), "Profiles", requireNode(profiles, w));
 }
 
-void BusinessProcess::SetExtPropValuesXml(const XmlNode& values, const Where& w) {
+void BusinessProcess::SetExtPropValuesXml(const XmlNode& values) {
+    PM_OP;
     replaceChildAs(node(w), "ExtendedPropertyValues", requireNode(values, w));
 }
 
-void BusinessProcess::SetResourcesXml(const ProcessResources& resources, const Where& w) {
-    replaceChildAs(node(w), "Resources", requireNode(resources.GetXml(false, w), w));
+void BusinessProcess::SetResourcesXml(const ProcessResources& resources) {
+    PM_OP;
+    replaceChildAs(node(w), "Resources", requireNode(resources.GetXml(false), w));
 }
 
-void BusinessProcess::SetStructuresXml(const ResourceStructures& structures, const Where& w) {
-    replaceChildAs(node(w), "ResourceStructures", requireNode(structures.GetXml(false, w), w));
+void BusinessProcess::SetStructuresXml(const ResourceStructures& structures) {
+    PM_OP;
+    replaceChildAs(node(w), "ResourceStructures", requireNode(structures.GetXml(false), w));
 }

@@ -22,46 +22,46 @@ public:
     BusinessProcess() : ExtPropHost("BusinessProcess") {}
     explicit BusinessProcess(ModelBinding::Ptr b) : ExtPropHost(std::move(b)) {}
 
-    ProcessActivities GetActivities(PM_W) const { return ProcessActivities(part("Activities", w)); }
-    ProcessStates GetStates(PM_W) const { return ProcessStates(part("States", w)); }
-    ProcessSubprocesses GetSubprocesses(PM_W) const { return ProcessSubprocesses(part("Subprocesses", w)); }
-    ProcessAttributes GetAttributes(PM_W) const { return ProcessAttributes(part("Attributes", w)); }
-    ProcessProfiles GetProfiles(PM_W) const { return ProcessProfiles(part("Profiles", w)); }
-    ProcessTasks GetTasks(PM_W) const { return ProcessTasks(part("Tasks", w)); }
-    Publications GetPublications(PM_W) const { return Publications(part("Publications", w)); }
+    ProcessActivities GetActivities() const { PM_OP; return ProcessActivities(part("Activities", w)); }
+    ProcessStates GetStates() const { PM_OP; return ProcessStates(part("States", w)); }
+    ProcessSubprocesses GetSubprocesses() const { PM_OP; return ProcessSubprocesses(part("Subprocesses", w)); }
+    ProcessAttributes GetAttributes() const { PM_OP; return ProcessAttributes(part("Attributes", w)); }
+    ProcessProfiles GetProfiles() const { PM_OP; return ProcessProfiles(part("Profiles", w)); }
+    ProcessTasks GetTasks() const { PM_OP; return ProcessTasks(part("Tasks", w)); }
+    Publications GetPublications() const { PM_OP; return Publications(part("Publications", w)); }
 
     // The one counter of ActId, SttId and SubProId: the stored value, raised to the highest id in
     // use, so a file without the counter cannot give an id twice.
-    qint32 GetLastId(PM_W) const;
-    void SetLastId(qint32 v, PM_W) { setInt("LastId", v, w); }
+    qint32 GetLastId() const;
+    void SetLastId(qint32 v) { PM_OP; setInt("LastId", v, w); }
 
     // The text of the default language of the process description; "" when none.
-    QString GetName(PM_W) const;
+    QString GetName() const;
     // The process description becomes a copy of the entries of the given element (whose child is
     // `Languages`, or a bare `Languages`).
-    void SetDescription(const XmlNode& description, PM_W);
-    QString GetComments(PM_W) const { return text2("Comments", w); }
-    void SetComments(const QString& v, PM_W) { setText2("Comments", v, w); }
-    QString GetAuthor(PM_W) const { return text2("Author", w); }
-    void SetAuthor(const QString& v, PM_W) { setText2("Author", v, w); }
+    void SetDescription(const XmlNode& description);
+    QString GetComments() const { PM_OP; return text2("Comments", w); }
+    void SetComments(const QString& v) { PM_OP; setText2("Comments", v, w); }
+    QString GetAuthor() const { PM_OP; return text2("Author", w); }
+    void SetAuthor(const QString& v) { PM_OP; setText2("Author", v, w); }
     // Keep the given elements (copies of the root net's) as the process documentation.
-    void SetDocumentation(const XmlNode& documentation, PM_W);
-    void SetExtendedDocumentation(const XmlNode& documentation, PM_W);
+    void SetDocumentation(const XmlNode& documentation);
+    void SetExtendedDocumentation(const XmlNode& documentation);
 
     // The `Profiles` element, live (the same as ProcessProfiles.GetXml).
-    XmlNode GetProfilesXml(PM_W) const { return GetProfiles(w).GetXml(false, w); }
+    XmlNode GetProfilesXml() const { return GetProfiles().GetXml(false); }
     // Replaces the profiles; the live `Profiles` element itself is taken as it is.
-    void SetProfiles(const XmlNode& profiles, PM_W);
+    void SetProfiles(const XmlNode& profiles);
     // Replaces the extended-property values as a whole.
-    void SetExtPropValuesXml(const XmlNode& values, PM_W);
+    void SetExtPropValuesXml(const XmlNode& values);
 
     // Resources and structures: the live elements; the setters take the edited collection.
-    XmlNode GetResourcesXml(PM_W) const { return ProcessResources(part("Resources", w)).GetXml(false, w); }
-    void SetResourcesXml(const ProcessResources& resources, PM_W);
-    XmlNode GetStructuresXml(PM_W) const { return structures(w).GetXml(false, w); }
-    void SetStructuresXml(const ResourceStructures& structures, PM_W);
+    XmlNode GetResourcesXml() const { PM_OP; return ProcessResources(part("Resources", w)).GetXml(false); }
+    void SetResourcesXml(const ProcessResources& resources);
+    XmlNode GetStructuresXml() const { PM_OP; return structures(w).GetXml(false); }
+    void SetStructuresXml(const ResourceStructures& structures);
     // The root structures, in order.
-    QList<ResourceStructure> GetStructureList(PM_W) const { return structures(w).GetList(w); }
+    QList<ResourceStructure> GetStructureList() const { PM_OP; return structures(w).GetList(); }
 
 private:
     ResourceStructures structures(const Where& w) const { return ResourceStructures(part("ResourceStructures", w)); }

@@ -12,13 +12,13 @@ public:
     explicit DispatcherCondition(ModelBinding::Ptr b) : DescribedObject(std::move(b)) {}
 
     // Id 0, no description entries, an empty script, no dispatchers.
-    XmlNode InitNew(PM_W);
-    qint32 GetId(PM_W) const { return int32("ConditionId", 0, w); }
-    void SetId(qint32 v, PM_W) { setInt("ConditionId", v, w); keysChanged(); }
-    QString GetScript(PM_W) const { return text("Script", w); }
-    void SetScript(const QString& v, PM_W) { setText("Script", v, w); }
+    XmlNode InitNew();
+    qint32 GetId() const { PM_OP; return int32("ConditionId", 0, w); }
+    void SetId(qint32 v) { PM_OP; setInt("ConditionId", v, w); keysChanged(); }
+    QString GetScript() const { PM_OP; return text("Script", w); }
+    void SetScript(const QString& v) { PM_OP; setText("Script", v, w); }
     // The condition's own dispatchers, live; they go with the condition.
-    ActivityDispatchers GetDispatchers(PM_W) const { return ActivityDispatchers(part("Dispatchers", w)); }
+    ActivityDispatchers GetDispatchers() const { PM_OP; return ActivityDispatchers(part("Dispatchers", w)); }
 };
 
 class DispatcherConditions : public ModelCollection<DispatcherCondition, qint32> {
@@ -28,5 +28,5 @@ public:
     explicit DispatcherConditions(ModelBinding::Ptr b) : ModelCollection(Spec, std::move(b)) {}
 
     // One more than the highest id in use.
-    qint32 GetNextId(PM_W) const { return nextId(w); }
+    qint32 GetNextId() const { PM_OP; return nextId(w); }
 };

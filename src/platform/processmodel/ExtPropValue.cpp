@@ -3,7 +3,8 @@
 const KeySpec ExtPropValues::Spec{"ExtPropValues", "ExtendedPropertyValues", "ExtendedPropertyValue",
                                   "Type", "InterfaceType", KeyKind::Exact, true};
 
-XmlNode ExtPropValue::InitNew(const Where& w) {
+XmlNode ExtPropValue::InitNew() {
+    PM_OP;
     XmlNode n = clearElement(w);
     n.appendElementCData(QStringLiteral("Type"), QString());
     n.appendElementCData(QStringLiteral("InterfaceType"), QString());

@@ -10,19 +10,19 @@ public:
     ExtPropValue() : ModelObject("ExtendedPropertyValue") {}
     explicit ExtPropValue(ModelBinding::Ptr b) : ModelObject(std::move(b)) {}
 
-    XmlNode InitNew(PM_W);
-    QString GetType(PM_W) const { return text("Type", w); }
-    void SetType(const QString& v, PM_W) { setText("Type", v, w); keysChanged(); }
-    QString GetInterfaceType(PM_W) const { return text("InterfaceType", w); }
-    void SetInterfaceType(const QString& v, PM_W) { setText("InterfaceType", v, w); keysChanged(); }
-    QString GetDescription(PM_W) const { return text("Description", w); }
-    void SetDescription(const QString& v, PM_W) { setText("Description", v, w); }
+    XmlNode InitNew();
+    QString GetType() const { PM_OP; return text("Type", w); }
+    void SetType(const QString& v) { PM_OP; setText("Type", v, w); keysChanged(); }
+    QString GetInterfaceType() const { PM_OP; return text("InterfaceType", w); }
+    void SetInterfaceType(const QString& v) { PM_OP; setText("InterfaceType", v, w); keysChanged(); }
+    QString GetDescription() const { PM_OP; return text("Description", w); }
+    void SetDescription(const QString& v) { PM_OP; setText("Description", v, w); }
     // The plug-in's data node (an XML node, not text); null when none was set.
-    XmlNode GetDataNode(PM_W) const { return wrappedNode("DataNode", w); }
+    XmlNode GetDataNode() const { PM_OP; return wrappedNode("DataNode", w); }
     // Keeps a copy of the node.
-    void SetDataNode(const XmlNode& node, PM_W) { setWrappedNode("DataNode", node, w); }
+    void SetDataNode(const XmlNode& node) { PM_OP; setWrappedNode("DataNode", node, w); }
     // The whole value: its own live element.
-    XmlNode GetNode(PM_W) const { return GetXml(false, w); }
+    XmlNode GetNode() const { return GetXml(false); }
 };
 
 class ExtPropValues : public ModelCollection<ExtPropValue, TextPair> {
@@ -34,15 +34,15 @@ public:
     using ModelCollection::Exists;
     using ModelCollection::Item;
     using ModelCollection::Remove;
-    bool Exists(const QString& type, const QString& interfaceType, PM_W) const {
-        return Exists(TextPair(type, interfaceType), nullptr, w);
+    bool Exists(const QString& type, const QString& interfaceType) const {
+        return Exists(TextPair(type, interfaceType), nullptr);
     }
-    ExtPropValue Item(const QString& type, const QString& interfaceType, PM_W) const {
-        return Item(TextPair(type, interfaceType), w);
+    ExtPropValue Item(const QString& type, const QString& interfaceType) const {
+        return Item(TextPair(type, interfaceType));
     }
     // ok tells whether a value was removed: callers drop their row only then.
-    bool Remove(const QString& type, const QString& interfaceType, bool* ok = nullptr, PM_W) {
-        return Remove(TextPair(type, interfaceType), ok, w);
+    bool Remove(const QString& type, const QString& interfaceType, bool* ok = nullptr) {
+        return Remove(TextPair(type, interfaceType), ok);
     }
 };
 
@@ -52,8 +52,8 @@ class ExtPropHost : public Base {
 public:
     using Base::Base;
     // The host's own values, live.
-    ExtPropValues GetExtPropValues(PM_W) const { return ExtPropValues(this->part("ExtendedPropertyValues", w)); }
-    QList<ExtPropValue> GetExtPropValueList(PM_W) const { return GetExtPropValues(w).GetList(w); }
+    ExtPropValues GetExtPropValues() const { PM_OP; return ExtPropValues(this->part("ExtendedPropertyValues", w)); }
+    QList<ExtPropValue> GetExtPropValueList() const { return GetExtPropValues().GetList(); }
     // readOnly false: the live container, created when missing; true: never creates.
-    XmlNode GetExtPropValuesXml(bool readOnly = false, PM_W) const { return GetExtPropValues(w).GetXml(readOnly, w); }
+    XmlNode GetExtPropValuesXml(bool readOnly = false) const { return GetExtPropValues().GetXml(readOnly); }
 };

@@ -11,17 +11,17 @@ public:
     FramePermission() : ModelObject("Entity") {}
     explicit FramePermission(ModelBinding::Ptr b) : ModelObject(std::move(b)) {}
 
-    XmlNode InitNew(PM_W);
-    qint32 GetEntityId(PM_W) const { return int32("EntityId", 0, w); }
-    void SetEntityId(qint32 v, PM_W) { setInt("EntityId", v, w); keysChanged(); }
-    qint32 GetNetId(PM_W) const { return int32("NetId", 0, w); }
-    void SetNetId(qint32 v, PM_W) { setInt("NetId", v, w); keysChanged(); }
-    qint32 GetSubNetId(PM_W) const { return int32("SubNetId", 0, w); }
-    void SetSubNetId(qint32 v, PM_W) { setInt("SubNetId", v, w); }
+    XmlNode InitNew();
+    qint32 GetEntityId() const { PM_OP; return int32("EntityId", 0, w); }
+    void SetEntityId(qint32 v) { PM_OP; setInt("EntityId", v, w); keysChanged(); }
+    qint32 GetNetId() const { PM_OP; return int32("NetId", 0, w); }
+    void SetNetId(qint32 v) { PM_OP; setInt("NetId", v, w); keysChanged(); }
+    qint32 GetSubNetId() const { PM_OP; return int32("SubNetId", 0, w); }
+    void SetSubNetId(qint32 v) { PM_OP; setInt("SubNetId", v, w); }
     // "Organizational_Frame" or "Refined_Activity".
-    QString GetEntityType(PM_W) const { return text("EntityType", w); }
-    void SetEntityType(const QString& v, PM_W) { setText("EntityType", v, w); }
-    PermissionRights GetRights(PM_W) const { return PermissionRights(part("Rights", w)); }
+    QString GetEntityType() const { PM_OP; return text("EntityType", w); }
+    void SetEntityType(const QString& v) { PM_OP; setText("EntityType", v, w); }
+    PermissionRights GetRights() const { PM_OP; return PermissionRights(part("Rights", w)); }
 };
 
 class FramePermissions : public ModelCollection<FramePermission, IntPair> {
@@ -33,9 +33,9 @@ public:
     using ModelCollection::Exists;
     using ModelCollection::Item;
     using ModelCollection::Remove;
-    bool Exists(qint32 netId, qint32 entityId, PM_W) const { return Exists(IntPair(netId, entityId), nullptr, w); }
-    FramePermission Item(qint32 netId, qint32 entityId, PM_W) const { return Item(IntPair(netId, entityId), w); }
-    bool Remove(qint32 netId, qint32 entityId, bool* ok = nullptr, PM_W) {
-        return Remove(IntPair(netId, entityId), ok, w);
+    bool Exists(qint32 netId, qint32 entityId) const { return Exists(IntPair(netId, entityId), nullptr); }
+    FramePermission Item(qint32 netId, qint32 entityId) const { return Item(IntPair(netId, entityId)); }
+    bool Remove(qint32 netId, qint32 entityId, bool* ok = nullptr) {
+        return Remove(IntPair(netId, entityId), ok);
     }
 };

@@ -9,13 +9,13 @@ public:
     MenuItemFunction() : ModelObject("Function") {}
     explicit MenuItemFunction(ModelBinding::Ptr b) : ModelObject(std::move(b)) {}
 
-    qint32 GetId(PM_W) const { return int32("FunctionId", 0, w); }
-    void SetId(qint32 v, PM_W) { setInt("FunctionId", v, w); keysChanged(); }
-    QString GetDescription(PM_W) const { return text("Description", w); }
-    void SetDescription(const QString& v, PM_W) { setText("Description", v, w); }
+    qint32 GetId() const { PM_OP; return int32("FunctionId", 0, w); }
+    void SetId(qint32 v) { PM_OP; setInt("FunctionId", v, w); keysChanged(); }
+    QString GetDescription() const { PM_OP; return text("Description", w); }
+    void SetDescription(const QString& v) { PM_OP; setText("Description", v, w); }
     // 1 for the item's default function, else 0.
-    qint32 IsDefault(PM_W) const { return int32("Default", 0, w) != 0 ? 1 : 0; }
-    void SetDefault(qint32 v, PM_W) { setFlag("Default", v != 0, w); }
+    qint32 IsDefault() const { PM_OP; return int32("Default", 0, w) != 0 ? 1 : 0; }
+    void SetDefault(qint32 v) { PM_OP; setFlag("Default", v != 0, w); }
 };
 
 class MenuItemFunctions : public ModelCollection<MenuItemFunction, qint32> {
@@ -24,8 +24,8 @@ public:
     MenuItemFunctions() : ModelCollection(Spec) {}
     explicit MenuItemFunctions(ModelBinding::Ptr b) : ModelCollection(Spec, std::move(b)) {}
 
-    bool HasDefault(PM_W) const;
+    bool HasDefault() const;
     // Leaves exactly one default: the first default function, or the first function.
-    void EnsureDefault(PM_W);
-    void ClearDefault(PM_W);
+    void EnsureDefault();
+    void ClearDefault();
 };

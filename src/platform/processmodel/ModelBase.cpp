@@ -229,14 +229,16 @@ XmlNode ModelObject::node(const Where& where) const {
 
 XmlNode ModelObject::peek(const Where& where) const { return resolveBinding(b_, false, where); }
 
-XmlNode ModelObject::GetXml(bool readOnly, const Where& where) const {
+XmlNode ModelObject::GetXml(bool readOnly) const {
+    const Where where = Where::current();
     if (!readOnly) return node(where);
     XmlNode n = peek(where);
     if (n.isNull()) n = newElement(b_->name ? b_->name : "Element");
     return n;
 }
 
-void ModelObject::LoadXml(const XmlNode& element, const Where& where) {
+void ModelObject::LoadXml(const XmlNode& element) {
+    const Where where = Where::current();
     if (!b_) raise(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"), where);
     rebind(element);
     if (element.isNull()) b_->fresh = false;

@@ -23,8 +23,9 @@
 #include <source_location>
 
 using Where = std::source_location;
-// The last parameter of every public operation: where it was called from, for failure sources.
-#define PM_W const Where& w = Where::current()
+// First statement of every public operation: names it (" Class.Operation() ") in the source of
+// the failures it raises.
+#define PM_OP const Where w = Where::current()
 
 struct KeyIndex;
 
@@ -82,9 +83,9 @@ public:
     bool isNull() const;
     // The object's own live element. readOnly: the element when present, else a detached empty
     // one; never creates anything. Otherwise the element is created (appended) when missing.
-    XmlNode GetXml(bool readOnly = false, const Where& where = Where::current()) const;
+    XmlNode GetXml(bool readOnly = false) const;
     // Binds the object to that very element; nothing is copied and nothing is written back.
-    void LoadXml(const XmlNode& element, const Where& where = Where::current());
+    void LoadXml(const XmlNode& element);
 
     // Same element (or both null).
     bool sameAs(const ModelObject& other) const;

@@ -73,7 +73,8 @@ QList<XmlNode> CollectionBase::itemNodes(const Where& where) const {
     return c.children(QLatin1String(spec_->item));
 }
 
-int CollectionBase::Count(const Where& where) const {
+int CollectionBase::Count() const {
+    const Where where = Where::current();
     try {
         const XmlNode c = container(false, where);
         int n = 0;
@@ -83,7 +84,8 @@ int CollectionBase::Count(const Where& where) const {
     } catch (Failure& f) { rethrow(f); }
 }
 
-void CollectionBase::RemoveAll(bool* ok, const Where& where) {
+void CollectionBase::RemoveAll(bool* ok) {
+    const Where where = Where::current();
     try {
         const XmlNode c = container(false, where);
         if (!c.isNull()) removeChildren(c, spec_->item);

@@ -44,9 +44,9 @@ struct KeyIndex {
 class CollectionBase : public ModelObject {
 public:
     // Number of items.
-    int Count(const Where& where = Where::current()) const;
+    int Count() const;
     // Removes every item.
-    void RemoveAll(bool* ok = nullptr, const Where& where = Where::current());
+    void RemoveAll(bool* ok = nullptr);
 
     const KeySpec& spec() const { return *spec_; }
     // Lookups re-check their indexes after key fields changed through the library.
@@ -91,7 +91,8 @@ public:
     using KeyType = K;
 
     // The items in stored order; a snapshot taken now.
-    QList<T> GetList(const Where& where = Where::current()) const {
+    QList<T> GetList() const {
+        const Where where = Where::current();
         try {
             QList<T> out;
             for (const XmlNode& n : itemNodes(where)) out.append(T(ModelBinding::direct(n, spec_->item)));
@@ -99,41 +100,48 @@ public:
         } catch (Failure& f) { rethrow(f); }
     }
     // The collection's own item with that key; a null handle when there is none.
-    T Item(const K& key, const Where& where = Where::current()) const {
+    T Item(const K& key) const {
+        const Where where = Where::current();
         try {
             const XmlNode n = findNode(norm(key), where);
             return n.isNull() ? T(ModelBinding::Ptr()) : T(ModelBinding::direct(n, spec_->item));
         } catch (Failure& f) { rethrow(f); }
     }
-    T Item(const QString& idText, const Where& where = Where::current()) const
+    T Item(const QString& idText) const
         requires std::is_same_v<K, qint32>
     {
-        return Item(parseId(idText, where), where);
+        const Where where = Where::current();
+        try { return Item(parseId(idText, where)); } catch (Failure& f) { rethrow(f); }
     }
-    bool Exists(const K& key, bool* found = nullptr, const Where& where = Where::current()) const {
+    bool Exists(const K& key, bool* found = nullptr) const {
+        const Where where = Where::current();
         try {
             const bool r = !findNode(norm(key), where).isNull();
             if (found) *found = r;
             return r;
         } catch (Failure& f) { rethrow(f); }
     }
-    bool Exists(const QString& idText, bool* found = nullptr, const Where& where = Where::current()) const
+    bool Exists(const QString& idText, bool* found = nullptr) const
         requires std::is_same_v<K, qint32>
     {
-        return Exists(parseId(idText, where), found, where);
+        const Where where = Where::current();
+        try { return Exists(parseId(idText, where), found); } catch (Failure& f) { rethrow(f); }
     }
     // Appends the item (a copy of its element when it stands elsewhere) and rebinds the item to
     // the stored element. An item whose key is already there is refused (false).
-    bool Add(T& item, bool* ok = nullptr, const Where& where = Where::current()) {
+    bool Add(T& item, bool* ok = nullptr) {
+        const Where where = Where::current();
         try { return addNode(item, ok, where); } catch (Failure& f) { rethrow(f); }
     }
     // Puts the item in place of the stored item with the same key, at its position, and rebinds
     // the item to it. Nothing happens for the stored item itself; false when the key is absent.
-    bool Update(T& item, bool* ok = nullptr, const Where& where = Where::current()) {
+    bool Update(T& item, bool* ok = nullptr) {
+        const Where where = Where::current();
         try { return updateNode(item, ok, where); } catch (Failure& f) { rethrow(f); }
     }
     // Removes the item with that key; a missing key is no failure (false).
-    bool Remove(const K& key, bool* ok = nullptr, const Where& where = Where::current()) {
+    bool Remove(const K& key, bool* ok = nullptr) {
+        const Where where = Where::current();
         try { return removeNode(norm(key), ok, where); } catch (Failure& f) { rethrow(f); }
     }
 

@@ -115,34 +115,40 @@ void replaceFrom(XmlNode holder, const XmlNode& source) {
 
 }  // namespace MultiLanguageText
 
-QString DescribedObject::GetDescription(const QString& languageId, const Where& w) const {
+QString DescribedObject::GetDescription(const QString& languageId) const {
+    PM_OP;
     return MultiLanguageText::text(modelxml::child(raw(w), "Description"), languageId);
 }
 
-void DescribedObject::SetDescription(const QString& languageId, const QString& value, const Where& w) {
+void DescribedObject::SetDescription(const QString& languageId, const QString& value) {
+    PM_OP;
     MultiLanguageText::setText(modelxml::ensureChild(node(w), "Description"), languageId, value);
 }
 
-XmlNode DescribedObject::GetDescriptionNode(const Where& w) {
+XmlNode DescribedObject::GetDescriptionNode() {
+    PM_OP;
     XmlNode d = modelxml::ensureChild(node(w), "Description");
     modelxml::ensureChild(d, "Languages");
     return d;
 }
 
-void DescribedObject::ClearDefaultLanguage(const Where& w) {
+void DescribedObject::ClearDefaultLanguage() {
+    PM_OP;
     const XmlNode n = peek(w);
     if (n.isNull()) return;
     const XmlNode d = n.child(QStringLiteral("Description"));
     if (!d.isNull()) MultiLanguageText::clearDefault(d);
 }
 
-void DescribedObject::SetDefaultLanguage(const QString& languageId, const Where& w) {
+void DescribedObject::SetDefaultLanguage(const QString& languageId) {
+    PM_OP;
     const XmlNode n = peek(w);
     if (n.isNull()) return;
     const XmlNode d = n.child(QStringLiteral("Description"));
     if (!d.isNull()) MultiLanguageText::setDefault(d, languageId);
 }
 
-void DescribedObject::SetLanguages(const XmlNode& documentLanguages, const Where& w) {
+void DescribedObject::SetLanguages(const XmlNode& documentLanguages) {
+    PM_OP;
     MultiLanguageText::setLanguages(modelxml::ensureChild(node(w), "Description"), documentLanguages);
 }

@@ -37,14 +37,14 @@ public:
     using ModelObject::ModelObject;
 
     // The text in that language; "" when there is none.
-    QString GetDescription(const QString& languageId, PM_W) const;
+    QString GetDescription(const QString& languageId) const;
     // Stores the text; a later GetDescription in that language returns it.
-    void SetDescription(const QString& languageId, const QString& value, PM_W);
+    void SetDescription(const QString& languageId, const QString& value);
     // The item's own description element (its child `Languages` holds the entries), made when
     // missing; edits made on it are edits of the item.
-    XmlNode GetDescriptionNode(PM_W);
-    void ClearDefaultLanguage(PM_W);
-    void SetDefaultLanguage(const QString& languageId, PM_W);
+    XmlNode GetDescriptionNode();
+    void ClearDefaultLanguage();
+    void SetDefaultLanguage(const QString& languageId);
     // One empty entry per language of the document's `Languages` element.
-    void SetLanguages(const XmlNode& documentLanguages, PM_W);
+    void SetLanguages(const XmlNode& documentLanguages);
 };

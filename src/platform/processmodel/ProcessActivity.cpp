@@ -16,7 +16,8 @@ const char* const kInboxFlags[] = {"ByColumns", "MonoInstance", "ShowInstanceNum
 const char* const kStandardEvents[] = {"OnStart", "OnEnd", "OnDueTime"};
 }  // namespace
 
-XmlNode ProcessActivity::InitNew(const Where& w) {
+XmlNode ProcessActivity::InitNew() {
+    PM_OP;
     XmlNode n = clearElement(w);
     n.appendElementText(QStringLiteral("ActId"), QStringLiteral("0"));
     n.appendElementCData(QStringLiteral("Kind"), QStringLiteral("N"));
@@ -43,44 +44,47 @@ XmlNode ProcessActivity::InitNew(const Where& w) {
         e.appendElement(QStringLiteral("DispatchersConditions"));
     }
     ActivitySimulation sim(ModelBinding::direct(n.appendElement(QStringLiteral("Simulation"))));
-    sim.InitNew(w);
+    sim.InitNew();
     ActivityAnalysis analysis(ModelBinding::direct(n.appendElement(QStringLiteral("DeepView"))));
-    analysis.InitNew(w);
+    analysis.InitNew();
     n.appendElement(QStringLiteral("ExtendedPropertyValues"));
     keysChanged();
     return n;
 }
 
-XmlNode ProcessActivity::InitNewFinal(const Where& w) {
-    XmlNode n = InitNew(w);
-    AddAttribute(QStringLiteral("ActividadFinal"), w);
+XmlNode ProcessActivity::InitNewFinal() {
+    XmlNode n = InitNew();
+    AddAttribute(QStringLiteral("ActividadFinal"));
     return n;
 }
 
-QString ProcessActivity::GetPriority(const Where& w) const {
+QString ProcessActivity::GetPriority() const {
+    PM_OP;
     const pugi::xml_node p = child(raw(w), "Priority");
     return p ? textOf(p) : QStringLiteral("3");
 }
 
-void ProcessActivity::SetDescription(const XmlNode& description, const Where& w) {
+void ProcessActivity::SetDescription(const XmlNode& description) {
+    PM_OP;
     if (description.isNull()) raise(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"), w);
     MultiLanguageText::replaceFrom(ensureChild(node(w), "Description"), description);
 }
 
-bool ProcessActivity::AddPreState(qint32 sttId, bool* ok, const Where& w) {
+bool ProcessActivity::AddPreState(qint32 sttId, bool* ok) {
     ActivityPreState pre;
-    pre.SetSttId(sttId, w);
-    pre.SetConditionId(0, w);
-    return GetActivityPreStates(w).Add(pre, ok, w);
+    pre.SetSttId(sttId);
+    pre.SetConditionId(0);
+    return GetActivityPreStates().Add(pre, ok);
 }
 
-bool ProcessActivity::AddPostState(qint32 sttId, bool* ok, const Where& w) {
+bool ProcessActivity::AddPostState(qint32 sttId, bool* ok) {
     ActivityPostState post;
-    post.SetSttId(sttId, w);
-    return GetActivityPostStates(w).Add(post, ok, w);
+    post.SetSttId(sttId);
+    return GetActivityPostStates().Add(post, ok);
 }
 
-XmlNode ProcessActivity::GetInstanceDescription(const Where& w) const {
+XmlNode ProcessActivity::GetInstanceDescription() const {
+    PM_OP;
     const XmlNode n = peek(w);
     const XmlNode d = n.isNull() ? XmlNode() : n.child(QStringLiteral("InstanceDescription"));
     if (!d.isNull()) return d;
@@ -89,12 +93,14 @@ XmlNode ProcessActivity::GetInstanceDescription(const Where& w) const {
     return blank;
 }
 
-void ProcessActivity::SetInstanceDescription(const XmlNode& description, const Where& w) {
+void ProcessActivity::SetInstanceDescription(const XmlNode& description) {
+    PM_OP;
     if (description.isNull()) raise(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"), w);
     MultiLanguageText::replaceFrom(ensureChild(node(w), "InstanceDescription"), description);
 }
 
-XmlNode ProcessActivity::GetDescriptionAttributeXml(const Where& w) const {
+XmlNode ProcessActivity::GetDescriptionAttributeXml() const {
+    PM_OP;
     peek(w);  // fails on a null handle like every other operation
     XmlNode column = newElement("InsAttribute");
     column.appendElementCData(QStringLiteral("AtrId"), QString());
@@ -102,7 +108,8 @@ XmlNode ProcessActivity::GetDescriptionAttributeXml(const Where& w) const {
     return column;
 }
 
-QStringList ProcessActivity::GetDescriptionAttributes(const Where& w) const {
+QStringList ProcessActivity::GetDescriptionAttributes() const {
+    PM_OP;
     QStringList out;
     const pugi::xml_node cols = child(raw(w), "InsAttributes");
     for (pugi::xml_node c = cols.child("InsAttribute"); c; c = c.next_sibling("InsAttribute"))
@@ -110,13 +117,15 @@ QStringList ProcessActivity::GetDescriptionAttributes(const Where& w) const {
     return out;
 }
 
-void ProcessActivity::ResetDescriptionAttributes(bool byColumns, const Where& w) {
+void ProcessActivity::ResetDescriptionAttributes(bool byColumns) {
+    PM_OP;
     XmlNode n = node(w);
     removeChildren(ensureChild(n, "InsAttributes"), "InsAttribute");
     setInbox("ByColumns", byColumns, w);
 }
 
-void ProcessActivity::AddDescriptionAttribute(const XmlNode& column, const Where& w) {
+void ProcessActivity::AddDescriptionAttribute(const XmlNode& column) {
+    PM_OP;
     if (column.isNull()) raise(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"), w);
     adoptInto(ensureChild(node(w), "InsAttributes"), column.cloneNode(true));
 }

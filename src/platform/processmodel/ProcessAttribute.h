@@ -18,33 +18,33 @@ public:
     ProcessAttribute() : ExtPropHost("Attribute") {}
     explicit ProcessAttribute(ModelBinding::Ptr b) : ExtPropHost(std::move(b)) {}
 
-    QString GetAtrId(PM_W) const { return text("AtrId", w); }
-    void SetAtrId(const QString& v, PM_W) { setText("AtrId", v, w); keysChanged(); }
+    QString GetAtrId() const { PM_OP; return text("AtrId", w); }
+    void SetAtrId(const QString& v) { PM_OP; setText("AtrId", v, w); keysChanged(); }
     // The data type as a list position in text: "0", "1" or "2".
-    QString GetDataType(PM_W) const;
-    void SetDataType(const QString& v, PM_W) { setPlain("AtrDataType", v.trimmed(), w); }
-    qint32 GetSaveLog(PM_W) const { return int32("SaveLog", 0, w); }
-    void SetSaveLog(qint32 v, PM_W) { setFlag("SaveLog", v != 0, w); }
+    QString GetDataType() const;
+    void SetDataType(const QString& v) { PM_OP; setPlain("AtrDataType", v.trimmed(), w); }
+    qint32 GetSaveLog() const { PM_OP; return int32("SaveLog", 0, w); }
+    void SetSaveLog(qint32 v) { PM_OP; setFlag("SaveLog", v != 0, w); }
     // A new attribute is visible in the inbox filter.
-    qint32 GetVisibleFilterInbox(PM_W) const { return int32("VisibleFilterInbox", 1, w); }
-    void SetVisibleFilterInbox(qint32 v, PM_W) { setFlag("VisibleFilterInbox", v != 0, w); }
-    QString GetInitialValue(PM_W) const { return text("InitialValue", w); }
-    void SetInitialValue(const QString& v, PM_W) { setText("InitialValue", v, w); }
+    qint32 GetVisibleFilterInbox() const { PM_OP; return int32("VisibleFilterInbox", 1, w); }
+    void SetVisibleFilterInbox(qint32 v) { PM_OP; setFlag("VisibleFilterInbox", v != 0, w); }
+    QString GetInitialValue() const { PM_OP; return text("InitialValue", w); }
+    void SetInitialValue(const QString& v) { PM_OP; setText("InitialValue", v, w); }
 
     // The whole bytes of an attached file or a grid definition, kept as they are.
-    bool HasExtendedValue(PM_W) const;
-    QByteArray GetExtendedValue(PM_W) const;
-    void SetExtendedValue(const QByteArray& bytes, PM_W);
+    bool HasExtendedValue() const;
+    QByteArray GetExtendedValue() const;
+    void SetExtendedValue(const QByteArray& bytes);
     // Also empties the file name and the content type.
-    void ClearExtendedValue(PM_W);
-    QString GetFileName(PM_W) const { return text("FileName", w); }
-    void SetFileName(const QString& v, PM_W) { setText("FileName", v, w); }
-    QString GetContentType(PM_W) const { return text("ContentType", w); }
-    void SetContentType(const QString& v, PM_W) { setText("ContentType", v, w); }
+    void ClearExtendedValue();
+    QString GetFileName() const { PM_OP; return text("FileName", w); }
+    void SetFileName(const QString& v) { PM_OP; setText("FileName", v, w); }
+    QString GetContentType() const { PM_OP; return text("ContentType", w); }
+    void SetContentType(const QString& v) { PM_OP; setText("ContentType", v, w); }
 
     // The attribute's own documentation elements, edited in place by the documentation panel.
-    XmlNode GetDocumentation(PM_W) { return documentation(w); }
-    XmlNode GetExtendedDocumentation(PM_W) const { return extendedDocumentation(w); }
+    XmlNode GetDocumentation() { PM_OP; return documentation(w); }
+    XmlNode GetExtendedDocumentation() const { PM_OP; return extendedDocumentation(w); }
 };
 
 class ProcessAttributes : public ModelCollection<ProcessAttribute, QString> {

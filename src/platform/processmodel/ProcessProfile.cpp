@@ -45,7 +45,8 @@ pugi::xml_node findMenuItem(pugi::xml_node menuItems, const QString& key) {
 
 // ---------------------------------------------------------------- ProcessProfile
 
-XmlNode ProcessProfile::InitNew(const Where& w) {
+XmlNode ProcessProfile::InitNew() {
+    PM_OP;
     XmlNode n = clearElement(w);
     n.appendElementCData(QStringLiteral("PrfId"), QString());
     n.appendElement(QStringLiteral("Documentation")).appendElement(QStringLiteral("Languages"));
@@ -55,7 +56,8 @@ XmlNode ProcessProfile::InitNew(const Where& w) {
     return n;
 }
 
-ProfileMenuItem ProcessProfile::GetMenuItem(const QString& key, ProfileMenuItem* item, const Where& w) const {
+ProfileMenuItem ProcessProfile::GetMenuItem(const QString& key, ProfileMenuItem* item) const {
+    PM_OP;
     const XmlNode n = peek(w);
     const XmlNode menu = n.isNull() ? XmlNode() : n.child(QStringLiteral("MenuItems"));
     ProfileMenuItem result{ModelBinding::Ptr()};
@@ -69,7 +71,8 @@ ProfileMenuItem ProcessProfile::GetMenuItem(const QString& key, ProfileMenuItem*
 
 // ---------------------------------------------------------------- ProcessProfiles
 
-void ProcessProfiles::SetActivityData(qint32 actId, qint32 value, const Where& w) {
+void ProcessProfiles::SetActivityData(qint32 actId, qint32 value) {
+    PM_OP;
     try {
         for (const XmlNode& profile : itemNodes(w)) {
             const XmlNode menu = profile.child(QStringLiteral("MenuItems"));
@@ -86,13 +89,13 @@ void ProcessProfiles::SetActivityData(qint32 actId, qint32 value, const Where& w
 }
 
 bool ProcessProfiles::SetMenuItemDescription(const QString& profile, const QString& key, const QString& languageId,
-                                             const QString& value, const XmlDocument*, bool* ok, const Where& w) {
+                                             const QString& value, const XmlDocument*, bool* ok) {
     if (ok) *ok = false;
-    const ProcessProfile p = Item(profile, w);
+    const ProcessProfile p = Item(profile);
     if (p.isNull()) return false;
-    const ProfileMenuItem item = p.GetMenuItem(key, nullptr, w);
+    const ProfileMenuItem item = p.GetMenuItem(key, nullptr);
     if (item.isNull()) return false;
-    XmlNode entryHolder = item.GetXml(false, w).child(QStringLiteral("Description"));
+    XmlNode entryHolder = item.GetXml(false).child(QStringLiteral("Description"));
     if (entryHolder.isNull() || !MultiLanguageText::entry(entryHolder.raw(), languageId)) return false;
     MultiLanguageText::setText(entryHolder, languageId, value);
     if (ok) *ok = true;
@@ -101,7 +104,8 @@ bool ProcessProfiles::SetMenuItemDescription(const QString& profile, const QStri
 
 // ---------------------------------------------------------------- ProfileMenuItem
 
-XmlNode ProfileMenuItem::InitNew(const Where& w) {
+XmlNode ProfileMenuItem::InitNew() {
+    PM_OP;
     XmlNode n = clearElement(w);
     n.appendElementCData(QStringLiteral("Key"), QString());
     n.appendElementText(QStringLiteral("ItemId"), QStringLiteral("0"));
@@ -113,7 +117,8 @@ XmlNode ProfileMenuItem::InitNew(const Where& w) {
     return n;
 }
 
-qint32 ProfileMenuItem::GetOrder(const Where& w) const {
+qint32 ProfileMenuItem::GetOrder() const {
+    PM_OP;
     const pugi::xml_node n = raw(w);
     if (!n || !n.parent() || std::string_view(n.parent().name()) != "MenuItems") return 0;
     qint32 pos = 0;
@@ -124,7 +129,8 @@ qint32 ProfileMenuItem::GetOrder(const Where& w) const {
     return 0;
 }
 
-XmlNode ProfileMenuItem::GetDescription(const Where& w) const {
+XmlNode ProfileMenuItem::GetDescription() const {
+    PM_OP;
     const XmlNode n = peek(w);
     const XmlNode d = n.isNull() ? XmlNode() : n.child(QStringLiteral("Description"));
     if (!d.isNull()) return d.cloneNode(true);
@@ -133,7 +139,8 @@ XmlNode ProfileMenuItem::GetDescription(const Where& w) const {
     return blank;
 }
 
-void ProfileMenuItem::SetDescription(const XmlNode& description, const Where& w) {
+void ProfileMenuItem::SetDescription(const XmlNode& description) {
+    PM_OP;
     if (description.isNull()) raise(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"), w);
     XmlNode copy = description.cloneNode(true);
     if (copy.name() == QLatin1String("Languages")) {
@@ -144,27 +151,31 @@ void ProfileMenuItem::SetDescription(const XmlNode& description, const Where& w)
     replaceChildAs(node(w), "Description", copy);
 }
 
-QString ProfileMenuItem::GetDescriptionText(const QString& languageId, const Where& w) const {
+QString ProfileMenuItem::GetDescriptionText(const QString& languageId) const {
+    PM_OP;
     return MultiLanguageText::text(child(raw(w), "Description"), languageId);
 }
 
-ProfileMenu ProfileMenuItem::GetSubMenu(const Where& w) const { return ProfileMenu(part("MenuItems", w)); }
+ProfileMenu ProfileMenuItem::GetSubMenu() const { PM_OP; return ProfileMenu(part("MenuItems", w)); }
 
-bool ProfileMenuItem::HasSubItems(const Where& w) const { return GetSubMenu(w).Count(w) > 0; }
+bool ProfileMenuItem::HasSubItems() const { return GetSubMenu().Count() > 0; }
 
-void ProfileMenuItem::SetFunctionsXml(const XmlNode& functions, const Where& w) {
+void ProfileMenuItem::SetFunctionsXml(const XmlNode& functions) {
+    PM_OP;
     if (functions.isNull()) raise(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"), w);
     replaceChildAs(node(w), "Functions", functions.cloneNode(true));
 }
 
-void ProfileMenuItem::SetFiltersXml(const XmlNode& filters, const Where& w) {
+void ProfileMenuItem::SetFiltersXml(const XmlNode& filters) {
+    PM_OP;
     if (filters.isNull()) raise(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"), w);
     replaceChildAs(node(w), "Filters", filters.cloneNode(true));
 }
 
 // ---------------------------------------------------------------- ProfileMenu
 
-qint32 ProfileMenu::GetNewOrder(const Where& w) const {
+qint32 ProfileMenu::GetNewOrder() const {
+    PM_OP;
     try {
         qint64 max = 0;
         for (const XmlNode& i : itemNodes(w)) {
@@ -178,7 +189,8 @@ qint32 ProfileMenu::GetNewOrder(const Where& w) const {
     } catch (Failure& f) { rethrow(f); }
 }
 
-bool ProfileMenu::Remove(qint32 order, const Where& w) {
+bool ProfileMenu::Remove(qint32 order) {
+    PM_OP;
     try {
         const QList<XmlNode> items = itemNodes(w);
         if (order < 1 || order > items.size()) return false;
@@ -187,7 +199,8 @@ bool ProfileMenu::Remove(qint32 order, const Where& w) {
     } catch (Failure& f) { rethrow(f); }
 }
 
-bool ProfileMenu::Insert(ProfileMenuItem& item, qint32 order, bool* ok, const Where& w) {
+bool ProfileMenu::Insert(ProfileMenuItem& item, qint32 order, bool* ok) {
+    PM_OP;
     try {
         if (ok) *ok = false;
         if (item.isNull()) raise(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"), w);
@@ -206,33 +219,34 @@ bool ProfileMenu::Insert(ProfileMenuItem& item, qint32 order, bool* ok, const Wh
 
 // ---------------------------------------------------------------- functions and filters
 
-bool MenuItemFunctions::HasDefault(const Where& w) const {
-    for (const MenuItemFunction& f : GetList(w))
-        if (f.IsDefault(w)) return true;
+bool MenuItemFunctions::HasDefault() const {
+    for (const MenuItemFunction& f : GetList())
+        if (f.IsDefault()) return true;
     return false;
 }
 
-void MenuItemFunctions::EnsureDefault(const Where& w) {
-    const QList<MenuItemFunction> all = GetList(w);
+void MenuItemFunctions::EnsureDefault() {
+    const QList<MenuItemFunction> all = GetList();
     bool seen = false;
     for (MenuItemFunction f : all) {
-        if (f.IsDefault(w)) {
-            if (seen) f.SetDefault(0, w);
+        if (f.IsDefault()) {
+            if (seen) f.SetDefault(0);
             seen = true;
         }
     }
     if (!seen && !all.isEmpty()) {
         MenuItemFunction first = all.first();
-        first.SetDefault(1, w);
+        first.SetDefault(1);
     }
 }
 
-void MenuItemFunctions::ClearDefault(const Where& w) {
-    for (MenuItemFunction f : GetList(w))
-        if (f.IsDefault(w)) f.SetDefault(0, w);
+void MenuItemFunctions::ClearDefault() {
+    for (MenuItemFunction f : GetList())
+        if (f.IsDefault()) f.SetDefault(0);
 }
 
-XmlNode ProfileFilter::InitNew(const Where& w) {
+XmlNode ProfileFilter::InitNew() {
+    PM_OP;
     XmlNode n = clearElement(w);
     n.appendElementText(QStringLiteral("FilterId"), QStringLiteral("0"));
     n.appendElementCData(QStringLiteral("AtrId"), QString());
@@ -248,7 +262,8 @@ void ProfileFilter::setValue(const QString& v, bool system, const Where& w) {
     setFlag("IsSystemValue", system, w);
 }
 
-XmlNode FramePermission::InitNew(const Where& w) {
+XmlNode FramePermission::InitNew() {
+    PM_OP;
     XmlNode n = clearElement(w);
     n.appendElementText(QStringLiteral("EntityId"), QStringLiteral("0"));
     n.appendElementText(QStringLiteral("NetId"), QStringLiteral("0"));

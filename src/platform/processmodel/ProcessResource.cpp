@@ -8,7 +8,8 @@ const KeySpec ProcessResources::Spec{"ProcessResources", "Resources", "Resource"
 const KeySpec ResourceStructures::Spec{"ResourceStructures", "ResourceStructures", "ResourceStructure", "Key", nullptr,
                                        KeyKind::Exact, true};
 
-XmlNode ProcessResource::Init(const Where& w) {
+XmlNode ProcessResource::Init() {
+    PM_OP;
     XmlNode n = clearElement(w);
     n.appendElementCData(QStringLiteral("Id"), QString());
     n.appendElementCData(QStringLiteral("Type"), QString());
@@ -23,18 +24,21 @@ XmlNode ProcessResource::Init(const Where& w) {
     return n;
 }
 
-XmlNode ProcessResource::GetSchedule(const Where& w) const {
+XmlNode ProcessResource::GetSchedule() const {
+    PM_OP;
     const XmlNode n = peek(w);
     const XmlNode s = n.isNull() ? XmlNode() : n.child(QStringLiteral("Schedule"));
     return s.isNull() ? SimulationSchedule::DefaultXml() : s;
 }
 
-void ProcessResource::SetSchedule(const XmlNode& schedule, const Where& w) {
+void ProcessResource::SetSchedule(const XmlNode& schedule) {
+    PM_OP;
     if (schedule.isNull()) raise(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"), w);
     replaceChildAs(node(w), "Schedule", schedule.cloneNode(true));
 }
 
-XmlNode ProcessResource::GetDocumentation(const Where& w) const {
+XmlNode ProcessResource::GetDocumentation() const {
+    PM_OP;
     const XmlNode n = peek(w);
     const XmlNode d = n.isNull() ? XmlNode() : n.child(QStringLiteral("Documentation"));
     if (!d.isNull()) return d;
@@ -43,12 +47,14 @@ XmlNode ProcessResource::GetDocumentation(const Where& w) const {
     return blank;
 }
 
-void ProcessResource::SetDocumentation(const XmlNode& documentation, const Where& w) {
+void ProcessResource::SetDocumentation(const XmlNode& documentation) {
+    PM_OP;
     if (documentation.isNull()) raise(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"), w);
     replaceChildAs(node(w), "Documentation", documentation.cloneNode(true));
 }
 
-XmlNode ResourceStructure::Init(const Where& w) {
+XmlNode ResourceStructure::Init() {
+    PM_OP;
     XmlNode n = clearElement(w);
     n.appendElementText(QStringLiteral("Id"), QStringLiteral("0"));
     n.appendElementCData(QStringLiteral("Key"), QString());
@@ -59,7 +65,8 @@ XmlNode ResourceStructure::Init(const Where& w) {
     return n;
 }
 
-ResourceStructures ResourceStructure::GetChildren(const Where& w) const {
+ResourceStructures ResourceStructure::GetChildren() const {
+    PM_OP;
     return ResourceStructures(part("ResourceStructures", w));
 }
 
@@ -78,7 +85,8 @@ XmlNode findStructure(const XmlNode& structures, const QString& key) {
 }
 }  // namespace
 
-ResourceStructure ResourceStructures::Item(const QString& key, const Where& w) const {
+ResourceStructure ResourceStructures::Item(const QString& key) const {
+    PM_OP;
     try {
         const XmlNode c = container(false, w);
         const XmlNode s = c.isNull() ? XmlNode() : findStructure(c, key);
@@ -86,7 +94,8 @@ ResourceStructure ResourceStructures::Item(const QString& key, const Where& w) c
     } catch (Failure& f) { rethrow(f); }
 }
 
-bool ResourceStructures::Remove(const QString& key, bool* ok, const Where& w) {
+bool ResourceStructures::Remove(const QString& key, bool* ok) {
+    PM_OP;
     try {
         const XmlNode c = container(false, w);
         const XmlNode s = c.isNull() ? XmlNode() : findStructure(c, key);
@@ -96,7 +105,8 @@ bool ResourceStructures::Remove(const QString& key, bool* ok, const Where& w) {
     } catch (Failure& f) { rethrow(f); }
 }
 
-QStringList ResourceTypes::GetList(const Where& w) const {
+QStringList ResourceTypes::GetList() const {
+    PM_OP;
     QStringList out;
     for (pugi::xml_node t = raw(w).child("ResourceType"); t; t = t.next_sibling("ResourceType")) out.append(textOf(t));
     return out;

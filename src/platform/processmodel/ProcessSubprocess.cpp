@@ -7,7 +7,8 @@ using namespace modelxml;
 const KeySpec ProcessSubprocesses::Spec{"ProcessSubprocesses", "Subprocesses", "Subprocess", "SubProId", nullptr,
                                         KeyKind::Int, true};
 
-XmlNode ProcessSubprocess::InitNew(const Where& w) {
+XmlNode ProcessSubprocess::InitNew() {
+    PM_OP;
     XmlNode n = clearElement(w);
     n.appendElementText(QStringLiteral("SubProId"), QStringLiteral("0"));
     n.appendElementText(QStringLiteral("SttId"), QStringLiteral("0"));
@@ -20,7 +21,8 @@ XmlNode ProcessSubprocess::InitNew(const Where& w) {
     return n;
 }
 
-void ProcessSubprocess::SetDescription(const XmlNode& description, const Where& w) {
+void ProcessSubprocess::SetDescription(const XmlNode& description) {
+    PM_OP;
     if (description.isNull()) raise(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"), w);
     MultiLanguageText::replaceFrom(ensureChild(node(w), "Description"), description);
 }
@@ -37,12 +39,14 @@ void ProcessSubprocess::addMember(const char* list, const char* item, qint32 id,
     ensureChild(node(w), list).appendElementText(QLatin1String(item), QString::number(id));
 }
 
-void ProcessSubprocess::ClearStates(const Where& w) {
+void ProcessSubprocess::ClearStates() {
+    PM_OP;
     clearList("MemberStates", "SttId", w);
     clearList("StateConditions", "StateConditionsCopy", w);
 }
 
-bool ProcessSubprocess::SetStateConditions(qint32 sttId, const XmlNode& conditions, const Where& w) {
+bool ProcessSubprocess::SetStateConditions(qint32 sttId, const XmlNode& conditions) {
+    PM_OP;
     if (conditions.isNull()) raise(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"), w);
     XmlNode copies = ensureChild(node(w), "StateConditions");
     XmlNode copy;

@@ -2,7 +2,8 @@
 
 const KeySpec ProcessTasks::Spec{"ProcessTasks", "Tasks", "Task", "TaskId", nullptr, KeyKind::Int, true};
 
-XmlNode ProcessTask::InitNew(const Where& w) {
+XmlNode ProcessTask::InitNew() {
+    PM_OP;
     XmlNode n = clearElement(w);
     n.appendElementText(QStringLiteral("TaskId"), QStringLiteral("0"));
     n.appendElementText(QStringLiteral("Completed"), QStringLiteral("0"));

@@ -19,44 +19,44 @@ public:
     explicit ProfileMenuItem(ModelBinding::Ptr b) : ModelObject(std::move(b)) {}
 
     // A "MenuItem" (folder) with no key, no activity and an empty description.
-    XmlNode InitNew(PM_W);
+    XmlNode InitNew();
     // "MenuItem", "AppNet", "Activity", "Initial_Activity" or "External_Process".
-    QString GetType(PM_W) const { return text("Type", w); }
-    void SetType(const QString& v, PM_W) { setText("Type", v, w); }
-    QString GetKey(PM_W) const { return text("Key", w); }
-    void SetKey(const QString& v, PM_W) { setText("Key", v, w); keysChanged(); }
+    QString GetType() const { PM_OP; return text("Type", w); }
+    void SetType(const QString& v) { PM_OP; setText("Type", v, w); }
+    QString GetKey() const { PM_OP; return text("Key", w); }
+    void SetKey(const QString& v) { PM_OP; setText("Key", v, w); keysChanged(); }
     // Stores the number the menu gave for the new item.
-    void SetOrder(qint32 v, PM_W) { setInt("ItemId", v, w); }
+    void SetOrder(qint32 v) { PM_OP; setInt("ItemId", v, w); }
     // Twin of SetOrder (the profiles tree's name for it).
-    void SetId(qint32 v, PM_W) { SetOrder(v, w); }
+    void SetId(qint32 v) { SetOrder(v); }
     // The item's 1-based place in its menu, as Remove and Insert count; 0 outside a menu.
-    qint32 GetOrder(PM_W) const;
+    qint32 GetOrder() const;
     // Twin of GetOrder.
-    qint32 GetPosition(PM_W) const { return GetOrder(w); }
+    qint32 GetPosition() const { return GetOrder(); }
 
     // A copy of the item's `Description` element; SetDescription replaces it whole by a copy.
-    XmlNode GetDescription(PM_W) const;
-    void SetDescription(const XmlNode& description, PM_W);
-    QString GetDescriptionText(const QString& languageId, PM_W) const;
+    XmlNode GetDescription() const;
+    void SetDescription(const XmlNode& description);
+    QString GetDescriptionText(const QString& languageId) const;
     // Twin of GetDescriptionText.
-    QString GetText(const QString& languageId, PM_W) const { return GetDescriptionText(languageId, w); }
+    QString GetText(const QString& languageId) const { return GetDescriptionText(languageId); }
 
-    qint32 GetActId(PM_W) const { return int32("ActId", 0, w); }
-    void SetActId(qint32 v, PM_W) { setInt("ActId", v, w); }
-    qint32 GetRefId(PM_W) const { return int32("RefId", 0, w); }
-    void SetRefId(qint32 v, PM_W) { setInt("RefId", v, w); }
+    qint32 GetActId() const { PM_OP; return int32("ActId", 0, w); }
+    void SetActId(qint32 v) { PM_OP; setInt("ActId", v, w); }
+    qint32 GetRefId() const { PM_OP; return int32("RefId", 0, w); }
+    void SetRefId(qint32 v) { PM_OP; setInt("RefId", v, w); }
 
     // The sub-menu, live; an item without sub-items gives an empty menu that takes a first item.
-    ProfileMenu GetSubMenu(PM_W) const;
-    bool HasSubItems(PM_W) const;
+    ProfileMenu GetSubMenu() const;
+    bool HasSubItems() const;
 
-    MenuItemFunctions GetFunctions(PM_W) const { return MenuItemFunctions(part("Functions", w)); }
-    bool HasFunctions(PM_W) const { return GetFunctions(w).Count(w) > 0; }
-    XmlNode GetFunctionsXml(bool readOnly = false, PM_W) const { return GetFunctions(w).GetXml(readOnly, w); }
-    void SetFunctionsXml(const XmlNode& functions, PM_W);
-    ProfileFilters GetFilters(PM_W) const { return ProfileFilters(part("Filters", w)); }
-    XmlNode GetFiltersXml(bool readOnly = false, PM_W) const { return GetFilters(w).GetXml(readOnly, w); }
-    void SetFiltersXml(const XmlNode& filters, PM_W);
+    MenuItemFunctions GetFunctions() const { PM_OP; return MenuItemFunctions(part("Functions", w)); }
+    bool HasFunctions() const { return GetFunctions().Count() > 0; }
+    XmlNode GetFunctionsXml(bool readOnly = false) const { return GetFunctions().GetXml(readOnly); }
+    void SetFunctionsXml(const XmlNode& functions);
+    ProfileFilters GetFilters() const { PM_OP; return ProfileFilters(part("Filters", w)); }
+    XmlNode GetFiltersXml(bool readOnly = false) const { return GetFilters().GetXml(readOnly); }
+    void SetFiltersXml(const XmlNode& filters);
 };
 
 class ProfileMenu : public ModelCollection<ProfileMenuItem, QString> {
@@ -67,14 +67,14 @@ public:
 
     // A number for a new item: one more than the highest number of the menu's items (their
     // stored number, or the number ending their key), so keys never repeat after deletions.
-    qint32 GetNewOrder(PM_W) const;
+    qint32 GetNewOrder() const;
     // Twin of GetNewOrder (the profiles tree's name for it).
-    qint32 GetNextId(PM_W) const { return GetNewOrder(w); }
+    qint32 GetNextId() const { return GetNewOrder(); }
 
     using ModelCollection::Remove;
     // Removes the item at that 1-based place, with its sub-items and functions.
-    bool Remove(qint32 order, PM_W);
+    bool Remove(qint32 order);
     // Places the item at that 1-based place, ahead of the item there; past the end it goes
     // last. A key already in the menu is refused (ok false).
-    bool Insert(ProfileMenuItem& item, qint32 order, bool* ok = nullptr, PM_W);
+    bool Insert(ProfileMenuItem& item, qint32 order, bool* ok = nullptr);
 };

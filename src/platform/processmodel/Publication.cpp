@@ -6,7 +6,8 @@ const KeySpec Publications::Spec{"Publications", "Publications", "Publication", 
 const KeySpec ProcessOrganizations::Spec{"ProcessOrganizations", "Organizations", "Organization", "OrgId", "UOId",
                                          KeyKind::Folded, true};
 
-XmlNode ProcessOrganization::InitNew(const Where& w) {
+XmlNode ProcessOrganization::InitNew() {
+    PM_OP;
     XmlNode n = clearElement(w);
     n.appendElementCData(QStringLiteral("OrgId"), QString());
     n.appendElementCData(QStringLiteral("UOId"), QString());
@@ -16,7 +17,8 @@ XmlNode ProcessOrganization::InitNew(const Where& w) {
     return n;
 }
 
-XmlNode Publication::InitNew(const Where& w) {
+XmlNode Publication::InitNew() {
+    PM_OP;
     XmlNode n = clearElement(w);
     n.appendElementCData(QStringLiteral("ServerUrl"), QString());
     n.appendElementText(QStringLiteral("ServerProcessId"), QStringLiteral("0"));
@@ -30,7 +32,8 @@ XmlNode Publication::InitNew(const Where& w) {
     return n;
 }
 
-void Publication::SetOrganizationsXml(const XmlNode& organizations, const Where& w) {
+void Publication::SetOrganizationsXml(const XmlNode& organizations) {
+    PM_OP;
     if (organizations.isNull()) raise(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"), w);
     replaceChildAs(node(w), "Organizations", organizations.cloneNode(true));
 }

@@ -9,5 +9,5 @@ public:
     explicit ResourceTypes(ModelBinding::Ptr b) : ModelObject(std::move(b)) {}
 
     // The type names in catalogue order.
-    QStringList GetList(PM_W) const;
+    QStringList GetList() const;
 };

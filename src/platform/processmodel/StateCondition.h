@@ -13,21 +13,21 @@ public:
     explicit StateCondition(ModelBinding::Ptr b) : DescribedObject(std::move(b)) {}
 
     // Id 0, no target, an empty script, no descriptions, execution percentage 0.
-    XmlNode InitNew(PM_W);
-    qint32 GetId(PM_W) const { return int32("ConditionId", 0, w); }
-    void SetId(qint32 v, PM_W) { setInt("ConditionId", v, w); keysChanged(); }
-    QString GetScript(PM_W) const { return text("Script", w); }
-    void SetScript(const QString& v, PM_W) { setText("Script", v, w); }
+    XmlNode InitNew();
+    qint32 GetId() const { PM_OP; return int32("ConditionId", 0, w); }
+    void SetId(qint32 v) { PM_OP; setInt("ConditionId", v, w); keysChanged(); }
+    QString GetScript() const { PM_OP; return text("Script", w); }
+    void SetScript(const QString& v) { PM_OP; setText("Script", v, w); }
     // The activity the condition leads to, and its kind code.
-    void SetTargetActivity(const QString& kind, qint32 actId, PM_W);
+    void SetTargetActivity(const QString& kind, qint32 actId);
     // One empty description per language of the document's `Languages` element.
-    void InitDescriptions(const XmlNode& documentLanguages, PM_W) { SetLanguages(documentLanguages, w); }
-    qint32 GetExecutionPercentage(PM_W) const;
-    void SetExecutionPercentage(qint32 v, PM_W);
-    QStringList GetMonoInstanceAttributes(PM_W) const { return textList("MonoInstanceAttributes", "AtrId", w); }
-    void ClearMonoInstanceAttributes(PM_W) { clearList("MonoInstanceAttributes", "AtrId", w); }
+    void InitDescriptions(const XmlNode& documentLanguages) { SetLanguages(documentLanguages); }
+    qint32 GetExecutionPercentage() const;
+    void SetExecutionPercentage(qint32 v);
+    QStringList GetMonoInstanceAttributes() const { PM_OP; return textList("MonoInstanceAttributes", "AtrId", w); }
+    void ClearMonoInstanceAttributes() { PM_OP; clearList("MonoInstanceAttributes", "AtrId", w); }
     // Appends the id; an id already listed is refused (ok false).
-    bool AddMonoInstanceAttribute(const QString& atrId, bool* ok = nullptr, PM_W);
+    bool AddMonoInstanceAttribute(const QString& atrId, bool* ok = nullptr);
 };
 
 class StateConditions : public ModelCollection<StateCondition, qint32> {
@@ -37,5 +37,5 @@ public:
     explicit StateConditions(ModelBinding::Ptr b) : ModelCollection(Spec, std::move(b)) {}
 
     // One more than the highest id of this state's conditions.
-    qint32 GetNextId(PM_W) const { return nextId(w); }
+    qint32 GetNextId() const { PM_OP; return nextId(w); }
 };
