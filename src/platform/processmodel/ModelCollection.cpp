@@ -166,13 +166,14 @@ bool CollectionBase::removeNode(const std::optional<QString>& key, bool* ok, con
     return !stored.isNull();
 }
 
-qint32 CollectionBase::nextId(const Where& where) const {
+qint32 CollectionBase::nextId(const Where& where, const char* field) const {
+    if (!field) field = spec_->field1;
     const XmlNode c = container(false, where);
     qint64 max = 0;
     if (!c.isNull()) {
         for (pugi::xml_node i = c.raw().child(spec_->item); i; i = i.next_sibling(spec_->item)) {
             qint32 v = 0;
-            if (tryInt32(textOf(i.child(spec_->field1)), &v) && v > max) max = v;
+            if (tryInt32(textOf(i.child(field)), &v) && v > max) max = v;
         }
     }
     if (max >= std::numeric_limits<qint32>::max()) raise(FailureNo::Overflow, QStringLiteral("Overflow"), where);

@@ -62,7 +62,8 @@ protected:
     bool addNode(ModelObject& item, bool* ok, const Where& where);
     bool updateNode(ModelObject& item, bool* ok, const Where& where);
     bool removeNode(const std::optional<QString>& key, bool* ok, const Where& where);
-    qint32 nextId(const Where& where) const;
+    // One more than the highest whole number in field (the key field by default).
+    qint32 nextId(const Where& where, const char* field = nullptr) const;
 
     std::optional<QString> keyOfNode(pugi::xml_node item) const;
     std::optional<QString> norm(qint32 v) const { return QString::number(v); }

@@ -43,5 +43,5 @@ public:
     // Removes the structure with that key at any depth, with its sub-structures and resources.
     bool Remove(const QString& key, bool* ok = nullptr);
     // One more than the highest Id of the members, so the key made from it is new among them.
-    qint32 GetNewId() const { PM_OP; return nextId(w); }
+    qint32 GetNewId() const { PM_OP; return nextId(w, "Id"); }
 };
