@@ -34,7 +34,7 @@ struct ModelBinding {
     std::shared_ptr<ModelBinding> owner;   // owned binding: first child `name` of the owner
     const char* name = nullptr;            // element name (owned child, or the new element)
     bool fresh = false;                    // a new object: its own element is made on first use
-    // Key indexes of the collections found below this binding, by container name.
+    // Key indexes of the collections bound here or found below this binding.
     QHash<QByteArray, std::shared_ptr<KeyIndex>> indexes;
 
     using Ptr = std::shared_ptr<ModelBinding>;

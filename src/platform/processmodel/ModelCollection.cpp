@@ -94,8 +94,9 @@ void CollectionBase::RemoveAll(bool* ok) {
 }
 
 std::shared_ptr<KeyIndex>& CollectionBase::indexSlot() const {
-    if (b_->owner) return b_->owner->indexes[QByteArray(b_->name)];
-    return b_->indexes[QByteArray()];
+    // One index per container and kind of collection.
+    const QByteArray slot = QByteArray(spec_->className) + '/' + QByteArray(b_->owner ? b_->name : "");
+    return (b_->owner ? b_->owner : b_)->indexes[slot];
 }
 
 void CollectionBase::rebuild(KeyIndex& ix, const XmlNode& c) const {

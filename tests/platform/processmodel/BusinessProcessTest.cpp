@@ -11,13 +11,17 @@ TEST(BusinessProcess, CollectionsHeldByPanelsFollowTheDocumentSwappingAContainer
     BusinessProcess bp = loadedProcess(d);
     ProcessProfiles panelProfiles = bp.GetProfiles();
     ProcessTasks panelTasks = bp.GetTasks();
+    ProcessAttributes panelAttributes = bp.GetAttributes();
+    ProcessAttribute heldAttribute;
+    heldAttribute.SetAtrId(QStringLiteral("Amount"));
+    ASSERT_TRUE(panelAttributes.Add(heldAttribute));
     ProcessProfile held;
     held.InitNew();
     held.SetName(QStringLiteral("Clerk"));
     ASSERT_TRUE(panelProfiles.Add(held));
 
     // What the document does on ActualizarPerfiles / ActualizarTareas: remove, then append the node given.
-    for (XmlNode given : {panelProfiles.GetXml(), panelTasks.GetXml()}) {
+    for (XmlNode given : {panelProfiles.GetXml(), panelTasks.GetXml(), panelAttributes.GetXml()}) {
         root.removeChild(root.child(given.name()));
         root.appendChild(given);
     }
@@ -28,7 +32,12 @@ TEST(BusinessProcess, CollectionsHeldByPanelsFollowTheDocumentSwappingAContainer
     held.SetName(QStringLiteral("Clerk II"));  // an object the panel held before the swap
 
     EXPECT_EQ(root.children(QStringLiteral("Profiles")).size(), 1);
-    EXPECT_EQ(root.lastChild().name(), QStringLiteral("Tasks"));
+    heldAttribute.SetInitialValue(QStringLiteral("10"));
+    EXPECT_EQ(root.lastChild().name(), QStringLiteral("Attributes"));
+    EXPECT_EQ(root.children(QStringLiteral("Attributes")).size(), 1);
+    EXPECT_EQ(d.documentNode().selectText(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Attributes/Attribute[AtrId=$id]/InitialValue"),
+                                          XPathVars{{QStringLiteral("id"), QStringLiteral("Amount")}}),
+              QStringLiteral("10"));
     XmlDocument reread;
     ASSERT_TRUE(reread.loadText(d.xml()));
     const XmlNode profiles = reread.selectSingleNode(QStringLiteral("//BusinessProcess/Profiles"));
@@ -70,6 +79,32 @@ TEST(BusinessProcess, CollectionsTakenBeforeAnUndoActOnTheRestoredTree) {
     ASSERT_TRUE(panelAttributes.Add(c));
     EXPECT_EQ(d.selectNodes(QStringLiteral("//Attributes/Attribute")).size(), 2);
     EXPECT_EQ(c.GetXml().ownerDocument(), d);
+}
+
+TEST(BusinessProcess, LookupsFollowChangesMadeThroughItemsAndBesideTheLibrary) {
+    XmlDocument d = engineDocument(QStringLiteral(
+        "<Activities><Activity><ActId>1</ActId></Activity><Activity><ActId>2</ActId></Activity>"
+        "<Activity><ActId>3</ActId></Activity></Activities>"));
+    BusinessProcess bp = loadedProcess(d);
+    ProcessActivities acts = bp.GetActivities();
+    ASSERT_FALSE(acts.Item(2).isNull());
+    EXPECT_FALSE(acts.Exists(9));
+
+    acts.Item(2).SetId(9);  // a key changed on a stored item
+    EXPECT_TRUE(acts.Item(2).isNull());
+    EXPECT_EQ(acts.Item(9).GetId(), 9);
+
+    XmlNode container = engineElement(d).child(QStringLiteral("Activities"));
+    container.removeChild(container.firstChild());  // edits made with the XML layer directly
+    container.appendElement(QStringLiteral("Activity")).appendElementText(QStringLiteral("ActId"), QStringLiteral("4"));
+    EXPECT_TRUE(acts.Item(1).isNull());
+    EXPECT_EQ(bp.GetActivities().Item(4).GetId(), 4);
+
+    // The whole container swapped for another element.
+    XmlNode other = parseXmlElement(QStringLiteral("<Activities><Activity><ActId>7</ActId></Activity></Activities>"));
+    engineElement(d).replaceChild(other, container);
+    EXPECT_TRUE(acts.Item(9).isNull());
+    EXPECT_FALSE(acts.Item(7).isNull());
 }
 
 TEST(BusinessProcess, ReadsLeaveTheDocumentAsItIs) {
