@@ -1,6 +1,7 @@
 #pragma once
 // Analysis thresholds of an activity: its element `DeepView` (a fixed name). Time values carry a
-// unit (list position 0..6); the instance analysis has none. Switches read back 1 or 0.
+// unit (list position 0..6); the instance analysis has none. Switches read back 1 or 0; an
+// analysis is on when its number is above 0, a percentage switch when it is not 0.
 
 #include "platform/processmodel/ModelBase.h"
 
@@ -13,7 +14,7 @@ public:
     XmlNode InitNew();
 
     qint32 GetTimeEnabled() const { PM_OP; return int32("TimeEnabled", 0, w); }
-    void SetTimeEnabled(qint32 v) { PM_OP; setFlag("TimeEnabled", v != 0, w); }
+    void SetTimeEnabled(qint32 v) { PM_OP; setFlag("TimeEnabled", v > 0, w); }
     double GetTimeValue() const { PM_OP; return real("TimeValue", 0, w); }
     void SetTimeValue(double v) { PM_OP; setReal("TimeValue", v, w); }
     qint32 GetTimeUnit() const { PM_OP; return int32("TimeUnit", 0, w); }
@@ -32,7 +33,7 @@ public:
     void SetTimeDangerPercent(qint32 v) { PM_OP; setFlag("TimeDangerPercent", v != 0, w); }
 
     qint32 GetInstancesEnabled() const { PM_OP; return int32("InstancesEnabled", 0, w); }
-    void SetInstancesEnabled(qint32 v) { PM_OP; setFlag("InstancesEnabled", v != 0, w); }
+    void SetInstancesEnabled(qint32 v) { PM_OP; setFlag("InstancesEnabled", v > 0, w); }
     double GetInstancesValue() const { PM_OP; return real("InstancesValue", 0, w); }
     void SetInstancesValue(double v) { PM_OP; setReal("InstancesValue", v, w); }
     double GetInstancesNormalValue() const { PM_OP; return real("InstancesNormalValue", 0, w); }

@@ -152,6 +152,8 @@ bool CollectionBase::updateNode(ModelObject& item, bool* ok, const Where& where)
     if (stored.isNull()) return false;
     if (stored != el) {
         XmlNode c = container(true, where);
+        // A stored item renamed onto another's key: replacing would lose the other item.
+        if (el.parent() == c) return false;
         const XmlNode placed = adoptInto(c, el, stored);
         c.removeChild(stored);
         item.rebind(placed);

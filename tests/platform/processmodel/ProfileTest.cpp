@@ -245,6 +245,13 @@ TEST(ProfileModel, ProfilesAreFoundByTrimmedNameWithoutCaseAndDuplicatesKeepThei
     live.SetName(QStringLiteral("Selling"));
     EXPECT_TRUE(profiles.Update(live));
     EXPECT_TRUE(profiles.Exists(QStringLiteral("selling")));
+    // A later profile renamed onto an earlier one's name is not stored over it.
+    ProcessProfile second = profiles.Item(QStringLiteral("Sales 2"));
+    second.SetName(QStringLiteral("selling"));
+    EXPECT_FALSE(profiles.Update(second));
+    EXPECT_EQ(profiles.Count(), 2);
+    EXPECT_FALSE(live.GetMenuItem(QStringLiteral("0-1")).isNull());
+    second.SetName(QStringLiteral("Sales 2"));
     EXPECT_TRUE(profiles.Remove(QStringLiteral("Selling")));
     EXPECT_FALSE(profiles.Remove(QStringLiteral("Selling")));
     EXPECT_EQ(bp.GetProfilesXml(), profiles.GetXml());
