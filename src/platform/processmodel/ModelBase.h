@@ -119,7 +119,7 @@ protected:
     // Node-valued fields kept as the single child element of a wrapper child.
     XmlNode wrappedNode(const char* wrapper, const Where& where) const;
     void setWrappedNode(const char* wrapper, const XmlNode& value, const Where& where);
-    // Lists of plain values kept as children `item` of a child `list`.
+    // Lists of texts kept as children `item` of a child `list`.
     QStringList textList(const char* list, const char* item, const Where& where) const;
     void appendToList(const char* list, const char* item, const QString& value, const Where& where);
     void clearList(const char* list, const char* item, const Where& where);
