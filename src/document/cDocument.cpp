@@ -2,13 +2,6 @@
 
 #include "platform/BackgroundFileEngine.h"
 
-namespace {
-cDocument::WindowMaker& windowMaker() {
-    static cDocument::WindowMaker maker;
-    return maker;
-}
-}  // namespace
-
 cDocument::cDocument(QObject* parent) : QObject(parent), mSnapshots(std::make_unique<SnapshotStore>()) {}
 
 cDocument::~cDocument() {
@@ -16,7 +9,20 @@ cDocument::~cDocument() {
     delete mWindowObject.data();
 }
 
+cDocument::WindowMaker& cDocument::windowMaker() {
+    static WindowMaker maker;
+    return maker;
+}
+
 void cDocument::SetWindowMaker(WindowMaker maker) { windowMaker() = std::move(maker); }
+
+QString cDocument::GetDocumentAsXML() {
+    return traced("cDocument.GetDocumentAsXML", [&] {
+        if (mDomDefinition.isEmpty())
+            throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document holds no process document"));
+        return mDomDefinition.xml();
+    });
+}
 
 void cDocument::attachWindow(frmDocument* window, QObject* windowObject, DiagramControl* diagram) {
     ofrmDocument = window;

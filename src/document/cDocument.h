@@ -80,7 +80,11 @@ public:
     static constexpr const char* FileExtension = "qmf";
 
     // Makes the window of a document while it loads (installed by the application at start-up;
-    // the window's folder provides it). Without one, documents load without a window.
+    // the window's folder provides it). Without one, documents load without a window. Loading
+    // calls it once the tree, the panel flags and the process model are there; the maker makes
+    // frmDocument, sets its caption to Caption(), the three panel flags, the attributes, the
+    // profiles and a copy of the content languages, hands it over with attachWindow and tells
+    // it the document type (ObtenerTipoVertical).
     using WindowMaker = std::function<void(cDocument&)>;
     static void SetWindowMaker(WindowMaker maker);
 
@@ -362,12 +366,10 @@ public:
     // Stores the diagram into the net on display (NetManager.SaveDiagram); the element
     // handed back becomes mCurrentNet.
     void windowStoreDiagram(const QString& entityPatternPath);
-    // Painting of the window locked while a snapshot is restored.
-    void windowLockPainting(bool locked);
-    // Draws the restored net on display again and puts the view back at the scroll position.
+    // Draws the restored net on display again (grid flag, the net's entities and links, its
+    // look; frames to the back, nothing selected) and puts the view back at the scroll
+    // position, in twips.
     void windowShowRestoredNet(double scrollX, double scrollY);
-    // The diagram's scroll position (0, 0 without a diagram).
-    void windowScroll(double& scrollX, double& scrollY);
 
 Q_SIGNALS:
     // In declaration order of the design. Raised only by the document's own operations.
@@ -394,8 +396,23 @@ private:
     // ======================================================================================
     // -- document core (src/document/)
     // ======================================================================================
+    static WindowMaker& windowMaker();
     bool ExistPaths(const QStringList& paths);
     bool UpgradeDocumentVersion();
+    // Refuses a tree that lacks what loading needs, with a message naming the element.
+    void checkRequiredElements() const;
+    // Binds the process model to the tree's BusinessProcess element (made on first use).
+    void reloadModel();
+    QString modelProcessName();
+    void modelRemovePublications();
+    struct UndoScroll;
+    UndoScroll currentScroll() const;
+    void resetHistory();
+    void writeBackCurrentNet();
+    void showRestoredSnapshot(qint16 scrollPosition);
+    // The save dialog loop; "" when the user cancelled.
+    QString askSavePath(const QString& proposedName, const QString& existMessage);
+    bool saveDocument(bool alwaysAsk, const char* procedure);
 
     template <class Emit>
     void raise(Emit&& emitEvent);
@@ -421,8 +438,8 @@ private:
 
     // ---- undo history (2.107)
     struct UndoScroll {
-        qint16 x = 0;
-        qint16 y = 0;
+        qint32 x = 0;  // twips, to the nearest whole number (a large net exceeds 16 bits)
+        qint32 y = 0;
     };
     std::unique_ptr<SnapshotStore> mSnapshots;  // this document's own snapshot folder
     QList<qint16> mUndoFiles;

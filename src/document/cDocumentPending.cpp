@@ -7,29 +7,6 @@
 
 #define PENDING(name) throw Failure(FailureNo::InvalidArgument, QStringLiteral(name " is not available yet"))
 
-void cDocument::DocCreate(qint32 DocId, const QString& pName, const QString& pDocXmlType) { PENDING("DocCreate"); }
-bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QString& pDocString) { PENDING("DocLoad"); }
-void cDocument::ChangeLanguage(bool pWithForm) { PENDING("ChangeLanguage"); }
-XmlNode cDocument::DocGetTypes() { PENDING("DocGetTypes"); }
-void cDocument::DocSetType(XmlDocument& dom, const QString& typeXml) { PENDING("DocSetType"); }
-QString cDocument::ObtenerTipoVertical() { PENDING("ObtenerTipoVertical"); }
-bool cDocument::ValidConvertToDazuvaBPMProcess() { PENDING("ValidConvertToDazuvaBPMProcess"); }
-bool cDocument::ConvertToDazuvaBPMProcess() { PENDING("ConvertToDazuvaBPMProcess"); }
-QString cDocument::GetDefaultLanguageId(const XmlDocument* definition) { PENDING("GetDefaultLanguageId"); }
-QString cDocument::GetDescriptionDefaultForTitle(const XmlNode& node) { PENDING("GetDescriptionDefaultForTitle"); }
-XmlNode cDocument::GetLanguagesAvailablesforDoc() { PENDING("GetLanguagesAvailablesforDoc"); }
-XmlNode cDocument::MakeFirstLanguagesNodeForNets(const XmlDocument* definition, const QString& description, const QString& languageId) { PENDING("MakeFirstLanguagesNodeForNets"); }
-void cDocument::LanguagesOptions() { PENDING("LanguagesOptions"); }
-void cDocument::InicializarVector() { PENDING("InicializarVector"); }
-void cDocument::InicializarVectorSinAgregar() { PENDING("InicializarVectorSinAgregar"); }
-void cDocument::AddFileToDiskUndoRedo() { PENDING("AddFileToDiskUndoRedo"); }
-void cDocument::Undo() { PENDING("Undo"); }
-void cDocument::Redo() { PENDING("Redo"); }
-qint16 cDocument::EliminarArchivosTemporales() { PENDING("EliminarArchivosTemporales"); }
-bool cDocument::DocSave(bool pCloseApp) { PENDING("DocSave"); }
-bool cDocument::DocSaveAs() { PENDING("DocSaveAs"); }
-void cDocument::DocClose(bool pCloseApp) { PENDING("DocClose"); }
-QString cDocument::GetDocumentAsXML() { PENDING("GetDocumentAsXML"); }
 qint32 cDocument::AddNet(XmlDocument& dom, qint32 parentNetId, const QString& title) { PENDING("AddNet"); }
 void cDocument::LoadNet(qint32 pNetId) { PENDING("LoadNet"); }
 XmlNode cDocument::GetNets() { PENDING("GetNets"); }
@@ -149,11 +126,7 @@ void cDocument::windowRefreshLanguages(const XmlNode& languages) { PENDING("wind
 void cDocument::windowSetBaUnload(qint32 value) { PENDING("windowSetBaUnload"); }
 void cDocument::windowUnload() { PENDING("windowUnload"); }
 void cDocument::windowStoreDiagram(const QString& entityPatternPath) { PENDING("windowStoreDiagram"); }
-void cDocument::windowLockPainting(bool locked) { PENDING("windowLockPainting"); }
 void cDocument::windowShowRestoredNet(double scrollX, double scrollY) { PENDING("windowShowRestoredNet"); }
-void cDocument::windowScroll(double& scrollX, double& scrollY) { PENDING("windowScroll"); }
-bool cDocument::ExistPaths(const QStringList& paths) { PENDING("ExistPaths"); }
-bool cDocument::UpgradeDocumentVersion() { PENDING("UpgradeDocumentVersion"); }
 qint32 cDocument::CalcMaxNetId() { PENDING("CalcMaxNetId"); }
 void cDocument::ApplyNetProperties(const XmlNode& net) { PENDING("ApplyNetProperties"); }
 void cDocument::ClearMarksInEntities() { PENDING("ClearMarksInEntities"); }
