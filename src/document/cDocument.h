@@ -456,6 +456,7 @@ private:
     // ======================================================================================
     // -- nets and consistency (src/nets/)
     // ======================================================================================
+    friend class cDocumentNetsAccess;  // the nets' tests reach the private operations below
     qint32 CalcMaxNetId();
     void ApplyNetProperties(const XmlNode& net);
     void ClearMarksInEntities();

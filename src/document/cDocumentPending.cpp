@@ -8,10 +8,6 @@
 #define PENDING(name) throw Failure(FailureNo::InvalidArgument, QStringLiteral(name " is not available yet"))
 
 qint32 cDocument::AddNet(XmlDocument& dom, qint32 parentNetId, const QString& title) { PENDING("AddNet"); }
-void cDocument::LoadNet(qint32 pNetId) { PENDING("LoadNet"); }
-XmlNode cDocument::GetNets() { PENDING("GetNets"); }
-bool cDocument::GetExistNets() { PENDING("GetExistNets"); }
-void cDocument::SetLastNetId(XmlDocument& dom, qint32 pNetId) { PENDING("SetLastNetId"); }
 void cDocument::SaveNet() { PENDING("SaveNet"); }
 void cDocument::DrawNet() { PENDING("DrawNet"); }
 void cDocument::GoToParentNet() { PENDING("GoToParentNet"); }
@@ -32,7 +28,6 @@ void cDocument::Duplicate() { PENDING("Duplicate"); }
 void cDocument::DocSaveAsPattern() { PENDING("DocSaveAsPattern"); }
 void cDocument::ExportAsPictureToDisk(QString& fileName) { PENDING("ExportAsPictureToDisk"); }
 void cDocument::ExportAsPictureToClipboard() { PENDING("ExportAsPictureToClipboard"); }
-void cDocument::ActualizarEntidades() { PENDING("ActualizarEntidades"); }
 void cDocument::DocShow() { PENDING("DocShow"); }
 void cDocument::DocShowForm() { PENDING("DocShowForm"); }
 void cDocument::DocPrint() { PENDING("DocPrint"); }
@@ -127,12 +122,7 @@ void cDocument::windowSetBaUnload(qint32 value) { PENDING("windowSetBaUnload"); 
 void cDocument::windowUnload() { PENDING("windowUnload"); }
 void cDocument::windowStoreDiagram(const QString& entityPatternPath) { PENDING("windowStoreDiagram"); }
 void cDocument::windowShowRestoredNet(double scrollX, double scrollY) { PENDING("windowShowRestoredNet"); }
-qint32 cDocument::CalcMaxNetId() { PENDING("CalcMaxNetId"); }
 void cDocument::ApplyNetProperties(const XmlNode& net) { PENDING("ApplyNetProperties"); }
-void cDocument::ClearMarksInEntities() { PENDING("ClearMarksInEntities"); }
-void cDocument::UpdateSubproIdByQueues(XmlNode& nets) { PENDING("UpdateSubproIdByQueues"); }
-void cDocument::AddEntitiesToSubprocessByLinking(qint32 subProId) { PENDING("AddEntitiesToSubprocessByLinking"); }
 void cDocument::AddDataConditionToLinks(qint32 sttId, qint32 conditionId, const QString& orgKey, const QString& dstKey, const XmlNode& description) { PENDING("AddDataConditionToLinks"); }
 void cDocument::MakeOffset() { PENDING("MakeOffset"); }
-void cDocument::UpdateBPForSave() { PENDING("UpdateBPForSave"); }
 bool mAssigning = false;        // assignment of an activity to a menu item in progress bool mDrawingPending = false;   // a drawing tool waits for the next click bool mDrawingLocked = false;    // the drawing tool stays after a click QString mPendingTool = cDocument::QStringLiteral("ID_Mouse") { PENDING("QStringLiteral"); }
