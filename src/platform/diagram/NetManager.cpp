@@ -287,6 +287,25 @@ XmlNode NetManager::addEntity(XmlNode& net, double x, double y, const QString& t
     return entitiesOf(net).appendChild(entity);
 }
 
+XmlNode NetManager::importEntity(XmlNode& net, const XmlNode& source, const QString& type,
+                                 const QString& entityPatternFolder, const XmlNode& languages, bool resetIds) {
+    if (!NetFormat::isEntityType(type))
+        throw Failure(FailureNo::InvalidArgument, QStringLiteral("Unknown entity type \"%1\"").arg(type));
+    XmlNode entity = source.isNull() ? NetPatterns::entity(entityPatternFolder, type) : source.cloneNode(true);
+    normaliseEntity(entity);
+    setPlainId(entity, kEntityId, nextEntityId(net));
+    setPlain(entity, kType, type);
+    if (resetIds || source.isNull())
+        for (const QString& name : {kEntityParentId, kMark, kSubNetId, kActId, kSttId, kSubProId})
+            setPlain(entity, name, QStringLiteral("0"));
+    entity.child(kOutLinks).removeAllChildren();
+    XmlNode texts = entity.child(kLanguages);
+    fillLanguages(texts, languages, texts);
+    if (!NetFormat::isBorderType(type)) replaceLanguages(descriptionOf(entity), texts);
+    fillExtendedDocumentation(entity, extDocTemplate());
+    return entitiesOf(net).appendChild(entity);
+}
+
 void NetManager::AddEntity(XmlNode& net, double x, double y, const QString& type, const QString& entityPatternFolder,
                            const XmlNode& languages, qint32, qint32 parentEntityId) {
     traced("NetManager.AddEntity", [&] { addEntity(net, x, y, type, entityPatternFolder, languages, parentEntityId); });
@@ -403,6 +422,24 @@ XmlNode NetManager::addLink(XmlNode& net, qint32 orgEntityId, qint32 dstEntityId
     setPlain(link, kSttId, QStringLiteral("0"));
     setPlain(link, kConditionId, QStringLiteral("0"));
     fillExtendedDocumentation(link, extDocTemplate());
+    return ensureChild(org, kOutLinks).appendChild(link);
+}
+
+XmlNode NetManager::importLink(XmlNode& net, qint32 orgEntityId, qint32 dstEntityId, const XmlNode& source,
+                               const QString& entityPatternFolder, bool resetIds) {
+    if (source.isNull()) return addLink(net, orgEntityId, dstEntityId, entityPatternFolder);
+    XmlNode org = requireEntity(net, orgEntityId);
+    requireEntity(net, dstEntityId);
+    XmlNode link = source.cloneNode(true);
+    normaliseLink(link);
+    setPlainId(link, kLinkId, nextLinkId(net));
+    setPlainId(link, kEntityDstId, dstEntityId);
+    if (!NetFormat::isLinkType(link.child(kType).text())) setPlain(link, kType, NetFormat::CommonLink);
+    if (resetIds) {
+        setPlain(link, kSttId, QStringLiteral("0"));
+        setPlain(link, kConditionId, QStringLiteral("0"));
+        link.child(kLanguages).removeAllChildren();
+    }
     return ensureChild(org, kOutLinks).appendChild(link);
 }
 

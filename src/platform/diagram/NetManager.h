@@ -105,6 +105,18 @@ public:
                       const XmlNode& languages, qint32 parentEntityId);
     // A new link from the link pattern appended to the origin entity's OutLinks.
     XmlNode addLink(XmlNode& net, qint32 orgEntityId, qint32 dstEntityId, const QString& entityPatternFolder);
+    // A copy of source (an Entity of any document; none: the type's pattern) appended to the
+    // net under a new EntityId, without links, its texts in the document's languages (kept
+    // where the source has them, else its default text; description equal to them). With
+    // resetIds its process ids, SubNetId, EntityParentId and Mark become "0" (a paste); without,
+    // they stay (a pattern file keeps them).
+    XmlNode importEntity(XmlNode& net, const XmlNode& source, const QString& type, const QString& entityPatternFolder,
+                         const XmlNode& languages, bool resetIds);
+    // A copy of source (a Link; none: the link pattern) appended to the origin entity's
+    // OutLinks under a new LinkId, ending at dstEntityId. With resetIds it carries no
+    // condition (SttId, ConditionId "0", no text).
+    XmlNode importLink(XmlNode& net, qint32 orgEntityId, qint32 dstEntityId, const XmlNode& source,
+                       const QString& entityPatternFolder, bool resetIds);
     // Removes entities of the net after asking the confirmation questions: the entities with
     // their links, the subnets of refined activities (with the nets below them) and the border
     // entities that stand for them in the subnets, as the user agrees. Title entities are never

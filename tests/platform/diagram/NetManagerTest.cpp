@@ -405,6 +405,59 @@ TEST_F(NetManagerTest, TextsFollowTheEntityIntoItsSubnetAndItsBorderEntities) {
     EXPECT_EQ(nm.GetNetName(root), QStringLiteral("Approval"));
 }
 
+TEST_F(NetManagerTest, ImportedEntitiesAndLinksTakeNewIdsAndTheDocumentsLanguages) {
+    XmlNode net = addNet(1, 0);
+    add(net, NetFormat::State);
+    const XmlNode source = parseXmlElement(QStringLiteral(
+        "<Entity><EntityId>12</EntityId><Type>Activity</Type><EntityParentId>4</EntityParentId><Mark>2</Mark>"
+        "<SubNetId>3</SubNetId><ActId>7</ActId><SttId>0</SttId><SubProId>0</SubProId>"
+        "<Languages><Language><LanguageId>de</LanguageId><Description>Pruefen</Description><Default>0</Default>"
+        "</Language><Language><LanguageId>en</LanguageId><Description>Check</Description><Default>1</Default>"
+        "</Language></Languages><Documentation><Languages><Language><LanguageId>en</LanguageId>"
+        "<Description>doc</Description><Default>1</Default></Language></Languages></Documentation>"
+        "<Graphic><Left>300</Left></Graphic>"
+        "<OutLinks><Link><LinkId>9</LinkId><EntityDstId>13</EntityDstId><Type>Common_Link</Type><SttId>5</SttId>"
+        "<ConditionId>2</ConditionId><Languages><Language><LanguageId>en</LanguageId><Description>cond</Description>"
+        "<Default>1</Default></Language></Languages></Link></OutLinks></Entity>"));
+    const XmlNode langs = parseXmlElement(QStringLiteral(
+        "<Languages><Language><LanguageId>en</LanguageId><Default>1</Default></Language>"
+        "<Language><LanguageId>es</LanguageId><Default>0</Default></Language></Languages>"));
+    NetManager nm;
+    const XmlNode pasted = nm.importEntity(net, source, NetFormat::Activity, kFolder, langs, true);
+    EXPECT_EQ(text(pasted, "EntityId"), QStringLiteral("3"));
+    for (const char* id : {"EntityParentId", "Mark", "SubNetId", "ActId"}) EXPECT_EQ(text(pasted, id), QStringLiteral("0")) << id;
+    EXPECT_TRUE(NetElements::linksOf(pasted).isEmpty());
+    const QList<XmlNode> entries = pasted.selectNodes(QStringLiteral("Languages/Language"));
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(text(entries[0], "LanguageId") + text(entries[0], "Description") + text(entries[0], "Default"),
+              QStringLiteral("enCheck1"));
+    EXPECT_EQ(text(entries[1], "LanguageId") + text(entries[1], "Description") + text(entries[1], "Default"),
+              QStringLiteral("esCheck0"));
+    EXPECT_EQ(pasted.child(QStringLiteral("Languages")).xml(),
+              pasted.selectSingleNode(QStringLiteral("Properties/Description/Languages")).xml());
+    EXPECT_EQ(text(pasted, "Documentation/Languages/Language/Description"), QStringLiteral("doc"));
+    EXPECT_EQ(text(pasted, "Graphic/Left"), QStringLiteral("300"));
+    EXPECT_EQ(text(source, "EntityId"), QStringLiteral("12"));  // the source is untouched
+
+    const XmlNode kept = nm.importEntity(net, source, NetFormat::Activity, kFolder, langs, false);
+    EXPECT_EQ(text(kept, "EntityId"), QStringLiteral("4"));
+    EXPECT_EQ(text(kept, "ActId"), QStringLiteral("7"));
+
+    const XmlNode sourceLink = source.selectSingleNode(QStringLiteral("OutLinks/Link"));
+    const XmlNode plain = nm.importLink(net, 3, 4, sourceLink, kFolder, true);
+    EXPECT_EQ(text(plain, "LinkId") + text(plain, "EntityDstId") + text(plain, "SttId") + text(plain, "ConditionId"),
+              QStringLiteral("1400"));
+    EXPECT_FALSE(plain.child(QStringLiteral("Languages")).hasChildNodes());
+    const XmlNode conditioned = nm.importLink(net, 4, 3, sourceLink, kFolder, false);
+    EXPECT_EQ(text(conditioned, "LinkId") + text(conditioned, "EntityDstId") + text(conditioned, "SttId") +
+                  text(conditioned, "ConditionId"),
+              QStringLiteral("2352"));
+    EXPECT_EQ(text(conditioned, "Languages/Language/Description"), QStringLiteral("cond"));
+
+    EXPECT_EQ(failureOf([&] { nm.importEntity(net, source, QStringLiteral("Unknown"), kFolder, langs, true); }).number,
+              FailureNo::InvalidArgument);
+}
+
 // ---- deletions ------------------------------------------------------------------------------
 
 TEST_F(NetManagerTest, AnUnlinkedEntityGoesWithoutAQuestionAndTheTitleNeverGoes) {
