@@ -560,7 +560,7 @@ QList<qint32> NetManager::removeEntities(XmlNode& nets, XmlNode& net, const QLis
     QList<qint32> order;
     for (qint32 id : entityIds) {
         const XmlNode e = byId.value(id);
-        if (e.isNull() || order.contains(id) || typeOf(e) == NetFormat::TitleEntity) continue;
+        if (e.isNull() || order.contains(id) || kept_.contains(id) || typeOf(e) == NetFormat::TitleEntity) continue;
         order.append(id);
     }
     if (order.isEmpty()) return {};
@@ -573,7 +573,10 @@ QList<qint32> NetManager::removeEntities(XmlNode& nets, XmlNode& net, const QLis
                 linked = true;
                 break;
             }
-    if (linked && !ask(msgRelated_)) return {};
+    if (linked && !ask(msgRelated_)) {
+        kept_.append(order);
+        return {};
+    }
 
     const qint32 netId = idOr(net, kNetId, -1);
     QList<XmlNode> subnets;
@@ -582,10 +585,12 @@ QList<qint32> NetManager::removeEntities(XmlNode& nets, XmlNode& net, const QLis
         if (typeOf(e) != NetFormat::RefinedActivity || nets.isNull()) continue;
         const XmlNode subnet = findNet(nets, idOr(e, kSubNetId, 0));
         if (subnet.isNull() || subnet == net) continue;
-        if (ask(msgRefined_))
+        if (ask(msgRefined_)) {
             subnets.append(subnet);
-        else
+        } else {
             ids.remove(id);
+            kept_.append(id);
+        }
     }
     order.erase(std::remove_if(order.begin(), order.end(), [&](qint32 id) { return !ids.contains(id); }), order.end());
 

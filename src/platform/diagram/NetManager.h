@@ -120,7 +120,9 @@ public:
     // Removes entities of the net after asking the confirmation questions: the entities with
     // their links, the subnets of refined activities (with the nets below them) and the border
     // entities that stand for them in the subnets, as the user agrees. Title entities are never
-    // removed. Returns the ids of the entities removed from the net.
+    // removed. Entities the user kept are not asked about again by the same instance (the
+    // Delete key removes the current node, then the selection). Returns the ids of the
+    // entities removed from the net.
     QList<qint32> removeEntities(XmlNode& nets, XmlNode& net, const QList<qint32>& entityIds);
     // Removes a link after asking; a link into or out of a refined activity also takes the
     // border entity of the subnet that stood for its other end when no other link between
@@ -147,4 +149,5 @@ private:
     QString msgRefined_;
     QString msgLink_;
     bool netsDeleted_ = false;
+    QList<qint32> kept_;  // entity ids the user chose to keep
 };

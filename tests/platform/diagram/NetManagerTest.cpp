@@ -486,6 +486,8 @@ TEST_F(NetManagerTest, LinkedEntitiesGoOnlyWhenTheUserAgreesAndTakeEveryLinkToTh
     driver->answerMessage(MsgResult::No);
     NetManager refusing = asking();
     EXPECT_TRUE(refusing.removeEntities(nets, net, {a}).isEmpty());
+    // The same key press does not ask again about what the user kept (current node, then selection).
+    EXPECT_TRUE(refusing.removeEntities(nets, net, {a}).isEmpty());
     EXPECT_EQ(doc.xml(), untouched);
     ASSERT_EQ(askedTexts(), QStringList{"related?"});
     EXPECT_EQ(driver->messages().first().message.buttons, MsgButtons::YesNo);
