@@ -256,6 +256,22 @@ TEST_F(NetManagerTest, LookGettersGiveTheStoredValueOrTheDefault) {
     EXPECT_EQ(nm.GetNetZoom(pattern), 100);
 }
 
+TEST_F(NetManagerTest, RewritingValuesLeavesTheDocumentTheSameSize) {
+    XmlNode net = addNet(1, 0);
+    const qint32 a = add(net, NetFormat::Activity);
+    NetManager nm;
+    auto textNodes = [&] { return doc.selectNodes(QStringLiteral("//text()")).size(); };
+    nm.SetEntityProcessIds(net, {}, NetFormat::makeKey(a), 1, 1, 1);
+    nm.setShowTexts(net, true);
+    const qsizetype before = textNodes();
+    for (int i = 2; i < 50; ++i) {
+        nm.SetEntityProcessIds(net, {}, NetFormat::makeKey(a), i, i, i);
+        nm.setShowTexts(net, i % 2);
+    }
+    // Replaced values are not kept aside in the document (every write-back rewrites them).
+    EXPECT_EQ(textNodes(), before);
+}
+
 TEST_F(NetManagerTest, LookupsFailWithTheirNumberAndTraceAndBuildNoQueryFromValues) {
     XmlNode net = addNet(1, 0);
     NetManager nm;
