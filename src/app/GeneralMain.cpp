@@ -1,5 +1,7 @@
 #include "core/General.h"
 
+#include "platform/controls/ControlSupport.h"
+
 #include <QApplication>
 #include <QMainWindow>
 
@@ -10,6 +12,12 @@ int Main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("procyra"));
     QApplication::setApplicationDisplayName(QStringLiteral("Procyra"));
     gAppTitle = QStringLiteral("Procyra");
+    // A failure that escapes a control's user-event handler is reported like any other.
+    platform::setEventFailureSink([](const Failure& f) {
+        QString extra, title;
+        bool show = true;
+        ReportError(f.description, f.source, f, extra, title, show);
+    });
     quietStep([] { ChangeLanguageMainUnitTimes(gDayNames, gUnitNames); });
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Procyra"));

@@ -1,5 +1,7 @@
 #include "platform/cCustomize.h"
 
+#include "platform/controls/ToolBarControl.h"
+
 #include "platform/BuiltinResources.h"
 
 #include <QCoreApplication>
@@ -718,4 +720,21 @@ XmlNode cCustomize::CreateNode(qint32 type, const QString& name) const {
 void cCustomize::FormClosing(QObject* dialog, int milliseconds) {
     Q_UNUSED(milliseconds);
     SettingsBackend::instance().recordFormClosing(dialog ? dialog->objectName() : QString());
+}
+
+void cCustomize::SaveToolbar(platform::ToolBarControl& toolbar) {
+    traced("cCustomize.SaveToolbar", [&] { toolbar.saveLayout(); });
+}
+
+void cCustomize::RestoreToolbar(platform::ToolBarControl& toolbar) {
+    traced("cCustomize.RestoreToolbar", [&] { toolbar.restoreLayout(); });
+}
+
+void cCustomize::ApplySkinToToolbar(platform::ToolBarControl& toolbar) {
+    traced("cCustomize.ApplySkinToToolbar", [&] {
+        const std::optional<SkinColors> colors = GetSkinColors();
+        if (!colors) return;
+        if (colors->GetToolButtonBackColor() >= 0) toolbar.setBackColor(colors->GetToolButtonBackColor());
+        if (colors->GetToolbarForeColor() >= 0) toolbar.setForeColor(colors->GetToolbarForeColor());
+    });
 }

@@ -13,6 +13,9 @@
 #include <optional>
 
 class QObject;
+namespace platform {
+class ToolBarControl;
+}
 
 // True for a name that stays inside the folder it is joined to: not empty, no "/" or "\",
 // no "..", no surrounding blanks. Language, skin and template names must pass it.
@@ -168,4 +171,12 @@ public:
     XmlNode CreateNode(qint32 type, const QString& name) const;
     // Called by the dialogs' OK and Cancel before they hide. It only records the call.
     void FormClosing(QObject* dialog, int milliseconds = 250);
+
+    // ---- toolbar layout and skin
+    // Pressed states, visibility and band positions, kept until the next run.
+    void SaveToolbar(platform::ToolBarControl& toolbar);
+    void RestoreToolbar(platform::ToolBarControl& toolbar);
+    // The toolbar takes the current skin: back colour from the tool-button colour and fore
+    // colour from the toolbar fore colour, each only when it is set.
+    void ApplySkinToToolbar(platform::ToolBarControl& toolbar);
 };

@@ -390,8 +390,12 @@ TEST_F(General_, QuickSortArraySortsTheRangeByCharacterCode) {
         qint32 low = c.low, high = c.high;
         General::QuickSortArray(a, low, high);
         EXPECT_EQ(a, c.sorted) << c.input.join(QLatin1Char(',')).toStdString();
-        if (c.low == -1) EXPECT_EQ(low, 0);
-        if (c.high == -1) EXPECT_EQ(high, c.input.size() - 1);
+        if (c.low == -1) {
+            EXPECT_EQ(low, 0);
+        }
+        if (c.high == -1) {
+            EXPECT_EQ(high, c.input.size() - 1);
+        }
     }
 
     std::mt19937 random(7);

@@ -109,8 +109,9 @@ TEST_F(LanguageFolder, OpenIsFalseWithoutAReadableFileAndAfterwardsNothingIsFoun
 
     const QString path = write(QStringLiteral("Locked"), "[S]\nK=v\n");
     QFile::setPermissions(path, QFileDevice::Permissions());
-    if (!QFile(path).open(QIODevice::ReadOnly))  // an administrator reads it all the same
+    if (!QFile(path).open(QIODevice::ReadOnly)) {  // an administrator reads it all the same
         EXPECT_FALSE(catalog.Open(QStringLiteral("Locked"), folder));
+    }
 }
 
 TEST_F(LanguageFolder, AChangedFileIsReadAgain) {

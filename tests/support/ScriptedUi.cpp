@@ -11,7 +11,10 @@ ScriptedUi& ScriptedUi::answerMessage(MsgResult result) { answers_.push_back(Msg
 ScriptedUi& ScriptedUi::answerOpenFile(const QString& path) { answers_.push_back(FileAnswer{path, true}); return *this; }
 ScriptedUi& ScriptedUi::answerSaveFile(const QString& path) { answers_.push_back(FileAnswer{path, false}); return *this; }
 ScriptedUi& ScriptedUi::answerColor(std::optional<int> bgr) { answers_.push_back(ColorAnswer{bgr}); return *this; }
-ScriptedUi& ScriptedUi::answerFont(std::optional<FontSpec> font) { answers_.push_back(FontAnswer{std::move(font)}); return *this; }
+ScriptedUi& ScriptedUi::answerFont(std::optional<FontSpec> font) {
+    answers_.push_back(FontAnswer{font.value_or(FontSpec{}), font.has_value()});
+    return *this;
+}
 ScriptedUi& ScriptedUi::answerModal(std::function<void(QDialog&)> action) {
     answers_.push_back(ModalAnswer{std::move(action)});
     return *this;
@@ -34,7 +37,7 @@ std::optional<T> ScriptedUi::take(const QString& what) {
         ADD_FAILURE() << "the next queued answer does not fit the request: " << what.toStdString();
         return std::nullopt;
     }
-    T t = std::get<T>(answers_.front());
+    std::optional<T> t(std::move(std::get<T>(answers_.front())));
     answers_.pop_front();
     return t;
 }
@@ -100,7 +103,8 @@ std::optional<FontSpec> ScriptedUi::chooseFont(const FontSpec& initial) {
     a.font = initial;
     asked << a;
     auto answer = take<FontAnswer>(QStringLiteral("font dialog"));
-    return answer ? answer->font : std::nullopt;
+    if (!answer || !answer->chosen) return std::nullopt;
+    return answer->font;
 }
 
 int ScriptedUi::runModal(QDialog& dialog) {

@@ -75,7 +75,7 @@ private:
     struct MsgAnswer { MsgResult r; };
     struct FileAnswer { QString path; bool open; };
     struct ColorAnswer { std::optional<int> bgr; };
-    struct FontAnswer { std::optional<FontSpec> font; };
+    struct FontAnswer { FontSpec font; bool chosen = false; };
     struct ModalAnswer { std::function<void(QDialog&)> action; };
     using Answer = std::variant<MsgAnswer, FileAnswer, ColorAnswer, FontAnswer, ModalAnswer>;
 

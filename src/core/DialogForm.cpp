@@ -1,0 +1,56 @@
+#include "core/DialogForm.h"
+
+#include "core/General.h"
+#include "core/GeneralDialogs.h"
+
+#include <QEvent>
+
+DialogForm::DialogForm(const QString& name, Frame frame) : FramedDialog(nullptr, frame) { setObjectName(name); }
+
+void DialogForm::Load() {
+    if (loaded_) return;
+    loaded_ = true;
+    Form_Load();
+}
+
+void DialogForm::report(const Failure& f, const QString& handler, bool show) {
+    General::ReportError(f, objectName() + QLatin1Char('.') + handler, windowTitle(), show);
+}
+
+void DialogForm::handle(const QString& handler, const std::function<void()>& body) {
+    step(body, [&](const Failure& f) { report(f, handler, true); });
+}
+
+void DialogForm::moveForm() { General::MoveForm(this); }
+
+void DialogForm::reportFrameFailure(const Failure& failure) {
+    // The frame has appended its handler's piece already.
+    QString extra;
+    QString title = windowTitle();
+    bool show = false;
+    General::ReportError(failure.description, failure.source, failure, extra, title, show);
+}
+
+void DialogForm::showEvent(QShowEvent* e) {
+    if (!loaded_) handle(QStringLiteral("Form_Load"), [&] { Load(); });
+    FramedDialog::showEvent(e);
+    // Being shown makes the dialog the active window: Activate runs now, not when the
+    // window system gets round to it.
+    if (!active_) activate();
+}
+
+void DialogForm::hideEvent(QHideEvent* e) {
+    active_ = false;
+    FramedDialog::hideEvent(e);
+}
+
+bool DialogForm::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && isVisible() && !active_) activate();
+    if (e->type() == QEvent::WindowDeactivate) active_ = false;
+    return FramedDialog::event(e);
+}
+
+void DialogForm::activate() {
+    active_ = true;
+    handle(QStringLiteral("Form_Activate"), [&] { Form_Activate(); });
+}

@@ -1,0 +1,43 @@
+#pragma once
+// A framed dialog of the program: its frame's failures go to the error log (not shown) with
+// the dialog's caption as title, its caption bar drags through General::MoveForm, and it
+// raises Load (once, before it is first shown) and Activate (each time it becomes active)
+// in the order the forms rely on.
+//
+// Load runs from the show unless the opener ran Load() first; openers that must see a
+// failure of Load call Load() themselves before ui().runModal(). A failure that reaches an
+// event boundary is reported with the handler's trace piece; none crosses the event.
+
+#include "platform/FramedDialog.h"
+
+class DialogForm : public FramedDialog {
+    Q_OBJECT
+public:
+    // name is the form's name: its objectName and the first half of its trace pieces.
+    explicit DialogForm(const QString& name, Frame frame = Frame::CaptionBar);
+
+    // Runs Load now unless it ran already; its failure passes on to the caller.
+    void Load();
+    bool isLoaded() const { return loaded_; }
+
+protected:
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+
+    // Hands f to the error reporter with " <form>.<handler>() " appended and the caption as title.
+    void report(const Failure& f, const QString& handler, bool show);
+    // Runs an event handler's body; a failure is reported (shown) with the handler's name.
+    void handle(const QString& handler, const std::function<void()>& body);
+
+    void moveForm() override;
+    void reportFrameFailure(const Failure& failure) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    void activate();
+
+    bool loaded_ = false;
+    bool active_ = false;
+};

@@ -1,0 +1,1 @@
+// The docwindow folder's library starts here.

@@ -1,0 +1,1 @@
+// The nets folder's library starts here.
