@@ -1,0 +1,1078 @@
+#include "platform/diagram/DiagramControl.h"
+
+#include "core/UiServices.h"
+#include "platform/diagram/DiagramClip.h"
+#include "platform/diagram/DiagramGraphic.h"
+#include "platform/diagram/DiagramItems.h"
+#include "platform/diagram/DiagramTools.h"
+#include "platform/diagram/DiagramUnits.h"
+
+#include <QDrag>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPicture>
+#include <QScrollBar>
+#include <QSet>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double MinDrawnZoom = 1;
+constexpr double MaxDrawnZoom = 4000;
+constexpr double HandlePixels = 4;   // half size of a sizing handle, in screen pixels
+constexpr double LinkPickPixels = 4; // how near a link a click still hits it
+constexpr double RimPixels = 5;      // width of the link-start rim inside a node
+
+QHash<qint32, QPointer<DiagramControl>>& registry() {
+    static QHash<qint32, QPointer<DiagramControl>> controls;
+    return controls;
+}
+qint32 lastHandle = 0;
+
+std::function<void(DiagramControl&)>& dragStarter() {
+    static std::function<void(DiagramControl&)> starter;
+    return starter;
+}
+
+int buttonCode(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton: return DiagramCode::ButtonLeft;
+    case Qt::RightButton: return DiagramCode::ButtonRight;
+    case Qt::MiddleButton: return DiagramCode::ButtonMiddle;
+    default: return 0;
+    }
+}
+
+int buttonMask(Qt::MouseButtons buttons) {
+    int mask = 0;
+    if (buttons & Qt::LeftButton) mask |= DiagramCode::ButtonLeft;
+    if (buttons & Qt::RightButton) mask |= DiagramCode::ButtonRight;
+    if (buttons & Qt::MiddleButton) mask |= DiagramCode::ButtonMiddle;
+    return mask;
+}
+
+int shiftCode(Qt::KeyboardModifiers modifiers) {
+    int shift = 0;
+    if (modifiers & Qt::ShiftModifier) shift |= DiagramCode::ShiftShift;
+    if (modifiers & Qt::ControlModifier) shift |= DiagramCode::ShiftCtrl;
+    if (modifiers & Qt::AltModifier) shift |= DiagramCode::ShiftAlt;
+    return shift;
+}
+
+// The Windows virtual-key number of a key; keypad keys keep their own numbers, so that the
+// main keyboard's + and - are not the keypad's 107 and 109. 0 for keys without one.
+int virtualKey(const QKeyEvent* event) {
+    const int key = event->key();
+    if (event->modifiers() & Qt::KeypadModifier) {
+        switch (key) {
+        case Qt::Key_Plus: return 107;
+        case Qt::Key_Minus: return 109;
+        case Qt::Key_Asterisk: return 106;
+        case Qt::Key_Slash: return 111;
+        case Qt::Key_Period:
+        case Qt::Key_Comma: return 110;
+        case Qt::Key_Enter:
+        case Qt::Key_Return: return 13;
+        default:
+            if (key >= Qt::Key_0 && key <= Qt::Key_9) return 96 + (key - Qt::Key_0);
+            break;
+        }
+    }
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return 65 + (key - Qt::Key_A);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return 48 + (key - Qt::Key_0);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 112 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return 187;
+    case Qt::Key_Comma: return 188;
+    case Qt::Key_Minus: return 189;
+    case Qt::Key_Period: return 190;
+    case Qt::Key_Asterisk: return 56;  // Shift+8 on the main keyboard
+    default: return 0;
+    }
+}
+
+QCursor cursorFor(int pointer, const DiagramPicture& icon) {
+    switch (pointer) {
+    case 2: return Qt::CrossCursor;
+    case 3: return Qt::IBeamCursor;
+    case 5:
+    case 15: return Qt::SizeAllCursor;
+    case 6: return Qt::SizeBDiagCursor;
+    case 7: return Qt::SizeVerCursor;
+    case 8: return Qt::SizeFDiagCursor;
+    case 9: return Qt::SizeHorCursor;
+    case 11: return Qt::WaitCursor;
+    case 12: return Qt::ForbiddenCursor;
+    case 13: return Qt::BusyCursor;
+    case 99:
+        if (icon.hasContent()) return QCursor(QPixmap::fromImage(icon.toImage()));
+        return Qt::ArrowCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+bool insideInclusive(const QRectF& r, const QPointF& p) {
+    return p.x() >= r.left() && p.x() <= r.right() && p.y() >= r.top() && p.y() <= r.bottom();
+}
+
+double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b) {
+    const QPointF ab = b - a;
+    const double len2 = QPointF::dotProduct(ab, ab);
+    double t = len2 > 0 ? QPointF::dotProduct(p - a, ab) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    const QPointF d = p - (a + ab * t);
+    return std::hypot(d.x(), d.y());
+}
+
+QList<QPointF> handlePoints(const QRectF& r) {
+    const double cx = r.center().x(), cy = r.center().y();
+    return {r.topLeft(), {cx, r.top()}, r.topRight(), {r.right(), cy},
+            r.bottomRight(), {cx, r.bottom()}, r.bottomLeft(), {r.left(), cy}};
+}
+
+}  // namespace
+
+const QString DiagramControl::ClipMimeType = QStringLiteral("application/x-bpdiagram-items+xml");
+
+// ---------------------------------------------------------------- nodes collection
+
+const QList<DiagramNode*>& DiagramNodes::list() const { return control_->nodes_; }
+
+int DiagramNodes::Count() const { return int(control_->nodes_.size()); }
+
+DiagramNode* DiagramNodes::Item(int index) const {
+    if (index < 1 || index > Count())
+        throw Failure(FailureNo::SubscriptOutOfRange, QStringLiteral("Subscript out of range"),
+                      QStringLiteral(" DiagramNodes.Item() "));
+    return control_->nodes_.at(index - 1);
+}
+
+DiagramNode* DiagramNodes::Item(const QString& key) const {
+    DiagramNode* node = Find(key);
+    if (!node)
+        throw Failure(DiagramFailure::ElementNotFound, QStringLiteral("Element not found: ") + key,
+                      QStringLiteral(" DiagramNodes.Item() "));
+    return node;
+}
+
+DiagramNode* DiagramNodes::Find(const QString& key) const {
+    return key.isEmpty() ? nullptr : control_->nodeByKey_.value(key);
+}
+
+DiagramNode* DiagramNodes::Add(double left, double top, double width, double height) {
+    return control_->addNode(QRectF(left, top, width, height));
+}
+
+void DiagramNodes::Remove(const QString& key) {
+    if (DiagramNode* node = Find(key)) control_->RemoveNode(node);
+}
+
+// ---------------------------------------------------------------- construction
+
+DiagramControl::DiagramControl(QWidget* parent) : QGraphicsView(parent), scene_(new DiagramScene(this)) {
+    setScene(scene_);
+    setFrameShape(QFrame::NoFrame);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::NoAnchor);
+    setDragMode(QGraphicsView::NoDrag);
+    setInteractive(false);
+    setRenderHint(QPainter::Antialiasing);
+    setRenderHint(QPainter::TextAntialiasing);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    handle_ = ++lastHandle;
+    registry().insert(handle_, this);
+    applyTransform();
+}
+
+DiagramControl::~DiagramControl() {
+    registry().remove(handle_);
+    tool_.reset();
+    scene_->clear();
+    nodeItems_.clear();
+    linkItems_.clear();
+    nodeBySerial_.clear();
+    linkBySerial_.clear();
+    qDeleteAll(links_);
+    qDeleteAll(nodes_);
+}
+
+DiagramControl* DiagramControl::fromHandle(qint32 handle) { return registry().value(handle).data(); }
+
+// ---------------------------------------------------------------- nodes and links
+
+DiagramNode* DiagramControl::addNode(const QRectF& twips) {
+    auto finite = [](double v) { return std::isfinite(toSingle(v)) ? toSingle(v) : 0.0; };
+    const QRectF r(finite(twips.left()), finite(twips.top()), std::max(0.0, finite(twips.width())),
+                   std::max(0.0, finite(twips.height())));
+    auto* node = new DiagramNode(this, nextSerial_++, r);
+    node->zIndex_ = ++maxZ_;
+    nodes_.append(node);
+    nodeBySerial_.insert(node->serial(), node);
+    auto* item = new NodeItem(this, node->serial());
+    item->setZValue(node->zIndex_);
+    scene_->addItem(item);
+    nodeItems_.insert(node->serial(), item);
+    scheduleSceneRect();
+    return node;
+}
+
+DiagramLink* DiagramControl::AddLink(DiagramNode* org, DiagramNode* dst) {
+    if (!org || !dst || org->control() != this || dst->control() != this)
+        throw Failure(FailureNo::ObjectNotSet, QStringLiteral("A link needs two nodes of this diagram"),
+                      QStringLiteral(" DiagramControl.AddLink() "));
+    auto* link = new DiagramLink(this, nextSerial_++, org, dst);
+    link->zIndex_ = ++maxZ_;
+    links_.append(link);
+    linkBySerial_.insert(link->serial(), link);
+    org->outLinks_.append(link);
+    dst->inLinks_.append(link);
+    auto* item = new LinkItem(this, link->serial());
+    item->setZValue(link->zIndex_);
+    scene_->addItem(item);
+    linkItems_.insert(link->serial(), item);
+    return link;
+}
+
+void DiagramControl::RemoveNode(DiagramNode* node) {
+    if (node && node->control() == this) removeObjects({node}, {});
+}
+
+void DiagramControl::RemoveLink(DiagramLink* link) {
+    if (link && link->control() == this) removeObjects({}, {link});
+}
+
+void DiagramControl::removeObjects(const QList<DiagramNode*>& nodes, const QList<DiagramLink*>& links) {
+    QSet<DiagramNode*> goneNodes(nodes.cbegin(), nodes.cend());
+    QSet<DiagramLink*> goneLinks(links.cbegin(), links.cend());
+    for (DiagramNode* n : nodes) {
+        for (DiagramLink* l : n->outLinks_) goneLinks.insert(l);
+        for (DiagramLink* l : n->inLinks_) goneLinks.insert(l);
+    }
+    if (goneNodes.isEmpty() && goneLinks.isEmpty()) return;
+    if (goneNodes.contains(selectedNode_)) selectedNode_ = nullptr;
+    if (goneLinks.contains(selectedLink_)) selectedLink_ = nullptr;
+    selNodes_.removeIf([&](DiagramNode* n) { return goneNodes.contains(n); });
+    selLinks_.removeIf([&](DiagramLink* l) { return goneLinks.contains(l); });
+    links_.removeIf([&](DiagramLink* l) { return goneLinks.contains(l); });
+    nodes_.removeIf([&](DiagramNode* n) { return goneNodes.contains(n); });
+    for (DiagramLink* l : std::as_const(goneLinks)) {
+        if (!goneNodes.contains(l->org_)) l->org_->outLinks_.removeOne(l);
+        if (!goneNodes.contains(l->dst_)) l->dst_->inLinks_.removeOne(l);
+        delete linkItems_.take(l->serial());
+        linkBySerial_.remove(l->serial());
+        l->control_ = nullptr;
+        delete l;
+    }
+    for (DiagramNode* n : std::as_const(goneNodes)) {
+        if (!n->key_.isEmpty() && nodeByKey_.value(n->key_) == n) nodeByKey_.remove(n->key_);
+        delete nodeItems_.take(n->serial());
+        nodeBySerial_.remove(n->serial());
+        n->control_ = nullptr;
+        delete n;
+    }
+    scheduleSceneRect();
+    viewport()->update();
+}
+
+void DiagramControl::nodeChanged(DiagramNode* node, int what) {
+    NodeItem* item = nodeItems_.value(node->serial());
+    if (!item) return;
+    if (what & (DiagramNode::Geometry | DiagramNode::Visibility)) {
+        item->geometryChanged();
+        for (DiagramLink* l : node->outLinks_)
+            if (LinkItem* li = linkItems_.value(l->serial())) li->geometryChanged();
+        for (DiagramLink* l : node->inLinks_)
+            if (LinkItem* li = linkItems_.value(l->serial())) li->geometryChanged();
+        scheduleSceneRect();
+        if (node->selected_) viewport()->update();
+    }
+    if (what & DiagramNode::Stacking) {
+        item->setZValue(node->zIndex_);
+        maxZ_ = std::max(maxZ_, node->zIndex_);
+        minZ_ = std::min(minZ_, node->zIndex_);
+    }
+    if (what & DiagramNode::Look) item->update();
+}
+
+void DiagramControl::linkChanged(DiagramLink* link, int what) {
+    LinkItem* item = linkItems_.value(link->serial());
+    if (!item) return;
+    if (what & (DiagramLink::Geometry | DiagramLink::Visibility)) {
+        item->geometryChanged();
+        if (link->selected_) viewport()->update();
+    }
+    if (what & DiagramLink::Stacking) {
+        item->setZValue(link->zIndex_);
+        maxZ_ = std::max(maxZ_, link->zIndex_);
+        minZ_ = std::min(minZ_, link->zIndex_);
+    }
+    if (what & DiagramLink::Look) item->update();
+}
+
+void DiagramControl::nodeKeyChanging(DiagramNode* node, const QString& newKey) {
+    if (!newKey.isEmpty()) {
+        DiagramNode* other = nodeByKey_.value(newKey);
+        if (other && other != node)
+            throw Failure(DiagramFailure::KeyNotUnique, QStringLiteral("Key is not unique in collection: ") + newKey,
+                          QStringLiteral(" DiagramNode.Key() "));
+    }
+    if (!node->key_.isEmpty() && nodeByKey_.value(node->key_) == node) nodeByKey_.remove(node->key_);
+    if (!newKey.isEmpty()) nodeByKey_.insert(newKey, node);
+}
+
+int DiagramControl::frontZ() { return maxZ_ + 1; }
+int DiagramControl::backZ() { return minZ_ - 1; }
+
+// ---------------------------------------------------------------- selection
+
+void DiagramControl::nodeSelectionChanged(DiagramNode* node, bool selected) {
+    if (selected) {
+        selNodes_.append(node);
+    } else {
+        selNodes_.removeOne(node);
+        if (selectedNode_ == node) selectedNode_ = nullptr;
+    }
+    viewport()->update();
+}
+
+void DiagramControl::linkSelectionChanged(DiagramLink* link, bool selected) {
+    if (selected) {
+        selLinks_.append(link);
+    } else {
+        selLinks_.removeOne(link);
+        if (selectedLink_ == link) selectedLink_ = nullptr;
+    }
+    viewport()->update();
+}
+
+void DiagramControl::setSelectedNode(DiagramNode* node) {
+    if (!node) {
+        selectedNode_ = nullptr;
+        return;
+    }
+    if (!PROCYRA_SOFT_ASSERT(node->control() == this, "node of another diagram")) return;
+    node->setSelected(true);
+    selectedNode_ = node->Selected() ? node : nullptr;
+}
+
+void DiagramControl::setSelectedLink(DiagramLink* link) {
+    if (!link) {
+        selectedLink_ = nullptr;
+        return;
+    }
+    if (!PROCYRA_SOFT_ASSERT(link->control() == this, "link of another diagram")) return;
+    link->setSelected(true);
+    selectedLink_ = link->Selected() ? link : nullptr;
+}
+
+void DiagramControl::SelectAll() {
+    for (DiagramNode* n : std::as_const(nodes_))
+        if (n->Selectable()) n->setSelected(true);
+    for (DiagramLink* l : std::as_const(links_))
+        if (l->Selectable()) l->setSelected(true);
+}
+
+void DiagramControl::ClearSelection() {
+    for (DiagramNode* n : std::as_const(selNodes_)) n->selected_ = false;
+    for (DiagramLink* l : std::as_const(selLinks_)) l->selected_ = false;
+    selNodes_.clear();
+    selLinks_.clear();
+    selectedNode_ = nullptr;
+    selectedLink_ = nullptr;
+    viewport()->update();
+}
+
+void DiagramControl::DeleteSelection() { removeObjects(selNodes_, selLinks_); }
+
+void DiagramControl::RemoveMarked() {
+    QList<DiagramNode*> nodes;
+    QList<DiagramLink*> links;
+    for (DiagramNode* n : std::as_const(nodes_))
+        if (n->Marked()) nodes.append(n);
+    for (DiagramLink* l : std::as_const(links_))
+        if (l->Marked()) links.append(l);
+    removeObjects(nodes, links);
+}
+
+bool DiagramControl::clickNode(DiagramNode* node, bool ctrl) {
+    if (!node) return false;
+    if (!node->Selectable()) return clickEmpty(ctrl);
+    if (ctrl) {
+        if (node->Selected()) {
+            node->setSelected(false);
+        } else {
+            node->setSelected(true);
+            selectedNode_ = node;
+        }
+        return true;
+    }
+    bool changed = false;
+    if (!node->Selected()) {
+        ClearSelection();
+        node->setSelected(true);
+        changed = true;
+    }
+    if (selectedNode_ != node) {
+        selectedNode_ = node;
+        changed = true;
+    }
+    return changed;
+}
+
+bool DiagramControl::clickLink(DiagramLink* link, bool ctrl) {
+    if (!link) return false;
+    if (!link->Selectable()) return clickEmpty(ctrl);
+    if (ctrl) {
+        if (link->Selected()) {
+            link->setSelected(false);
+        } else {
+            link->setSelected(true);
+            selectedLink_ = link;
+        }
+        return true;
+    }
+    bool changed = false;
+    if (!link->Selected()) {
+        ClearSelection();
+        link->setSelected(true);
+        changed = true;
+    }
+    if (selectedLink_ != link) {
+        selectedLink_ = link;
+        changed = true;
+    }
+    return changed;
+}
+
+bool DiagramControl::clickEmpty(bool ctrl) {
+    if (ctrl) return false;
+    const bool any = !selNodes_.isEmpty() || !selLinks_.isEmpty() || selectedNode_ || selectedLink_;
+    ClearSelection();
+    return any;
+}
+
+// ---------------------------------------------------------------- hit testing
+
+bool DiagramControl::itemOver(quint64 serialA, int zA, quint64 serialB, int zB) const {
+    return zA > zB || (zA == zB && serialA > serialB);
+}
+
+double DiagramControl::pixelTolerance(double pixels) const {
+    return DiagramUnits::toTwips(pixels) * 100.0 / drawnXZoom();
+}
+
+QPolygonF DiagramControl::linkPolylineTwips(const DiagramLink* link) const {
+    QPolygonF line;
+    const LinkItem* item = linkItems_.value(link->serial());
+    if (!item) return line;
+    QPolygonF pixels = item->polyline();
+    if (link->LineStyle() == DiagramCode::LineBezier && pixels.size() >= 3) {
+        const QList<QPolygonF> flat = DiagramPaint::linkPath(*link, pixels).toSubpathPolygons();
+        pixels = flat.isEmpty() ? pixels : flat.first();
+    }
+    line.reserve(pixels.size());
+    for (const QPointF& p : std::as_const(pixels)) line << DiagramUnits::toTwips(p);
+    return line;
+}
+
+DiagramNode* DiagramControl::NodeAt(double x, double y) const {
+    const QPointF p(x, y);
+    DiagramNode* best = nullptr;
+    for (DiagramNode* n : nodes_) {
+        if (n->Hidden() || !insideInclusive(n->Rect(), p)) continue;
+        if (!best || itemOver(n->serial(), n->ZIndex(), best->serial(), best->ZIndex())) best = n;
+    }
+    return best;
+}
+
+DiagramLink* DiagramControl::LinkAt(double x, double y) const {
+    const QPointF p(x, y);
+    const double tolerance = pixelTolerance(LinkPickPixels);
+    DiagramLink* best = nullptr;
+    for (DiagramLink* l : links_) {
+        if (l->Hidden() || l->Org()->Hidden() || l->Dst()->Hidden()) continue;
+        if (best && !itemOver(l->serial(), l->ZIndex(), best->serial(), best->ZIndex())) continue;
+        const LinkItem* item = linkItems_.value(l->serial());
+        const double slack = DiagramUnits::toPixels(tolerance);
+        if (!item || !item->boundingRect().adjusted(-slack, -slack, slack, slack).contains(DiagramUnits::toPixels(p)))
+            continue;
+        const QPolygonF line = linkPolylineTwips(l);
+        for (int i = 1; i < line.size(); ++i)
+            if (distanceToSegment(p, line[i - 1], line[i]) <= tolerance) {
+                best = l;
+                break;
+            }
+    }
+    return best;
+}
+
+DiagramControl::Hit DiagramControl::hitAt(const QPointF& p) const {
+    Hit hit;
+    const double h = pixelTolerance(HandlePixels);
+    auto near = [&](const QPointF& a) { return std::abs(a.x() - p.x()) <= h && std::abs(a.y() - p.y()) <= h; };
+    if (canSize_) {
+        for (auto it = selNodes_.crbegin(); it != selNodes_.crend(); ++it) {
+            DiagramNode* n = *it;
+            if (n->Hidden() || !n->Sizeable()) continue;
+            const QList<QPointF> handles = handlePoints(n->Rect());
+            for (int i = 0; i < handles.size(); ++i)
+                if (near(handles[i])) {
+                    hit.zone = i % 4;  // TL/BR 0, T/B 1, TR/BL 2, R/L 3
+                    hit.node = n;
+                    hit.handle = i;
+                    return hit;
+                }
+        }
+    }
+    if (canMove_) {
+        for (DiagramLink* l : selLinks_) {
+            if (l->Hidden()) continue;
+            const QList<QPointF>& points = l->Points();
+            for (int i = 0; i < points.size(); ++i)
+                if (near(points[i])) {
+                    hit.zone = DiagramCode::ZoneLinkPoint;
+                    hit.link = l;
+                    hit.handle = i;
+                    return hit;
+                }
+        }
+    }
+    DiagramNode* node = NodeAt(p.x(), p.y());
+    DiagramLink* link = LinkAt(p.x(), p.y());
+    if (node && link && itemOver(link->serial(), link->ZIndex(), node->serial(), node->ZIndex())) node = nullptr;
+    if (node) {
+        hit.node = node;
+        hit.zone = DiagramCode::ZoneNode;
+        if (canDrawLink_) {
+            const QRectF r = node->Rect();
+            const double rim = std::min(pixelTolerance(RimPixels), std::min(r.width(), r.height()) / 4);
+            if (!r.adjusted(rim, rim, -rim, -rim).contains(p)) hit.zone = DiagramCode::ZoneLinkStart;
+        }
+    } else if (link) {
+        hit.link = link;
+        hit.zone = DiagramCode::ZoneLink;
+    }
+    return hit;
+}
+
+int DiagramControl::HitTest(double x, double y) const { return hitAt(QPointF(x, y)).zone; }
+
+// ---------------------------------------------------------------- coordinates and view
+
+double DiagramControl::drawnXZoom() const { return std::clamp(double(xZoom_), MinDrawnZoom, MaxDrawnZoom); }
+double DiagramControl::drawnYZoom() const { return std::clamp(double(yZoom_), MinDrawnZoom, MaxDrawnZoom); }
+
+QPointF DiagramControl::eventTwips(const QPointF& viewportPixels) const { return DiagramUnits::toTwips(viewportPixels); }
+
+QPointF DiagramControl::viewPoint(const QPointF& X) const {
+    return {scrollX_ + X.x() * 100.0 / drawnXZoom(), scrollY_ + X.y() * 100.0 / drawnYZoom()};
+}
+
+QPointF DiagramControl::diagramPoint(double X, double Y) const {
+    if (xZoom_ <= 0 || yZoom_ <= 0)
+        throw Failure(FailureNo::InvalidArgument, QStringLiteral("Invalid zoom"),
+                      QStringLiteral(" DiagramControl.diagramPoint() "));
+    return {scrollX_ + X * 100.0 / xZoom_, scrollY_ + Y * 100.0 / yZoom_};
+}
+
+QPointF DiagramControl::snapPoint(const QPointF& twips) const {
+    QPointF p = twips;
+    if (xGrid_ > 0) p.setX(std::round(p.x() / xGrid_) * xGrid_);
+    if (yGrid_ > 0) p.setY(std::round(p.y() / yGrid_) * yGrid_);
+    return p;
+}
+
+void DiagramControl::setXZoom(int percent) {
+    xZoom_ = percent;
+    applyTransform();
+}
+
+void DiagramControl::setYZoom(int percent) {
+    yZoom_ = percent;
+    applyTransform();
+}
+
+void DiagramControl::setScrollX(double twips) {
+    if (!std::isfinite(twips)) return;
+    scrollX_ = twips;
+    updateSceneRect();
+    applyScroll();
+}
+
+void DiagramControl::setScrollY(double twips) {
+    if (!std::isfinite(twips)) return;
+    scrollY_ = twips;
+    updateSceneRect();
+    applyScroll();
+}
+
+void DiagramControl::applyTransform() {
+    ScopedFlag<bool> guard(settingScroll_, true);
+    setTransform(QTransform::fromScale(drawnXZoom() / 100.0, drawnYZoom() / 100.0));
+    updateSceneRect();
+    applyScroll();
+}
+
+void DiagramControl::applyScroll() {
+    ScopedFlag<bool> guard(settingScroll_, true);
+    horizontalScrollBar()->setValue(int(std::lround(DiagramUnits::toPixels(scrollX_) * drawnXZoom() / 100.0)));
+    verticalScrollBar()->setValue(int(std::lround(DiagramUnits::toPixels(scrollY_) * drawnYZoom() / 100.0)));
+}
+
+// The scene rectangle holds the origin, every node, the scrolled-to point with a viewport
+// after it, and half a viewport of room beyond the content.
+void DiagramControl::updateSceneRect() {
+    sceneRectPending_ = false;
+    ScopedFlag<bool> guard(settingScroll_, true);
+    QRectF extent(0, 0, 0, 0);
+    for (const DiagramNode* n : std::as_const(nodes_)) extent |= DiagramUnits::toPixels(n->Rect());
+    for (const DiagramLink* l : std::as_const(links_))
+        for (const QPointF& p : l->Points()) extent |= QRectF(DiagramUnits::toPixels(p), QSizeF(1, 1));
+    const double viewW = viewport()->width() * 100.0 / drawnXZoom();
+    const double viewH = viewport()->height() * 100.0 / drawnYZoom();
+    const QRectF view(DiagramUnits::toPixels(scrollX_), DiagramUnits::toPixels(scrollY_), viewW, viewH);
+    QRectF r = extent.adjusted(0, 0, viewW / 2, viewH / 2) | view;
+    setSceneRect(r);
+    applyScroll();
+}
+
+void DiagramControl::scheduleSceneRect() {
+    if (sceneRectPending_) return;
+    sceneRectPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (sceneRectPending_) updateSceneRect();
+    });
+}
+
+void DiagramControl::scrollContentsBy(int dx, int dy) {
+    QGraphicsView::scrollContentsBy(dx, dy);
+    if (settingScroll_) return;
+    const QPointF topLeft = mapToScene(QPoint(0, 0));
+    scrollX_ = DiagramUnits::toTwips(topLeft.x());
+    scrollY_ = DiagramUnits::toTwips(topLeft.y());
+}
+
+void DiagramControl::resizeEvent(QResizeEvent* event) {
+    {
+        // The scroll bars follow the new size; the scroll position stays the one set.
+        ScopedFlag<bool> guard(settingScroll_, true);
+        QGraphicsView::resizeEvent(event);
+    }
+    updateSceneRect();
+}
+
+void DiagramControl::ensureVisible(const QRectF& twips) {
+    if (viewFrozen_) return;
+    const double viewW = DiagramUnits::toTwips(viewport()->width() * 100.0 / drawnXZoom());
+    const double viewH = DiagramUnits::toTwips(viewport()->height() * 100.0 / drawnYZoom());
+    const double margin = pixelTolerance(20);
+    double x = scrollX_, y = scrollY_;
+    if (twips.left() < x || twips.width() + 2 * margin > viewW)
+        x = twips.left() - margin;
+    else if (twips.right() > x + viewW)
+        x = twips.right() + margin - viewW;
+    if (twips.top() < y || twips.height() + 2 * margin > viewH)
+        y = twips.top() - margin;
+    else if (twips.bottom() > y + viewH)
+        y = twips.bottom() + margin - viewH;
+    scrollX_ = x;
+    scrollY_ = y;
+    updateSceneRect();
+}
+
+void DiagramControl::repaintAll() {
+    scene_->update();
+    viewport()->update();
+}
+
+void DiagramControl::Refresh() {
+    updateSceneRect();
+    repaintAll();
+}
+
+// ---------------------------------------------------------------- look properties
+
+void DiagramControl::setBackColor(int bgr) {
+    if (bgr < 0) return;
+    backColor_ = bgr;
+    repaintAll();
+}
+
+void DiagramControl::setGridColor(int bgr) {
+    if (bgr < 0) return;
+    gridColor_ = bgr;
+    repaintAll();
+}
+
+void DiagramControl::setXGrid(double twips) {
+    if (!std::isfinite(twips)) return;
+    xGrid_ = twips;
+    repaintAll();
+}
+
+void DiagramControl::setYGrid(double twips) {
+    if (!std::isfinite(twips)) return;
+    yGrid_ = twips;
+    repaintAll();
+}
+
+void DiagramControl::setGridStyle(int style) {
+    gridStyle_ = style;
+    repaintAll();
+}
+
+void DiagramControl::setShowGrid(bool show) {
+    showGrid_ = show;
+    repaintAll();
+}
+
+void DiagramControl::setShowTexts(bool show) {
+    showTexts_ = show;
+    repaintAll();
+}
+
+void DiagramControl::setMousePointer(int pointer) {
+    mousePointer_ = pointer;
+    viewport()->setCursor(cursorFor(pointer, mouseIcon_));
+}
+
+void DiagramControl::setMouseIcon(const DiagramPicture& icon) {
+    mouseIcon_ = icon;
+    if (mousePointer_ == 99) viewport()->setCursor(cursorFor(99, mouseIcon_));
+}
+
+void DiagramControl::setCanEdit(bool can) {
+    canMove_ = can;
+    canSize_ = can;
+    canDrawLink_ = can;
+    canRubberBand_ = can;
+}
+
+double DiagramControl::Left() const { return DiagramUnits::toTwips(x()); }
+double DiagramControl::Top() const { return DiagramUnits::toTwips(y()); }
+double DiagramControl::Width() const { return DiagramUnits::toTwips(width()); }
+double DiagramControl::Height() const { return DiagramUnits::toTwips(height()); }
+
+void DiagramControl::Move(double left, double top, double width, double height) {
+    auto px = [](double twips) { return int(std::lround(DiagramUnits::toPixels(std::isfinite(twips) ? twips : 0))); };
+    setGeometry(px(left), px(top), std::max(0, px(width)), std::max(0, px(height)));
+}
+
+void DiagramControl::setDragStarter(std::function<void(DiagramControl&)> starter) {
+    dragStarter() = std::move(starter);
+}
+
+void DiagramControl::Drag() {
+    if (dragStarter()) {
+        dragStarter()(*this);
+        return;
+    }
+    auto* drag = new QDrag(this);
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("application/x-procyra-diagram-source"), objectName().toUtf8());
+    drag->setMimeData(mime);
+    if (dragIcon_.hasContent()) drag->setPixmap(QPixmap::fromImage(dragIcon_.toImage()));
+    drag->exec(Qt::CopyAction | Qt::MoveAction);
+}
+
+// ---------------------------------------------------------------- clipboard
+
+QString DiagramControl::nextPasteKey() {
+    QString key;
+    do {
+        key = QStringLiteral("P|") + QString::number(++pasteSerial_);
+    } while (nodeByKey_.contains(key));
+    return key;
+}
+
+void DiagramControl::Copy(int) {
+    traced("DiagramControl.Copy", [&] {
+        QList<DiagramNode*> nodes;
+        for (DiagramNode* n : std::as_const(nodes_))
+            if (n->Selected()) nodes.append(n);
+        if (nodes.isEmpty()) return;
+        const QSet<DiagramNode*> copied(nodes.cbegin(), nodes.cend());
+        QList<DiagramLink*> links;
+        for (DiagramLink* l : std::as_const(links_))
+            if (copied.contains(l->Org()) && copied.contains(l->Dst())) links.append(l);
+        ui().setClipboardData({{ClipMimeType, DiagramClip::encode(nodes, links)}});
+    });
+}
+
+bool DiagramControl::CanPaste() const {
+    try {
+        if (!ui().clipboardHas(ClipMimeType)) return false;
+        return !DiagramClip::decode(ui().clipboardData(ClipMimeType)).nodes.isEmpty();
+    } catch (const Failure&) {
+        return false;
+    }
+}
+
+void DiagramControl::Paste(bool) {
+    traced("DiagramControl.Paste", [&] {
+        if (!ui().clipboardHas(ClipMimeType)) return;
+        DiagramClip::Content clip;
+        try {
+            clip = DiagramClip::decode(ui().clipboardData(ClipMimeType));
+        } catch (const Failure&) {
+            return;  // nothing this control can paste
+        }
+        if (clip.nodes.isEmpty()) return;
+        ClearSelection();
+        struct Stacked {
+            int clipZ;
+            DiagramNode* node;
+            DiagramLink* link;
+        };
+        QList<Stacked> stack;
+        QList<DiagramNode*> made;
+        for (const DiagramClip::ClipNode& c : std::as_const(clip.nodes)) {
+            DiagramNode* node = addNode(QRectF(0, 0, 1440, 720));  // the size when the look has none
+            node->setKey(nextPasteKey());
+            node->setTag(c.tag);
+            node->setText(c.text);
+            if (c.graphic) DiagramGraphic::readNode(c.graphic, *node);
+            node->setSourceEntity(c.entity);
+            made.append(node);
+            stack.append({node->ZIndex(), node, nullptr});
+        }
+        QList<DiagramLink*> madeLinks;
+        for (const DiagramClip::ClipLink& c : std::as_const(clip.links)) {
+            DiagramLink* link = AddLink(made[c.org], made[c.dst]);
+            link->setKey(nextPasteKey());
+            link->setTag(c.tag);
+            link->setText(c.text);
+            if (c.graphic) DiagramGraphic::readLink(c.graphic, *link);
+            madeLinks.append(link);
+            stack.append({link->ZIndex(), nullptr, link});
+        }
+        // The pasted items keep their stacking among themselves, in front of the others.
+        std::stable_sort(stack.begin(), stack.end(), [](const Stacked& a, const Stacked& b) { return a.clipZ < b.clipZ; });
+        for (const Stacked& s : std::as_const(stack)) {
+            if (s.node) s.node->setZIndex(frontZ());
+            if (s.link) s.link->setZIndex(frontZ());
+        }
+        for (DiagramNode* n : std::as_const(made)) n->setSelected(true);
+        for (DiagramLink* l : std::as_const(madeLinks)) l->setSelected(true);
+    });
+}
+
+// ---------------------------------------------------------------- picture
+
+DiagramPicture DiagramControl::GetMetafile(int selector, bool, bool) {
+    return traced("DiagramControl.GetMetafile", [&] {
+        QRectF source;
+        QRectF target;
+        if (selector == 1) {
+            source = mapToScene(viewport()->rect()).boundingRect();
+            target = QRectF(QPointF(0, 0), QSizeF(viewport()->size()));
+        } else {
+            QRectF extent(0, 0, 0, 0);
+            for (NodeItem* item : std::as_const(nodeItems_))
+                if (!nodeBySerial(item->serial())->Hidden()) extent |= item->sceneBoundingRect();
+            for (LinkItem* item : std::as_const(linkItems_)) extent |= item->sceneBoundingRect();
+            // From the origin (or further up and left when items lie there).
+            source = QRectF(QPointF(std::min(0.0, extent.left()), std::min(0.0, extent.top())),
+                            QPointF(std::max(1.0, extent.right()), std::max(1.0, extent.bottom())));
+            target = QRectF(QPointF(0, 0), source.size());
+        }
+        QPicture picture;
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        scene_->render(&painter, target, source, Qt::IgnoreAspectRatio);
+        painter.end();
+        picture.setBoundingRect(target.toAlignedRect());
+        return DiagramPicture::fromVector(picture, DiagramUnits::toTwips(target.size()));
+    });
+}
+
+// ---------------------------------------------------------------- events
+
+void DiagramControl::raiseError(const Failure& failure) {
+    DiagramErrorArgs args;
+    args.Number = failure.number;
+    args.Description = failure.description;
+    args.Source = failure.source;
+    args.HelpFile = failure.helpFile;
+    args.HelpContext = failure.helpContext;
+    try {
+        Q_EMIT Error(&args);
+    } catch (...) {
+        // A handler of the error event has nobody left to tell.
+    }
+    if (!args.CancelDisplay)
+        qWarning("diagram control failure %d: %s (%s)", args.Number, qPrintable(args.Description), qPrintable(args.Source));
+}
+
+template <class F>
+void DiagramControl::guarded(const char* procedure, F&& body) {
+    try {
+        body();
+    } catch (Failure& f) {
+        f.appendPiece(QString::fromLatin1(procedure));
+        raiseError(f);
+    } catch (const std::exception& e) {
+        Failure f = Failure::fromStd(e);
+        f.appendPiece(QString::fromLatin1(procedure));
+        raiseError(f);
+    }
+}
+
+std::unique_ptr<DiagramTool> DiagramControl::toolFor(int zone, DiagramNode* node, DiagramLink* link, int handle) const {
+    switch (zone) {
+    case DiagramCode::ZoneHandleDiagonalDown:
+    case DiagramCode::ZoneHandleVertical:
+    case DiagramCode::ZoneHandleDiagonalUp:
+    case DiagramCode::ZoneHandleHorizontal:
+        return std::make_unique<ResizeTool>(node, handle);
+    case DiagramCode::ZoneLinkPoint:
+        return std::make_unique<BendTool>(link, handle);
+    case DiagramCode::ZoneLinkStart:
+        return std::make_unique<LinkTool>(node);
+    case DiagramCode::ZoneNode:
+        return std::make_unique<SelectMoveTool>(node, nullptr);
+    case DiagramCode::ZoneLink:
+        return std::make_unique<SelectMoveTool>(nullptr, link);
+    default:
+        return std::make_unique<RubberBandTool>(canRubberBand_);
+    }
+}
+
+void DiagramControl::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    guarded("DiagramControl.MouseDown", [&] {
+        const QPointF X = eventTwips(event->position());
+        const bool ctrl = event->modifiers() & Qt::ControlModifier;
+        lastUserAction_ = DiagramCode::ActionNone;
+        tool_.reset();
+        hitZone_ = hitAt(viewPoint(X)).zone;
+        QPointer<DiagramControl> self(this);
+        Q_EMIT MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), X.x(), X.y());
+        if (!self || event->button() != Qt::LeftButton) return;
+        const QPointF p = viewPoint(X);
+        const Hit hit = hitAt(p);  // the handler may have changed the diagram
+        tool_ = toolFor(hit.zone, hit.node, hit.link, hit.handle);
+        tool_->press(*this, {p, ctrl});
+    });
+}
+
+void DiagramControl::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    guarded("DiagramControl.MouseMove", [&] {
+        const QPointF X = eventTwips(event->position());
+        const QPointF p = viewPoint(X);
+        if (tool_ && (event->buttons() & Qt::LeftButton))
+            tool_->move(*this, {p, bool(event->modifiers() & Qt::ControlModifier)});
+        hitZone_ = hitAt(p).zone;
+        Q_EMIT MouseMove(buttonMask(event->buttons()), shiftCode(event->modifiers()), X.x(), X.y());
+    });
+}
+
+void DiagramControl::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    guarded("DiagramControl.MouseUp", [&] {
+        const QPointF X = eventTwips(event->position());
+        const QPointF p = viewPoint(X);
+        if (event->button() == Qt::LeftButton && tool_) {
+            std::unique_ptr<DiagramTool> tool = std::move(tool_);
+            tool->release(*this, {p, bool(event->modifiers() & Qt::ControlModifier)});
+            viewport()->update();
+            updateSceneRect();
+        }
+        hitZone_ = hitAt(p).zone;
+        Q_EMIT MouseUp(buttonCode(event->button()), shiftCode(event->modifiers()), X.x(), X.y());
+    });
+}
+
+void DiagramControl::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+    guarded("DiagramControl.DblClick", [&] {
+        tool_.reset();
+        lastUserAction_ = DiagramCode::ActionNone;
+        hitZone_ = hitAt(viewPoint(eventTwips(event->position()))).zone;
+        if (event->button() == Qt::LeftButton) Q_EMIT DblClick();
+    });
+}
+
+void DiagramControl::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+    guarded("DiagramControl.KeyDown", [&] {
+        DiagramKeyArgs args;
+        args.KeyCode = virtualKey(event);
+        args.Shift = shiftCode(event->modifiers());
+        if (args.KeyCode != 0) Q_EMIT KeyDown(&args);
+    });
+}
+
+void DiagramControl::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();  // no menu of its own: the callers open theirs from MouseUp
+}
+
+void DiagramControl::PerformClick() {
+    guarded("DiagramControl.PerformClick", [&] {
+        QPointer<DiagramControl> self(this);
+        lastUserAction_ = DiagramCode::ActionNone;
+        hitZone_ = DiagramCode::ZoneDiagram;
+        Q_EMIT MouseDown(DiagramCode::ButtonLeft, 0, 0, 0);
+        if (!self) return;
+        lastUserAction_ = DiagramCode::ActionNone;
+        hitZone_ = DiagramCode::ZoneDiagram;
+        Q_EMIT MouseUp(DiagramCode::ButtonLeft, 0, 0, 0);
+    });
+}
+
+void DiagramControl::drawForeground(QPainter* painter, const QRectF& rect) {
+    const double scale = std::max(1e-6, painter->worldTransform().m11());
+    const double h = HandlePixels / scale * 0.75;
+    painter->save();
+    painter->setPen(QPen(Qt::black, 0));
+    for (const DiagramNode* n : std::as_const(selNodes_)) {
+        if (n->Hidden()) continue;
+        const QRectF r = DiagramUnits::toPixels(n->Rect());
+        if (!r.adjusted(-2 * h, -2 * h, 2 * h, 2 * h).intersects(rect)) continue;
+        painter->setBrush(n->Sizeable() ? QBrush(Qt::black) : QBrush(Qt::white));
+        for (const QPointF& p : handlePoints(r)) painter->drawRect(QRectF(p.x() - h, p.y() - h, 2 * h, 2 * h));
+    }
+    for (const DiagramLink* l : std::as_const(selLinks_)) {
+        const LinkItem* item = linkItems_.value(l->serial());
+        if (!item || l->Hidden() || item->polyline().size() < 2) continue;
+        const QPolygonF& line = item->polyline();
+        for (int i = 0; i < line.size(); ++i) {
+            const bool end = i == 0 || i == line.size() - 1;
+            painter->setBrush(end ? QBrush(Qt::white) : QBrush(Qt::black));
+            painter->drawRect(QRectF(line[i].x() - h, line[i].y() - h, 2 * h, 2 * h));
+        }
+    }
+    if (tool_) tool_->paintFeedback(*painter, *this);
+    painter->restore();
+}

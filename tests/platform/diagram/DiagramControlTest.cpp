@@ -1,0 +1,640 @@
+#include "DiagramTestSupport.h"
+
+#include "platform/diagram/DiagramUnits.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <QPointer>
+
+#include <functional>
+
+namespace {
+
+DiagramPicture picture(int w, int h, QColor color = Qt::blue) {
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(color);
+    return DiagramPicture::fromImage(img);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- properties
+
+TEST_F(DiagramFixture, NodePropertiesReadBackWhatWasSet) {
+    DiagramNode* n = addNode(QStringLiteral("K|1"), 0, 0);
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        std::function<bool()> check;
+    };
+    const DiagramPicture pic = picture(4, 4);
+    const QList<Case> cases{
+        {"Text", [&] { n->setText(QStringLiteral("Approve")); }, [&] { return n->Text() == QLatin1String("Approve"); }},
+        {"Tag", [&] { n->setTag(QStringLiteral("State")); }, [&] { return n->Tag() == QLatin1String("State"); }},
+        {"Left/Top", [&] { n->setLeft(1000); n->setTop(500.5); }, [&] { return n->Left() == 1000 && n->Top() == 500.5; }},
+        {"Width/Height", [&] { n->setWidth(1200); n->setHeight(600); }, [&] { return n->Width() == 1200 && n->Height() == 600; }},
+        {"negative size is 0", [&] { n->setWidth(-5); }, [&] { return n->Width() == 0; }},
+        {"FillColor", [&] { n->setFillColor(0x80FFFF); }, [&] { return n->FillColor() == 0x80FFFF; }},
+        {"negative FillColor leaves it", [&] { n->setFillColor(-1); }, [&] { return n->FillColor() == 0x80FFFF; }},
+        {"DrawColor", [&] { n->setDrawColor(65280); }, [&] { return n->DrawColor() == 65280; }},
+        {"ForeColor", [&] { n->setForeColor(255); n->setForeColor(-3); }, [&] { return n->ForeColor() == 255; }},
+        {"Transparent", [&] { n->setTransparent(true); }, [&] { return n->Transparent(); }},
+        {"DrawWidth fractional, single precision", [&] { n->setDrawWidth(3.7); }, [&] { return n->DrawWidth() == double(3.7f); }},
+        {"positions are single precision", [&] { n->setLeft(0.1); }, [&] { return n->Left() == double(0.1f); }},
+        {"DrawStyle", [&] { n->setDrawStyle(5); }, [&] { return n->DrawStyle() == 5; }},
+        {"Shape", [&] { n->setShape(58); }, [&] { return n->Shape() == 58; }},
+        {"Alignment", [&] { n->setAlignment(8); }, [&] { return n->Alignment() == 8; }},
+        {"PicturePosition", [&] { n->setPicturePosition(9); }, [&] { return n->PicturePosition() == 9; }},
+        {"Orientation", [&] { n->setOrientation(3); }, [&] { return n->Orientation() == 3; }},
+        {"Sizeable", [&] { n->setSizeable(false); }, [&] { return !n->Sizeable(); }},
+        {"Hidden", [&] { n->setHidden(true); n->setHidden(false); }, [&] { return !n->Hidden(); }},
+        {"Picture is the same shared object", [&] { n->setPicture(pic); }, [&] { return n->Picture() == pic; }},
+        {"empty picture is not none", [&] { n->setPicture(DiagramPicture::empty()); },
+         [&] { return !n->Picture().isNone() && n->Picture().isEmpty(); }},
+        {"Font", [&] { n->setFont({QStringLiteral("Courier"), 10.5, true, true, true}); },
+         [&] { return n->Font() == DiagramFont{QStringLiteral("Courier"), 10.5, true, true, true}; }},
+        {"font parts", [&] { n->setFontBold(false); n->setFontSize(12); },
+         [&] { return !n->Font().Bold && n->Font().Size == 12 && n->Font().Italic; }},
+        {"ZIndex", [&] { n->setZIndex(-4); }, [&] { return n->ZIndex() == -4; }},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        EXPECT_TRUE(c.check()) << c.name;
+    }
+}
+
+TEST_F(DiagramFixture, LinkPropertiesReadBackWhatWasSet) {
+    DiagramNode* a = addNode(QStringLiteral("K|1"), 0, 0);
+    DiagramNode* b = addNode(QStringLiteral("K|2"), 3000, 0);
+    DiagramLink* l = diagram->AddLink(a, b);
+    EXPECT_EQ(l->Org(), a);
+    EXPECT_EQ(l->Dst(), b);
+    EXPECT_TRUE(l->Key().isEmpty());
+    l->setKey(QStringLiteral("K|7"));
+    l->setTag(QStringLiteral("Common_Link"));
+    l->setText(QStringLiteral("yes"));
+    l->setDrawColor(0xFF);
+    l->setDrawColor(-1);
+    l->setForeColor(0xFF00);
+    l->setDrawWidth(2.5);
+    l->setLineStyle(1);
+    l->setUserData(1);
+    l->setPoints({QPointF(1500, 900), QPointF(2000, 900)});
+    l->setFont({QStringLiteral("Arial"), 9, false, true, false});
+    EXPECT_EQ(l->Key(), QStringLiteral("K|7"));
+    EXPECT_EQ(l->Tag(), QStringLiteral("Common_Link"));
+    EXPECT_EQ(l->Text(), QStringLiteral("yes"));
+    EXPECT_EQ(l->DrawColor(), 0xFF);
+    EXPECT_EQ(l->ForeColor(), 0xFF00);
+    EXPECT_EQ(l->DrawWidth(), 2.5);
+    EXPECT_EQ(l->LineStyle(), 1);
+    EXPECT_EQ(l->UserData(), 1);
+    EXPECT_EQ(l->Points().size(), 2);
+    EXPECT_TRUE(l->Font().Italic);
+    EXPECT_EQ(a->OutLinks().Count(), 1);
+    EXPECT_EQ(b->InLinks().Item(1), l);
+    EXPECT_EQ(a->InLinks().Count(), 0);
+}
+
+TEST_F(DiagramFixture, NodeKeysAreUniqueAndLookupsFailAsCallersExpect) {
+    DiagramNode* a = addNode(QStringLiteral("K|1"), 0, 0);
+    addNode(QStringLiteral("K|2"), 2000, 0);
+    try {
+        a->setKey(QStringLiteral("K|2"));
+        FAIL() << "a duplicate key was accepted";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.number, DiagramFailure::KeyNotUnique);
+    }
+    EXPECT_EQ(a->Key(), QStringLiteral("K|1"));
+    try {
+        diagram->Nodes().Item(QStringLiteral("K|9"));
+        FAIL() << "a missing key was found";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.number, DiagramFailure::ElementNotFound);
+    }
+    EXPECT_THROW(diagram->Nodes().Item(0), Failure);
+    EXPECT_THROW(diagram->Nodes().Item(3), Failure);
+    diagram->Nodes().Remove(QStringLiteral("HAND"));  // a missing marker is no failure
+
+    a->setKey(QStringLiteral("K|5"));  // re-keying frees the old key
+    EXPECT_EQ(diagram->Nodes().Item(QStringLiteral("K|5")), a);
+    EXPECT_EQ(diagram->Nodes().Find(QStringLiteral("K|1")), nullptr);
+    addNode(QStringLiteral("K|1"), 4000, 0);
+    EXPECT_EQ(diagram->Nodes().Item(1), a);  // the control's order is the order of creation
+    EXPECT_EQ(diagram->Nodes().Count(), 3);
+}
+
+// ---------------------------------------------------------------- selection and removal
+
+TEST_F(DiagramFixture, TheCurrentNodeIsAlwaysAMemberOfTheSelection) {
+    DiagramNode* a = addNode(QStringLiteral("K|1"), 0, 0);
+    DiagramNode* b = addNode(QStringLiteral("K|2"), 2000, 0);
+    DiagramNode* c = addNode(QStringLiteral("K|3"), 4000, 0);
+    c->setSelected(true);
+    a->setSelected(true);
+    diagram->setSelectedNode(b);  // assigning selects
+    ASSERT_EQ(diagram->SelNodes().Count(), 3);
+    EXPECT_EQ(diagram->SelNodes().Item(1), c);  // the order in which they became selected
+    EXPECT_EQ(diagram->SelNodes().Item(3), b);
+    EXPECT_TRUE(b->Selected());
+    b->setSelected(false);
+    EXPECT_EQ(diagram->SelectedNode(), nullptr);
+    diagram->setSelectedNode(a);
+    diagram->RemoveNode(a);
+    EXPECT_EQ(diagram->SelectedNode(), nullptr);
+    EXPECT_EQ(diagram->SelNodes().Count(), 1);
+
+    DiagramNode* marker = addNode(QStringLiteral("HAND"), 0, 0);
+    marker->setSelectable(false);
+    marker->setSelected(true);
+    diagram->setSelectedNode(marker);
+    EXPECT_FALSE(marker->Selected());
+    EXPECT_EQ(diagram->SelectedNode(), nullptr);
+}
+
+TEST_F(DiagramFixture, SelectAllAndDeleteSelectionLeaveOnlyUnselectableItems) {
+    DiagramNode* a = addNode(QStringLiteral("K|1"), 0, 0);
+    DiagramNode* b = addNode(QStringLiteral("K|2"), 2000, 0);
+    b->setHidden(true);  // hidden nodes are still cleared
+    DiagramNode* mark = addNode(QStringLiteral("MARK"), 0, 0);
+    mark->setSelectable(false);
+    QPointer<DiagramLink> ab = diagram->AddLink(a, b);
+    QPointer<DiagramLink> loose = diagram->AddLink(mark, a);
+    loose->setSelectable(false);
+    diagram->SelectAll();
+    EXPECT_EQ(diagram->SelNodes().Count(), 2);
+    EXPECT_EQ(diagram->SelLinks().Count(), 1);
+    diagram->DeleteSelection();
+    EXPECT_EQ(diagram->Nodes().Count(), 1);
+    EXPECT_EQ(diagram->Nodes().Item(1), mark);
+    EXPECT_TRUE(ab.isNull());
+    EXPECT_TRUE(loose.isNull()) << "a link goes with its node";
+    EXPECT_EQ(mark->OutLinks().Count(), 0);
+    EXPECT_EQ(diagram->SelNodes().Count(), 0);
+}
+
+TEST_F(DiagramFixture, RemoveMarkedRemovesOnlyMarkedObjects) {
+    DiagramNode* a = addNode(QStringLiteral("K|1"), 0, 0);
+    DiagramNode* b = addNode(QStringLiteral("K|2"), 2000, 0);
+    QPointer<DiagramLink> drawn = diagram->AddLink(a, b);
+    QPointer<DiagramLink> kept = diagram->AddLink(b, a);
+    diagram->setSelectedLink(drawn);
+    drawn->setMarked(true);
+    diagram->RemoveMarked();
+    EXPECT_TRUE(drawn.isNull());
+    EXPECT_FALSE(kept.isNull());
+    EXPECT_EQ(diagram->SelectedLink(), nullptr);
+    EXPECT_EQ(a->OutLinks().Count(), 0);
+    EXPECT_EQ(a->InLinks().Count(), 1);
+}
+
+TEST_F(DiagramFixture, NodeAtTakesTheTopmostNodeAndIncludesTheEdges) {
+    DiagramNode* frame = addNode(QStringLiteral("K|1"), 0, 0, 6000, 4000, QStringLiteral("Organizational_Frame"));
+    DiagramNode* inner = addNode(QStringLiteral("K|2"), 1000, 1000);
+    EXPECT_EQ(diagram->NodeAt(1000, 1000), inner) << "top-left corner belongs to the node";
+    EXPECT_EQ(diagram->NodeAt(2200, 1600), inner) << "bottom-right corner too";
+    inner->ZOrder(1);  // to the back
+    EXPECT_EQ(diagram->NodeAt(1500, 1200), frame);
+    inner->ZOrder(0);
+    EXPECT_EQ(diagram->NodeAt(1500, 1200), inner);
+    EXPECT_EQ(diagram->NodeAt(9000, 9000), nullptr);
+    inner->setHidden(true);
+    EXPECT_EQ(diagram->NodeAt(1500, 1200), frame);
+}
+
+TEST_F(DiagramFixture, AFlashLookIsDrawnButNeverReadBack) {
+    DiagramNode* n = addNode(QStringLiteral("K|1"), 0, 0);
+    n->setDrawStyle(5);
+    n->setDrawWidth(3.7);
+    n->setDrawColor(0x123456);
+    n->setFlashLook(0, 255, 2);
+    EXPECT_EQ(n->DrawStyle(), 5);
+    EXPECT_EQ(n->DrawWidth(), toSingle(3.7));
+    EXPECT_EQ(n->DrawColor(), 0x123456);
+    EXPECT_EQ(n->shownDrawStyle(), 0);
+    EXPECT_EQ(n->shownDrawColor(), 255);
+    n->clearFlashLook();
+    EXPECT_EQ(n->shownDrawStyle(), 5);
+    EXPECT_EQ(n->shownDrawWidth(), toSingle(3.7));
+}
+
+TEST_F(DiagramFixture, AutoSizeFitsTheNodeToItsPictureOrItsText) {
+    // The hand marker of the report filters: 16 x 32 pixels, sized to its picture.
+    DiagramNode* hand = addNode(QStringLiteral("HAND"), 0, 0, 50, 50);
+    hand->setAutoSize(DiagramCode::AutoSizeNodeToPicture);
+    hand->setPicture(picture(16, 32));
+    EXPECT_EQ(hand->Width(), 240);
+    EXPECT_EQ(hand->Height(), 480);
+
+    DiagramNode* title = addNode(QStringLiteral("K|1"), 0, 0, 100, 100);
+    title->setAutoSize(DiagramCode::AutoSizeNodeToText);
+    title->setText(QStringLiteral("Sales"));
+    const double shortWidth = title->Width();
+    title->setText(QStringLiteral("Sales and distribution of goods"));
+    EXPECT_GT(title->Width(), shortWidth);
+    title->setAutoSize(DiagramCode::AutoSizeNone);
+    title->setText(QStringLiteral("x"));
+    EXPECT_GT(title->Width(), shortWidth) << "mode 0 keeps the size";
+}
+
+// ---------------------------------------------------------------- units, zoom and scroll
+
+TEST_F(DiagramFixture, EventCoordinatesAreTwipsAndFollowZoomAndScroll) {
+    diagram->setXZoom(200);
+    diagram->setYZoom(200);
+    diagram->setScrollX(1500);
+    diagram->setScrollY(750);
+    EXPECT_EQ(diagram->ScrollX(), 1500);
+    EXPECT_EQ(diagram->ScrollY(), 750);
+    // Viewport pixel (50, 40) is X 750, Y 600 twips, the diagram point (1875, 1050).
+    DiagramNode* n = addNode(QStringLiteral("K|1"), 1800, 1000, 200, 200);
+    click(QPoint(50, 40));
+    ASSERT_GE(events.log.size(), 2);
+    EXPECT_EQ(events.log.first(), QStringLiteral("down 1 0 750 600"));
+    EXPECT_EQ(diagram->SelectedNode(), n);
+    const QPointF p = diagram->diagramPoint(750, 600);
+    EXPECT_EQ(p, QPointF(1875, 1050));
+
+    // The figures of the status bar check: 150.5 and 55.
+    diagram->setScrollX(100);
+    diagram->setScrollY(40);
+    EXPECT_EQ(diagram->diagramPoint(101, 30), QPointF(150.5, 55));
+
+    diagram->setXZoom(5);  // any value is kept as given
+    EXPECT_EQ(diagram->XZoom(), 5);
+    diagram->setXZoom(0);
+    EXPECT_THROW(diagram->diagramPoint(10, 10), Failure);
+    click(QPoint(10, 10));  // still safe to use
+    EXPECT_EQ(events.errors, 0);
+}
+
+TEST_F(DiagramFixture, ScrollingFollowsTheUserAndBringIntoViewUnlessFrozen) {
+    DiagramNode* far = addNode(QStringLiteral("K|1"), 30000, 24000);
+    diagram->Refresh();
+    diagram->horizontalScrollBar()->setValue(diagram->horizontalScrollBar()->value() + 40);
+    EXPECT_EQ(diagram->ScrollX(), 600) << "a user scroll of 40 pixels is 600 twips";
+    diagram->setViewFrozen(true);
+    far->EnsureVisible();
+    EXPECT_EQ(diagram->ScrollX(), 600);
+    diagram->setViewFrozen(false);
+    far->EnsureVisible();
+    const QRectF view(diagram->ScrollX(), diagram->ScrollY(), diagram->viewport()->width() * 15.0,
+                      diagram->viewport()->height() * 15.0);
+    EXPECT_TRUE(view.contains(far->Rect()));
+    EXPECT_EQ(diagram->mapToScene(QPoint(0, 0)), QPointF(diagram->ScrollX() / 15, diagram->ScrollY() / 15));
+
+    diagram->setScrollX(1000);  // not a whole pixel: kept as given through a resize
+    diagram->resize(300, 200);
+    EXPECT_EQ(diagram->ScrollX(), 1000);
+}
+
+TEST_F(DiagramFixture, PlacementInTheHostIsInTwips) {
+    QWidget host;
+    diagram->setParent(&host);
+    diagram->Move(1500, 300, 6000, 4500);
+    EXPECT_EQ(diagram->geometry(), QRect(100, 20, 400, 300));
+    EXPECT_EQ(diagram->Left(), 1500);
+    EXPECT_EQ(diagram->Top(), 300);
+    EXPECT_EQ(diagram->Width(), 6000);
+    EXPECT_EQ(diagram->Height(), 4500);
+    diagram->setParent(nullptr);
+}
+
+TEST_F(DiagramFixture, HandlesAreFoundByNumberWhileTheControlLives) {
+    const qint32 h = diagram->handle();
+    EXPECT_EQ(DiagramControl::fromHandle(h), diagram.get());
+    DiagramControl other;
+    EXPECT_NE(other.handle(), h);
+    diagram.reset();
+    EXPECT_EQ(DiagramControl::fromHandle(h), nullptr);
+}
+
+// ---------------------------------------------------------------- user events
+
+TEST_F(DiagramFixture, AClickSelectsTheNodeBeforeMouseUpIsRaised) {
+    DiagramNode* n = addNode(QStringLiteral("K|1"), 1500, 1500);
+    click(at(2100, 1800));
+    EXPECT_EQ(events.kinds(), (QStringList{"down", "up"}));
+    EXPECT_EQ(events.log[0], QStringLiteral("down 1 0 2100 1800"));
+    EXPECT_EQ(events.upNodeKey, QStringLiteral("K|1"));
+    EXPECT_EQ(events.upAction, DiagramCode::ActionSelect);
+    EXPECT_EQ(events.upZone, DiagramCode::ZoneNode);
+    EXPECT_TRUE(n->Selected());
+
+    click(at(2100, 1800));  // no change the second time
+    EXPECT_EQ(events.upAction, DiagramCode::ActionNone);
+
+    click(at(9000, 6000));  // the empty diagram clears the selection
+    EXPECT_EQ(events.upZone, DiagramCode::ZoneDiagram);
+    EXPECT_TRUE(events.upNodeKey.isEmpty());
+    EXPECT_EQ(events.upSelNodes, 0);
+}
+
+TEST_F(DiagramFixture, CtrlClickTogglesAndTheRightButtonLeavesTheSelection) {
+    DiagramNode* a = addNode(QStringLiteral("K|1"), 1500, 1500);
+    DiagramNode* b = addNode(QStringLiteral("K|2"), 4500, 1500);
+    click(at(2100, 1800));
+    click(at(5100, 1800), Qt::ControlModifier);
+    EXPECT_EQ(diagram->SelNodes().Count(), 2);
+    EXPECT_EQ(diagram->SelectedNode(), b);
+    click(at(2100, 1800), {}, Qt::RightButton);
+    EXPECT_EQ(events.log.last(), QStringLiteral("up 2 0 2100 1800"));
+    EXPECT_EQ(events.upSelNodes, 2);
+    EXPECT_EQ(events.upNodeKey, QStringLiteral("K|2")) << "the current node stays";
+    click(at(5100, 1800), Qt::ControlModifier);
+    EXPECT_FALSE(b->Selected());
+    EXPECT_EQ(diagram->SelectedNode(), nullptr);
+    EXPECT_TRUE(a->Selected());
+}
+
+TEST_F(DiagramFixture, DraggingFromTheRimDrawsALinkLeftSelected) {
+    DiagramNode* a = addNode(QStringLiteral("K|1"), 1500, 1500);
+    DiagramNode* b = addNode(QStringLiteral("K|2"), 6000, 1500);
+    hover(at(1515, 1800));
+    EXPECT_EQ(diagram->HitZone(), DiagramCode::ZoneLinkStart);
+    drag(at(1515, 1800), at(6600, 1800));
+    EXPECT_EQ(events.upAction, DiagramCode::ActionLinkDrawn);
+    ASSERT_NE(events.upLink, nullptr);
+    EXPECT_EQ(events.upLink->Org(), a);
+    EXPECT_EQ(events.upLink->Dst(), b);
+    EXPECT_TRUE(events.upLink->Key().isEmpty());
+    EXPECT_TRUE(events.upLink->Tag().isEmpty());
+    EXPECT_EQ(events.upSelLinks, 1);
+    EXPECT_EQ(diagram->SelLinks().Item(1), events.upLink) << "the first selected link is the new one";
+
+    drag(at(1515, 1800), at(9000, 5000));  // released on the empty diagram: nothing
+    EXPECT_EQ(events.upAction, DiagramCode::ActionNone);
+    EXPECT_EQ(diagram->allLinks().size(), 1);
+}
+
+TEST_F(DiagramFixture, AClickOnALinkMakesItCurrentAndItsBendsReshapeIt) {
+    DiagramNode* a = addNode(QStringLiteral("K|1"), 1500, 1500);
+    DiagramNode* b = addNode(QStringLiteral("K|2"), 7500, 1500);
+    DiagramLink* l = diagram->AddLink(a, b);
+    a->setSelected(true);
+    click(at(4500, 1800));
+    EXPECT_EQ(events.upZone, DiagramCode::ZoneLink);
+    EXPECT_EQ(events.upLink, l);
+    EXPECT_EQ(events.upSelNodes, 0);
+    EXPECT_EQ(diagram->LinkAt(4500, 1830), l);
+    EXPECT_EQ(diagram->LinkAt(4500, 2400), nullptr);
+
+    l->setPoints({QPointF(4500, 3000)});
+    hover(at(4500, 3000));
+    EXPECT_EQ(diagram->HitZone(), DiagramCode::ZoneLinkPoint);
+    drag(at(4500, 3000), at(4500, 4500));
+    EXPECT_EQ(events.upAction, DiagramCode::ActionLinkReshaped);
+    EXPECT_EQ(l->Points().first(), QPointF(4500, 4500));
+}
+
+TEST_F(DiagramFixture, DraggingMovesTheSelectedNodesOnTheGrid) {
+    DiagramNode* a = addNode(QStringLiteral("K|1"), 1500, 1500);
+    DiagramNode* b = addNode(QStringLiteral("K|2"), 4500, 1500);
+    DiagramLink* l = diagram->AddLink(a, b);
+    l->setPoints({QPointF(3600, 3000)});
+    a->setSelected(true);
+    b->setSelected(true);
+    diagram->setSnapToGrid(true);
+    diagram->setXGrid(120);
+    diagram->setYGrid(120);
+    drag(at(2100, 1800), at(2100 + 700, 1800 + 310));
+    EXPECT_EQ(events.upAction, DiagramCode::ActionMoved);
+    EXPECT_EQ(a->Left(), 2160);  // 1500 + 700 snapped to 120
+    EXPECT_EQ(a->Top(), 1800);
+    EXPECT_EQ(b->Left(), 4500 + 660);
+    EXPECT_EQ(l->Points().first(), QPointF(3600 + 660, 3000 + 300)) << "bends travel with both ends";
+    EXPECT_EQ(diagram->SelNodes().Count(), 2);
+}
+
+TEST_F(DiagramFixture, DraggingAHandleResizesASizeableNode) {
+    DiagramNode* n = addNode(QStringLiteral("K|1"), 1500, 1500, 1500, 750);
+    n->setSelected(true);
+    hover(at(3000, 2250));
+    EXPECT_EQ(diagram->HitZone(), DiagramCode::ZoneHandleDiagonalDown);
+    hover(at(2250, 1500));
+    EXPECT_EQ(diagram->HitZone(), DiagramCode::ZoneHandleVertical);
+    drag(at(3000, 2250), at(3600, 3000));
+    EXPECT_EQ(events.upAction, DiagramCode::ActionResized);
+    EXPECT_EQ(n->Rect(), QRectF(1500, 1500, 2100, 1500));
+
+    n->setSizeable(false);
+    hover(at(3600, 3000));
+    EXPECT_NE(diagram->HitZone(), DiagramCode::ZoneHandleDiagonalDown);
+}
+
+TEST_F(DiagramFixture, ARubberBandSelectsTheNodesInsideAndTheLinksBetweenThem) {
+    DiagramNode* a = addNode(QStringLiteral("K|1"), 1500, 1500);
+    DiagramNode* b = addNode(QStringLiteral("K|2"), 4500, 1500);
+    DiagramNode* outside = addNode(QStringLiteral("K|3"), 9000, 1500);
+    DiagramLink* ab = diagram->AddLink(a, b);
+    DiagramLink* bo = diagram->AddLink(b, outside);
+    drag(at(750, 750), at(6750, 3000));
+    EXPECT_EQ(events.upAction, DiagramCode::ActionRubberBand);
+    EXPECT_TRUE(a->Selected());
+    EXPECT_TRUE(b->Selected());
+    EXPECT_FALSE(outside->Selected());
+    EXPECT_TRUE(ab->Selected());
+    EXPECT_FALSE(bo->Selected());
+}
+
+TEST_F(DiagramFixture, WithEditingOffAPressOnlySelects) {
+    DiagramNode* a = addNode(QStringLiteral("K|1"), 1500, 1500);
+    DiagramNode* b = addNode(QStringLiteral("K|2"), 6000, 1500);
+    diagram->setCanEdit(false);
+    hover(at(1515, 1800));
+    EXPECT_EQ(diagram->HitZone(), DiagramCode::ZoneNode) << "no link-start zone";
+    drag(at(1515, 1800), at(6600, 1800));
+    EXPECT_TRUE(diagram->allLinks().isEmpty());
+    EXPECT_EQ(a->Left(), 1500);
+    EXPECT_EQ(diagram->SelectedNode(), a);
+    drag(at(750, 5000), at(9000, 7000));
+    EXPECT_EQ(events.upAction, DiagramCode::ActionSelect) << "the press cleared, no band followed";
+    EXPECT_FALSE(b->Selected());
+}
+
+TEST_F(DiagramFixture, ANodeMadeInMouseDownIsTheCurrentNodeAndIsNotMoved) {
+    // The way a drawing tool works: the press handler clears the selection and makes a node
+    // at the pointer, with the editing switch off.
+    diagram->setCanEdit(false);
+    addNode(QStringLiteral("K|1"), 1500, 1500);
+    QObject::connect(diagram.get(), &DiagramControl::MouseDown, diagram.get(), [this](int, int, double x, double y) {
+        const QPointF p = diagram->diagramPoint(x, y);
+        diagram->ClearSelection();
+        DiagramNode* made = addNode(QStringLiteral("K|2"), p.x(), p.y());
+        diagram->setSelectedNode(made);
+    });
+    drag(at(2100, 1800), at(3000, 2400));
+    EXPECT_EQ(events.upNodeKey, QStringLiteral("K|2"));
+    EXPECT_EQ(events.upSelNodes, 1);
+    EXPECT_EQ(diagram->Nodes().Item(QStringLiteral("K|2"))->Left(), 2100);
+}
+
+TEST_F(DiagramFixture, KeysRaiseKeyDownWithTheirVirtualKeyNumbersAndDeleteNothing) {
+    DiagramNode* n = addNode(QStringLiteral("K|1"), 0, 0);
+    n->setSelected(true);
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int code;
+    };
+    const QList<Key> table{{Qt::Key_Delete, {}, 46},           {Qt::Key_Plus, Qt::KeypadModifier, 107},
+                           {Qt::Key_Minus, Qt::KeypadModifier, 109}, {Qt::Key_Asterisk, Qt::KeypadModifier, 106},
+                           {Qt::Key_Plus, {}, 187},            {Qt::Key_Minus, {}, 189},
+                           {Qt::Key_F3, {}, 114},              {Qt::Key_Escape, {}, 27},
+                           {Qt::Key_Return, {}, 13},           {Qt::Key_A, {}, 65}};
+    for (const Key& k : table) QTest::keyClick(diagram.get(), k.key, k.mods);
+    QList<int> expected;
+    for (const Key& k : table) expected << k.code;
+    EXPECT_EQ(events.keys, expected);
+    EXPECT_EQ(diagram->Nodes().Count(), 1);
+    EXPECT_TRUE(n->Selected());
+}
+
+TEST_F(DiagramFixture, MouseMoveReportsTheHeldButtonsAndTheHitZone) {
+    addNode(QStringLiteral("K|1"), 1500, 1500);
+    hover(at(2100, 1800));
+    EXPECT_EQ(events.log.last(), QStringLiteral("move 0 0 2100 1800"));
+    EXPECT_EQ(diagram->HitZone(), DiagramCode::ZoneNode);
+    press(at(9000, 6000));
+    QTest::mouseMove(viewport(), at(9300, 6300));
+    EXPECT_EQ(events.log.last(), QStringLiteral("move 1 0 9300 6300"));
+    release(at(9300, 6300));
+}
+
+TEST_F(DiagramFixture, DoubleClickAndPerformClickRaiseTheirEvents) {
+    DiagramNode* n = addNode(QStringLiteral("K|1"), 1500, 1500);
+    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, at(2100, 1800));
+    EXPECT_TRUE(events.log.contains(QStringLiteral("dblclick")));
+
+    n->setSelected(true);
+    events.log.clear();
+    diagram->PerformClick();
+    EXPECT_EQ(events.kinds(), (QStringList{"down", "up"}));
+    EXPECT_EQ(events.upZone, DiagramCode::ZoneDiagram);
+    EXPECT_EQ(events.upAction, DiagramCode::ActionNone);
+    EXPECT_TRUE(n->Selected());
+}
+
+TEST_F(DiagramFixture, ChangesMadeFromCodeRaiseNoEvent) {
+    DiagramNode* a = addNode(QStringLiteral("K|1"), 0, 0);
+    DiagramNode* b = addNode(QStringLiteral("K|2"), 3000, 0);
+    DiagramLink* l = diagram->AddLink(a, b);
+    a->setText(QStringLiteral("t"));
+    a->setLeft(100);
+    a->setSelected(true);
+    diagram->setSelectedNode(b);
+    diagram->setSelectedLink(l);
+    diagram->SelectAll();
+    diagram->setXZoom(150);
+    diagram->setScrollX(300);
+    diagram->setShowGrid(true);
+    a->EnsureVisible();
+    diagram->Copy();
+    diagram->Paste();
+    diagram->Refresh();
+    diagram->GetMetafile(0);
+    diagram->DeleteSelection();
+    EXPECT_EQ(events.count(), 0) << events.log.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(DiagramFixture, AFailingHandlerBecomesTheErrorEvent) {
+    QObject::connect(diagram.get(), &DiagramControl::MouseUp, diagram.get(), [](int, int, double, double) {
+        throw Failure(91, QStringLiteral("Object variable not set"), QStringLiteral(" cDocument.AddFlow_MouseUp() "));
+    });
+    click(at(100, 100));
+    EXPECT_EQ(events.errors, 1);
+    EXPECT_TRUE(events.lastErrorSource.contains(QStringLiteral("cDocument.AddFlow_MouseUp()")));
+    EXPECT_TRUE(events.lastErrorSource.contains(QStringLiteral("DiagramControl.MouseUp()")));
+}
+
+TEST_F(DiagramFixture, DragRunsThroughTheStarterWithTheControlAsSource) {
+    QString source;
+    DiagramControl::setDragStarter([&](DiagramControl& c) { source = c.objectName(); });
+    diagram->Drag();
+    DiagramControl::setDragStarter({});
+    EXPECT_EQ(source, QStringLiteral("AddFlow"));
+}
+
+// ---------------------------------------------------------------- pictures
+
+TEST_F(DiagramFixture, TheMetafilePictureShowsTheWholeDiagramAsVectors) {
+    DiagramNode* far = addNode(QStringLiteral("K|1"), 15000, 9000, 1500, 750);
+    far->setFillColor(0x0000FF);  // red
+    diagram->setBackColor(0xFFFFFF);
+    DiagramPicture whole = diagram->GetMetafile(0);
+    ASSERT_TRUE(whole.isVector());
+    EXPECT_GE(whole.sizeTwips().width(), 16500);
+    EXPECT_GE(whole.sizeTwips().height(), 9750);
+    const QImage img = whole.toImage();
+    EXPECT_EQ(img.pixelColor(1050, 625).rgb(), QColor(Qt::red).rgb()) << "the node is drawn at 100 %";
+    EXPECT_EQ(img.pixelColor(10, 10).rgb(), QColor(Qt::white).rgb());
+
+    diagram->setXZoom(200);
+    diagram->setYZoom(200);
+    const DiagramPicture view = diagram->GetMetafile(1);
+    EXPECT_EQ(view.sizePixels(), QSizeF(diagram->viewport()->size()));
+}
+
+TEST_F(DiagramFixture, PicturesLoadFromTheFormatsQtReadsAndFailClearlyOtherwise) {
+    QImage img(3, 2, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    for (const char* format : {"png", "bmp", "jpg", "gif"}) {
+        const QString path = root.filePath(QStringLiteral("pic.") + QLatin1String(format));
+        if (!img.save(path, format)) continue;  // a writer this Qt lacks
+        const DiagramPicture p = LoadPicture(path);
+        EXPECT_EQ(p.sizePixels(), QSizeF(3, 2)) << format;
+        EXPECT_EQ(p.sizeTwips(), QSizeF(45, 30)) << format;
+    }
+    try {
+        LoadPicture(root.filePath(QStringLiteral("none.png")));
+        FAIL();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.number, FailureNo::FileNotFound);
+    }
+    const QString wmf = writeFile(QStringLiteral("old.wmf"), QByteArray("\xD7\xCD\xC6\x9A\0\0\0\0garbage", 16));
+    try {
+        LoadPicture(wmf);
+        FAIL();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.number, DiagramFailure::InvalidPicture);
+        EXPECT_TRUE(f.source.contains(QStringLiteral("LoadPicture")));
+    }
+}
+
+TEST_F(DiagramFixture, PaintingEveryShapeAndLookDoesNotFail) {
+    // Draws every shape code with pictures in every position, all alignments and orientations,
+    // and links of both styles, into an image: catches crashes in the painting code.
+    const DiagramPicture pic = picture(8, 8);
+    int i = 0;
+    QList<DiagramNode*> made;
+    for (int shape = -1; shape <= 80; ++shape) {
+        DiagramNode* n = diagram->Nodes().Add((i % 10) * 1500.0, (i / 10) * 1000.0, 1200, 600);
+        n->setShape(shape);
+        n->setText(QStringLiteral("Text %1").arg(shape));
+        n->setAlignment(i % 9);
+        n->setOrientation(i % 4);
+        n->setPicturePosition(i % 10);
+        n->setPicture(i % 3 ? pic : DiagramPicture::empty());
+        n->setDrawStyle(i % 6);
+        n->setTransparent(i % 2);
+        n->setSelected(i % 5 == 0);
+        made << n;
+        ++i;
+    }
+    for (int k = 1; k < made.size(); ++k) {
+        DiagramLink* l = diagram->AddLink(made[k - 1], made[k]);
+        l->setLineStyle(k % 2);
+        l->setText(QStringLiteral("c"));
+        if (k % 3 == 0) l->setPoints({QPointF(100, 100), QPointF(5000, 100)});
+        l->setSelected(k % 4 == 0);
+    }
+    diagram->AddLink(made[0], made[0]);
+    diagram->setShowGrid(true);
+    for (int style = 0; style < 3; ++style) {
+        diagram->setGridStyle(style);
+        QImage out(diagram->viewport()->size(), QImage::Format_ARGB32);
+        QPainter p(&out);
+        diagram->render(&p);
+    }
+    EXPECT_FALSE(diagram->GetMetafile(0).isEmpty());
+}
