@@ -1,8 +1,6 @@
 #include "platform/diagram/NetFormat.h"
 
-#include <charconv>
-#include <cmath>
-#include <limits>
+#include "platform/diagram/DiagramGraphic.h"
 
 namespace NetFormat {
 
@@ -17,51 +15,30 @@ bool isEntityType(const QString& type) { return entityTypes().contains(type); }
 bool isLinkType(const QString& type) { return type == CommonLink; }
 bool isBorderType(const QString& type) { return type == InputEntity || type == OutputEntity; }
 
-QString colorText(qint32 bgr) {
-    const quint32 u = quint32(bgr);
-    return QString::number(u, 16).toUpper().rightJustified(u <= 0xFFFFFF ? 6 : 8, QLatin1Char('0'));
-}
+// The value forms are those of the stored look of nodes and links: one implementation.
+
+QString colorText(qint32 bgr) { return DiagramGraphic::colorText(bgr); }
 
 std::optional<qint32> readColor(const QString& text) {
-    QString t = text.trimmed();
-    if (t.startsWith(QLatin1String("&h"), Qt::CaseInsensitive) || t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        t = t.mid(2);
-    if (t.isEmpty() || t.size() > 8) return std::nullopt;
-    bool ok = false;
-    const quint32 u = t.toUInt(&ok, 16);
-    if (!ok) return std::nullopt;
-    return qint32(u);
+    int bgr = 0;
+    if (!DiagramGraphic::colorFromText(text, bgr)) return std::nullopt;
+    return bgr;
 }
 
-QString boolText(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+QString boolText(bool value) { return DiagramGraphic::boolText(value); }
 
 std::optional<bool> readBool(const QString& text) {
-    const QString t = text.trimmed();
-    if (t == QLatin1String("1") || t == QLatin1String("-1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t == QLatin1String("0") || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
-    return std::nullopt;
+    bool value = false;
+    if (!DiagramGraphic::boolFromText(text, value)) return std::nullopt;
+    return value;
 }
 
-QString singleText(double value) {
-    const float f = float(value);
-    if (!std::isfinite(f)) return QStringLiteral("0");
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, f, std::chars_format::fixed);
-    if (r.ec != std::errc()) return QString::number(double(f), 'g', 9);
-    QString s = QString::fromLatin1(buffer, r.ptr - buffer);
-    if (s == QLatin1String("-0")) s = QStringLiteral("0");
-    return s;
-}
+QString singleText(double value) { return DiagramGraphic::singleText(value); }
 
 std::optional<double> readSingle(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (t.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
+    double value = 0;
+    if (!DiagramGraphic::singleFromText(text, value)) return std::nullopt;
+    return value;
 }
 
 std::optional<qint32> readInt(const QString& text) {

@@ -1,7 +1,8 @@
 #pragma once
 // Names and value forms of the net storage format (docs/net-format.md): the entity and link
 // types, the text forms of colours, Booleans, single-precision numbers and ids, and the
-// diagram keys. Shared by the net manager and by whoever applies a net's stored look.
+// diagram keys. Shared by the net manager and by whoever applies a net's stored look; the
+// forms are the same as those of the stored look of nodes and links (DiagramGraphic).
 
 #include "core/Failure.h"
 
@@ -49,7 +50,7 @@ QString boolText(bool value);
 std::optional<bool> readBool(const QString& text);
 
 // Single-precision numbers: '.' as decimal point, the shortest text that reads back the same
-// single-precision value; ',' is read as a decimal point too.
+// single-precision value; ',' is read as a decimal point too. Read values are single-precision.
 QString singleText(double value);
 std::optional<double> readSingle(const QString& text);
 
