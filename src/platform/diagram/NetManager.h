@@ -19,6 +19,10 @@
 #include <QList>
 #include <QString>
 
+class DiagramControl;
+class DiagramLink;
+class DiagramNode;
+
 class NetManager {
 public:
     // ---- confirmation texts of the deletions, set on every new instance in this order
@@ -57,7 +61,33 @@ public:
     XmlNode GetNetDocumentation(const XmlNode& net);
     XmlNode GetNetExtendedDocumentation(const XmlNode& net);
 
+    // ---- net and diagram
+    // Draws the net on the empty diagram: one node per entity, keyed "K|" and the EntityId,
+    // tagged with its type, showing its default text (a border entity: its description), with
+    // the stored look (an entity without one: its type's pattern look at a fallback place);
+    // the links between them keyed "K|" and the LinkId. Texts show as the net's text-display
+    // setting says. Zoom, grid and colours of the diagram are left alone. The hidden second
+    // diagram and the flag are accepted as the callers pass them and not used.
+    void LoadDiagram(DiagramControl& diagram, const XmlNode& net, DiagramControl* hidden, qint32& flag);
+    // The same operation under the name the undo machinery uses.
+    void RedrawDiagram(DiagramControl& diagram, const XmlNode& net, DiagramControl* hidden, bool& flag);
+    // Writes the look of every node and link that names an element of the net, and the
+    // diagram's grid, colours and zoom, into the net. Adds and removes nothing; nodes without
+    // an element (temporary keys) are skipped. Never stores a transient look (the blink).
+    void SaveDiagram(XmlNode& net, DiagramControl& diagram, const QString& entityPatternFolder);
+    // The links in and out of the node show the texts of their Link elements.
+    void RefreshNodeLinks(XmlNode& net, DiagramNode* node);
+    // The node takes the look of its type's pattern; position, size, text and picture stay.
+    void SetNodeDefaultSettings(DiagramNode*& node, const QString& entityPatternFolder);
+    // Shows or hides the texts of the net's entities and links on the diagram and stores the
+    // setting in the net.
+    void ShowTexts(XmlNode& net, DiagramControl& diagram, bool show);
+
     // ---- entities
+    // Adds an entity to the net and its node to the diagram at (x, y), keyed, tagged and
+    // showing its text; the new node is left selected and current. The result is not used.
+    void CreateEntity(XmlNode& net, double x, double y, DiagramControl& diagram, const QString& type,
+                      const QString& entityPatternFolder, const XmlNode& languages, qint32& result);
     // Adds an entity of that type from the entity pattern folder with a new EntityId, the
     // parent entity id as EntityParentId, its texts in the document's languages and its
     // position (x, y) as Left, Top. The result argument is not used.
@@ -80,12 +110,24 @@ public:
     // ExtendedDocumentation (none when missing).
     void GetEntityDocumentation(const XmlNode& net, qint32 entityId, const QString& type, XmlNode& documentation);
     void GetEntityExtendedDocumentation(const XmlNode& net, qint32 entityId, const QString& type, XmlNode& extended);
+    // Every entity selected on the diagram takes the texts of the text node, in the net and on
+    // its node (see setEntitiesText); a refined activity's subnet follows in nets.
+    void SetSelectedEntitiesText(XmlNode& nets, XmlNode& net, DiagramControl& diagram, const XmlNode& textNode);
     // The text shown in parentheses after the entity's name: its type.
     void GetEntityLabel(const XmlNode& net, qint32 entityId, const QString& type, QString& label);
     // 1 when the net shows its texts, else 0.
     void GetEntityShowText(const XmlNode& net, qint32 entityId, const QString& type, qint32& showText);
 
     // ---- links
+    // Adds a link between the two keyed nodes to the net (from the link pattern) and to the
+    // diagram, keyed "K|" and the new LinkId; the new link is left selected and current. The
+    // result is not used.
+    void AddLink(XmlNode& net, const QString& orgKey, const QString& dstKey, DiagramControl& diagram,
+                 const QString& entityPatternFolder, qint32& result);
+    // Every link of every net that carries the state and condition takes the description's
+    // texts; so do the given diagram link and the links of its diagram that carry them.
+    void SetLinkCondition(XmlNode& nets, XmlNode& net, const XmlNode& description, qint32 sttId, qint32 conditionId,
+                          DiagramLink*& link);
     // Writes SttId and ConditionId of the link of that key leaving the entity of that key. The
     // net may be any net of the document.
     void SetLinkConditionIds(XmlNode& net, const QString& type, const QString& entityKey, const QString& linkKey,
@@ -98,6 +140,27 @@ public:
                                       const QString& linkType, XmlNode& extended);
     void GetLinkShowText(const XmlNode& net, qint32 orgEntityId, const QString& orgType, qint32 linkId,
                          const QString& linkType, qint32& showText);
+
+    // ---- clipboard and patterns
+    // The pasted nodes (selected, with temporary keys) become entities of the net under new
+    // ids, from the entity each carries (else its type's pattern), without process ids, with
+    // their texts in the document's languages and their look; the selected links between them
+    // become links of the net. Nodes and links are keyed anew. The result is not used.
+    void PasteEntities(XmlNode& net, const QString& entityPatternFolder, DiagramControl& diagram,
+                       const XmlNode& languages, qint32& result);
+    // Copies the selected nodes' entities (title and border entities excepted) into the net
+    // (a pattern net), renumbered after its entities, with their look and the links whose two
+    // ends are copied. The result is not used.
+    void CopySelectionToNet(XmlNode& net, const QString& entityPatternFolder, DiagramControl& diagram,
+                            const XmlNode& languages, qint32& result);
+
+    // ---- deletions, with the confirmation questions
+    // The diagram's current node; then the selected nodes; then the current link. Each removes
+    // from the diagram and the net what the user agrees to (with subnets and border entities,
+    // see removeEntities and removeLink) and may change nets.
+    void DeleteSelectedNode(XmlNode& net, XmlNode& nets, DiagramControl& diagram);
+    void DeleteSelectedNodes(XmlNode& net, XmlNode& nets, DiagramControl& diagram);
+    void DeleteSelectedLink(XmlNode& nets, XmlNode& net, DiagramControl& diagram);
 
     // ---- the XML side of the diagram operations (our own helpers)
     // A new entity element appended to the net; see AddEntity.
@@ -141,6 +204,7 @@ public:
 
 private:
     bool ask(const QString& text) const;
+    void deleteNodes(XmlNode& net, XmlNode& nets, DiagramControl& diagram, const QList<DiagramNode*>& nodes);
     void removeNetTree(XmlNode& nets, XmlNode subnet, QList<qint32>& visited);
     void removeBorderEntities(XmlNode& nets, XmlNode subnet, const QList<qint32>& ids, int depth);
 
