@@ -8,6 +8,7 @@
 #include "platform/diagram/NetFormat.h"
 #include "platform/diagram/NetPatterns.h"
 
+#include <QGuiApplication>
 #include <QSet>
 
 using namespace NetElements;
@@ -495,6 +496,7 @@ void NetManager::GetLinkShowText(const XmlNode& net, qint32 orgEntityId, const Q
 bool NetManager::ask(const QString& text) const {
     MessageRequest request;
     request.text = text;
+    request.title = QGuiApplication::applicationDisplayName();
     request.icon = MsgIcon::Question;
     request.buttons = MsgButtons::YesNo;
     request.defaultButton = 1;  // No: every question is about removing something
