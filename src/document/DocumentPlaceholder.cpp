@@ -1,1 +1,0 @@
-// The process document comes here.

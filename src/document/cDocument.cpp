@@ -1,0 +1,64 @@
+#include "document/cDocument.h"
+
+#include "platform/BackgroundFileEngine.h"
+
+cDocument::cDocument(QObject* parent) : QObject(parent), mSnapshots(std::make_unique<SnapshotStore>()) {}
+
+cDocument::~cDocument() {
+    // A window left behind by a failed close goes with its document.
+    delete mWindowObject.data();
+}
+
+cDocument::WindowMaker& cDocument::windowMaker() {
+    static WindowMaker maker;
+    return maker;
+}
+
+void cDocument::SetWindowMaker(WindowMaker maker) { windowMaker() = std::move(maker); }
+
+QString cDocument::GetDocumentAsXML() {
+    return traced("cDocument.GetDocumentAsXML", [&] {
+        if (mDomDefinition.isEmpty())
+            throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document holds no process document"));
+        return mDomDefinition.xml();
+    });
+}
+
+void cDocument::attachWindow(frmDocument* window, QObject* windowObject, DiagramControl* diagram) {
+    ofrmDocument = window;
+    mWindowObject = windowObject;
+    AddFlow = diagram;
+}
+
+BusinessProcess& cDocument::GetBusinessProcess() {
+    return traced("cDocument.GetBusinessProcess", [&]() -> BusinessProcess& {
+        if (!mBusinessProcess)
+            throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no process loaded"));
+        return *mBusinessProcess;
+    });
+}
+
+void cDocument::RaiseAvisoNoHayActividades() {
+    raise([&] { Q_EMIT AvisoNoHayActividades(QPrivateSignal()); });
+}
+void cDocument::RaiseRecargarPerfilesComboMenu() {
+    raise([&] { Q_EMIT RecargarPerfilesComboMenu(this, QPrivateSignal()); });
+}
+void cDocument::RaiseActualizarShowGrid(bool State) {
+    raise([&] { Q_EMIT ActualizarShowGrid(State, QPrivateSignal()); });
+}
+void cDocument::RaiseActualizarSnapToGrid(bool State) {
+    raise([&] { Q_EMIT ActualizarSnapToGrid(State, QPrivateSignal()); });
+}
+void cDocument::RaiseActualizarGridSize(const QString& Valor) {
+    raise([&] { Q_EMIT ActualizarGridSize(Valor, QPrivateSignal()); });
+}
+void cDocument::RaiseActualizarUndo(bool Habilitar) {
+    raise([&] { Q_EMIT ActualizarUndo(Habilitar, QPrivateSignal()); });
+}
+void cDocument::RaiseActualizarRedo(bool Habilitar) {
+    raise([&] { Q_EMIT ActualizarRedo(Habilitar, QPrivateSignal()); });
+}
+void cDocument::RaiseActualizarRedraw(bool value) {
+    raise([&] { Q_EMIT ActualizarRedraw(value, QPrivateSignal()); });
+}

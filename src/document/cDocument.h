@@ -1,0 +1,525 @@
+#pragma once
+// One open process document: the whole file as one XML tree, its process model, its window
+// and its undo history.
+//
+// The class has operations in several folders (one header, many source files):
+//   document core        src/document/   lifecycle, upgrade, type, languages, undo, save, close
+//   nets and consistency src/nets/       nets, membership walk, save preparation, clipboard
+//   window and diagram   src/docwindow/, src/diagram/   the window, the diagram's events
+// Operations not built yet are defined in src/document/cDocumentPending.cpp and fail with 5.
+//
+// Layering: this header includes nothing above the platform layer. The window (`frmDocument`),
+// the diagram control and the process model are reached through pointers and forward
+// declarations; window work is done by operations of the window section, defined in the
+// window's folders. A document without a window (tests, the fuzzer, benchmarks) works on its
+// tree alone: the core skips every window step when `ofrmDocument` is null.
+//
+// Events are Qt signals with direct connections. Connect with handle(): a handler's failure is
+// carried back and thrown again by the operation that raised the event; no exception crosses
+// an emission.
+//
+// Names of the members as other parts of the design call them:
+//   mDomDefinition = oDomDefinition = oXmlDoc     mNets = oNetsNode
+//   mCurrentNet = oActualNet                      mCurrentNetId = ActualNetId
+//   mRootNetId = RootNetId                        mBusinessProcess = oBusinessProcess
+//   mChanged = lDocChanged                        mDocPanelVisible = lWinDocVisible, ...
+
+#include "core/Failure.h"
+#include "platform/Xml.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class BusinessProcess;
+class ProcessAttributes;
+class ProcessProfiles;
+class Notifier;
+class NetManager;
+class SnapshotStore;
+class DiagramControl;
+class DiagramNode;
+class DiagramLink;
+class DiagramPicture;
+class cDataEntity;
+class cFind;
+class frmDocument;
+class frmEditExpActivity;
+class frmEditOrgFrame;
+
+class cDocument : public QObject {
+    Q_OBJECT
+
+public:
+    explicit cDocument(QObject* parent = nullptr);
+    ~cDocument() override;
+    Q_DISABLE_COPY_MOVE(cDocument)
+
+    // Connects handler to one of the document's events, directly, for as long as receiver
+    // lives. procedure names the handler in the call trace ("cApplication.oDocument_ActualizarUndo").
+    template <class Signal, class Handler>
+    QMetaObject::Connection handle(Signal signal, const QObject* receiver, QString procedure, Handler handler);
+
+    // The current version of the document format.
+    static constexpr const char* CurrentVersion = "2001.104";
+    static constexpr const char* CurrentVersionBis = "4.5.00.000";
+    // The generic document type.
+    static constexpr const char* GenericTypeId = "DAZUVA BPM Suite";
+    // Filter and extension of process documents.
+    static constexpr const char* FileFilter = "DAZUVA Files (*.qmf)|*.qmf";
+    static constexpr const char* FileExtension = "qmf";
+
+    // Makes the window of a document while it loads (installed by the application at start-up;
+    // the window's folder provides it). Without one, documents load without a window. Loading
+    // calls it once the tree, the panel flags and the process model are there; the maker makes
+    // frmDocument, sets its caption to Caption(), the three panel flags, the attributes, the
+    // profiles and a copy of the content languages, hands it over with attachWindow and tells
+    // it the document type (ObtenerTipoVertical).
+    using WindowMaker = std::function<void(cDocument&)>;
+    static void SetWindowMaker(WindowMaker maker);
+
+    // ======================================================================================
+    // -- document core (src/document/)
+    // ======================================================================================
+
+    // ---- public members (set by the application before DocCreate or DocLoad)
+    QString DocKey;
+    Notifier* oNotifier = nullptr;  // not owned
+    bool Unloading = false;
+    qint16 CantidadUndoPermitida = 0;
+    qint32 NetId = 0;   // the net on display, as the undo history finds it again
+    bool lChangeNet = false;  // set when the net on display changed; the next snapshot clears it
+
+    // ---- message texts (section "Document"), loaded by ChangeLanguage
+    QString MsgDocUpdatePath;
+    QString MsgDocUpdateVersion;
+    QString MsgDocUpdateVersionGreater;
+    QString MsgDocSaveFileReadOnly;
+    QString MsgDocImportArisError;
+    QString MsgDocImportArisOk;
+    QString msgDocSaveFileExist;
+    QString msgDocSaveAsFileExist;
+    QString msgDocCloseSaveChanges;
+    QString msgEntityName;
+    QString msgDiagramName;
+    QString msgLinkName;
+    QString msgPromptPatternDescription;
+    QString msgPromptExportToDisk;
+    QString msgPromptExportToClipboard;
+    QString MsgRemoveLink;
+    QString MsgRemoveEntitiesByRelated;
+    QString MsgRemoveEntityByRelatedToRefined;
+    QString MsgRemoveEntityByRelatedButAsk;
+
+    // ---- caption: FileName at loading, the saved path after a save
+    QString Caption() const { return mCaption; }
+    void setCaption(const QString& caption) { mCaption = caption; }
+
+    // ---- creation and loading
+    void DocCreate(qint32 DocId, const QString& pName, const QString& pDocXmlType);
+    // False when the user declined the repair of the pattern folders or the upgrade refused
+    // the document. A text of blanks only loads the file.
+    bool DocLoad(qint32 pDocId, const QString& pDocFileName, const QString& pDocString);
+
+    // ---- message texts; with pWithForm the window's texts too
+    void ChangeLanguage(bool pWithForm);
+
+    // ---- document type
+    XmlNode DocGetTypes();
+    void DocSetType(XmlDocument& dom, const QString& typeXml);
+    QString ObtenerTipoVertical();
+    bool ValidConvertToDazuvaBPMProcess();
+    bool ConvertToDazuvaBPMProcess();
+
+    // ---- content languages
+    QString GetDefaultLanguageId(const XmlDocument* definition = nullptr);
+    QString GetDescriptionDefaultForTitle(const XmlNode& node);
+    XmlNode GetLanguagesAvailablesforDoc();
+    XmlNode MakeFirstLanguagesNodeForNets(const XmlDocument* definition, const QString& description,
+                                          const QString& languageId);
+    void LanguagesOptions();
+
+    // ---- undo and redo
+    void InicializarVector();
+    void InicializarVectorSinAgregar();
+    void AddFileToDiskUndoRedo();
+    void Undo();
+    void Redo();
+    qint16 EliminarArchivosTemporales();
+
+    // ---- saving and closing
+    bool DocSave(bool pCloseApp = false);
+    bool DocSaveAs();
+    void DocClose(bool pCloseApp);
+
+    // ---- the document object
+    QString GetDocumentAsXML();
+    void ImportAris() {}
+    // The live process model (not a copy); fails with 91 before loading.
+    BusinessProcess& GetBusinessProcess();
+
+    // ---- state read by tests and by the other folders
+    bool HasFile() const { return mHasFile; }
+    bool IsChanged() const { return mChanged; }
+    // Editing operations mark the document changed; only a successful save clears it.
+    void MarkChanged() { mChanged = true; }
+    const XmlDocument& Definition() const { return mDomDefinition; }
+    XmlNode CurrentNet() const { return mCurrentNet; }
+    qint32 CurrentNetId() const { return mCurrentNetId; }
+    qint32 RootNetId() const { return mRootNetId; }
+    bool DocPanelVisible() const { return mDocPanelVisible; }
+    bool TasksPanelVisible() const { return mTasksPanelVisible; }
+    bool TreesPanelVisible() const { return mTreesPanelVisible; }
+    frmDocument* Window() const { return ofrmDocument; }
+    DiagramControl* Diagram() const { return AddFlow; }
+    // Undo history: snapshot numbers by position (position 0 holds 0) and the position shown.
+    const QList<qint16>& UndoFiles() const { return mUndoFiles; }
+    qint16 UndoPosition() const { return mUndoPosition; }
+
+    // ======================================================================================
+    // -- nets and consistency (src/nets/)
+    // ======================================================================================
+
+    // ---- nets
+    qint32 AddNet(XmlDocument& dom, qint32 parentNetId, const QString& title);
+    void LoadNet(qint32 pNetId);
+    XmlNode GetNets();
+    bool GetExistNets();
+    void SetLastNetId(XmlDocument& dom, qint32 pNetId);
+    void SaveNet();
+    void DrawNet();
+    void GoToParentNet();
+    void GoToRootNet();
+    QString GetActualNetName();
+
+    // ---- entities and links into the process definition
+    void AddEntityToBusinessProcess(XmlNode& net, const QString& nodeKey, const QString& entityType);
+    void AddLinkToBusinessProcess(const QString& orgKey, const QString& dstKey, const QString& entityPatternPath);
+    void AddEntitiesToSubnet(const QString& orgKey, const QString& dstKey);
+    void SetPermisosOrgFrame(NetManager& netManager);
+    void RefreshBPByDelete2();
+    bool ExistDataInGraphic(qint32& subProId, qint32& actId, qint32& sttId);
+    bool ExistLinkGraphic(qint32 originId, const QString& originType, qint32 destinationId,
+                          const QString& destinationType);
+    bool StateIsSubProcess(qint32 sttId);
+
+    // ---- clipboard, patterns and pictures
+    void Copy();
+    void Cut();
+    void Paste();
+    void Duplicate();
+    void DocSaveAsPattern();
+    void ExportAsPictureToDisk(QString& fileName);
+    void ExportAsPictureToClipboard();
+
+    // ---- save preparation
+    void ActualizarEntidades();
+
+    // ======================================================================================
+    // -- window and diagram glue (src/docwindow/, src/diagram/)
+    // ======================================================================================
+
+    // ---- showing and printing
+    void DocShow();
+    void DocShowForm();
+    void DocPrint();
+    void ChangeSettings();
+    bool ActualizarPlantillaActivity();
+    bool SaveGraphicsByWordDocumentation();
+    qint32 GetAddFlowHandle();
+
+    // ---- editors and texts
+    void EditBPProperties();
+    XmlNode GetTextEntitySelected(bool& canEdit);
+    void ChangeEntityText(const XmlNode& texts);
+    void ChangeBusinessProcesDescription(const XmlNode& description);
+    DiagramPicture GetPictureSelected();
+    void ChangeEntityPicture(const DiagramPicture& picture);
+    void PutPictureDispatcher(bool withDispatchers);
+    bool lNoEstaActImagen = true;
+
+    // ---- drawing tools and selection
+    void DiagramToolClick(const QString& toolId, bool& pressed);
+    void CancelDrawing();
+    void CreateEntityByDrawing(double x, double y, const QString& entityPatternPath);
+    void SelectAll();
+    void DeleteSelectedEntities();
+    QList<cDataEntity> GetNodeSelecteds();
+
+    // ---- view settings (each marks the document changed)
+    void ShowGrid(bool status);
+    void ChangeSnapToGrid(bool snap);
+    void ChangeGridSize(qint32 size);
+    void ChangeGridStyle(qint32 style);
+    void ChangeGridColor(qint32 color);
+    void ChangeBackColor(qint32 color);
+    void ChangeZoomLevel(qint32 zoom);
+    void ChangeStatusPanelDocumentation(bool visible);
+    void ChangeStatusPanelTasks(bool visible);
+    void ChangeStatusPanelTrees(bool visible);
+
+    // ---- formatting of the selection (each marks the document changed)
+    void ChangeFont(const QString& fontName);
+    void ChangeFontSize(qint32 size);
+    void ChangeFontBold(bool bold);
+    void ChangeFontItalic(bool italic);
+    void ChangeFontUnderline(bool underline);
+    void ChangeFontColor(qint32 color);
+    void ChangeDrawColor(qint32 color);
+    void ChangeEntityFillColor(qint32 color);
+    void ChangeTextAlignment(qint32 alignment);
+    void AlignEntities(qint32 alignment);
+    void EntitiesMakeSameSize(qint32 style);
+    void ChangeEntityOrientation(qint32 orientation);
+    void ChangeDrawWidth(qint32 width);
+    void ChangeEntityAutoSize(qint32 mode);
+    void ChangeEntityPicturePosition(qint32 position);
+    void ChangeEntityBorderStyle(qint32 style);
+    void ChangeEntityShape(qint32 shape);
+    void ChangeEntityLinkZorder(qint32 order);
+    void ChangeLineStyle(qint32 style);
+    void ChangeEntitySizeable(bool sizeable);
+    void ChangeToDefaultSettings();
+    void ShowEntityText(bool show);
+    void ChangeLayout(qint32 layout);
+
+    // ---- selection state and documentation panel
+    void NotifyClickEntity(DiagramNode* node);
+    void NotifyClickLink(DiagramLink* link);
+    void NotifyClickInDiagram();
+    void LoadDocumentationToForm(const XmlNode& documentation, const QString& caption, qint32 netId, qint32 subNetId,
+                                 const XmlNode& extendedDocumentation);
+
+    // ---- profiles and activity menus of the tree panel
+    ProcessProfiles GetProfilesFromTree();
+    bool VerificarExisteProfile(const QString& description, const QString& profileId);
+    void AddRootItemFromActivity(const QString& description, const QString& profileId, qint32 actId,
+                                 const QString& entityType);
+
+    // ---- activity search
+    QList<cFind> BuscarCoincidencias(const QString& pCadena, bool TipoBusqueda, bool Orden);
+    void Buscar(const QString& pActId, qint32 pNetId);
+
+    // ---- report filters
+    XmlNode GetReportFilters();
+    void UpdateReportsFilter(const XmlNode& reportsFilter);
+    void VerifyReportsData();
+
+    // ---- the diagram control's events
+    void AddFlow_MouseDown(qint32 button, qint32 shift, double x, double y);
+    void AddFlow_MouseUp(qint32 button, qint32 shift, double x, double y);
+    void Addflow_MouseMove(qint32 button, qint32 shift, double x, double y);
+    void Addflow_KeyDown(qint16 keyCode, qint16 shift);
+    void AddFlow_DblClick();
+    void AddFlow_Error();
+
+    // ---- the window's events
+    void ofrmDocument_ActivateForm();
+    void ofrmDocument_CloseForm();
+    void ofrmDocument_DocumentChange();
+    void ofrmDocument_ChangeNet(qint32 pNetId);
+    void ofrmDocument_GoToActivity(qint32 pNetId, qint32 entityId);
+    void ofrmDocument_AssignActivity();
+    void ofrmDocument_ClickAttribute(const XmlNode& documentation, const XmlNode& extendedDocumentation,
+                                     const QString& caption);
+    void ofrmDocument_ClickProfile(const XmlNode& documentation, const XmlNode& extendedDocumentation,
+                                   const QString& caption);
+    void ofrmDocument_ChangeDocToEntity(qint32 pNetId, const XmlNode& pDoc);
+    void ofrmDocument_ChangeDocToSubNet(qint32 pSubNetId, const XmlNode& pDoc);
+    void ofrmDocument_ActualizarAtributos(const XmlNode& attributes);
+    void ofrmDocument_ActualizarPerfiles(const XmlNode& profiles);
+    void ofrmDocument_ActualizarTareas(const XmlNode& NodeTareas);
+    void ofrmDocument_GrabarDescripcionActividadenTrees(const QString& PrfId, const QString& key,
+                                                       const QString& LanguageId, const QString& text);
+    void ofrmDocument_HideForm(const QString& panelKey);
+    void ofrmDocument_ShowForm(const QString& panelKey);
+    void ofrmDocument_InformarCambio(bool changed);
+    void ofrmDocument_RecargarPerfilesComboMenu();
+    void ofrmEditExpActivity_UpdateProfiles();
+    void ofrmEditOrgFrame_UpdateProfiles();
+
+    // ---- the window maker hands the new window over; the document deletes windowObject
+    // (the same object as window) when it is destroyed with its window still there.
+    void attachWindow(frmDocument* window, QObject* windowObject, DiagramControl* diagram);
+
+    // ---- what the core asks of the window (called only while there is one)
+    // The window's caption follows the document's.
+    void windowSetCaption(const QString& caption);
+    // The window's texts (tree, documentation and tasks panels).
+    void windowChangeLanguage();
+    // The panels take a fresh copy of the content languages.
+    void windowRefreshLanguages(const XmlNode& languages);
+    // The Cancel answer of the window's close request: 1 keeps it open, 0 lets it close.
+    void windowSetBaUnload(qint32 value);
+    // Unloads the window by code (no CloseForm) and forgets it.
+    void windowUnload();
+    // Stores the diagram into the net on display (NetManager.SaveDiagram); the element
+    // handed back becomes mCurrentNet.
+    void windowStoreDiagram(const QString& entityPatternPath);
+    // Draws the restored net on display again (grid flag, the net's entities and links, its
+    // look; frames to the back, nothing selected) and puts the view back at the scroll
+    // position, in twips.
+    void windowShowRestoredNet(double scrollX, double scrollY);
+
+Q_SIGNALS:
+    // In declaration order of the design. Raised only by the document's own operations.
+    void AvisoNoHayActividades(QPrivateSignal);
+    void RecargarPerfilesComboMenu(cDocument* oDoc, QPrivateSignal);
+    void ActualizarShowGrid(bool State, QPrivateSignal);
+    void ActualizarSnapToGrid(bool State, QPrivateSignal);
+    void ActualizarGridSize(const QString& Valor, QPrivateSignal);
+    void ActualizarUndo(bool Habilitar, QPrivateSignal);
+    void ActualizarRedo(bool Habilitar, QPrivateSignal);
+    void ActualizarRedraw(bool value, QPrivateSignal);
+
+private:
+    // Raise operations of the events (any folder's operations of cDocument use them).
+    void RaiseAvisoNoHayActividades();
+    void RaiseRecargarPerfilesComboMenu();
+    void RaiseActualizarShowGrid(bool State);
+    void RaiseActualizarSnapToGrid(bool State);
+    void RaiseActualizarGridSize(const QString& Valor);
+    void RaiseActualizarUndo(bool Habilitar);
+    void RaiseActualizarRedo(bool Habilitar);
+    void RaiseActualizarRedraw(bool value);
+
+    // ======================================================================================
+    // -- document core (src/document/)
+    // ======================================================================================
+    static WindowMaker& windowMaker();
+    bool ExistPaths(const QStringList& paths);
+    bool UpgradeDocumentVersion();
+    // Refuses a tree that lacks what loading needs, with a message naming the element.
+    void checkRequiredElements() const;
+    // Binds the process model to the tree's BusinessProcess element (made on first use).
+    void reloadModel();
+    QString modelProcessName();
+    void modelRemovePublications();
+    struct UndoScroll;
+    UndoScroll currentScroll() const;
+    void resetHistory();
+    void writeBackCurrentNet();
+    void showRestoredSnapshot(qint16 scrollPosition);
+    // The save dialog loop; "" when the user cancelled.
+    QString askSavePath(const QString& proposedName, const QString& existMessage);
+    bool saveDocument(bool alwaysAsk, const char* procedure);
+
+    template <class Emit>
+    void raise(Emit&& emitEvent);
+    template <class Body>
+    void runHandler(const QString& procedure, Body&& body) noexcept;
+
+    // ---- the document (2.113)
+    XmlDocument mDomDefinition;
+    XmlNode mNets;
+    XmlNode mCurrentNet;
+    qint32 mCurrentNetId = 0;
+    qint32 mRootNetId = 0;
+    std::shared_ptr<BusinessProcess> mBusinessProcess;
+    bool mHasFile = false;
+    bool mChanged = false;
+    bool mDocPanelVisible = false;
+    bool mTasksPanelVisible = false;
+    bool mTreesPanelVisible = false;
+    frmDocument* ofrmDocument = nullptr;  // made by the window maker (attachWindow)
+    QPointer<QObject> mWindowObject;      // the same window, for deleting it
+    DiagramControl* AddFlow = nullptr;    // the window's diagram control
+    QString mCaption;
+
+    // ---- undo history (2.107)
+    struct UndoScroll {
+        qint32 x = 0;  // twips, to the nearest whole number (a large net exceeds 16 bits)
+        qint32 y = 0;
+    };
+    std::unique_ptr<SnapshotStore> mSnapshots;  // this document's own snapshot folder
+    QList<qint16> mUndoFiles;
+    QList<UndoScroll> mUndoScroll;
+    qint16 mUndoPosition = 0;
+    qint16 mUndoCounter = 0;
+    qint16 mUndoSinceCleanup = 0;
+    bool mUndoTrimmed = false;
+    bool mUndoStepBack = false;
+
+    // Failures of event handlers, one slot per raise in progress (innermost last).
+    std::vector<std::optional<Failure>> mPendingEvents;
+
+    // ======================================================================================
+    // -- nets and consistency (src/nets/)
+    // ======================================================================================
+    qint32 CalcMaxNetId();
+    void ApplyNetProperties(const XmlNode& net);
+    void ClearMarksInEntities();
+    void UpdateSubproIdByQueues(XmlNode& nets);
+    void AddEntitiesToSubprocessByLinking(qint32 subProId);
+    void AddDataConditionToLinks(qint32 sttId, qint32 conditionId, const QString& orgKey, const QString& dstKey,
+                                 const XmlNode& description);
+    void MakeOffset();
+    void UpdateBPForSave();
+
+    // ======================================================================================
+    // -- window and diagram glue (src/docwindow/, src/diagram/)
+    // ======================================================================================
+    frmEditExpActivity* ofrmEditExpActivity = nullptr;  // the open editor, while it is open
+    frmEditOrgFrame* ofrmEditOrgFrame = nullptr;
+    bool mAssigning = false;        // assignment of an activity to a menu item in progress
+    bool mDrawingPending = false;   // a drawing tool waits for the next click
+    bool mDrawingLocked = false;    // the drawing tool stays after a click
+    QString mPendingTool = QStringLiteral("ID_Mouse");
+};
+
+// ---- event plumbing ---------------------------------------------------------------------
+
+template <class Signal, class Handler>
+QMetaObject::Connection cDocument::handle(Signal signal, const QObject* receiver, QString procedure, Handler handler) {
+    auto bridge = [this, procedure = std::move(procedure), handler = std::move(handler)]<class... A>
+        requires std::invocable<const Handler&, const A&...>
+    (const A&... args) { runHandler(procedure, [&] { handler(args...); }); };
+    return connect(this, signal, receiver, std::move(bridge), Qt::DirectConnection);
+}
+
+template <class Body>
+void cDocument::runHandler(const QString& procedure, Body&& body) noexcept {
+    if (!mPendingEvents.empty() && mPendingEvents.back().has_value())
+        return;  // an earlier handler of this raise failed: the raise is over
+    std::optional<Failure> failure;
+    try {
+        std::forward<Body>(body)();
+    } catch (Failure& f) {
+        failure = std::move(f);
+    } catch (const std::exception& e) {
+        failure = Failure::fromStd(e);
+    } catch (...) {
+        failure = Failure(FailureNo::InvalidArgument, QStringLiteral("Unknown failure"));
+    }
+    if (!failure)
+        return;
+    failure->appendPiece(procedure);
+    if (mPendingEvents.empty()) {
+        qWarning("cDocument: dropped failure %d of a handler outside a raise", failure->number);
+        return;
+    }
+    mPendingEvents.back() = std::move(failure);
+}
+
+template <class Emit>
+void cDocument::raise(Emit&& emitEvent) {
+    mPendingEvents.emplace_back();
+    struct PopSlot {
+        std::vector<std::optional<Failure>>& slots;
+        ~PopSlot() { slots.pop_back(); }
+    } pop{mPendingEvents};
+    std::forward<Emit>(emitEvent)();
+    std::optional<Failure> failure = std::exchange(mPendingEvents.back(), std::nullopt);
+    if (failure)
+        throw std::move(*failure);
+}

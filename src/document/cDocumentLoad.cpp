@@ -1,0 +1,181 @@
+// Creating a document from the template and loading one from a file or from XML text.
+
+#include "document/DocumentLanguages.h"
+#include "document/cDocument.h"
+
+#include "core/General.h"
+#include "core/UiServices.h"
+#include "platform/BackgroundFileEngine.h"
+#include "platform/XmlTemplates.h"
+#include "platform/cCustomize.h"
+
+#include <QFileInfo>
+
+namespace {
+[[noreturn]] void notAProcessDocument(const QString& element) {
+    throw Failure(FailureNo::ObjectNotSet,
+                  QStringLiteral("This is not a process document that can be opened: the element %1 is missing.")
+                      .arg(element));
+}
+
+XmlNode requireNode(const XmlDocument& dom, const QString& path) {
+    XmlNode n = dom.selectSingleNode(path);
+    if (!n) notAProcessDocument(path);
+    return n;
+}
+
+// A whole number of the document ("1", " 2 "); anything else fails with 13.
+qint32 wholeNumber(const XmlNode& node, const QString& what) {
+    bool ok = false;
+    const double value = node.text().trimmed().toDouble(&ok);
+    if (!ok || value < -2147483648.0 || value > 2147483647.0)
+        throw Failure(FailureNo::TypeMismatch,
+                      QStringLiteral("This is not a process document that can be opened: %1 is not a number.").arg(what));
+    return qint32(qRound64(value));
+}
+
+const QString PanelState = QStringLiteral("/BPDefinition/Panels/Panel[PanelId=$id]/State");
+}  // namespace
+
+void cDocument::checkRequiredElements() const {
+    for (const char* path : {"/BPDefinition/Properties/FileName", "/BPDefinition/Properties/EntitiesPatternPath",
+                             "/BPDefinition/Properties/NetPatternPath", "/BPDefinition/Properties/BehaviorPatternPath",
+                             "/BPDefinition/Languages", "/BPDefinition/DovediREVaraz/Nets",
+                             "/BPDefinition/DovediREVaraz/Nets/Net[NetParentId=0]",
+                             "/BPDefinition/DazuvaBPEngine/BusinessProcess"})
+        requireNode(mDomDefinition, QLatin1String(path));
+    for (const char* panel : {"frmDocumentation", "frmTasks", "frmTrees"}) {
+        const XmlNode state = mDomDefinition.selectSingleNode(PanelState, {{QStringLiteral("id"), QLatin1String(panel)}});
+        if (!state) notAProcessDocument(QStringLiteral("/BPDefinition/Panels/Panel[PanelId='%1']/State").arg(QLatin1String(panel)));
+        wholeNumber(state, QStringLiteral("the state of the panel %1").arg(QLatin1String(panel)));
+    }
+    const XmlNode root = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net[NetParentId=0]"));
+    const XmlNode id = root.child(QStringLiteral("NetId"));
+    if (!id) notAProcessDocument(QStringLiteral("NetId of the root net"));
+    wholeNumber(id, QStringLiteral("the NetId of the root net"));
+}
+
+bool cDocument::ExistPaths(const QStringList& paths) {
+    return traced("cDocument.ExistPaths", [&] {
+        for (const QString& path : paths) {
+            // A folder named by a document counts only inside the templates folder.
+            const QString resolved = XmlTemplates::ResolvePatternPath(path);
+            if (resolved.isEmpty() || !QFileInfo(resolved).isDir()) return false;
+        }
+        return true;
+    });
+}
+
+void cDocument::DocCreate(qint32 DocId, const QString& pName, const QString& pDocXmlType) {
+    traced("cDocument.DocCreate", [&] {
+        cCustomize settings;
+        const QString templatesFolder = settings.GetTemplatesFolder();
+        const QString text = XmlTemplates().GetTemplateText(settings.GetDocumentTemplateName(), QString(), true);
+        CantidadUndoPermitida = settings.GetUndoCount();
+
+        XmlDocument work;
+        if (!work.loadText(text))
+            throw Failure(FailureNo::XmlError,
+                          QStringLiteral("The document template cannot be read: %1").arg(work.parseError()));
+        XmlNode fileName = requireNode(work, QStringLiteral("/BPDefinition/Properties/FileName"));
+        fileName.writeValue(fileName.text() + QString::number(DocId));
+        for (const char* path : {"/BPDefinition/Properties/EntitiesPatternPath", "/BPDefinition/Properties/NetPatternPath",
+                                 "/BPDefinition/Properties/BehaviorPatternPath"}) {
+            XmlNode folder = requireNode(work, QLatin1String(path));
+            folder.writeValue(templatesFolder + QLatin1Char('/') + folder.text());
+        }
+        applyDocumentLanguage(work, settings.GetDocumentLanguage());
+        AddNet(work, 0, pName);
+        mHasFile = false;
+        if (!pDocXmlType.isEmpty()) DocSetType(work, pDocXmlType);
+        DocLoad(DocId, QString(), work.xml());
+
+        // The history starts from one snapshot of the new document.
+        RaiseActualizarRedraw(false);
+        EliminarArchivosTemporales();
+        InicializarVectorSinAgregar();
+        AddFileToDiskUndoRedo();
+        RaiseActualizarRedraw(true);
+    });
+}
+
+bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QString& pDocString) {
+    return traced("cDocument.DocLoad", [&] {
+        XmlDocument dom;
+        CantidadUndoPermitida = cCustomize().GetUndoCount();
+        ChangeLanguage(false);
+
+        const bool fromText = !pDocString.trimmed().isEmpty();
+        const bool parsed = fromText ? dom.loadText(pDocString) : dom.loadFile(pDocFileName);
+        if (!parsed)
+            throw Failure(FailureNo::XmlError,
+                          fromText ? QStringLiteral("The text is not a well-formed XML document: %1").arg(dom.parseError())
+                                   : QStringLiteral("The file '%1' is not a well-formed XML document: %2")
+                                         .arg(pDocFileName, dom.parseError()));
+        // Nothing of the object changes until the tree has what loading needs.
+        const XmlDocument previous = mDomDefinition;
+        mDomDefinition = dom;
+        try {
+            checkRequiredElements();
+        } catch (...) {
+            mDomDefinition = previous;
+            throw;
+        }
+        if (!fromText) {
+            requireNode(mDomDefinition, QStringLiteral("/BPDefinition/Properties/FileName")).writeValue(pDocFileName);
+            mHasFile = true;
+        }
+
+        // Pattern folders.
+        const QString folderPaths[] = {QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath"),
+                                       QStringLiteral("/BPDefinition/Properties/NetPatternPath"),
+                                       QStringLiteral("/BPDefinition/Properties/BehaviorPatternPath")};
+        QStringList folders;
+        for (const QString& path : folderPaths) folders << mDomDefinition.selectSingleNode(path).text();
+        if (!ExistPaths(folders)) {
+            const MsgResult answer = ui().message(
+                {MsgDocUpdatePath, General::ApplicationTitle(), MsgIcon::Question, MsgButtons::YesNo});
+            if (answer != MsgResult::Yes) return false;
+            const QString templatesFolder = cCustomize().GetTemplatesFolder();
+            const QString standard[] = {QStringLiteral("/Entities/Petri"), QStringLiteral("/Net"),
+                                        QStringLiteral("/Behavior")};
+            for (int i = 0; i < 3; ++i)
+                mDomDefinition.selectSingleNode(folderPaths[i]).writeValue(templatesFolder + standard[i]);
+        }
+
+        // Version.
+        if (!mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/Properties/Version"))) {
+            XmlNode properties = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/Properties"));
+            properties.appendElementCData(QStringLiteral("Version"), QLatin1String(CurrentVersion));
+        }
+        if (!UpgradeDocumentVersion()) return false;
+
+        setCaption(mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/Properties/FileName")).text());
+
+        const auto panelVisible = [&](const char* panel) {
+            const XmlNode state = mDomDefinition.selectSingleNode(PanelState, {{QStringLiteral("id"), QLatin1String(panel)}});
+            return wholeNumber(state, QLatin1String(panel)) == 1;
+        };
+        mDocPanelVisible = panelVisible("frmDocumentation");
+        mTasksPanelVisible = panelVisible("frmTasks");
+        mTreesPanelVisible = panelVisible("frmTrees");
+
+        mNets = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets"));
+        mCurrentNet = mNets.selectSingleNode(QStringLiteral("Net[NetParentId=0]"));
+        mCurrentNetId = wholeNumber(mCurrentNet.child(QStringLiteral("NetId")), QStringLiteral("the NetId of the root net"));
+        mRootNetId = mCurrentNetId;
+        NetId = mCurrentNetId;
+
+        reloadModel();
+        if (windowMaker()) windowMaker()(*this);
+
+        RaiseActualizarRedraw(false);
+        InicializarVectorSinAgregar();
+        EliminarArchivosTemporales();
+        AddFileToDiskUndoRedo();
+        RaiseActualizarRedraw(true);
+
+        ChangeLanguage(true);
+        return true;
+    });
+}

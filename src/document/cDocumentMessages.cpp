@@ -1,0 +1,41 @@
+// The document's message texts, section "Document" of the language files.
+
+#include "document/cDocument.h"
+
+#include "core/TextLoader.h"
+
+void cDocument::ChangeLanguage(bool pWithForm) {
+    // Every step on its own: a text that cannot be read keeps its previous value.
+    std::optional<TextLoader> texts;
+    quietStep([&] { texts.emplace(); });
+    if (texts && texts->isOpen()) {
+        const struct {
+            const char* key;
+            QString* member;
+        } rows[] = {
+            {"MsgDocUpdatePath", &MsgDocUpdatePath},
+            {"MsgDocUpdateVersion", &MsgDocUpdateVersion},
+            {"MsgDocUpdateVersionGreater", &MsgDocUpdateVersionGreater},
+            {"MsgDocSaveFileReadOnly", &MsgDocSaveFileReadOnly},
+            {"MsgDocImportArisError", &MsgDocImportArisError},
+            {"MsgDocImportArisOk", &MsgDocImportArisOk},
+            {"MsgDocSaveFileExist", &msgDocSaveFileExist},
+            {"MsgDocSaveAsFileExist", &msgDocSaveAsFileExist},
+            {"MsgDocCloseSaveChanges", &msgDocCloseSaveChanges},
+            {"MsgEntityName", &msgEntityName},
+            {"MsgDiagramName", &msgDiagramName},
+            {"MsgLinkName", &msgLinkName},
+            {"MsgDocPromptNewPatternDescription", &msgPromptPatternDescription},
+            {"MsgPromptExportToDisk", &msgPromptExportToDisk},
+            {"MsgPromptExportToClipboard", &msgPromptExportToClipboard},
+            {"MsgRemoveLink", &MsgRemoveLink},
+            {"MsgRemoveEntitiesByRelated", &MsgRemoveEntitiesByRelated},
+            {"MsgRemoveEntityByRelatedToRefined", &MsgRemoveEntityByRelatedToRefined},
+            {"MsgRemoveEntityByRelatedButAsk", &MsgRemoveEntityByRelatedButAsk},
+        };
+        for (const auto& row : rows)
+            quietStep([&] { *row.member = texts->get(QStringLiteral("Document"), QLatin1String(row.key)); });
+    }
+    if (pWithForm && ofrmDocument)
+        quietStep([&] { windowChangeLanguage(); });
+}

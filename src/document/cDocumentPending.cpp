@@ -1,0 +1,138 @@
+// Operations of cDocument that nobody has built yet. Each fails with 5 until its folder
+// defines it; delete its line here when you build it.
+// Not listed while their types are not in the tree yet: GetProfilesFromTree,
+// GetPictureSelected, GetNodeSelecteds, BuscarCoincidencias.
+
+#include "document/cDocument.h"
+
+#define PENDING(name) throw Failure(FailureNo::InvalidArgument, QStringLiteral(name " is not available yet"))
+
+qint32 cDocument::AddNet(XmlDocument& dom, qint32 parentNetId, const QString& title) { PENDING("AddNet"); }
+void cDocument::LoadNet(qint32 pNetId) { PENDING("LoadNet"); }
+XmlNode cDocument::GetNets() { PENDING("GetNets"); }
+bool cDocument::GetExistNets() { PENDING("GetExistNets"); }
+void cDocument::SetLastNetId(XmlDocument& dom, qint32 pNetId) { PENDING("SetLastNetId"); }
+void cDocument::SaveNet() { PENDING("SaveNet"); }
+void cDocument::DrawNet() { PENDING("DrawNet"); }
+void cDocument::GoToParentNet() { PENDING("GoToParentNet"); }
+void cDocument::GoToRootNet() { PENDING("GoToRootNet"); }
+QString cDocument::GetActualNetName() { PENDING("GetActualNetName"); }
+void cDocument::AddEntityToBusinessProcess(XmlNode& net, const QString& nodeKey, const QString& entityType) { PENDING("AddEntityToBusinessProcess"); }
+void cDocument::AddLinkToBusinessProcess(const QString& orgKey, const QString& dstKey, const QString& entityPatternPath) { PENDING("AddLinkToBusinessProcess"); }
+void cDocument::AddEntitiesToSubnet(const QString& orgKey, const QString& dstKey) { PENDING("AddEntitiesToSubnet"); }
+void cDocument::SetPermisosOrgFrame(NetManager& netManager) { PENDING("SetPermisosOrgFrame"); }
+void cDocument::RefreshBPByDelete2() { PENDING("RefreshBPByDelete2"); }
+bool cDocument::ExistDataInGraphic(qint32& subProId, qint32& actId, qint32& sttId) { PENDING("ExistDataInGraphic"); }
+bool cDocument::ExistLinkGraphic(qint32 originId, const QString& originType, qint32 destinationId, const QString& destinationType) { PENDING("ExistLinkGraphic"); }
+bool cDocument::StateIsSubProcess(qint32 sttId) { PENDING("StateIsSubProcess"); }
+void cDocument::Copy() { PENDING("Copy"); }
+void cDocument::Cut() { PENDING("Cut"); }
+void cDocument::Paste() { PENDING("Paste"); }
+void cDocument::Duplicate() { PENDING("Duplicate"); }
+void cDocument::DocSaveAsPattern() { PENDING("DocSaveAsPattern"); }
+void cDocument::ExportAsPictureToDisk(QString& fileName) { PENDING("ExportAsPictureToDisk"); }
+void cDocument::ExportAsPictureToClipboard() { PENDING("ExportAsPictureToClipboard"); }
+void cDocument::ActualizarEntidades() { PENDING("ActualizarEntidades"); }
+void cDocument::DocShow() { PENDING("DocShow"); }
+void cDocument::DocShowForm() { PENDING("DocShowForm"); }
+void cDocument::DocPrint() { PENDING("DocPrint"); }
+void cDocument::ChangeSettings() { PENDING("ChangeSettings"); }
+bool cDocument::ActualizarPlantillaActivity() { PENDING("ActualizarPlantillaActivity"); }
+bool cDocument::SaveGraphicsByWordDocumentation() { PENDING("SaveGraphicsByWordDocumentation"); }
+qint32 cDocument::GetAddFlowHandle() { PENDING("GetAddFlowHandle"); }
+void cDocument::EditBPProperties() { PENDING("EditBPProperties"); }
+XmlNode cDocument::GetTextEntitySelected(bool& canEdit) { PENDING("GetTextEntitySelected"); }
+void cDocument::ChangeEntityText(const XmlNode& texts) { PENDING("ChangeEntityText"); }
+void cDocument::ChangeBusinessProcesDescription(const XmlNode& description) { PENDING("ChangeBusinessProcesDescription"); }
+void cDocument::ChangeEntityPicture(const DiagramPicture& picture) { PENDING("ChangeEntityPicture"); }
+void cDocument::PutPictureDispatcher(bool withDispatchers) { PENDING("PutPictureDispatcher"); }
+void cDocument::DiagramToolClick(const QString& toolId, bool& pressed) { PENDING("DiagramToolClick"); }
+void cDocument::CancelDrawing() { PENDING("CancelDrawing"); }
+void cDocument::CreateEntityByDrawing(double x, double y, const QString& entityPatternPath) { PENDING("CreateEntityByDrawing"); }
+void cDocument::SelectAll() { PENDING("SelectAll"); }
+void cDocument::DeleteSelectedEntities() { PENDING("DeleteSelectedEntities"); }
+void cDocument::ShowGrid(bool status) { PENDING("ShowGrid"); }
+void cDocument::ChangeSnapToGrid(bool snap) { PENDING("ChangeSnapToGrid"); }
+void cDocument::ChangeGridSize(qint32 size) { PENDING("ChangeGridSize"); }
+void cDocument::ChangeGridStyle(qint32 style) { PENDING("ChangeGridStyle"); }
+void cDocument::ChangeGridColor(qint32 color) { PENDING("ChangeGridColor"); }
+void cDocument::ChangeBackColor(qint32 color) { PENDING("ChangeBackColor"); }
+void cDocument::ChangeZoomLevel(qint32 zoom) { PENDING("ChangeZoomLevel"); }
+void cDocument::ChangeStatusPanelDocumentation(bool visible) { PENDING("ChangeStatusPanelDocumentation"); }
+void cDocument::ChangeStatusPanelTasks(bool visible) { PENDING("ChangeStatusPanelTasks"); }
+void cDocument::ChangeStatusPanelTrees(bool visible) { PENDING("ChangeStatusPanelTrees"); }
+void cDocument::ChangeFont(const QString& fontName) { PENDING("ChangeFont"); }
+void cDocument::ChangeFontSize(qint32 size) { PENDING("ChangeFontSize"); }
+void cDocument::ChangeFontBold(bool bold) { PENDING("ChangeFontBold"); }
+void cDocument::ChangeFontItalic(bool italic) { PENDING("ChangeFontItalic"); }
+void cDocument::ChangeFontUnderline(bool underline) { PENDING("ChangeFontUnderline"); }
+void cDocument::ChangeFontColor(qint32 color) { PENDING("ChangeFontColor"); }
+void cDocument::ChangeDrawColor(qint32 color) { PENDING("ChangeDrawColor"); }
+void cDocument::ChangeEntityFillColor(qint32 color) { PENDING("ChangeEntityFillColor"); }
+void cDocument::ChangeTextAlignment(qint32 alignment) { PENDING("ChangeTextAlignment"); }
+void cDocument::AlignEntities(qint32 alignment) { PENDING("AlignEntities"); }
+void cDocument::EntitiesMakeSameSize(qint32 style) { PENDING("EntitiesMakeSameSize"); }
+void cDocument::ChangeEntityOrientation(qint32 orientation) { PENDING("ChangeEntityOrientation"); }
+void cDocument::ChangeDrawWidth(qint32 width) { PENDING("ChangeDrawWidth"); }
+void cDocument::ChangeEntityAutoSize(qint32 mode) { PENDING("ChangeEntityAutoSize"); }
+void cDocument::ChangeEntityPicturePosition(qint32 position) { PENDING("ChangeEntityPicturePosition"); }
+void cDocument::ChangeEntityBorderStyle(qint32 style) { PENDING("ChangeEntityBorderStyle"); }
+void cDocument::ChangeEntityShape(qint32 shape) { PENDING("ChangeEntityShape"); }
+void cDocument::ChangeEntityLinkZorder(qint32 order) { PENDING("ChangeEntityLinkZorder"); }
+void cDocument::ChangeLineStyle(qint32 style) { PENDING("ChangeLineStyle"); }
+void cDocument::ChangeEntitySizeable(bool sizeable) { PENDING("ChangeEntitySizeable"); }
+void cDocument::ChangeToDefaultSettings() { PENDING("ChangeToDefaultSettings"); }
+void cDocument::ShowEntityText(bool show) { PENDING("ShowEntityText"); }
+void cDocument::ChangeLayout(qint32 layout) { PENDING("ChangeLayout"); }
+void cDocument::NotifyClickEntity(DiagramNode* node) { PENDING("NotifyClickEntity"); }
+void cDocument::NotifyClickLink(DiagramLink* link) { PENDING("NotifyClickLink"); }
+void cDocument::NotifyClickInDiagram() { PENDING("NotifyClickInDiagram"); }
+void cDocument::LoadDocumentationToForm(const XmlNode& documentation, const QString& caption, qint32 netId, qint32 subNetId, const XmlNode& extendedDocumentation) { PENDING("LoadDocumentationToForm"); }
+bool cDocument::VerificarExisteProfile(const QString& description, const QString& profileId) { PENDING("VerificarExisteProfile"); }
+void cDocument::AddRootItemFromActivity(const QString& description, const QString& profileId, qint32 actId, const QString& entityType) { PENDING("AddRootItemFromActivity"); }
+void cDocument::Buscar(const QString& pActId, qint32 pNetId) { PENDING("Buscar"); }
+XmlNode cDocument::GetReportFilters() { PENDING("GetReportFilters"); }
+void cDocument::UpdateReportsFilter(const XmlNode& reportsFilter) { PENDING("UpdateReportsFilter"); }
+void cDocument::VerifyReportsData() { PENDING("VerifyReportsData"); }
+void cDocument::AddFlow_MouseDown(qint32 button, qint32 shift, double x, double y) { PENDING("AddFlow_MouseDown"); }
+void cDocument::AddFlow_MouseUp(qint32 button, qint32 shift, double x, double y) { PENDING("AddFlow_MouseUp"); }
+void cDocument::Addflow_MouseMove(qint32 button, qint32 shift, double x, double y) { PENDING("Addflow_MouseMove"); }
+void cDocument::Addflow_KeyDown(qint16 keyCode, qint16 shift) { PENDING("Addflow_KeyDown"); }
+void cDocument::AddFlow_DblClick() { PENDING("AddFlow_DblClick"); }
+void cDocument::AddFlow_Error() { PENDING("AddFlow_Error"); }
+void cDocument::ofrmDocument_ActivateForm() { PENDING("ofrmDocument_ActivateForm"); }
+void cDocument::ofrmDocument_CloseForm() { PENDING("ofrmDocument_CloseForm"); }
+void cDocument::ofrmDocument_DocumentChange() { PENDING("ofrmDocument_DocumentChange"); }
+void cDocument::ofrmDocument_ChangeNet(qint32 pNetId) { PENDING("ofrmDocument_ChangeNet"); }
+void cDocument::ofrmDocument_GoToActivity(qint32 pNetId, qint32 entityId) { PENDING("ofrmDocument_GoToActivity"); }
+void cDocument::ofrmDocument_AssignActivity() { PENDING("ofrmDocument_AssignActivity"); }
+void cDocument::ofrmDocument_ClickAttribute(const XmlNode& documentation, const XmlNode& extendedDocumentation, const QString& caption) { PENDING("ofrmDocument_ClickAttribute"); }
+void cDocument::ofrmDocument_ClickProfile(const XmlNode& documentation, const XmlNode& extendedDocumentation, const QString& caption) { PENDING("ofrmDocument_ClickProfile"); }
+void cDocument::ofrmDocument_ChangeDocToEntity(qint32 pNetId, const XmlNode& pDoc) { PENDING("ofrmDocument_ChangeDocToEntity"); }
+void cDocument::ofrmDocument_ChangeDocToSubNet(qint32 pSubNetId, const XmlNode& pDoc) { PENDING("ofrmDocument_ChangeDocToSubNet"); }
+void cDocument::ofrmDocument_ActualizarAtributos(const XmlNode& attributes) { PENDING("ofrmDocument_ActualizarAtributos"); }
+void cDocument::ofrmDocument_ActualizarPerfiles(const XmlNode& profiles) { PENDING("ofrmDocument_ActualizarPerfiles"); }
+void cDocument::ofrmDocument_ActualizarTareas(const XmlNode& NodeTareas) { PENDING("ofrmDocument_ActualizarTareas"); }
+void cDocument::ofrmDocument_GrabarDescripcionActividadenTrees(const QString& PrfId, const QString& key, const QString& LanguageId, const QString& text) { PENDING("ofrmDocument_GrabarDescripcionActividadenTrees"); }
+void cDocument::ofrmDocument_HideForm(const QString& panelKey) { PENDING("ofrmDocument_HideForm"); }
+void cDocument::ofrmDocument_ShowForm(const QString& panelKey) { PENDING("ofrmDocument_ShowForm"); }
+void cDocument::ofrmDocument_InformarCambio(bool changed) { PENDING("ofrmDocument_InformarCambio"); }
+void cDocument::ofrmDocument_RecargarPerfilesComboMenu() { PENDING("ofrmDocument_RecargarPerfilesComboMenu"); }
+void cDocument::ofrmEditExpActivity_UpdateProfiles() { PENDING("ofrmEditExpActivity_UpdateProfiles"); }
+void cDocument::ofrmEditOrgFrame_UpdateProfiles() { PENDING("ofrmEditOrgFrame_UpdateProfiles"); }
+void cDocument::windowSetCaption(const QString& caption) { PENDING("windowSetCaption"); }
+void cDocument::windowChangeLanguage() { PENDING("windowChangeLanguage"); }
+void cDocument::windowRefreshLanguages(const XmlNode& languages) { PENDING("windowRefreshLanguages"); }
+void cDocument::windowSetBaUnload(qint32 value) { PENDING("windowSetBaUnload"); }
+void cDocument::windowUnload() { PENDING("windowUnload"); }
+void cDocument::windowStoreDiagram(const QString& entityPatternPath) { PENDING("windowStoreDiagram"); }
+void cDocument::windowShowRestoredNet(double scrollX, double scrollY) { PENDING("windowShowRestoredNet"); }
+qint32 cDocument::CalcMaxNetId() { PENDING("CalcMaxNetId"); }
+void cDocument::ApplyNetProperties(const XmlNode& net) { PENDING("ApplyNetProperties"); }
+void cDocument::ClearMarksInEntities() { PENDING("ClearMarksInEntities"); }
+void cDocument::UpdateSubproIdByQueues(XmlNode& nets) { PENDING("UpdateSubproIdByQueues"); }
+void cDocument::AddEntitiesToSubprocessByLinking(qint32 subProId) { PENDING("AddEntitiesToSubprocessByLinking"); }
+void cDocument::AddDataConditionToLinks(qint32 sttId, qint32 conditionId, const QString& orgKey, const QString& dstKey, const XmlNode& description) { PENDING("AddDataConditionToLinks"); }
+void cDocument::MakeOffset() { PENDING("MakeOffset"); }
+void cDocument::UpdateBPForSave() { PENDING("UpdateBPForSave"); }
+bool mAssigning = false;        // assignment of an activity to a menu item in progress bool mDrawingPending = false;   // a drawing tool waits for the next click bool mDrawingLocked = false;    // the drawing tool stays after a click QString mPendingTool = cDocument::QStringLiteral("ID_Mouse") { PENDING("QStringLiteral"); }

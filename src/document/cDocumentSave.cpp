@@ -1,0 +1,199 @@
+// Saving, saving under a new name and closing a document.
+
+#include "document/cDocument.h"
+
+#include "core/General.h"
+#include "core/UiServices.h"
+#include "platform/Notifier.h"
+#include "platform/cCustomize.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScopeGuard>
+
+namespace {
+constexpr int SaveDialogFlags = 0x8A402;  // overwrite, extension differs, create, no read-only, explorer
+
+// The wait cursor for the life of the guard; pause() shows the normal one meanwhile.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+class NormalCursor {
+public:
+    NormalCursor() { QGuiApplication::setOverrideCursor(Qt::ArrowCursor); }
+    ~NormalCursor() { QGuiApplication::restoreOverrideCursor(); }
+    NormalCursor(const NormalCursor&) = delete;
+    NormalCursor& operator=(const NormalCursor&) = delete;
+};
+
+// The read-only attribute of the file, whoever runs the program.
+bool isReadOnly(const QString& path) {
+    return QFileInfo::exists(path) && !(QFile::permissions(path) & QFileDevice::WriteOwner);
+}
+
+QString proposedFileName(QString name) {
+    name.remove(QStringLiteral("\r"));
+    name.remove(QStringLiteral("\n"));
+    name.remove(QStringLiteral("\t"));
+    name.remove(QStringLiteral("."));
+    return name;
+}
+}  // namespace
+
+QString cDocument::askSavePath(const QString& proposedName, const QString& existMessage) {
+    for (;;) {
+        cCustomize settings;
+        QString folder = settings.GetLastSaveFolder();
+        if (folder.trimmed().isEmpty()) folder = settings.GetWorkFolder();
+        FileDialogResult chosen;
+        {
+            NormalCursor normal;
+            FileDialogRequest request;
+            request.filter = QLatin1String(FileFilter);
+            request.defaultExt = QLatin1String(FileExtension);
+            request.flags = SaveDialogFlags;
+            request.fileName = proposedName;
+            request.initDir = folder;
+            chosen = ui().saveFile(request);
+        }
+        if (!chosen.accepted) return {};
+        QString path = chosen.path;
+        if (chosen.extensionDiffered) path += QLatin1Char('.') + QLatin1String(FileExtension);
+        if (General::ExistFile(path)) {
+            ui().message({existMessage, General::ApplicationTitle(), MsgIcon::Information, MsgButtons::Ok});
+            continue;
+        }
+        return path;
+    }
+}
+
+bool cDocument::saveDocument(bool alwaysAsk, const char* procedure) {
+    return traced(procedure, [&] {
+        if (mDomDefinition.isEmpty())
+            throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document holds no process document"));
+        ActualizarEntidades();
+        std::optional<WaitCursor> wait(std::in_place);
+        UpdateBPForSave();
+        if (alwaysAsk) wait.reset();
+        const QString oldCaption = Caption();
+
+        XmlNode fileName = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/Properties/FileName"));
+        if (!fileName) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The element /BPDefinition/Properties/FileName is missing"));
+        const QString previousFileName = fileName.text();
+        if (alwaysAsk || !mHasFile) {
+            const QString proposed = alwaysAsk ? General::GetFileNameOfPath(previousFileName)
+                                               : proposedFileName(modelProcessName());
+            const QString chosen = askSavePath(proposed, alwaysAsk ? msgDocSaveAsFileExist : msgDocSaveFileExist);
+            if (chosen.isEmpty()) return false;
+            fileName.writeValue(chosen);
+            cCustomize().SetLastSaveFolder(General::GetFolderOfPath(chosen));
+        }
+        const QString path = fileName.text();
+        const QString entitiesPatternPath =
+            mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath")).text();
+
+        // A refused or failed write leaves FileName as it was, so the document still names
+        // the file it really has.
+        bool written = false;
+        const auto restoreFileName = qScopeGuard([&] {
+            if (!written && fileName.text() != previousFileName) fileName.writeValue(previousFileName);
+        });
+        if (isReadOnly(path)) {
+            ui().message({MsgDocSaveFileReadOnly, General::ApplicationTitle(), MsgIcon::Information, MsgButtons::Ok});
+            return false;
+        }
+        if (alwaysAsk) modelRemovePublications();
+        if (!wait) wait.emplace();
+
+        if (ofrmDocument) windowStoreDiagram(entitiesPatternPath);
+        mDomDefinition.save(path);
+        written = true;
+
+        mHasFile = true;
+        setCaption(path);
+        if (ofrmDocument) windowSetCaption(Caption());
+        mChanged = false;
+        if (oNotifier) oNotifier->RaiseDocChangeCaption(oldCaption, path);
+
+        RaiseActualizarRedraw(false);
+        InicializarVectorSinAgregar();
+        EliminarArchivosTemporales();
+        AddFileToDiskUndoRedo();
+        RaiseActualizarUndo(false);
+        RaiseActualizarRedo(false);
+        RaiseActualizarRedraw(true);
+        return true;
+    });
+}
+
+bool cDocument::DocSave(bool pCloseApp) { return saveDocument(false, "cDocument.DocSave"); }
+
+bool cDocument::DocSaveAs() { return saveDocument(true, "cDocument.DocSaveAs"); }
+
+void cDocument::DocClose(bool pCloseApp) {
+    traced("cDocument.DocClose", [&] {
+        const auto closeWindow = [&] {
+            if (ofrmDocument) windowUnload();
+            if (oNotifier) oNotifier->RaiseDocDestroy(DocKey);
+        };
+        bool keptOpen = false;
+        if (mChanged) {
+            const MessageRequest question{msgDocCloseSaveChanges + QStringLiteral(" '") + Caption() + QStringLiteral("' ?"),
+                                          General::ApplicationTitle(), MsgIcon::Question,
+                                          pCloseApp ? MsgButtons::YesNo : MsgButtons::YesNoCancel};
+            const MsgResult answer = ui().message(question);
+            if (answer == MsgResult::Yes) {
+                Unloading = true;
+                bool saved = false;
+                try {
+                    saved = DocSave(false);
+                } catch (...) {
+                    // The changes are still only in memory: the document stays open.
+                    Unloading = false;
+                    if (ofrmDocument && !pCloseApp) windowSetBaUnload(1);
+                    throw;
+                }
+                if (saved) {
+                    if (ofrmDocument && !pCloseApp) windowSetBaUnload(0);
+                    closeWindow();
+                } else {
+                    // A cancelled or refused save keeps the document and its changes, also
+                    // while the application closes: the caller sees Unloading false.
+                    keptOpen = true;
+                    Unloading = false;
+                    if (ofrmDocument && !pCloseApp) windowSetBaUnload(1);
+                }
+            } else if (answer == MsgResult::No) {
+                if (ofrmDocument && !pCloseApp) windowSetBaUnload(0);
+                Unloading = true;
+                closeWindow();
+            } else {
+                keptOpen = true;
+                Unloading = false;
+                if (ofrmDocument) windowSetBaUnload(1);
+            }
+        } else {
+            Unloading = true;
+            if (ofrmDocument && !pCloseApp) windowSetBaUnload(0);
+            closeWindow();
+        }
+
+        RaiseActualizarRedraw(false);
+        if (keptOpen) {
+            // The history stays usable: the tools show what it holds.
+            RaiseActualizarUndo(mUndoPosition > 1);
+            RaiseActualizarRedo(mUndoPosition < mUndoFiles.size() - 1 && mUndoPosition < CantidadUndoPermitida);
+        } else {
+            EliminarArchivosTemporales();
+            RaiseActualizarUndo(false);
+            RaiseActualizarRedo(false);
+        }
+        RaiseActualizarRedraw(true);
+    });
+}

@@ -1,0 +1,233 @@
+// The version check and upgrade that every loaded document passes through.
+
+#include "document/DocumentModelDefaults.h"
+#include "document/cDocument.h"
+
+#include "core/General.h"
+#include "core/UiServices.h"
+#include "platform/XmlTemplates.h"
+
+namespace {
+const QString Engine = QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess");
+
+// The number of a version text: blanks around and every point dropped, then read as a
+// decimal number from its start; blanks inside are skipped, and a text that does not begin
+// with a number gives 0.
+double versionNumber(const QString& text) {
+    QString t = text.trimmed();
+    t.remove(QLatin1Char('.'));
+    QString number;
+    bool digits = false, exponent = false, exponentDigits = false;
+    for (const QChar c : t) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            continue;
+        if (c.isDigit() && c.unicode() < 128) {
+            number += c;
+            (exponent ? exponentDigits : digits) = true;
+        } else if ((c == QLatin1Char('+') || c == QLatin1Char('-')) &&
+                   (number.isEmpty() || (exponent && !exponentDigits && number.back().toUpper() == QLatin1Char('E')))) {
+            number += c;
+        } else if (digits && !exponent && (c.toUpper() == QLatin1Char('E') || c.toUpper() == QLatin1Char('D'))) {
+            number += QLatin1Char('E');
+            exponent = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits) return 0;
+    if (exponent && !exponentDigits) number.chop(number.endsWith(QLatin1Char('E')) ? 1 : 2);
+    return number.toDouble();
+}
+
+bool missingChild(const XmlNode& element, const QString& name) { return !element.child(name); }
+
+class Upgrade {
+public:
+    Upgrade(XmlDocument& dom, const XmlNode& extDoc) : dom_(dom), extDoc_(extDoc) {}
+
+    QList<XmlNode> all(const QString& path) const { return dom_.selectNodes(path); }
+
+    XmlNode newExtendedDocumentation() const {
+        XmlNode element = parseXmlElement(QStringLiteral("<ExtendedDocumentation/>"));
+        element.appendChild(extDoc_.cloneNode(true));
+        return element;
+    }
+
+    // Appends an ExtendedDocumentation to every element of path that has none; true when
+    // one was added.
+    bool extendedDocumentation(const QString& path) {
+        bool added = false;
+        for (XmlNode element : all(path))
+            if (missingChild(element, QStringLiteral("ExtendedDocumentation"))) {
+                element.appendChild(newExtendedDocumentation());
+                added = true;
+            }
+        return added;
+    }
+
+    // C2 and C3: a missing element, or one without any child node, becomes the default.
+    void defaultPart(const QString& path, const QString& name, const std::function<XmlNode()>& makeDefault) {
+        for (XmlNode element : all(path)) {
+            const XmlNode present = element.child(name);
+            if (!present) {
+                element.appendChild(makeDefault().cloneNode(true));
+            } else if (!present.hasChildNodes()) {
+                XmlNode replacement = makeDefault().cloneNode(true);
+                element.replaceChild(replacement, present);
+            }
+        }
+    }
+
+    void c1() {
+        for (XmlNode d : all(Engine + QStringLiteral("/Activities/Activity/Events/Event/DispatchersConditions/"
+                                                     "DispatcherCondition/Dispatchers/Dispatcher")))
+            if (missingChild(d, QStringLiteral("ExtraProperties")))
+                d.appendElement(QStringLiteral("ExtraProperties")).appendElement(QStringLiteral("ExecutionEngine"));
+    }
+    void c2() {
+        ModelDefaults::ActivityAnalysis analysis;
+        defaultPart(Engine + QStringLiteral("/Activities/Activity"), QStringLiteral("DeepView"), [&] { return analysis.xml(); });
+    }
+    void c3() {
+        ModelDefaults::StateSimulation simulation;
+        defaultPart(Engine + QStringLiteral("/States/State"), QStringLiteral("Simulation"), [&] { return simulation.xml(); });
+    }
+    void c4(bool current) {
+        const bool added = extendedDocumentation(Engine);
+        if (!added || !current) return;
+        // C4a: a document that had no process documentation gets its conditions at 0 %.
+        for (const XmlNode& condition : all(Engine + QStringLiteral("/States/State/Conditions/Condition")))
+            ModelDefaults::setExecutionPercentageZero(condition);
+    }
+    void c5(bool current) {
+        for (XmlNode attribute : all(Engine + QStringLiteral("/Attributes/Attribute"))) {
+            if (missingChild(attribute, QStringLiteral("ExtendedDocumentation")))
+                attribute.appendChild(newExtendedDocumentation());
+            if (current && missingChild(attribute, QStringLiteral("AtrDataType")))
+                attribute.appendElementText(QStringLiteral("AtrDataType"), QStringLiteral("0"));
+        }
+    }
+    void c6to9() {
+        extendedDocumentation(Engine + QStringLiteral("/Profiles/Profile"));
+        extendedDocumentation(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net"));
+        extendedDocumentation(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Entities/Entity"));
+        extendedDocumentation(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Entities/Entity/OutLinks/Link"));
+    }
+    void c10() {
+        for (XmlNode properties : all(QStringLiteral("/BPDefinition/Properties")))
+            if (missingChild(properties, QStringLiteral("VersionBis")))
+                properties.appendElementCData(QStringLiteral("VersionBis"), QLatin1String(cDocument::CurrentVersionBis));
+    }
+    void c11() {
+        for (XmlNode attribute : all(Engine + QStringLiteral("/Attributes/Attribute")))
+            if (missingChild(attribute, QStringLiteral("VisibleFilterInbox")))
+                attribute.appendElementText(QStringLiteral("VisibleFilterInbox"), QStringLiteral("1"));
+    }
+    void c12() {
+        for (XmlNode activity : all(Engine + QStringLiteral("/Activities/Activity")))
+            if (missingChild(activity, QStringLiteral("Priority")))
+                activity.appendElementText(QStringLiteral("Priority"), QStringLiteral("3"));
+    }
+
+    void completeCurrent() {
+        c1();
+        c2();
+        c3();
+        c4(true);
+        c5(true);
+        c6to9();
+        c10();
+        c11();
+        c12();
+    }
+
+    void upgradeOlder() {
+        dom_.selectSingleNode(QStringLiteral("/BPDefinition/Properties/Version")).firstChild().setText(
+            QLatin1String(cDocument::CurrentVersion));
+        XmlNode process = dom_.selectSingleNode(Engine);
+        if (!process) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The element %1 is missing").arg(Engine));
+        const QList<XmlNode> activities = all(Engine + QStringLiteral("/Activities/Activity"));
+        if (missingChild(process, QStringLiteral("Resources"))) {
+            process.appendElement(QStringLiteral("Resources"));
+            ModelDefaults::ActivitySimulation simulation;
+            for (XmlNode activity : activities) activity.appendChild(simulation.xml().cloneNode(true));
+        }
+        XmlNode root = dom_.selectSingleNode(QStringLiteral("/BPDefinition"));
+        if (missingChild(root, QStringLiteral("ReportsFilter"))) root.appendElement(QStringLiteral("ReportsFilter"));
+        {
+            ModelDefaults::ActivitySimulation simulation;
+            for (XmlNode activity : activities) {
+                const XmlNode present = activity.child(QStringLiteral("Simulation"));
+                XmlNode fresh = simulation.xml().cloneNode(true);
+                if (present)
+                    activity.replaceChild(fresh, present);
+                else
+                    activity.appendChild(fresh);
+            }
+        }
+        // The resources of an older document are dropped.
+        if (const XmlNode resources = process.child(QStringLiteral("Resources"))) process.removeChild(resources);
+        process.appendElement(QStringLiteral("Resources"));
+        process.appendElement(QStringLiteral("ResourceStructures"));
+        {
+            ModelDefaults::StateConditionSimulation simulation;
+            for (XmlNode condition : all(Engine + QStringLiteral("/States/State/Conditions/Condition")))
+                condition.appendChild(simulation.xml().cloneNode(true));
+        }
+        c2();
+        c3();
+        c4(false);
+        c5(false);
+        c6to9();
+        c10();
+        c11();
+        c12();
+    }
+
+private:
+    XmlDocument& dom_;
+    XmlNode extDoc_;
+};
+}  // namespace
+
+bool cDocument::UpgradeDocumentVersion() {
+    try {
+        const XmlNode extDoc = XmlTemplates().GetTemplate(QStringLiteral("ExtDoc"), QString()).cloneNode(true);
+        const XmlNode version = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/Properties/Version"));
+        if (!version)
+            throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The element /BPDefinition/Properties/Version is missing"));
+        const double document = versionNumber(version.text());
+        const double current = versionNumber(QLatin1String(CurrentVersion));
+        Upgrade upgrade(mDomDefinition, extDoc);
+        if (document == current) {
+            upgrade.completeCurrent();
+            return true;
+        }
+        if (document < current) {
+            const MsgResult answer = ui().message(
+                {MsgDocUpdateVersion, General::ApplicationTitle(), MsgIcon::Question, MsgButtons::YesNo});
+            if (answer != MsgResult::Yes) return false;
+            if (!version.hasChildNodes()) XmlNode(version).appendCData(QString());
+            upgrade.upgradeOlder();
+            return true;
+        }
+        ui().message({MsgDocUpdateVersionGreater + QLatin1Char(' ') + version.text().trimmed(),
+                      General::ApplicationTitle(), MsgIcon::Information, MsgButtons::Ok});
+        return false;
+    } catch (const Failure& f) {
+        QString extra;
+        QString title = General::ApplicationTitle();
+        bool show = true;
+        General::ReportError(f.description + QStringLiteral("\rThe document could not be updated. The operation is cancelled."),
+                             f.source, f, extra, title, show);
+        return false;
+    } catch (const std::exception& e) {
+        const Failure f = Failure::fromStd(e);
+        QString extra;
+        QString title = General::ApplicationTitle();
+        bool show = true;
+        General::ReportError(f.description + QStringLiteral("\rThe document could not be updated. The operation is cancelled."),
+                             f.source, f, extra, title, show);
+        return false;
+    }
+}
