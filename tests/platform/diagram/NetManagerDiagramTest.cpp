@@ -206,9 +206,11 @@ TEST_F(NetDiagramTest, ANetDrawnAndWrittenBackUnchangedIsTheSameElement) {
     EXPECT_EQ(net.xml(), before);
 
     // Writing back again and again keeps the document as it is, also in size.
-    const qsizetype textNodes = doc.selectNodes(QStringLiteral("//text()")).size();
+    // Every text node the document holds, removed ones included.
+    auto allText = [&] { return doc.documentNode().raw().select_nodes("//text()").size(); };
+    const size_t textNodes = allText();
     for (int i = 0; i < 3; ++i) save(net);
-    EXPECT_EQ(doc.selectNodes(QStringLiteral("//text()")).size(), textNodes);
+    EXPECT_EQ(allText(), textNodes);
     EXPECT_EQ(net.xml(), before);
 
     // A second round starting from what the first wrote changes nothing either.

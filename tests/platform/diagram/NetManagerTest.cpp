@@ -260,10 +260,11 @@ TEST_F(NetManagerTest, RewritingValuesLeavesTheDocumentTheSameSize) {
     XmlNode net = addNet(1, 0);
     const qint32 a = add(net, NetFormat::Activity);
     NetManager nm;
-    auto textNodes = [&] { return doc.selectNodes(QStringLiteral("//text()")).size(); };
+    // Every text node the document holds, removed ones included.
+    auto textNodes = [&] { return doc.documentNode().raw().select_nodes("//text()").size(); };
     nm.SetEntityProcessIds(net, {}, NetFormat::makeKey(a), 1, 1, 1);
     nm.setShowTexts(net, true);
-    const qsizetype before = textNodes();
+    const size_t before = textNodes();
     for (int i = 2; i < 50; ++i) {
         nm.SetEntityProcessIds(net, {}, NetFormat::makeKey(a), i, i, i);
         nm.setShowTexts(net, i % 2);
