@@ -140,14 +140,15 @@ inline QString netXml(int netId, int parentId, const QList<Ent>& entities, const
         .arg(name, languagesXml(name + QStringLiteral(" documentation")), body);
 }
 
-// Engine pieces.
+// Engine pieces, complete enough that loading has nothing to fill in.
 inline QString activityXml(int actId, const QString& kind = QStringLiteral("N"), const QString& extra = QString()) {
-    return QStringLiteral("<Activity><ActId>%1</ActId><Kind><![CDATA[%2]]></Kind><SubProId>0</SubProId>%3</Activity>")
+    return QStringLiteral("<Activity><ActId>%1</ActId><Kind><![CDATA[%2]]></Kind><SubProId>0</SubProId><Priority>3</Priority>"
+                          "<DeepView><TimeEnabled>0</TimeEnabled></DeepView>%3</Activity>")
         .arg(actId)
         .arg(kind, extra);
 }
 inline QString stateXml(int sttId, const QString& extra = QString()) {
-    return QStringLiteral("<State><SttId>%1</SttId><SubProId>0</SubProId>%2</State>").arg(sttId).arg(extra);
+    return QStringLiteral("<State><SttId>%1</SttId><SubProId>0</SubProId><Simulation><Quantity>0</Quantity></Simulation>%2</State>").arg(sttId).arg(extra);
 }
 inline QString subprocessXml(int subProId, const QString& members = QString()) {
     return QStringLiteral("<Subprocess><SubProId>%1</SubProId><SttId>0</SttId><Description>%2</Description>%3</Subprocess>")

@@ -36,8 +36,9 @@ QString saveEngine() {
     return QStringLiteral("<Activities>") + activityXml(5, QStringLiteral("N"), OldDescription + StaleReached + QStringLiteral("<AuxValue>42</AuxValue>")) +
            activityXml(6, QStringLiteral("N"), StaleReached) + activityXml(7) + activityXml(10) +
            activityXml(11, QStringLiteral("N"), OldDescription + StaleReached) +
-           QStringLiteral("<Activity><ActId>4</ActId><Kind><![CDATA[I]]></Kind><SubProId>3</SubProId>") + StaleReached +
-           QStringLiteral("</Activity></Activities><States>") +
+           activityXml(4, QStringLiteral("I"), StaleReached).replace(QStringLiteral("<SubProId>0</SubProId>"),
+                                                                    QStringLiteral("<SubProId>3</SubProId>")) +
+           QStringLiteral("</Activities><States>") +
            stateXml(3, QStringLiteral("<Conditions><Condition><ConditionId>1</ConditionId><Script><![CDATA[go]]></Script>"
                                       "</Condition></Conditions>")).replace(QStringLiteral("<SubProId>0</SubProId>"),
                                                                             QStringLiteral("<SubProId>4</SubProId>")) +
@@ -129,7 +130,7 @@ TEST_F(SavePreparationTest, TheDefinitionIsBroughtInStepWithTheDrawing) {
     EXPECT_EQ(text(*doc, QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/ExtendedDocumentation/Item/Name")),
               QStringLiteral("Notes"));
     // The drawing itself is not changed.
-    EXPECT_EQ(text(*doc, QStringLiteral("//Nets/Net[NetId=1]/Entities/Entity[EntityId=2]/Properties/Description")),
+    EXPECT_EQ(text(*doc, QStringLiteral("//Nets/Net[NetId=1]/Entities/Entity[EntityId=2]/Properties/Description/Languages/Language/Description")),
               QStringLiteral("Check"));
 }
 
