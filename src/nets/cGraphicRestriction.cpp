@@ -2,6 +2,7 @@
 
 #include "nets/MembershipWalk.h"
 #include "nets/NetGraph.h"
+#include "platform/diagram/NetManager.h"
 
 namespace {
 const QString Subprocess = QStringLiteral("Subprocess");
@@ -161,6 +162,11 @@ qint32 cGraphicRestriction::assignedFromOutput(Search& s, int net, qint32 entity
         }
         return 0;
     });
+}
+
+qint32 cGraphicRestriction::GetSubProIdFromEntity(XmlNode& net, qint32 entityId, const QString& entityType) {
+    return traced("cGraphicRestriction.GetSubProIdFromEntity",
+                  [&] { return NetManager().GetEntitySubProId(net, entityId, entityType); });
 }
 
 void cGraphicRestriction::ClearMarksInEntities(XmlNode& nets) {

@@ -25,6 +25,8 @@ private:
     qint32 GetSubProIdAssigned(XmlNode& net, XmlNode& nets, qint32 entityId);
     // The downstream half of the same search.
     qint32 GetSubProIdAssignedFromOutPut(XmlNode& net, XmlNode& nets, qint32 entityId);
+    // The SubProId of that entity of the net, as the net manager reads it.
+    qint32 GetSubProIdFromEntity(XmlNode& net, qint32 entityId, const QString& entityType);
     // The same walk as the document's membership update, without touching the process model:
     // one visited queue per Subprocess entity, in document order. Marks are cleared once before
     // the first walk and left as the walks set them, so an entity reached by an earlier walk

@@ -191,6 +191,11 @@ TEST_F(MembershipTest, TheSubprocessOfOneEntityIsFoundUpstreamAfterDownstream) {
         XmlNode all = cDocumentNetsAccess::Nets(*doc);
         EXPECT_EQ(cGraphicRestrictionAccess::GetSubProIdAssigned(all.child(QStringLiteral("Net")), all, c.entity), c.expected);
     }
+    // The entity's own SubProId, as the net manager reads it.
+    auto doc = load(documentText(nets, engine({5, 6}, {3}, {8, 9})));
+    EXPECT_EQ(cGraphicRestrictionAccess::GetSubProIdFromEntity(
+                  cDocumentNetsAccess::Nets(*doc).child(QStringLiteral("Net")), 4, QStringLiteral("Subprocess")),
+              8);
 }
 
 TEST_F(MembershipTest, TheSearchNamesEveryLevelOfItsRecursionInAFailure) {

@@ -245,5 +245,8 @@ public:
     static qint32 GetSubProIdAssigned(XmlNode net, XmlNode nets, qint32 entityId) {
         return cGraphicRestriction().GetSubProIdAssigned(net, nets, entityId);
     }
+    static qint32 GetSubProIdFromEntity(XmlNode net, qint32 entityId, const QString& type) {
+        return cGraphicRestriction().GetSubProIdFromEntity(net, entityId, type);
+    }
     static std::shared_ptr<cQueues> GetQueryQueues(XmlNode nets) { return cGraphicRestriction().GetQueryQueues(nets); }
 };
