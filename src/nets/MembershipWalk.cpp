@@ -12,7 +12,7 @@ qint32 linkDestination(pugi::xml_node link, const NetGraph& graph, int entity) {
     const pugi::xml_node dst = link.child("EntityDstId");
     qint32 id = 0;
     if (!dst) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("A link of %1 has no EntityDstId").arg(graph.describe(entity)));
-    if (!NetGraph::toNumber(NetGraph::textOf(dst), &id))
+    if (!NetGraph::numberOf(dst, &id))
         throw Failure(FailureNo::TypeMismatch, QStringLiteral("A link of %1 has an EntityDstId that is not a whole number")
                                                    .arg(graph.describe(entity)));
     return id;

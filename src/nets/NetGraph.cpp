@@ -31,12 +31,32 @@ QByteArray NetGraph::textOf(pugi::xml_node node) {
     return QByteArray::fromStdString(out);
 }
 
-bool NetGraph::toNumber(const QByteArray& text, qint32* value) {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    if (!ok || v < INT32_MIN || v > INT32_MAX) return false;
+bool NetGraph::toNumber(std::string_view text, qint32* value) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.size() > 10) return false;
+    qint64 v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    if (negative) v = -v;
+    if (v < INT32_MIN || v > INT32_MAX) return false;
     *value = qint32(v);
     return true;
+}
+
+bool NetGraph::numberOf(pugi::xml_node element, qint32* value) {
+    const pugi::xml_node first = element.first_child();
+    if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
+        return toNumber(std::string_view(first.value()), value);
+    return toNumber(textOf(element), value);
 }
 
 void NetGraph::ClearMarks(const XmlNode& nets) {
@@ -160,29 +180,32 @@ int NetGraph::firstWith(const char* child, qint32 value, const QString& type) co
     return it->value(key(value), -1);
 }
 
-qint32 NetGraph::numberIn(pugi::xml_node owner, const char* child, const QString& what) const {
+// what() names the owner in a failure; it is only called when there is one.
+template <class What>
+qint32 NetGraph::numberIn(pugi::xml_node owner, const char* child, const What& what) const {
     const pugi::xml_node c = owner.child(child);
-    if (!c)
-        throw Failure(FailureNo::ObjectNotSet,
-                      QStringLiteral("%1 has no %2").arg(what, QLatin1String(child)));
+    if (!c) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("%1 has no %2").arg(what(), QLatin1String(child)));
     qint32 value = 0;
-    if (!toNumber(textOf(c), &value))
+    if (!numberOf(c, &value))
         throw Failure(FailureNo::TypeMismatch, QStringLiteral("The %1 of %2 is not a whole number: '%3'")
-                                                   .arg(QLatin1String(child), what, QString::fromUtf8(textOf(c))));
+                                                   .arg(QLatin1String(child), what(), QString::fromUtf8(textOf(c))));
     return value;
 }
 
 qint32 NetGraph::number(int entity, const char* child) const {
-    return numberIn(entities_[size_t(entity)].raw, child, describe(entity));
+    return numberIn(entities_[size_t(entity)].raw, child, [&] { return describe(entity); });
 }
 
 qint32 NetGraph::netNumber(int net, const char* child) const {
     return numberIn(nets_[size_t(net)].raw, child,
-                    QStringLiteral("the net %1").arg(QString::fromUtf8(nets_[size_t(net)].idText)));
+                    [&] { return QStringLiteral("the net %1").arg(QString::fromUtf8(nets_[size_t(net)].idText)); });
 }
 
 QList<XmlNode> NetGraph::links(int entity) const {
-    return entities_[size_t(entity)].node.selectNodes(QStringLiteral("OutLinks/Link"));
+    QList<XmlNode> out;
+    for (const XmlNode& list : entities_[size_t(entity)].node.children(QStringLiteral("OutLinks")))
+        out += list.children(QStringLiteral("Link"));
+    return out;
 }
 
 QString NetGraph::describe(int entity) const {

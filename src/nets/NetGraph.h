@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class NetGraph {
@@ -77,12 +78,16 @@ public:
     // Text of a node and all its descendants, as UTF-8.
     static QByteArray textOf(pugi::xml_node node);
     // A whole number written in a text, blanks around allowed; false when there is none.
-    static bool toNumber(const QByteArray& text, qint32* value);
+    static bool toNumber(std::string_view text, qint32* value);
+    static bool toNumber(const QByteArray& text, qint32* value) { return toNumber(std::string_view(text.constData(), size_t(text.size())), value); }
+    // The whole number held by an element's text; false when there is none.
+    static bool numberOf(pugi::xml_node element, qint32* value);
 
 private:
     struct Lazy;
     static QByteArray key(qint32 value) { return QByteArray::number(value); }
-    qint32 numberIn(pugi::xml_node owner, const char* child, const QString& what) const;
+    template <class What>
+    qint32 numberIn(pugi::xml_node owner, const char* child, const What& what) const;
 
     XmlNode root_;  // keeps the document alive while raw nodes are read
     std::vector<Net> nets_;

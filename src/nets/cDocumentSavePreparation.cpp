@@ -11,7 +11,6 @@
 #include "platform/processmodel/ProcessModel.h"
 
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <cmath>
@@ -34,11 +33,21 @@ public:
     WaitPointer& operator=(const WaitPointer&) = delete;
 };
 
-// The number an XPath comparison sees in a text ("7", " 7 ", "07", "7.0"); none for anything else.
+// The number an XPath comparison sees in a text ("7", " 7 ", "07", "7.0", "-.5"); none for
+// anything else.
 std::optional<double> xpathNumber(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^\\s*-?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
-    if (!number.match(text).hasMatch()) return std::nullopt;
-    return text.trimmed().toDouble();
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && t[i] == QLatin1Char('-')) ++i;
+    qsizetype digits = 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        if (t[i].isDigit() && t[i].unicode() < 128) ++digits;
+        else if (t[i] == QLatin1Char('.') && !point) point = true;
+        else return std::nullopt;
+    }
+    if (digits == 0) return std::nullopt;
+    return t.toDouble();
 }
 
 // A 16-bit whole number as the permission entries and the nets hold it: a number, rounded,
@@ -55,18 +64,20 @@ qint16 int16Of(const XmlNode& node, const QString& what) {
 
 // A deep copy of the entity's Properties/Description, which the description steps hand on.
 XmlNode descriptionOf(const NetGraph& graph, int entity) {
-    const XmlNode description =
-        graph.entity(entity).node.selectSingleNode(QStringLiteral("Properties/Description"));
+    const XmlNode properties = graph.entity(entity).node.child(QStringLiteral("Properties"));
+    const XmlNode description = properties.isNull() ? XmlNode() : properties.child(QStringLiteral("Description"));
     if (description.isNull())
         throw Failure(FailureNo::ObjectNotSet, QStringLiteral("%1 has no Properties/Description").arg(graph.describe(entity)));
     return description.cloneNode(true);
 }
 
-// The activity ids that some menu item of some profile is bound to, at any depth.
-void collectBoundActivities(const ProfileMenu& menu, QSet<qint32>& bound) {
+// Every menu item of every profile, at any depth, by the activity it is bound to.
+void collectMenuItems(const ProfileMenu& menu, QHash<qint32, QList<ProfileMenuItem>>& byActivity) {
     for (const ProfileMenuItem& item : menu.GetList()) {
-        bound.insert(item.GetActId());
-        if (item.HasSubItems()) collectBoundActivities(item.GetSubMenu(), bound);
+        // An item whose ActId is no number is bound to no activity.
+        qint32 actId = 0;
+        if (quietStep([&] { actId = item.GetActId(); })) byActivity[actId].append(item);
+        if (item.HasSubItems()) collectMenuItems(item.GetSubMenu(), byActivity);
     }
 }
 }  // namespace
@@ -155,13 +166,17 @@ void cDocument::UpdateBPForSave() {
             if (activity.GetKind() != QLatin1String("I")) activity.SetSubProId(0);
         for (ProcessState state : stateList) state.SetSubProId(0);
 
-        // Menu items carry data of their activity; only activities some item is bound to can
-        // change anything, so the profiles are read once instead of once per activity.
-        ProcessProfiles profiles = process.GetProfiles();
-        QSet<qint32> bound;
-        for (const ProcessProfile& profile : profiles.GetList()) collectBoundActivities(profile.GetMenu(), bound);
-        for (const ProcessActivity& activity : activityList)
-            if (bound.contains(activity.GetId())) profiles.SetActivityData(activity.GetId(), activity.GetProfileData());
+        // Every menu item bound to an activity carries the activity's data (what
+        // ProcessProfiles.SetActivityData writes per activity), set from one reading of the
+        // menus instead of a search of all menus per activity.
+        QHash<qint32, QList<ProfileMenuItem>> menuItems;
+        for (const ProcessProfile& profile : process.GetProfiles().GetList()) collectMenuItems(profile.GetMenu(), menuItems);
+        for (const ProcessActivity& activity : activityList) {
+            const auto items = menuItems.constFind(activity.GetId());
+            if (items == menuItems.constEnd()) continue;
+            const qint32 data = activity.GetProfileData();
+            for (ProfileMenuItem item : *items) item.SetRefId(data);
+        }
 
         UpdateSubproIdByQueues(mNets);
 
@@ -195,7 +210,7 @@ void cDocument::UpdateBPForSave() {
             for (const XmlNode& link : graph.links(entity)) {
                 const XmlNode dstNode = link.child(QStringLiteral("EntityDstId"));
                 qint32 dstId = 0;
-                if (dstNode.isNull() || !NetGraph::toNumber(dstNode.text().toUtf8(), &dstId))
+                if (dstNode.isNull() || !NetGraph::numberOf(dstNode.raw(), &dstId))
                     throw Failure(FailureNo::TypeMismatch,
                                   QStringLiteral("A link of %1 has no whole-number EntityDstId").arg(graph.describe(entity)));
                 int dst = graph.findEntity(net, dstId);
