@@ -22,8 +22,6 @@ void cDocument::Duplicate() { PENDING("Duplicate"); }
 void cDocument::DocSaveAsPattern() { PENDING("DocSaveAsPattern"); }
 void cDocument::ExportAsPictureToDisk(QString& fileName) { PENDING("ExportAsPictureToDisk"); }
 void cDocument::ExportAsPictureToClipboard() { PENDING("ExportAsPictureToClipboard"); }
-void cDocument::DocShow() { PENDING("DocShow"); }
-void cDocument::DocShowForm() { PENDING("DocShowForm"); }
 void cDocument::DocPrint() { PENDING("DocPrint"); }
 void cDocument::ChangeSettings() { PENDING("ChangeSettings"); }
 bool cDocument::ActualizarPlantillaActivity() { PENDING("ActualizarPlantillaActivity"); }
@@ -68,7 +66,6 @@ void cDocument::ShowEntityText(bool show) { PENDING("ShowEntityText"); }
 void cDocument::ChangeLayout(qint32 layout) { PENDING("ChangeLayout"); }
 void cDocument::NotifyClickEntity(DiagramNode* node) { PENDING("NotifyClickEntity"); }
 void cDocument::NotifyClickLink(DiagramLink* link) { PENDING("NotifyClickLink"); }
-void cDocument::LoadDocumentationToForm(const XmlNode& documentation, const QString& caption, qint32 netId, qint32 subNetId, const XmlNode& extendedDocumentation) { PENDING("LoadDocumentationToForm"); }
 bool cDocument::VerificarExisteProfile(const QString& description, const QString& profileId) { PENDING("VerificarExisteProfile"); }
 void cDocument::AddRootItemFromActivity(const QString& description, const QString& profileId, qint32 actId, const QString& entityType) { PENDING("AddRootItemFromActivity"); }
 void cDocument::Buscar(const QString& pActId, qint32 pNetId) { PENDING("Buscar"); }
@@ -81,10 +78,6 @@ void cDocument::Addflow_MouseMove(qint32 button, qint32 shift, double x, double 
 void cDocument::Addflow_KeyDown(qint16 keyCode, qint16 shift) { PENDING("Addflow_KeyDown"); }
 void cDocument::AddFlow_DblClick() { PENDING("AddFlow_DblClick"); }
 void cDocument::AddFlow_Error() { PENDING("AddFlow_Error"); }
-void cDocument::ofrmDocument_ActivateForm() { PENDING("ofrmDocument_ActivateForm"); }
-void cDocument::ofrmDocument_CloseForm() { PENDING("ofrmDocument_CloseForm"); }
-void cDocument::ofrmDocument_DocumentChange() { PENDING("ofrmDocument_DocumentChange"); }
-void cDocument::ofrmDocument_ChangeNet(qint32 pNetId) { PENDING("ofrmDocument_ChangeNet"); }
 void cDocument::ofrmDocument_GoToActivity(qint32 pNetId, qint32 entityId) { PENDING("ofrmDocument_GoToActivity"); }
 void cDocument::ofrmDocument_AssignActivity() { PENDING("ofrmDocument_AssignActivity"); }
 void cDocument::ofrmDocument_ClickAttribute(const XmlNode& documentation, const XmlNode& extendedDocumentation, const QString& caption) { PENDING("ofrmDocument_ClickAttribute"); }
@@ -95,19 +88,9 @@ void cDocument::ofrmDocument_ActualizarAtributos(const XmlNode& attributes) { PE
 void cDocument::ofrmDocument_ActualizarPerfiles(const XmlNode& profiles) { PENDING("ofrmDocument_ActualizarPerfiles"); }
 void cDocument::ofrmDocument_ActualizarTareas(const XmlNode& NodeTareas) { PENDING("ofrmDocument_ActualizarTareas"); }
 void cDocument::ofrmDocument_GrabarDescripcionActividadenTrees(const QString& PrfId, const QString& key, const QString& LanguageId, const QString& text) { PENDING("ofrmDocument_GrabarDescripcionActividadenTrees"); }
-void cDocument::ofrmDocument_HideForm(const QString& panelKey) { PENDING("ofrmDocument_HideForm"); }
-void cDocument::ofrmDocument_ShowForm(const QString& panelKey) { PENDING("ofrmDocument_ShowForm"); }
-void cDocument::ofrmDocument_InformarCambio(bool changed) { PENDING("ofrmDocument_InformarCambio"); }
 void cDocument::ofrmDocument_RecargarPerfilesComboMenu() { PENDING("ofrmDocument_RecargarPerfilesComboMenu"); }
 void cDocument::ofrmEditExpActivity_UpdateProfiles() { PENDING("ofrmEditExpActivity_UpdateProfiles"); }
 void cDocument::ofrmEditOrgFrame_UpdateProfiles() { PENDING("ofrmEditOrgFrame_UpdateProfiles"); }
-void cDocument::windowSetCaption(const QString& caption) { PENDING("windowSetCaption"); }
-void cDocument::windowChangeLanguage() { PENDING("windowChangeLanguage"); }
-void cDocument::windowRefreshLanguages(const XmlNode& languages) { PENDING("windowRefreshLanguages"); }
-void cDocument::windowSetBaUnload(qint32 value) { PENDING("windowSetBaUnload"); }
-void cDocument::windowUnload() { PENDING("windowUnload"); }
-void cDocument::windowStoreDiagram(const QString& entityPatternPath) { PENDING("windowStoreDiagram"); }
-void cDocument::windowShowRestoredNet(double scrollX, double scrollY) { PENDING("windowShowRestoredNet"); }
 void cDocument::AddDataConditionToLinks(qint32 sttId, qint32 conditionId, const QString& orgKey, const QString& dstKey, const XmlNode& description) { PENDING("AddDataConditionToLinks"); }
 void cDocument::MakeOffset() { PENDING("MakeOffset"); }
 bool mAssigning = false;        // assignment of an activity to a menu item in progress bool mDrawingPending = false;   // a drawing tool waits for the next click bool mDrawingLocked = false;    // the drawing tool stays after a click QString mPendingTool = cDocument::QStringLiteral("ID_Mouse") { PENDING("QStringLiteral"); }

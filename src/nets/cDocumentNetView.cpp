@@ -91,23 +91,3 @@ void cDocument::ChangeZoomLevel(qint32 zoom) {
     });
 }
 
-void cDocument::NotifyClickInDiagram() {
-    traced("cDocument.NotifyClickInDiagram", [&] {
-        if (mCurrentNet.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("There is no net on display"));
-        if (oNotifier && IsActiveDocument()) {
-            // Without a diagram the net's stored look is what a diagram would show.
-            NetManager look;
-            oNotifier->RaiseDiagramShowGridStatus(AddFlow ? AddFlow->ShowGrid() : look.GetNetShowGrid(mCurrentNet));
-            oNotifier->RaiseDiagramSnapToGridStatus(AddFlow ? AddFlow->SnapToGrid() : look.GetNetSnapToGrid(mCurrentNet));
-            oNotifier->RaiseDiagramGridSize(QString::number(AddFlow ? AddFlow->XGrid() : look.GetNetGridSize(mCurrentNet)));
-            oNotifier->RaiseDiagramGridStyle(AddFlow ? AddFlow->GridStyle() : look.GetNetGridStyle(mCurrentNet));
-        }
-        if (ofrmDocument) {
-            NetManager netManager;
-            LoadDocumentationToForm(netManager.GetNetDocumentation(mCurrentNet),
-                                    msgDiagramName + QStringLiteral(": ") + netManager.GetNetName(mCurrentNet),
-                                    netManager.GetNetId(mCurrentNet), -1,
-                                    netManager.GetNetExtendedDocumentation(mCurrentNet));
-        }
-    });
-}
