@@ -31,7 +31,7 @@ void reported(const char* procedure, F&& statement) {
 
 // Connects every event of the window to the document's handler of the same name.
 void connectWindow(frmDocument* w, cDocument* doc) {
-    const auto name = [](const char* event) { return QStringLiteral("cDocument.ofrmDocument_") + QLatin1String(event); };
+    const auto name = [](const char* event) -> QString { return QStringLiteral("cDocument.ofrmDocument_") + QLatin1String(event); };
     w->handle(&frmDocument::DocumentChange, doc, name("DocumentChange"), [doc] { doc->ofrmDocument_DocumentChange(); });
     w->handle(&frmDocument::CloseForm, doc, name("CloseForm"), [doc] { doc->ofrmDocument_CloseForm(); });
     w->handle(&frmDocument::ActivateForm, doc, name("ActivateForm"), [doc] { doc->ofrmDocument_ActivateForm(); });
@@ -77,9 +77,17 @@ void installDocumentWindow() {
             w->WinDocVisible = doc.DocPanelVisible();
             w->WinTaskVisible = doc.TasksPanelVisible();
             w->WinTreesVisible = doc.TreesPanelVisible();
-            BusinessProcess& process = doc.GetBusinessProcess();
-            w->oAttributes = process.GetAttributes();
-            w->oProfiles = process.GetProfiles();
+            // A document whose model is not bound yet gives the window empty attributes and profiles.
+            BusinessProcess* process = nullptr;
+            try {
+                process = &doc.GetBusinessProcess();
+            } catch (const Failure& f) {
+                if (f.number != FailureNo::ObjectNotSet) throw;
+            }
+            if (process) {
+                w->oAttributes = process->GetAttributes();
+                w->oProfiles = process->GetProfiles();
+            }
             w->oLanguages = doc.GetLanguagesAvailablesforDoc().cloneNode(true);
         } catch (...) {
             delete w;

@@ -97,7 +97,7 @@ protected:
         const auto log = [this](const char* name) {
             return [this, name](const auto&... args) {
                 QStringList parts{QLatin1String(name)};
-                (parts << ... << toText(args));
+                ((toText(args).isNull() ? void() : void(parts << toText(args))), ...);
                 events << parts.join(QLatin1Char(' '));
             };
         };
@@ -117,6 +117,9 @@ protected:
     static QString toText(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
     static QString toText(qint32 n) { return QString::number(n); }
     static QString toText(const QString& s) { return s; }
+    // The notifier's private signal tag carries nothing.
+    template <class T>
+    static QString toText(const T&) { return QString(); }
 
     Notifier notifier;
     std::unique_ptr<cDocument> doc;
