@@ -66,7 +66,11 @@ void connectWindow(frmDocument* w, cDocument* doc) {
 
 }  // namespace
 
-void setActiveDocumentKey(const QString& docKey) { activeKey() = docKey; }
+void setActiveDocumentKey(const QString& docKey) {
+    activeKey() = docKey;
+    // The documents ask through one query; the key is what the application knows.
+    cDocument::SetActiveDocumentQuery([](const cDocument& d) { return !d.DocKey.isEmpty() && d.DocKey == activeKey(); });
+}
 QString activeDocumentKey() { return activeKey(); }
 
 void installDocumentWindow() {
@@ -192,12 +196,14 @@ void cDocument::LoadDocumentationToForm(const XmlNode& documentation, const QStr
 
 void cDocument::NotifyClickInDiagram() {
     traced("cDocument.NotifyClickInDiagram", [&] {
-        if (DocKey != activeKey()) return;
-        if (oNotifier && AddFlow) {
-            oNotifier->RaiseDiagramShowGridStatus(AddFlow->ShowGrid());
-            oNotifier->RaiseDiagramSnapToGridStatus(AddFlow->SnapToGrid());
-            oNotifier->RaiseDiagramGridSize(QString::number(AddFlow->XGrid()));
-            oNotifier->RaiseDiagramGridStyle(AddFlow->GridStyle());
+        if (!IsActiveDocument()) return;
+        if (oNotifier) {
+            // Without a diagram the net's stored look is what a diagram would show.
+            NetManager look;
+            oNotifier->RaiseDiagramShowGridStatus(AddFlow ? AddFlow->ShowGrid() : look.GetNetShowGrid(mCurrentNet));
+            oNotifier->RaiseDiagramSnapToGridStatus(AddFlow ? AddFlow->SnapToGrid() : look.GetNetSnapToGrid(mCurrentNet));
+            oNotifier->RaiseDiagramGridSize(QString::number(AddFlow ? AddFlow->XGrid() : look.GetNetGridSize(mCurrentNet)));
+            oNotifier->RaiseDiagramGridStyle(AddFlow ? AddFlow->GridStyle() : look.GetNetGridStyle(mCurrentNet));
         }
         if (ofrmDocument && mCurrentNet) {
             NetManager nets;
