@@ -107,7 +107,9 @@ void cDocument::AddFileToDiskUndoRedo() {
             way = Way::Trimming;
         else if (mUndoTrimmed)
             way = Way::EndTrimmed;
-        else if (mUndoStepBack)
+        else if (mUndoStepBack && mUndoPosition < n)
+            // Only a position reached by Undo is left behind. At the end of a full history
+            // the snapshot shown is the newest: replacing it would lose a state.
             way = Way::ReplaceLast;
 
         const auto cutTo = [&](qint16 last) {
