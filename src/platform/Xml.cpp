@@ -113,6 +113,14 @@ pugi::xpath_node_set evaluate(const pugi::xml_node& context, const QString& xpat
     }
 }
 
+// True when node lies in the attic: removed, or created and not yet appended.
+bool inAttic(pugi::xml_node node, const pugi::xml_node& attic) {
+    if (!attic) return false;
+    for (pugi::xml_node n = node; n; n = n.parent())
+        if (n == attic) return true;
+    return false;
+}
+
 bool isAncestorOrSelf(pugi::xml_node candidate, pugi::xml_node node) {
     for (pugi::xml_node n = node; n; n = n.parent())
         if (n == candidate) return true;
@@ -441,8 +449,10 @@ QString XmlNode::xml() const {
 XmlNode XmlNode::selectSingleNode(const QString& xpath, const XPathVars& vars) const {
     require("selectSingleNode");
     const pugi::xpath_node_set set = evaluate(node_, xpath, vars);
+    // Removed nodes are not part of the tree: a query from the tree never finds them.
+    const bool fromAttic = inAttic(node_, holder_->attic);
     for (const auto& x : set) {
-        if (x.node() && x.node() != holder_->attic) return XmlNode(holder_, x.node());
+        if (x.node() && (fromAttic || !inAttic(x.node(), holder_->attic))) return XmlNode(holder_, x.node());
     }
     return XmlNode();
 }
@@ -452,8 +462,9 @@ QList<XmlNode> XmlNode::selectNodes(const QString& xpath, const XPathVars& vars)
     const pugi::xpath_node_set set = evaluate(node_, xpath, vars);
     QList<XmlNode> out;
     out.reserve(qsizetype(set.size()));
+    const bool fromAttic = inAttic(node_, holder_->attic);
     for (const auto& x : set)
-        if (x.node() && x.node() != holder_->attic) out.append(XmlNode(holder_, x.node()));
+        if (x.node() && (fromAttic || !inAttic(x.node(), holder_->attic))) out.append(XmlNode(holder_, x.node()));
     return out;
 }
 

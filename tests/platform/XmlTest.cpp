@@ -156,3 +156,16 @@ TEST(Xml, ReplaceAndInsertKeepOrder) {
         EXPECT_EQ(f.number, FailureNo::InvalidArgument);
     }
 }
+
+TEST(Xml, QueriesFromTheTreeNeverFindRemovedOrUnappendedNodes) {
+    XmlDocument d = parse("<r><a><x>1</x></a><b><x>2</x></b></r>");
+    XmlNode a = d.documentElement().child("a");
+    d.documentElement().removeChild(a);
+    XmlNode fresh = d.createElement(QStringLiteral("x"));
+    EXPECT_EQ(d.selectNodes(QStringLiteral("//x")).size(), 1);
+    EXPECT_EQ(d.selectSingleNode(QStringLiteral("//x")).text(), QStringLiteral("2"));
+    // A query from a removed node still sees its own subtree.
+    EXPECT_EQ(a.selectSingleNode(QStringLiteral("x")).text(), QStringLiteral("1"));
+    d.documentElement().appendChild(fresh);
+    EXPECT_EQ(d.selectNodes(QStringLiteral("//x")).size(), 2);
+}

@@ -1,0 +1,184 @@
+#include "platform/processmodel/ModelCollection.h"
+
+using namespace modelxml;
+
+namespace {
+quint64 g_generation = 1;
+}
+
+void CollectionBase::bumpGeneration() { ++g_generation; }
+
+void CollectionBase::rethrow(Failure& f) const {
+    f.source.replace(QLatin1String(" ModelCollection."), QLatin1Char(' ') + QLatin1String(spec_->className) + QLatin1Char('.'));
+    f.source.replace(QLatin1String(" CollectionBase."), QLatin1Char(' ') + QLatin1String(spec_->className) + QLatin1Char('.'));
+    throw f;
+}
+
+qint32 CollectionBase::parseId(const QString& idText, const Where& where) {
+    qint32 v = 0;
+    if (!tryInt32(idText, &v)) raise(FailureNo::TypeMismatch, QStringLiteral("Type mismatch"), where);
+    return v;
+}
+
+std::optional<QString> CollectionBase::norm(const QString& v) const {
+    switch (spec_->kind) {
+    case KeyKind::Int: {
+        qint32 n = 0;
+        if (!tryInt32(v, &n)) return std::nullopt;
+        return QString::number(n);
+    }
+    case KeyKind::Folded: return v.trimmed().toCaseFolded();
+    case KeyKind::Exact: return v;
+    case KeyKind::None: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> CollectionBase::norm(const IntPair& v) const {
+    return QString::number(v.first) + QChar(0x1f) + QString::number(v.second);
+}
+
+std::optional<QString> CollectionBase::norm(const TextPair& v) const {
+    const auto a = norm(v.first);
+    const auto b = norm(v.second);
+    if (!a || !b) return std::nullopt;
+    return *a + QChar(0x1f) + *b;
+}
+
+std::optional<QString> CollectionBase::keyOfNode(pugi::xml_node item) const {
+    if (spec_->kind == KeyKind::None) return std::nullopt;
+    const auto one = [&](const char* field) -> std::optional<QString> {
+        const pugi::xml_node f = item.child(field);
+        if (spec_->kind == KeyKind::Int) {
+            qint32 n = 0;
+            if (!f || !tryInt32(textOf(f), &n)) return std::nullopt;
+            return QString::number(n);
+        }
+        return norm(textOf(f));
+    };
+    const auto a = one(spec_->field1);
+    if (!a || !spec_->field2) return a;
+    const auto b = one(spec_->field2);
+    if (!b) return std::nullopt;
+    return *a + QChar(0x1f) + *b;
+}
+
+XmlNode CollectionBase::container(bool create, const Where& where) const {
+    return resolveBinding(b_, create, where);
+}
+
+QList<XmlNode> CollectionBase::itemNodes(const Where& where) const {
+    const XmlNode c = container(false, where);
+    if (c.isNull()) return {};
+    return c.children(QLatin1String(spec_->item));
+}
+
+int CollectionBase::Count() const {
+    const Where where = Where::current();
+    try {
+        const XmlNode c = container(false, where);
+        int n = 0;
+        if (!c.isNull())
+            for (pugi::xml_node i = c.raw().child(spec_->item); i; i = i.next_sibling(spec_->item)) ++n;
+        return n;
+    } catch (Failure& f) { rethrow(f); }
+}
+
+void CollectionBase::RemoveAll(bool* ok) {
+    const Where where = Where::current();
+    try {
+        const XmlNode c = container(false, where);
+        if (!c.isNull()) removeChildren(c, spec_->item);
+        if (ok) *ok = true;
+    } catch (Failure& f) { rethrow(f); }
+}
+
+std::shared_ptr<KeyIndex>& CollectionBase::indexSlot() const {
+    // One index per container and kind of collection.
+    const QByteArray slot = QByteArray(spec_->className) + '/' + QByteArray(b_->owner ? b_->name : "");
+    return (b_->owner ? b_->owner : b_)->indexes[slot];
+}
+
+void CollectionBase::rebuild(KeyIndex& ix, const XmlNode& c) const {
+    ix.container = c;
+    ix.first = c.raw().first_child();
+    ix.last = c.raw().last_child();
+    ix.generation = g_generation;
+    ix.map.clear();
+    for (const XmlNode& n : c.children(QLatin1String(spec_->item))) {
+        const auto k = keyOfNode(n.raw());
+        if (k && !ix.map.contains(*k)) ix.map.insert(*k, n);
+    }
+}
+
+XmlNode CollectionBase::findNode(const std::optional<QString>& key, const Where& where) const {
+    const XmlNode c = container(false, where);
+    if (c.isNull() || !key) return XmlNode();
+    std::shared_ptr<KeyIndex>& slot = indexSlot();
+    if (!slot) slot = std::make_shared<KeyIndex>();
+    KeyIndex& ix = *slot;
+    const bool current = ix.container == c && ix.first == c.raw().first_child() &&
+                         ix.last == c.raw().last_child() && ix.generation == g_generation;
+    if (current) {
+        const auto it = ix.map.constFind(*key);
+        if (it == ix.map.constEnd()) return XmlNode();
+        if (it->raw().parent() == c.raw() && keyOfNode(it->raw()) == key) return *it;
+    }
+    rebuild(ix, c);
+    const auto it = ix.map.constFind(*key);
+    return it == ix.map.constEnd() ? XmlNode() : *it;
+}
+
+bool CollectionBase::addNode(ModelObject& item, bool* ok, const Where& where) {
+    if (ok) *ok = false;
+    if (item.isNull()) raise(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"), where);
+    const XmlNode el = resolveBinding(item.b_, true, where);
+    if (spec_->unique) {
+        const auto k = keyOfNode(el.raw());
+        if (k && !findNode(k, where).isNull()) return false;
+    }
+    XmlNode c = container(true, where);
+    const XmlNode placed = adoptInto(c, el);
+    item.rebind(placed);
+    if (ok) *ok = true;
+    return true;
+}
+
+bool CollectionBase::updateNode(ModelObject& item, bool* ok, const Where& where) {
+    if (ok) *ok = false;
+    if (item.isNull()) raise(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"), where);
+    const XmlNode el = resolveBinding(item.b_, true, where);
+    const XmlNode stored = findNode(keyOfNode(el.raw()), where);
+    if (stored.isNull()) return false;
+    if (stored != el) {
+        XmlNode c = container(true, where);
+        // A stored item renamed onto another's key: replacing would lose the other item.
+        if (el.parent() == c) return false;
+        const XmlNode placed = adoptInto(c, el, stored);
+        c.removeChild(stored);
+        item.rebind(placed);
+    }
+    if (ok) *ok = true;
+    return true;
+}
+
+bool CollectionBase::removeNode(const std::optional<QString>& key, bool* ok, const Where& where) {
+    const XmlNode stored = findNode(key, where);
+    if (!stored.isNull()) container(false, where).removeChild(stored);
+    if (ok) *ok = !stored.isNull();
+    return !stored.isNull();
+}
+
+qint32 CollectionBase::nextId(const Where& where, const char* field) const {
+    if (!field) field = spec_->field1;
+    const XmlNode c = container(false, where);
+    qint64 max = 0;
+    if (!c.isNull()) {
+        for (pugi::xml_node i = c.raw().child(spec_->item); i; i = i.next_sibling(spec_->item)) {
+            qint32 v = 0;
+            if (tryInt32(textOf(i.child(field)), &v) && v > max) max = v;
+        }
+    }
+    if (max >= std::numeric_limits<qint32>::max()) raise(FailureNo::Overflow, QStringLiteral("Overflow"), where);
+    return qint32(max + 1);
+}
