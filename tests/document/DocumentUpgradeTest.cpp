@@ -115,3 +115,79 @@ TEST_F(DocumentTest, CompletionsAddWhatACurrentDocumentLacksAndLeaveACompleteOne
     ASSERT_TRUE(again.DocLoad(1, QString(), completed));
     EXPECT_EQ(again.GetDocumentAsXML(), completed);
 }
+
+namespace {
+// A process with one activity (its dispatcher, its empty analysis), a state without simulation
+// and one condition.
+QString withModel(QString text, bool processDocumentation) {
+    text.replace(QStringLiteral("<Activities/><States/>"), QStringLiteral(
+        "<Activities>"
+        "<Activity><ActId>1</ActId><DeepView/><Simulation><Priority>7</Priority></Simulation>"
+        "<Events><Event><DispatchersConditions><DispatcherCondition><Dispatchers><Dispatcher><Id>D</Id></Dispatcher>"
+        "</Dispatchers></DispatcherCondition></DispatchersConditions></Event></Events></Activity>"
+        "<Activity><ActId>2</ActId><Priority>5</Priority></Activity>"
+        "</Activities>"
+        "<States><State><SttId>1</SttId><Conditions><Condition><ConditionId>1</ConditionId>"
+        "<Simulation><ExecutionPercentage>40</ExecutionPercentage></Simulation></Condition></Conditions></State></States>"));
+    if (!processDocumentation)
+        text.replace(QStringLiteral("<Properties><Description><Languages/></Description></Properties>\n      <ExtendedDocumentation/>"),
+                     QStringLiteral("<Properties><Description><Languages/></Description></Properties>"));
+    return text;
+}
+
+QString at(const XmlDocument& dom, const char* path) { return dom.selectSingleNode(QLatin1String(path)).xml(); }
+}  // namespace
+
+TEST_F(DocumentTest, ACurrentDocumentGetsTheModelDefaultsItLacks) {
+    for (const bool processDocumentation : {true, false}) {
+        SCOPED_TRACE(processDocumentation);
+        cDocument doc;
+        ASSERT_TRUE(doc.DocLoad(1, QString(), withModel(documentText(), processDocumentation)));
+        EXPECT_TRUE(driver->asked.isEmpty());
+        const XmlDocument& dom = doc.Definition();
+        EXPECT_EQ(at(dom, "//Dispatcher/ExtraProperties"), QStringLiteral("<ExtraProperties><ExecutionEngine/></ExtraProperties>"));
+        // The empty analysis is replaced in place, the missing one appended; the simulation stays.
+        const XmlNode first = dom.selectSingleNode(QStringLiteral("//Activities/Activity[ActId=1]"));
+        EXPECT_EQ(first.elements()[1].name(), QStringLiteral("DeepView"));
+        EXPECT_TRUE(first.elements()[1].hasChildNodes());
+        EXPECT_EQ(first.child(QStringLiteral("Simulation")).xml(), QStringLiteral("<Simulation><Priority>7</Priority></Simulation>"));
+        EXPECT_EQ(first.child(QStringLiteral("Priority")).text(), QStringLiteral("3"));
+        const XmlNode second = dom.selectSingleNode(QStringLiteral("//Activities/Activity[ActId=2]"));
+        EXPECT_TRUE(second.child(QStringLiteral("DeepView")).hasChildNodes());
+        EXPECT_EQ(second.child(QStringLiteral("Priority")).text(), QStringLiteral("5"));
+        EXPECT_TRUE(dom.selectSingleNode(QStringLiteral("//States/State/Simulation")).hasChildNodes());
+        // Conditions go to 0 % only in a document that lacked the process documentation.
+        EXPECT_EQ(dom.selectSingleNode(QStringLiteral("//Condition/Simulation/ExecutionPercentage")).text(),
+                  processDocumentation ? QStringLiteral("40") : QStringLiteral("0"));
+    }
+}
+
+TEST_F(DocumentTest, AnOlderDocumentGetsFreshSimulationDataEverywhere) {
+    driver->answerMessage(MsgResult::Yes);
+    cDocument doc;
+    ASSERT_TRUE(doc.DocLoad(1, QString(), withModel(documentText(versionElement(QStringLiteral("2000.1"))), false)));
+    const XmlDocument& dom = doc.Definition();
+    const XmlNode first = dom.selectSingleNode(QStringLiteral("//Activities/Activity[ActId=1]"));
+    EXPECT_EQ(first.children(QStringLiteral("Simulation")).size(), 1);
+    EXPECT_EQ(first.child(QStringLiteral("Simulation")).child(QStringLiteral("Priority")).text(), QStringLiteral("1"));
+    EXPECT_EQ(dom.selectNodes(QStringLiteral("//Activities/Activity[ActId=2]/Simulation")).size(), 1);
+    // Older documents: a second Simulation is appended to every condition, C1 and C4a do not run.
+    EXPECT_EQ(dom.selectNodes(QStringLiteral("//Condition/Simulation")).size(), 2);
+    EXPECT_EQ(dom.selectSingleNode(QStringLiteral("//Condition/Simulation/ExecutionPercentage")).text(), QStringLiteral("40"));
+    EXPECT_FALSE(dom.selectSingleNode(QStringLiteral("//Dispatcher/ExtraProperties")));
+    EXPECT_EQ(dom.selectSingleNode(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess")).lastChild().name(),
+              QStringLiteral("ExtendedDocumentation"));
+}
+
+TEST_F(DocumentTest, AnUnreadableExtDocTemplateStopsEveryLoadWithAReport) {
+    QFile broken(cCustomize().GetTemplatesFolder() + QStringLiteral("/ExtDoc.xml"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("<Item>");
+    broken.close();
+    driver->answerMessage(MsgResult::Ok);
+    cDocument doc;
+    EXPECT_FALSE(doc.DocLoad(1, QString(), documentText()));
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_TRUE(driver->messages()[0].message.text.contains(
+        QStringLiteral("The document could not be updated. The operation is cancelled.")));
+}
