@@ -135,4 +135,3 @@ void cDocument::AddEntitiesToSubprocessByLinking(qint32 subProId) { PENDING("Add
 void cDocument::AddDataConditionToLinks(qint32 sttId, qint32 conditionId, const QString& orgKey, const QString& dstKey, const XmlNode& description) { PENDING("AddDataConditionToLinks"); }
 void cDocument::MakeOffset() { PENDING("MakeOffset"); }
 void cDocument::UpdateBPForSave() { PENDING("UpdateBPForSave"); }
-bool mAssigning = false;        // assignment of an activity to a menu item in progress bool mDrawingPending = false;   // a drawing tool waits for the next click bool mDrawingLocked = false;    // the drawing tool stays after a click QString mPendingTool = cDocument::QStringLiteral("ID_Mouse") { PENDING("QStringLiteral"); }
