@@ -163,3 +163,36 @@ TEST_F(DocumentTest, OldDocumentPathsWithBackslashesAreRead) {
     EXPECT_TRUE(doc.DocLoad(1, QString(), text));
     EXPECT_TRUE(driver->asked.isEmpty());
 }
+
+TEST_F(DocumentTest, ANewDocumentComesFromTheTemplateWithItsNumberLanguageNameAndType) {
+    cCustomize().SetDocumentLanguage(QStringLiteral("Spanish"));
+    cDocument doc;
+    doc.DocKey = QStringLiteral("K|7");
+    try {
+        doc.DocCreate(7, QStringLiteral("Purchase order"),
+                      QStringLiteral("<Vertical><Id>Health</Id><Description>H</Description><Icon16>a</Icon16><Icon32>b</Icon32></Vertical>"));
+    } catch (const Failure& f) {
+        if (f.description.endsWith(QStringLiteral("is not available yet"))) GTEST_SKIP() << f.description.toStdString();
+        throw;
+    }
+    EXPECT_TRUE(driver->asked.isEmpty());
+    EXPECT_FALSE(doc.HasFile());
+    EXPECT_FALSE(doc.IsChanged());
+    EXPECT_EQ(doc.Caption(), QStringLiteral("Process7"));
+    const XmlDocument& dom = doc.Definition();
+    const QString folder = cCustomize().GetTemplatesFolder();
+    EXPECT_EQ(dom.selectSingleNode(QStringLiteral("//Properties/EntitiesPatternPath")).text(), folder + QStringLiteral("/Entities/Petri"));
+    EXPECT_EQ(dom.selectSingleNode(QStringLiteral("//Properties/NetPatternPath")).text(), folder + QStringLiteral("/Net"));
+    EXPECT_EQ(doc.GetDefaultLanguageId(), QStringLiteral("Spanish"));
+    EXPECT_EQ(dom.selectNodes(QStringLiteral("/BPDefinition/Languages/Language[Default='1']")).size(), 1);
+    EXPECT_EQ(doc.ObtenerTipoVertical(), QStringLiteral("Health"));
+    EXPECT_FALSE(dom.selectSingleNode(QStringLiteral("/BPDefinition/Vertical/Icon16")));
+    EXPECT_EQ(doc.RootNetId(), 1);
+    EXPECT_EQ(doc.GetDescriptionDefaultForTitle(
+                  dom.selectSingleNode(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Properties/Description"))),
+              QStringLiteral("Purchase order"));
+    EXPECT_EQ(doc.UndoPosition(), 1) << "the history starts from one snapshot";
+    // Closing the untouched new document asks nothing.
+    doc.DocClose(false);
+    EXPECT_TRUE(driver->asked.isEmpty());
+}

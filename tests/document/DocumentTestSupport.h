@@ -39,13 +39,15 @@ inline QString smallDocumentText() {
       <Net><NetId>1</NetId><NetParentId>0</NetParentId><Description>Order</Description>
         <Documentation><Languages/></Documentation><ExtendedDocumentation/>
         <Entities>
-          <Entity><EntityId>1</EntityId><Type>TitleEntity</Type><ExtendedDocumentation/><OutLinks/></Entity>
+          <Entity><EntityId>1</EntityId><Type>TitleEntity</Type><EntityParentId>0</EntityParentId><Mark>0</Mark><SubNetId>0</SubNetId><ActId>0</ActId><SttId>0</SttId><SubProId>0</SubProId>
+            <ExtendedDocumentation/><OutLinks/></Entity>
         </Entities>
       </Net>
       <Net><NetId>2</NetId><NetParentId>1</NetParentId><Description>Detail</Description>
         <Documentation><Languages/></Documentation><ExtendedDocumentation/>
         <Entities>
-          <Entity><EntityId>1</EntityId><Type>TitleEntity</Type><ExtendedDocumentation/><OutLinks/></Entity>
+          <Entity><EntityId>1</EntityId><Type>TitleEntity</Type><EntityParentId>0</EntityParentId><Mark>0</Mark><SubNetId>0</SubNetId><ActId>0</ActId><SttId>0</SttId><SubProId>0</SubProId>
+            <ExtendedDocumentation/><OutLinks/></Entity>
         </Entities>
       </Net>
     </Nets>
