@@ -7,16 +7,6 @@
 
 #define PENDING(name) throw Failure(FailureNo::InvalidArgument, QStringLiteral(name " is not available yet"))
 
-qint32 cDocument::AddNet(XmlDocument& dom, qint32 parentNetId, const QString& title) { PENDING("AddNet"); }
-void cDocument::LoadNet(qint32 pNetId) { PENDING("LoadNet"); }
-XmlNode cDocument::GetNets() { PENDING("GetNets"); }
-bool cDocument::GetExistNets() { PENDING("GetExistNets"); }
-void cDocument::SetLastNetId(XmlDocument& dom, qint32 pNetId) { PENDING("SetLastNetId"); }
-void cDocument::SaveNet() { PENDING("SaveNet"); }
-void cDocument::DrawNet() { PENDING("DrawNet"); }
-void cDocument::GoToParentNet() { PENDING("GoToParentNet"); }
-void cDocument::GoToRootNet() { PENDING("GoToRootNet"); }
-QString cDocument::GetActualNetName() { PENDING("GetActualNetName"); }
 void cDocument::AddEntityToBusinessProcess(XmlNode& net, const QString& nodeKey, const QString& entityType) { PENDING("AddEntityToBusinessProcess"); }
 void cDocument::AddLinkToBusinessProcess(const QString& orgKey, const QString& dstKey, const QString& entityPatternPath) { PENDING("AddLinkToBusinessProcess"); }
 void cDocument::AddEntitiesToSubnet(const QString& orgKey, const QString& dstKey) { PENDING("AddEntitiesToSubnet"); }
@@ -32,7 +22,6 @@ void cDocument::Duplicate() { PENDING("Duplicate"); }
 void cDocument::DocSaveAsPattern() { PENDING("DocSaveAsPattern"); }
 void cDocument::ExportAsPictureToDisk(QString& fileName) { PENDING("ExportAsPictureToDisk"); }
 void cDocument::ExportAsPictureToClipboard() { PENDING("ExportAsPictureToClipboard"); }
-void cDocument::ActualizarEntidades() { PENDING("ActualizarEntidades"); }
 void cDocument::DocShow() { PENDING("DocShow"); }
 void cDocument::DocShowForm() { PENDING("DocShowForm"); }
 void cDocument::DocPrint() { PENDING("DocPrint"); }
@@ -51,13 +40,6 @@ void cDocument::CancelDrawing() { PENDING("CancelDrawing"); }
 void cDocument::CreateEntityByDrawing(double x, double y, const QString& entityPatternPath) { PENDING("CreateEntityByDrawing"); }
 void cDocument::SelectAll() { PENDING("SelectAll"); }
 void cDocument::DeleteSelectedEntities() { PENDING("DeleteSelectedEntities"); }
-void cDocument::ShowGrid(bool status) { PENDING("ShowGrid"); }
-void cDocument::ChangeSnapToGrid(bool snap) { PENDING("ChangeSnapToGrid"); }
-void cDocument::ChangeGridSize(qint32 size) { PENDING("ChangeGridSize"); }
-void cDocument::ChangeGridStyle(qint32 style) { PENDING("ChangeGridStyle"); }
-void cDocument::ChangeGridColor(qint32 color) { PENDING("ChangeGridColor"); }
-void cDocument::ChangeBackColor(qint32 color) { PENDING("ChangeBackColor"); }
-void cDocument::ChangeZoomLevel(qint32 zoom) { PENDING("ChangeZoomLevel"); }
 void cDocument::ChangeStatusPanelDocumentation(bool visible) { PENDING("ChangeStatusPanelDocumentation"); }
 void cDocument::ChangeStatusPanelTasks(bool visible) { PENDING("ChangeStatusPanelTasks"); }
 void cDocument::ChangeStatusPanelTrees(bool visible) { PENDING("ChangeStatusPanelTrees"); }
@@ -86,7 +68,6 @@ void cDocument::ShowEntityText(bool show) { PENDING("ShowEntityText"); }
 void cDocument::ChangeLayout(qint32 layout) { PENDING("ChangeLayout"); }
 void cDocument::NotifyClickEntity(DiagramNode* node) { PENDING("NotifyClickEntity"); }
 void cDocument::NotifyClickLink(DiagramLink* link) { PENDING("NotifyClickLink"); }
-void cDocument::NotifyClickInDiagram() { PENDING("NotifyClickInDiagram"); }
 void cDocument::LoadDocumentationToForm(const XmlNode& documentation, const QString& caption, qint32 netId, qint32 subNetId, const XmlNode& extendedDocumentation) { PENDING("LoadDocumentationToForm"); }
 bool cDocument::VerificarExisteProfile(const QString& description, const QString& profileId) { PENDING("VerificarExisteProfile"); }
 void cDocument::AddRootItemFromActivity(const QString& description, const QString& profileId, qint32 actId, const QString& entityType) { PENDING("AddRootItemFromActivity"); }
@@ -127,11 +108,5 @@ void cDocument::windowSetBaUnload(qint32 value) { PENDING("windowSetBaUnload"); 
 void cDocument::windowUnload() { PENDING("windowUnload"); }
 void cDocument::windowStoreDiagram(const QString& entityPatternPath) { PENDING("windowStoreDiagram"); }
 void cDocument::windowShowRestoredNet(double scrollX, double scrollY) { PENDING("windowShowRestoredNet"); }
-qint32 cDocument::CalcMaxNetId() { PENDING("CalcMaxNetId"); }
-void cDocument::ApplyNetProperties(const XmlNode& net) { PENDING("ApplyNetProperties"); }
-void cDocument::ClearMarksInEntities() { PENDING("ClearMarksInEntities"); }
-void cDocument::UpdateSubproIdByQueues(XmlNode& nets) { PENDING("UpdateSubproIdByQueues"); }
-void cDocument::AddEntitiesToSubprocessByLinking(qint32 subProId) { PENDING("AddEntitiesToSubprocessByLinking"); }
 void cDocument::AddDataConditionToLinks(qint32 sttId, qint32 conditionId, const QString& orgKey, const QString& dstKey, const XmlNode& description) { PENDING("AddDataConditionToLinks"); }
 void cDocument::MakeOffset() { PENDING("MakeOffset"); }
-void cDocument::UpdateBPForSave() { PENDING("UpdateBPForSave"); }
