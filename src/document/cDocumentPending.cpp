@@ -93,4 +93,3 @@ void cDocument::ofrmEditExpActivity_UpdateProfiles() { PENDING("ofrmEditExpActiv
 void cDocument::ofrmEditOrgFrame_UpdateProfiles() { PENDING("ofrmEditOrgFrame_UpdateProfiles"); }
 void cDocument::AddDataConditionToLinks(qint32 sttId, qint32 conditionId, const QString& orgKey, const QString& dstKey, const XmlNode& description) { PENDING("AddDataConditionToLinks"); }
 void cDocument::MakeOffset() { PENDING("MakeOffset"); }
-bool mAssigning = false;        // assignment of an activity to a menu item in progress bool mDrawingPending = false;   // a drawing tool waits for the next click bool mDrawingLocked = false;    // the drawing tool stays after a click QString mPendingTool = cDocument::QStringLiteral("ID_Mouse") { PENDING("QStringLiteral"); }
