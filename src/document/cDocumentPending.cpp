@@ -69,9 +69,6 @@ void cDocument::NotifyClickLink(DiagramLink* link) { PENDING("NotifyClickLink");
 bool cDocument::VerificarExisteProfile(const QString& description, const QString& profileId) { PENDING("VerificarExisteProfile"); }
 void cDocument::AddRootItemFromActivity(const QString& description, const QString& profileId, qint32 actId, const QString& entityType) { PENDING("AddRootItemFromActivity"); }
 void cDocument::Buscar(const QString& pActId, qint32 pNetId) { PENDING("Buscar"); }
-XmlNode cDocument::GetReportFilters() { PENDING("GetReportFilters"); }
-void cDocument::UpdateReportsFilter(const XmlNode& reportsFilter) { PENDING("UpdateReportsFilter"); }
-void cDocument::VerifyReportsData() { PENDING("VerifyReportsData"); }
 void cDocument::AddFlow_MouseDown(qint32 button, qint32 shift, double x, double y) { PENDING("AddFlow_MouseDown"); }
 void cDocument::AddFlow_MouseUp(qint32 button, qint32 shift, double x, double y) { PENDING("AddFlow_MouseUp"); }
 void cDocument::Addflow_MouseMove(qint32 button, qint32 shift, double x, double y) { PENDING("Addflow_MouseMove"); }
