@@ -12,6 +12,7 @@
 #include "document/cDocument.h"
 #include "platform/Notifier.h"
 #include "platform/diagram/DiagramControl.h"
+#include "platform/ThreeD.h"
 #include "platform/diagram/NetManager.h"
 #include "platform/processmodel/BusinessProcess.h"
 
@@ -107,6 +108,14 @@ void installDocumentWindow() {
 
 void cDocument::windowSetCaption(const QString& caption) {
     if (ofrmDocument) ofrmDocument->setCaption(caption);
+}
+
+void cDocument::windowSetNetCaption(const QString& text) {
+    if (ofrmDocument) ofrmDocument->PanelNet->setCaption(text);
+}
+
+void cDocument::windowSelectNet(qint32 netId) {
+    if (ofrmDocument) ofrmDocument->SelectNet(netId);
 }
 
 void cDocument::windowChangeLanguage() {

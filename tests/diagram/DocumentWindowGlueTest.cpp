@@ -86,7 +86,10 @@ protected:
         try {
             doc->DocShow();
         } catch (const Failure& f) {
-            if (pending(f)) return false;
+            if (pending(f)) {
+                qWarning("pending: %s %s", qPrintable(f.description), qPrintable(f.source));
+                return false;
+            }
             ADD_FAILURE() << f.description.toStdString() << f.source.toStdString();
         }
         QCoreApplication::processEvents();
