@@ -214,6 +214,13 @@ void XmlNode::setText(const QString& value) {
         node_.set_value(utf8(value).c_str());
         return;
     }
+    // A lone text child takes the new value in place: rewriting a value (every write-back of
+    // a net) must not pile replaced text nodes up in the attic.
+    pugi::xml_node only = node_.first_child();
+    if (!value.isEmpty() && only && only.type() == pugi::node_pcdata && !only.next_sibling()) {
+        only.set_value(utf8(value).c_str());
+        return;
+    }
     removeAllChildren();
     if (!value.isEmpty()) node_.append_child(pugi::node_pcdata).set_value(utf8(value).c_str());
 }
@@ -235,6 +242,11 @@ void XmlNode::writeValue(const QString& value) {
 
 void XmlNode::setCData(const QString& value) {
     require("setCData");
+    pugi::xml_node only = node_.first_child();
+    if (only && only.type() == pugi::node_cdata && !only.next_sibling()) {
+        only.set_value(utf8(value).c_str());
+        return;
+    }
     removeAllChildren();
     node_.append_child(pugi::node_cdata).set_value(utf8(value).c_str());
 }

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "platform/XmlTemplates.h"
+#include "platform/processmodel/ProcessActivity.h"
 #include "platform/cCustomize.h"
 
 #include <QDir>
@@ -151,4 +152,12 @@ TEST_F(Templates, PatternFoldersNamedByADocumentStayInsideTheTemplatesFolder) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(XmlTemplates::ResolvePatternPath(c.path), c.expected) << c.path.toStdString();
+}
+
+TEST_F(Templates, TheActivityTemplateHoldsTheInboxPartsOfANewActivity) {
+    ProcessActivity fresh;
+    const XmlNode made = fresh.InitNew();
+    const XmlNode shipped = XmlTemplates().GetTemplate(QStringLiteral("Activity"));
+    for (const QString& name : {QStringLiteral("InBoxConfig"), QStringLiteral("InsAttributes")})
+        EXPECT_EQ(shipped.child(name).xml(), made.child(name).xml()) << name.toStdString();
 }

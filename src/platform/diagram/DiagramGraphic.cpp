@@ -198,12 +198,16 @@ void writeLink(XmlNode graphic, const DiagramLink& link) {
     putFont(graphic, link.Font());
     XmlNode points = graphic.child(QStringLiteral("Points"));
     if (!points) points = graphic.appendElement(QStringLiteral("Points"));
-    points.removeAllChildren();
-    for (const QPointF& p : link.Points()) {
-        XmlNode point = points.appendElement(QStringLiteral("Point"));
-        point.appendElementText(QStringLiteral("X"), singleText(p.x()));
-        point.appendElementText(QStringLiteral("Y"), singleText(p.y()));
+    // The Point elements already there take the new values in place: a net written back after
+    // every change must not leave replaced points behind in its document.
+    QList<XmlNode> old = points.children(QStringLiteral("Point"));
+    const QList<QPointF>& now = link.Points();
+    for (qsizetype i = 0; i < now.size(); ++i) {
+        XmlNode point = i < old.size() ? old[i] : points.appendElement(QStringLiteral("Point"));
+        put(point, "X", singleText(now[i].x()));
+        put(point, "Y", singleText(now[i].y()));
     }
+    for (qsizetype i = now.size(); i < old.size(); ++i) points.removeChild(old[i]);
 }
 
 QStringList readLink(const XmlNode& graphic, DiagramLink& link) {

@@ -2,6 +2,12 @@
 // test's temporary folder; PROCYRA_GALLERY=<file.png> keeps a copy for a look, for example
 // under Xvfb with QT_QPA_PLATFORM=xcb.
 #include "platform/controls/ButtonToolBar.h"
+#include "platform/controls/ComboBox.h"
+#include "platform/controls/DataTable.h"
+#include "platform/controls/ListView.h"
+#include "platform/controls/NumericBox.h"
+#include "platform/controls/TimeBox.h"
+#include "platform/controls/TreeViewX.h"
 #include "platform/controls/DockHost.h"
 #include "platform/controls/OutlookBar.h"
 #include "platform/controls/ProgressPanel.h"
@@ -118,4 +124,62 @@ TEST_F(Gallery, EveryControlDrawsInOneWindow) {
     QImage back(path);
     EXPECT_EQ(back.size(), window.size());
     EXPECT_NEAR(dock->panel(3).width(), 4085, 15);
+}
+
+TEST_F(Gallery, GridTreeListAndBoxesDrawInOneWindow) {
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Data controls"));
+    auto* layout = new QVBoxLayout(&window);
+
+    auto* grid = new DataTable;
+    grid->setColumnCount(3);
+    grid->setHeading(0, QStringLiteral("Id"));
+    grid->setHeading(1, QStringLiteral("Description"));
+    grid->setHeading(2, QStringLiteral("Cost"));
+    grid->setColumnKind(2, DataKind::Number);
+    for (int i = 0; i < 4; ++i) {
+        const int row = grid->addRow();
+        grid->setValue(row, 0, QStringLiteral("A%1").arg(i + 1));
+        grid->setValue(row, 1, QStringLiteral("Activity %1").arg(i + 1));
+        grid->setValue(row, 2, 10 * (i + 1));
+    }
+    layout->addWidget(grid, 2);
+
+    auto* row = new QHBoxLayout;
+    auto* tree = new TreeViewX;
+    const TreeNode net = tree->addNode(tree->root(), QStringLiteral("K|1"), QStringLiteral("Order handling"));
+    tree->addNode(net, QStringLiteral("K|2"), QStringLiteral("Check stock"));
+    tree->addNode(net, QStringLiteral("K|3"), QStringLiteral("Ship"));
+    row->addWidget(tree);
+    auto* list = new ListView;
+    list->addColumn(QStringLiteral("Version"));
+    list->add(0, QStringLiteral("v1"), QStringLiteral("Version 1"));
+    list->add(0, QStringLiteral("v2"), QStringLiteral("Version 2"));
+    row->addWidget(list);
+    layout->addLayout(row, 2);
+
+    auto* boxes = new QHBoxLayout;
+    auto* combo = new ComboBox;
+    combo->addItem(QStringLiteral("Minutes"));
+    combo->addItem(QStringLiteral("Hours"));
+    combo->setText(QStringLiteral("Hours"));
+    auto* number = new NumericBox;
+    number->setValue(42);
+    auto* time = new TimeBox;
+    time->setText(QStringLiteral("08:30"));
+    boxes->addWidget(combo);
+    boxes->addWidget(number);
+    boxes->addWidget(time);
+    layout->addLayout(boxes);
+
+    window.resize(700, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage shot = window.grab().toImage();
+    ASSERT_TRUE(shot.save(root.filePath(QStringLiteral("data-gallery.png"))));
+    const QString keep = qEnvironmentVariable("PROCYRA_GALLERY_DATA");
+    if (!keep.isEmpty()) {
+        EXPECT_TRUE(shot.save(keep));
+    }
+    EXPECT_EQ(shot.size(), window.size());
 }

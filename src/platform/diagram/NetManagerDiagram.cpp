@@ -1,0 +1,415 @@
+// The net manager's operations that move nets to and from a diagram.
+
+#include "platform/diagram/DiagramControl.h"
+#include "platform/diagram/DiagramGraphic.h"
+#include "platform/diagram/NetElements.h"
+#include "platform/diagram/NetFormat.h"
+#include "platform/diagram/NetManager.h"
+#include "platform/diagram/NetPatterns.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+using namespace NetElements;
+
+namespace {
+
+const QString kGraphic = QStringLiteral("Graphic");
+const QString kLanguages = QStringLiteral("Languages");
+const QString kOutLinks = QStringLiteral("OutLinks");
+const QString kType = QStringLiteral("Type");
+
+// Where entities without a stored look are put: a grid of cells as large as the largest of
+// them, in the order of their ids.
+constexpr int FallbackColumns = 8;
+constexpr double FallbackMargin = 720;
+
+// The pattern look of each type, read at most once per drawing.
+class PatternLooks {
+public:
+    explicit PatternLooks(QString folder) : folder_(std::move(folder)) {}
+
+    XmlNode entity(const QString& type) {
+        auto it = entities_.find(type);
+        if (it == entities_.end()) it = entities_.insert(type, load([&] { return NetPatterns::entity(folder_, type); }));
+        return it.value();
+    }
+    XmlNode link(const QString& type) {
+        auto it = links_.find(type);
+        if (it == links_.end()) it = links_.insert(type, load([&] { return NetPatterns::link(folder_, type); }));
+        return it.value();
+    }
+
+private:
+    template <class F>
+    static XmlNode load(F pattern) {
+        try {
+            return pattern().child(kGraphic);
+        } catch (const Failure& f) {
+            // The drawing goes on with the control's own look for this type.
+            qWarning("net manager: no pattern look: %s", qUtf8Printable(f.description));
+            return {};
+        }
+    }
+    QString folder_;
+    QHash<QString, XmlNode> entities_;
+    QHash<QString, XmlNode> links_;
+};
+
+QString typeOf(const XmlNode& element) { return element.child(kType).text(); }
+
+// The text a node shows: the default text of the entity; a border entity shows its
+// description (the name of what it stands for).
+QString shownText(const XmlNode& entity) {
+    if (NetFormat::isBorderType(typeOf(entity)))
+        return defaultText(entity.child(QStringLiteral("Properties")).child(QStringLiteral("Description")).child(kLanguages));
+    return defaultText(entity.child(kLanguages));
+}
+
+void logUnread(const QStringList& bad, const QString& key) {
+    if (!bad.isEmpty())
+        qWarning("net manager: %s keeps its look for the unreadable %s", qUtf8Printable(key),
+                 qUtf8Printable(bad.join(QStringLiteral(", "))));
+}
+
+// The Graphic child of an entity or link, made where the format puts it when missing.
+XmlNode graphicOf(XmlNode element) {
+    XmlNode g = element.child(kGraphic);
+    if (!g.isNull()) return g;
+    XmlNode made = element.ownerDocument().createElement(kGraphic);
+    return element.insertBefore(made, element.child(kOutLinks));
+}
+
+qint32 entityIdOfNode(const DiagramNode* node) {
+    return node && NetFormat::isEntityKey(node->Key()) ? NetFormat::keyId(node->Key()) : -1;
+}
+
+// The Link element a diagram link shows, or none.
+XmlNode linkElement(const XmlNode& net, const DiagramLink* link) {
+    if (!link || !NetFormat::isEntityKey(link->Key())) return {};
+    const qint32 org = entityIdOfNode(link->Org());
+    if (org < 0) return {};
+    const XmlNode entity = findEntity(net, org);
+    return entity.isNull() ? XmlNode() : findLink(entity, NetFormat::keyId(link->Key()));
+}
+
+// A node for the entity, keyed, tagged, showing its text and look.
+DiagramNode* drawEntity(DiagramControl& diagram, const XmlNode& entity, qint32 id, PatternLooks& looks,
+                        bool& withoutLook) {
+    const QString type = typeOf(entity);
+    DiagramNode* node = diagram.Nodes().Add(0, 0, 0, 0);
+    node->setKey(NetFormat::makeKey(id));
+    node->setTag(type);
+    node->setText(shownText(entity));  // before the look: a stored size wins over auto-sizing
+    node->setSourceEntity(entity);
+    const XmlNode graphic = entity.child(kGraphic);
+    withoutLook = graphic.isNull();
+    const XmlNode look = withoutLook ? looks.entity(type) : graphic;
+    if (!look.isNull()) logUnread(DiagramGraphic::readNode(look, *node), node->Key());
+    return node;
+}
+
+DiagramLink* drawLink(DiagramControl& diagram, const XmlNode& link, DiagramNode* org, DiagramNode* dst,
+                      PatternLooks& looks) {
+    DiagramLink* l = diagram.AddLink(org, dst);
+    l->setKey(NetFormat::makeKey(idOr(link, QStringLiteral("LinkId"), 0)));
+    l->setTag(typeOf(link));
+    l->setText(defaultText(link.child(kLanguages)));
+    XmlNode look = link.child(kGraphic);
+    if (look.isNull()) look = looks.link(NetFormat::CommonLink);
+    if (!look.isNull()) logUnread(DiagramGraphic::readLink(look, *l), l->Key());
+    return l;
+}
+
+void drawNet(DiagramControl& diagram, const XmlNode& net, PatternLooks& looks) {
+    const QList<XmlNode> entities = entityList(net);
+    QHash<qint32, DiagramNode*> nodes;
+    nodes.reserve(entities.size());
+    QList<std::pair<qint32, DiagramNode*>> placeLater;
+    for (const XmlNode& e : entities) {
+        const qint32 id = idOr(e, QStringLiteral("EntityId"), -1);
+        if (id < 0 || nodes.contains(id)) {
+            qWarning("net manager: an entity without a usable EntityId is not drawn");
+            continue;
+        }
+        bool withoutLook = false;
+        DiagramNode* node = drawEntity(diagram, e, id, looks, withoutLook);
+        nodes.insert(id, node);
+        if (withoutLook) placeLater.append({id, node});
+    }
+    std::sort(placeLater.begin(), placeLater.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    double cellWidth = 0;
+    double cellHeight = 0;
+    for (const auto& [id, node] : std::as_const(placeLater)) {
+        cellWidth = std::max(cellWidth, node->Width() + FallbackMargin);
+        cellHeight = std::max(cellHeight, node->Height() + FallbackMargin);
+    }
+    for (int i = 0; i < placeLater.size(); ++i) {
+        DiagramNode* node = placeLater[i].second;
+        node->setLeft(FallbackMargin + (i % FallbackColumns) * cellWidth);
+        node->setTop(FallbackMargin + (i / FallbackColumns) * cellHeight);
+        node->ZOrder(node->Tag() == NetFormat::OrganizationalFrame ? 1 : 0);
+    }
+    for (const XmlNode& e : entities) {
+        DiagramNode* org = nodes.value(idOr(e, QStringLiteral("EntityId"), -1));
+        if (!org) continue;
+        for (const XmlNode& l : linksOf(e)) {
+            DiagramNode* dst = nodes.value(idOr(l, QStringLiteral("EntityDstId"), -1));
+            if (!dst) {
+                qWarning("net manager: a link of %s ends at no entity of the net and is not drawn",
+                         qUtf8Printable(org->Key()));
+                continue;
+            }
+            drawLink(diagram, l, org, dst, looks);
+        }
+    }
+}
+
+}  // namespace
+
+// ---- net and diagram -------------------------------------------------------------------------
+
+void NetManager::LoadDiagram(DiagramControl& diagram, const XmlNode& net, DiagramControl*, qint32&) {
+    traced("NetManager.LoadDiagram", [&] {
+        if (net.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set: no net"));
+        PatternLooks looks(NetPatterns::defaultEntityFolder());
+        drawNet(diagram, net, looks);
+        diagram.setShowTexts(GetShowTexts(net) != 1);
+    });
+}
+
+void NetManager::RedrawDiagram(DiagramControl& diagram, const XmlNode& net, DiagramControl* hidden, bool&) {
+    traced("NetManager.RedrawDiagram", [&] {
+        qint32 unused = 0;
+        LoadDiagram(diagram, net, hidden, unused);
+    });
+}
+
+void NetManager::SaveDiagram(XmlNode& net, DiagramControl& diagram, const QString&) {
+    traced("NetManager.SaveDiagram", [&] {
+        if (net.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set: no net"));
+        const QHash<qint32, XmlNode> byId = entityMap(net);
+        for (DiagramNode* node : diagram.Nodes()) {
+            const XmlNode e = byId.value(entityIdOfNode(node));
+            if (!e.isNull()) DiagramGraphic::writeNode(graphicOf(e), *node);
+        }
+        for (DiagramLink* link : diagram.allLinks()) {
+            if (!NetFormat::isEntityKey(link->Key())) continue;
+            const XmlNode org = byId.value(entityIdOfNode(link->Org()));
+            if (org.isNull()) continue;
+            const XmlNode l = findLink(org, NetFormat::keyId(link->Key()));
+            if (!l.isNull()) DiagramGraphic::writeLink(graphicOf(l), *link);
+        }
+        XmlNode props = ensureChild(net, QStringLiteral("Properties"));
+        setPlain(props, QStringLiteral("ShowGrid"), NetFormat::boolText(diagram.ShowGrid()));
+        setPlain(props, QStringLiteral("SnapToGrid"), NetFormat::boolText(diagram.SnapToGrid()));
+        setPlain(props, QStringLiteral("GridSize"), NetFormat::singleText(diagram.XGrid()));
+        setPlain(props, QStringLiteral("GridColor"), NetFormat::colorText(diagram.GridColor()));
+        setPlain(props, QStringLiteral("GridStyle"), QString::number(diagram.GridStyle()));
+        setPlain(props, QStringLiteral("BackColor"), NetFormat::colorText(diagram.BackColor()));
+        setPlain(props, QStringLiteral("ZoomLevel"), QString::number(diagram.XZoom()));
+    });
+}
+
+void NetManager::RefreshNodeLinks(XmlNode& net, DiagramNode* node) {
+    traced("NetManager.RefreshNodeLinks", [&] {
+        if (!node) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set: no node"));
+        QList<DiagramLink*> links = node->OutLinks().toList();
+        links += node->InLinks().toList();
+        for (DiagramLink* link : std::as_const(links)) {
+            const XmlNode l = linkElement(net, link);
+            if (!l.isNull()) link->setText(defaultText(l.child(kLanguages)));
+        }
+    });
+}
+
+void NetManager::SetNodeDefaultSettings(DiagramNode*& node, const QString& entityPatternFolder) {
+    traced("NetManager.SetNodeDefaultSettings", [&] {
+        if (!node) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set: no node"));
+        XmlNode look = NetPatterns::entity(entityPatternFolder, node->Tag()).child(kGraphic);
+        if (look.isNull()) return;
+        for (const char* kept : {"Left", "Top", "Width", "Height", "ZIndex", "Picture"}) {
+            const XmlNode c = look.child(QLatin1String(kept));
+            if (!c.isNull()) look.removeChild(c);
+        }
+        const QRectF rect = node->Rect();
+        logUnread(DiagramGraphic::readNode(look, *node), node->Key());
+        node->setRect(rect);
+    });
+}
+
+void NetManager::ShowTexts(XmlNode& net, DiagramControl& diagram, bool show) {
+    traced("NetManager.ShowTexts", [&] {
+        setShowTexts(net, show);
+        diagram.setShowTexts(show);
+    });
+}
+
+// ---- entities --------------------------------------------------------------------------------
+
+void NetManager::CreateEntity(XmlNode& net, double x, double y, DiagramControl& diagram, const QString& type,
+                              const QString& entityPatternFolder, const XmlNode& languages, qint32&) {
+    traced("NetManager.CreateEntity", [&] {
+        const XmlNode entity = addEntity(net, x, y, type, entityPatternFolder, languages, 0);
+        PatternLooks looks(entityPatternFolder);
+        bool withoutLook = false;
+        DiagramNode* node = drawEntity(diagram, entity, idOf(entity, QStringLiteral("EntityId")), looks, withoutLook);
+        if (withoutLook) {
+            node->setLeft(x);
+            node->setTop(y);
+        }
+        node->ZOrder(0);
+        DiagramGraphic::writeNode(graphicOf(entity), *node);  // the net holds what the diagram shows
+        diagram.setSelectedNode(node);
+    });
+}
+
+void NetManager::SetSelectedEntitiesText(XmlNode& nets, XmlNode& net, DiagramControl& diagram, const XmlNode& textNode) {
+    traced("NetManager.SetSelectedEntitiesText", [&] {
+        QList<qint32> ids;
+        QList<DiagramNode*> nodes;
+        for (DiagramNode* node : diagram.SelNodes()) {
+            const qint32 id = entityIdOfNode(node);
+            if (id < 0 || findEntity(net, id).isNull()) continue;
+            ids.append(id);
+            nodes.append(node);
+        }
+        setEntitiesText(nets, net, ids, textNode);
+        const QString text = defaultText(languagesOf(textNode));
+        for (DiagramNode* node : std::as_const(nodes))
+            if (!NetFormat::isBorderType(node->Tag())) node->setText(text);
+    });
+}
+
+// ---- links -----------------------------------------------------------------------------------
+
+void NetManager::AddLink(XmlNode& net, const QString& orgKey, const QString& dstKey, DiagramControl& diagram,
+                         const QString& entityPatternFolder, qint32&) {
+    traced("NetManager.AddLink", [&] {
+        DiagramNode* org = diagram.Nodes().Item(orgKey);
+        DiagramNode* dst = diagram.Nodes().Item(dstKey);
+        XmlNode link = addLink(net, NetFormat::keyId(orgKey), NetFormat::keyId(dstKey), entityPatternFolder);
+        PatternLooks looks(entityPatternFolder);
+        DiagramLink* l = drawLink(diagram, link, org, dst, looks);
+        l->ZOrder(0);
+        DiagramGraphic::writeLink(graphicOf(link), *l);
+        diagram.setSelectedLink(l);
+    });
+}
+
+void NetManager::SetLinkCondition(XmlNode& nets, XmlNode& net, const XmlNode& description, qint32 sttId,
+                                  qint32 conditionId, DiagramLink*& link) {
+    traced("NetManager.SetLinkCondition", [&] {
+        setLinkConditionTexts(nets, net, description, sttId, conditionId);
+        if (!link) return;
+        const QString text = defaultText(languagesOf(description));
+        link->setText(text);
+        DiagramControl* diagram = link->control();
+        if (!diagram) return;
+        for (DiagramLink* other : diagram->allLinks()) {
+            const XmlNode l = linkElement(net, other);
+            if (!l.isNull() && idOr(l, QStringLiteral("SttId"), -1) == sttId &&
+                idOr(l, QStringLiteral("ConditionId"), -1) == conditionId)
+                other->setText(text);
+        }
+    });
+}
+
+// ---- clipboard and patterns ------------------------------------------------------------------
+
+void NetManager::PasteEntities(XmlNode& net, const QString& entityPatternFolder, DiagramControl& diagram,
+                               const XmlNode& languages, qint32&) {
+    traced("NetManager.PasteEntities", [&] {
+        QHash<DiagramNode*, qint32> made;
+        for (DiagramNode* node : diagram.SelNodes().toList()) {
+            const qint32 existing = entityIdOfNode(node);
+            if (existing >= 0 && !findEntity(net, existing).isNull()) continue;  // already an entity of the net
+            const XmlNode entity =
+                importEntity(net, node->SourceEntity(), node->Tag(), entityPatternFolder, languages, true);
+            const qint32 id = idOf(entity, QStringLiteral("EntityId"));
+            node->setKey(NetFormat::makeKey(id));
+            node->setSourceEntity(entity);
+            node->setText(shownText(entity));
+            DiagramGraphic::writeNode(graphicOf(entity), *node);
+            made.insert(node, id);
+        }
+        for (DiagramLink* link : diagram.SelLinks().toList()) {
+            if (!made.contains(link->Org()) || !made.contains(link->Dst())) continue;
+            const XmlNode l =
+                importLink(net, made.value(link->Org()), made.value(link->Dst()), {}, entityPatternFolder, true);
+            link->setKey(NetFormat::makeKey(idOf(l, QStringLiteral("LinkId"))));
+            link->setTag(typeOf(l));
+            link->setText(QString());  // a pasted link carries no condition yet
+            DiagramGraphic::writeLink(graphicOf(l), *link);
+        }
+    });
+}
+
+void NetManager::CopySelectionToNet(XmlNode& net, const QString& entityPatternFolder, DiagramControl& diagram,
+                                    const XmlNode& languages, qint32&) {
+    traced("NetManager.CopySelectionToNet", [&] {
+        QHash<DiagramNode*, qint32> copied;
+        QList<DiagramNode*> order;
+        for (DiagramNode* node : diagram.SelNodes()) {
+            const QString type = node->Tag();
+            if (!NetFormat::isEntityType(type) || type == NetFormat::TitleEntity || NetFormat::isBorderType(type))
+                continue;
+            const XmlNode entity = importEntity(net, node->SourceEntity(), type, entityPatternFolder, languages, false);
+            DiagramGraphic::writeNode(graphicOf(entity), *node);
+            copied.insert(node, idOf(entity, QStringLiteral("EntityId")));
+            order.append(node);
+        }
+        for (DiagramNode* node : std::as_const(order))
+            for (DiagramLink* link : node->OutLinks()) {
+                if (!copied.contains(link->Dst())) continue;
+                const XmlNode source = node->SourceEntity();
+                const XmlNode sourceLink = source.isNull() || !NetFormat::isEntityKey(link->Key())
+                                               ? XmlNode()
+                                               : findLink(source, NetFormat::keyId(link->Key()));
+                const XmlNode l = importLink(net, copied.value(node), copied.value(link->Dst()), sourceLink,
+                                             entityPatternFolder, false);
+                DiagramGraphic::writeLink(graphicOf(l), *link);
+            }
+    });
+}
+
+// ---- deletions -------------------------------------------------------------------------------
+
+void NetManager::deleteNodes(XmlNode& net, XmlNode& nets, DiagramControl& diagram, const QList<DiagramNode*>& nodes) {
+    QList<qint32> ids;
+    QList<QPointer<DiagramNode>> loose;  // nodes that name nothing of the net: nothing of the document goes
+    for (DiagramNode* node : nodes) {
+        const qint32 id = entityIdOfNode(node);
+        if (id >= 0 && !findEntity(net, id).isNull())
+            ids.append(id);
+        else
+            loose.append(node);
+    }
+    for (qint32 id : removeEntities(nets, net, ids)) diagram.Nodes().Remove(NetFormat::makeKey(id));
+    for (const QPointer<DiagramNode>& node : std::as_const(loose))
+        if (node) diagram.RemoveNode(node);
+}
+
+void NetManager::DeleteSelectedNode(XmlNode& net, XmlNode& nets, DiagramControl& diagram) {
+    traced("NetManager.DeleteSelectedNode", [&] {
+        if (DiagramNode* node = diagram.SelectedNode()) deleteNodes(net, nets, diagram, {node});
+    });
+}
+
+void NetManager::DeleteSelectedNodes(XmlNode& net, XmlNode& nets, DiagramControl& diagram) {
+    traced("NetManager.DeleteSelectedNodes",
+           [&] { deleteNodes(net, nets, diagram, diagram.SelNodes().toList()); });
+}
+
+void NetManager::DeleteSelectedLink(XmlNode& nets, XmlNode& net, DiagramControl& diagram) {
+    traced("NetManager.DeleteSelectedLink", [&] {
+        DiagramLink* link = diagram.SelectedLink();
+        if (!link) return;
+        if (linkElement(net, link).isNull()) {
+            diagram.RemoveLink(link);  // a link the net does not hold
+            return;
+        }
+        if (removeLink(nets, net, entityIdOfNode(link->Org()), NetFormat::keyId(link->Key()))) diagram.RemoveLink(link);
+    });
+}
