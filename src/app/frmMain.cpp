@@ -90,6 +90,8 @@ frmMain::frmMain()
     ssToolMain = new platform::ToolBarControl(this, QStringLiteral("ssToolMain"));
     ssToolMain->loadDefinition(
         platform::ToolBarControl::definitionPath(QStringLiteral("frmMain"), QStringLiteral("ssToolMain")));
+    // Two rows of bands: files, editing and drawing above, the formats below.
+    quietStep([&] { insertToolBarBreak(ssToolMain->band(QStringLiteral("Diagram")).toolBar()); });
     TabDockMain = new platform::DockHost(this);
     TabDockMain->setObjectName(QStringLiteral("TabDockMain"));
     connect(TabDockMain, &platform::DockHost::formDocked, this, [this](platform::DockedForm* form) {
@@ -130,11 +132,13 @@ void frmMain::Load() {
     lFirstActivation = true;
     step([&] { ofrmTemplates = new frmTemplatesNavigator(); }, [&](const Failure& f) { report(f, "Form_Load", false); });
     step([&] { ssToolMain->setRedraw(false); }, [&](const Failure& f) { report(f, "Form_Load", false); });
+    const QList<platform::Tool*> menuBar = ssToolMain->menuBarTools();
     for (platform::Tool* tool : ssToolMain->tools()) {
         quietStep([&] {
             tool->setDisplaySetting(16);
-            // A tool whose ID has no picture keeps the one it has.
-            if (imgToolbar.exists(tool->id())) tool->setPicture(imgToolbar.icon(tool->id()));
+            // A tool whose ID has no picture keeps the one it has. The menu bar shows words:
+            // a picture there would take the place of its caption.
+            if (imgToolbar.exists(tool->id()) && !menuBar.contains(tool)) tool->setPicture(imgToolbar.icon(tool->id()));
         });
     }
     quietStep([&] {
