@@ -34,7 +34,7 @@ TEST_F(AppTest, AZoomTextThatIsNoNumberIsReportedByTheDispatch) {
     driver->answerMessage(MsgResult::Ok);
     click(QStringLiteral("ID_ZoomIn"));
     ASSERT_EQ(driver->messages().size(), 1);
-    const MessageRequest& box = driver->messages().at(0).message;
+    const MessageRequest box = driver->messages().at(0).message;
     EXPECT_EQ(box.icon, MsgIcon::Critical);
     EXPECT_TRUE(box.text.startsWith(QLatin1String("Error: 13\r")));
     EXPECT_TRUE(box.text.endsWith(QLatin1String(" cApplication.oToolMain_ToolClick() ")));
