@@ -1,1 +1,0 @@
-// The docwindow folder's library starts here.

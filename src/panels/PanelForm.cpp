@@ -1,0 +1,33 @@
+#include "panels/PanelForm.h"
+
+#include "core/General.h"
+#include "core/TextLoader.h"
+
+#include <QApplication>
+
+PanelForm::PanelForm(const QString& name, const QString& caption, QWidget* parent) : QWidget(parent) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    connect(qApp, &QApplication::focusChanged, this, &PanelForm::focusChanged);
+}
+
+std::optional<QString> PanelForm::loadText(const QString& key) const {
+    TextLoader texts;
+    if (!texts.isOpen()) return std::nullopt;
+    return texts.get(objectName(), key);
+}
+
+void PanelForm::focusChanged(QWidget* old, QWidget* now) {
+    const bool wasIn = old && (old == this || isAncestorOf(old));
+    const bool isIn = now && (now == this || isAncestorOf(now));
+    if (wasIn == isIn) return;
+    try {
+        if (isIn)
+            raise([&] { Q_EMIT Activate(); });
+        else
+            raise([&] { Q_EMIT Deactivate(); });
+    } catch (const Failure& f) {
+        General::ReportError(f, objectName() + (isIn ? QStringLiteral(".Form_Activate") : QStringLiteral(".Form_Deactivate")),
+                             Caption(), false);
+    }
+}

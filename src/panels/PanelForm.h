@@ -1,0 +1,55 @@
+#pragma once
+// A side panel of the document window: a form that the window docks under the form's own
+// name ("frmTasks", "frmDocumentation", "frmTrees").
+//
+// - Activation: Activate is raised when the focus enters the panel from outside it,
+//   Deactivate when it leaves the panel; a failure that a handler sends back is reported
+//   (logged, with the panel's caption as title).
+// - Events: every event of a panel is raised through raise(), so that the failure of the
+//   window's relay comes back to the panel procedure that raised it (EventRaiser).
+// - Texts: the panel's language section is its name; the key "Caption" holds its caption.
+
+#include "panels/EventRaiser.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class PanelForm : public QWidget {
+    Q_OBJECT
+public:
+    // name: the form's name, also its objectName and language section; caption: the design
+    // caption, shown until the language texts are loaded.
+    PanelForm(const QString& name, const QString& caption, QWidget* parent = nullptr);
+
+    QString Caption() const { return windowTitle(); }
+    void setCaption(const QString& caption) { setWindowTitle(caption); }
+
+    // Emits an event of this panel; throws the failure that a handler left (EventRaiser).
+    template <class Emit>
+    void raise(Emit&& emitEvent) {
+        events_.raise(std::forward<Emit>(emitEvent));
+    }
+    // Connects a handler to an event of this panel (EventRaiser::handle).
+    template <class Signal, class Handler>
+    QMetaObject::Connection handle(Signal signal, const QObject* receiver, QString procedure, Handler handler) {
+        using Owner = typename QtPrivate::FunctionPointer<Signal>::Object;
+        return events_.handle(static_cast<const Owner*>(this), signal, receiver, std::move(procedure),
+                              std::move(handler));
+    }
+
+Q_SIGNALS:
+    void Activate();
+    void Deactivate();
+
+protected:
+    // Reads key of the panel's language section; none when the language file does not open.
+    // A failure of the settings store is raised.
+    std::optional<QString> loadText(const QString& key) const;
+
+private:
+    void focusChanged(QWidget* old, QWidget* now);
+
+    EventRaiser events_;
+};
