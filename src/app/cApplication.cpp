@@ -6,6 +6,10 @@
 #include "core/General.h"
 #include "core/UiServices.h"
 #include "document/cDocument.h"
+#include "docwindow/frmDocument.h"
+#include "docwindow/frmTrees.h"
+#include "panels/frmDocumentation.h"
+#include "panels/frmTasks.h"
 #include "platform/Notifier.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ToolBarControl.h"
@@ -31,7 +35,10 @@ cApplication::~cApplication() {
     quietStep([&] {
         if (ofrmMain && ofrmMain->isVisible()) ofrmMain->UnloadByCode();
     });
-    quietStep([&] { delete std::exchange(ofrmMain, nullptr); });
+    quietStep([&] {
+        if (ofrmMain) frmDocument::setMdiArea(nullptr);
+        delete std::exchange(ofrmMain, nullptr);
+    });
     oToolMain = nullptr;
     oStatusBar = nullptr;
     oTabDockMain = nullptr;
@@ -74,6 +81,8 @@ void cApplication::AppInit() {
         oToolMain = ofrmMain->ssToolMain;
         oStatusBar = ofrmMain->StatusBar;
         oTabDockMain = ofrmMain->TabDockMain;
+        // The document windows open in the main window's work area.
+        frmDocument::setMdiArea(ofrmMain->workArea);
         connect(oToolMain, &platform::ToolBarControl::toolClick, this,
                 [this](platform::Tool* tool) { oToolMain_ToolClick(tool); });
 
