@@ -13,6 +13,8 @@
 #include "platform/Notifier.h"
 #include "platform/diagram/DiagramControl.h"
 #include "platform/ThreeD.h"
+
+#include <QScopeGuard>
 #include "platform/diagram/NetManager.h"
 #include "platform/processmodel/BusinessProcess.h"
 
@@ -177,7 +179,13 @@ void cDocument::DocShow() {
     traced("cDocument.DocShow", [&] {
         if (!ofrmDocument) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no window"));
         ofrmDocument->Show();
-        DrawNet();
+        {
+            // Drawing the net applies its stored look through the view commands, which count as
+            // edits; showing a document is not one, so an untouched document closes without a question.
+            const bool changed = mChanged;
+            const auto keep = qScopeGuard([&] { mChanged = changed; });
+            DrawNet();
+        }
         BusinessProcess& process = GetBusinessProcess();
         ofrmDocument->SetNets(mNets);
         ofrmDocument->SetBusinessProcess(process);

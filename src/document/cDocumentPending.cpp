@@ -34,7 +34,6 @@ void cDocument::ChangeBusinessProcesDescription(const XmlNode& description) { PE
 void cDocument::ChangeEntityPicture(const DiagramPicture& picture) { PENDING("ChangeEntityPicture"); }
 void cDocument::PutPictureDispatcher(bool withDispatchers) { PENDING("PutPictureDispatcher"); }
 void cDocument::DiagramToolClick(const QString& toolId, bool& pressed) { PENDING("DiagramToolClick"); }
-void cDocument::CancelDrawing() { PENDING("CancelDrawing"); }
 void cDocument::CreateEntityByDrawing(double x, double y, const QString& entityPatternPath) { PENDING("CreateEntityByDrawing"); }
 void cDocument::SelectAll() { PENDING("SelectAll"); }
 void cDocument::DeleteSelectedEntities() { PENDING("DeleteSelectedEntities"); }

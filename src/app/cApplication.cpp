@@ -1,0 +1,178 @@
+// The application object: creation, start-up, shut-down and the active document.
+#include "app/cApplication.h"
+
+#include "app/frmMain.h"
+#include "app/frmSplash.h"
+#include "core/General.h"
+#include "core/UiServices.h"
+#include "document/cDocument.h"
+#include "docwindow/frmDocument.h"
+#include "docwindow/frmTrees.h"
+#include "panels/frmDocumentation.h"
+#include "panels/frmTasks.h"
+#include "platform/Notifier.h"
+#include "platform/cCustomize.h"
+#include "diagram/DocumentWindow.h"
+#include "platform/controls/ToolBarControl.h"
+
+#include <QFileInfo>
+
+#include <limits>
+
+cApplication::cApplication() {
+    traced("cApplication.Class_Initialize", [&] {
+        oNotifier = new Notifier(this);
+        connectNotifier();
+        buildCommandTable();
+        nLastDocId = 0;
+        lToolClickEnabled = true;
+        // The save operations of the documents ask the application whether a file is open.
+        General::SetExistFileQuery([this](const QString& path) { return ExistFileInApp(path); });
+        // Documents get their window from the window's folder, and ask which one is active.
+        installDocumentWindow();
+        cDocument::SetActiveDocumentQuery([this](const cDocument& d) { return &d == mActiveDocument.get(); });
+    });
+}
+
+cApplication::~cApplication() {
+    quietStep([&] { General::SetExistFileQuery({}); });
+    quietStep([&] { cDocument::SetActiveDocumentQuery({}); });
+    quietStep([&] {
+        if (ofrmMain && ofrmMain->isVisible()) ofrmMain->UnloadByCode();
+    });
+    quietStep([&] {
+        if (ofrmMain) frmDocument::setMdiArea(nullptr);
+        delete std::exchange(ofrmMain, nullptr);
+    });
+    oToolMain = nullptr;
+    oStatusBar = nullptr;
+    oTabDockMain = nullptr;
+    quietStep([&] {
+        for (const QMetaObject::Connection& c : std::exchange(mActiveConnections, {})) disconnect(c);
+        mActiveDocument.reset();
+    });
+    quietStep([&] { Documents = DocumentCollection(); });
+    if (General::gApplication == this) General::gApplication = nullptr;
+}
+
+void cApplication::setActiveDocument(const std::shared_ptr<cDocument>& document) {
+    if (mActiveDocument == document) return;
+    for (const QMetaObject::Connection& c : std::exchange(mActiveConnections, {})) disconnect(c);
+    mActiveDocument = document;
+    if (!document) return;
+    mActiveConnections << document->handle(&cDocument::ActualizarRedraw, this, QStringLiteral("cApplication.ActiveDocument_ActualizarRedraw"),
+                                           [this](bool on) { ActiveDocument_ActualizarRedraw(on); });
+    mActiveConnections << document->handle(&cDocument::ActualizarUndo, this, QStringLiteral("cApplication.ActiveDocument_ActualizarUndo"),
+                                           [this](bool enabled) { ActiveDocument_ActualizarUndo(enabled); });
+    mActiveConnections << document->handle(&cDocument::ActualizarRedo, this, QStringLiteral("cApplication.ActiveDocument_ActualizarRedo"),
+                                           [this](bool enabled) { ActiveDocument_ActualizarRedo(enabled); });
+}
+
+qint32 cApplication::GetNextDocId() {
+    return traced("cApplication.GetNextDocId", [&] {
+        if (nLastDocId == std::numeric_limits<qint32>::max())
+            throw Failure(FailureNo::Overflow, QStringLiteral("Overflow"));
+        return ++nLastDocId;
+    });
+}
+
+void cApplication::AppInit() {
+    traced("cApplication.AppInit", [&] {
+        cCustomize settings;
+
+        ofrmMain = new frmMain();
+        ofrmMain->setDestroyHandler([this] { ofrmMain_Destroy(); });
+        ofrmMain->Load();
+        oToolMain = ofrmMain->ssToolMain;
+        oStatusBar = ofrmMain->StatusBar;
+        oTabDockMain = ofrmMain->TabDockMain;
+        // The document windows open in the main window's work area.
+        frmDocument::setMdiArea(ofrmMain->workArea);
+        connect(oToolMain, &platform::ToolBarControl::toolClick, this,
+                [this](platform::Tool* tool) { oToolMain_ToolClick(tool); });
+
+        ofrmMain->ChangeSettings();
+        settings.RestoreToolbar(*oToolMain);
+
+        mMRUFileList.clear();
+        GetMRUFileList();
+        MakeMRU();
+
+        platform::Tool& font = oToolMain->tool(QStringLiteral("ID_Font"));
+        for (const QString& name : ui().fontFamilies())
+            if (!name.trimmed().isEmpty()) font.addItem(name);
+        font.setText(QStringLiteral("Times New Roman"));
+        oToolMain->tool(QStringLiteral("ID_FontSize")).setText(QStringLiteral("10"));
+
+        // The last choice of each split tool, applied by a click on its face.
+        oToolMain->tool(QStringLiteral("ID_Shape")).setTag(QVariant::fromValue<qint32>(1));
+        oToolMain->tool(QStringLiteral("ID_ShapeAligment")).setTag(QVariant::fromValue<qint32>(0));
+        oToolMain->tool(QStringLiteral("ID_ShapeRotate")).setTag(QVariant::fromValue<qint32>(0));
+        oToolMain->tool(QStringLiteral("ID_DrawWidth")).setTag(QVariant::fromValue<qint16>(1));
+        oToolMain->tool(QStringLiteral("ID_ShapeBorderStyle")).setTag(QVariant::fromValue<qint32>(0));
+        oToolMain->tool(QStringLiteral("ID_ShapeAlignments")).setTag(QVariant::fromValue<qint32>(0));
+        oToolMain->tool(QStringLiteral("ID_ZOrder")).setTag(QVariant::fromValue<qint16>(0));
+        oToolMain->tool(QStringLiteral("ID_Grid")).setState(1);
+        oToolMain->tool(QStringLiteral("ID_LineStyle")).setTag(QVariant::fromValue<qint32>(1));
+
+        lTemplatesVisible = oToolMain->tool(QStringLiteral("ID_Templates")).state() == 1;
+        ofrmMain->WinTemplatesVisible = lTemplatesVisible;
+
+        ChangeLanguage();
+        ToolbarChangeStatus(false);
+        ChangeStatusConnectTool();
+
+        ofrmMain->showMaximized();
+
+        if (frmSplash* splash = std::exchange(General::gSplash, nullptr)) {
+            splash->Unload();
+            splash->deleteLater();
+        }
+
+        // A command line that names no existing file opens nothing and says nothing.
+        const QString commandLine = General::CommandLine();
+        if (!commandLine.trimmed().isEmpty() && QFileInfo(commandLine).isFile()) AppDocOpenByShell(commandLine);
+    });
+}
+
+void cApplication::AppClose() {
+    // A second close request while the questions of the first are open changes nothing.
+    if (mClosing) return;
+    ScopedFlag<bool> closing(mClosing, true);
+    const auto reportStep = [](const Failure& f) { General::ReportError(f, QStringLiteral("cApplication.AppClose")); };
+
+    // The stores come first; a failure there is reported and the documents are still asked.
+    step([&] { SaveMRUFileList(); }, reportStep);
+    step([&] { DeleteMRUs(); }, reportStep);
+    step([&] { cCustomize().SaveToolbar(*oToolMain); }, reportStep);
+
+    // Every document is asked about once, in the order of Documents. A document whose save
+    // was cancelled or failed stays open with its changes.
+    const QList<DocumentCollection::Ptr> open = Documents.list();
+    for (const DocumentCollection::Ptr& document : open) {
+        if (!Documents.holds(document.get())) continue;
+        step(
+            [&] {
+                setActiveDocument(document);
+                document->DocClose(true);
+            },
+            reportStep);
+    }
+    if (!Documents.isEmpty()) {
+        // The program goes on with the documents that stayed open.
+        quietStep([&] { MakeMRU(); });
+        return;
+    }
+
+    step([&] { ofrmMain->UnloadByCode(); }, reportStep);
+    oTabDockMain = nullptr;
+    General::EndApplication();
+}
+
+void cApplication::ofrmMain_Destroy() {
+    traced("cApplication.ofrmMain_Destroy", [&] { AppClose(); });
+}
+
+void cApplication::AppEnabled(bool pEnabled) {
+    traced("cApplication.AppEnabled", [&] { ofrmMain->setEnabled(pEnabled); });
+}

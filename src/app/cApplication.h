@@ -1,0 +1,237 @@
+#pragma once
+// The application object: one for the run. It owns the main window, the open documents, the
+// notifier and the main toolbar-and-menu control, and handles their events.
+//
+// The class has operations in two folders (one header):
+//   application shell   src/app/       start-up and shut-down, texts, document commands,
+//                                      recent files, window list, connection state
+//   commands            src/commands/  tool-click dispatch, tool enabling, the handlers of the
+//                                      active document's and of the notifier's events
+//
+// Ownership: documents are held by shared ownership (DocumentCollection) until their DocClose
+// has returned; ActiveDocument() never answers a closed document. The tool flags
+// (lUpdatingTools and the like) are reset by scope guards, so a failure cannot leave the
+// toolbar deaf.
+
+#include "app/DocumentCollection.h"
+#include "core/Failure.h"
+
+#include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class cDocument;
+class frmMain;
+class frmSplash;
+class Notifier;
+class QMainWindow;
+namespace platform {
+class DockHost;
+class ToolBarControl;
+class Tool;
+}  // namespace platform
+class MainStatusBar;
+
+class cApplication : public QObject {
+    Q_OBJECT
+
+public:
+    // Creates the documents and the notifier and connects the notifier's handlers.
+    cApplication();
+    // Unloads the main window and releases what the object holds; never throws.
+    ~cApplication() override;
+    Q_DISABLE_COPY_MOVE(cApplication)
+
+    // ======================================================================================
+    // -- application shell (src/app/)
+    // ======================================================================================
+
+    // ---- public members
+    DocumentCollection Documents;
+    frmMain* ofrmMain = nullptr;                    // owned
+    platform::ToolBarControl* oToolMain = nullptr;  // the main window's ssToolMain
+    platform::DockHost* oTabDockMain = nullptr;     // the main window's TabDockMain
+    Notifier* oNotifier = nullptr;                  // owned
+
+    // The document whose events the application handles; null when none is open or the
+    // active one has closed and no other window was activated since.
+    cDocument* ActiveDocument() const { return mActiveDocument.get(); }
+    std::shared_ptr<cDocument> ActiveDocumentRef() const { return mActiveDocument; }
+
+    // ---- message texts (ChangeLanguageApplication)
+    QString mToolTextConnect;
+    QString mToolTextDisconnect;
+    QString VarAppTitle;
+    QString VarMsgAppDocOpen;
+    QString VarMsgChangeShapeText;
+    QString VarMsgDefaultBPName;
+    QString VarMsgPromptNewBPName;
+    QString VarMsgFileNotExist;
+    QString MsgBoxActividad;
+    QString MsgBoxYaFue;
+    QString MsgBoxDesea;
+    QString MsgBoxTitleActivity;
+    QString MsgImportVrtOk;
+    QString MsgImportVrtError;
+    QString MsgConvertProcessOk;
+    QString MsgConvertProcessError;
+    QString MsgValidConvertProcessError;
+
+    // ---- start-up and shut-down
+    void AppInit();
+    // Stores the recent files and the toolbar layout, closes every document (asking about
+    // each changed one) and ends the program. When a document refuses to close (its save was
+    // cancelled or failed) the program goes on running with the documents that stay open.
+    void AppClose();
+    void ofrmMain_Destroy();
+    void AppEnabled(bool pEnabled);
+
+    // ---- texts and colours
+    void ChangeLanguage();
+    void ChangeLanguageApplication();
+    void ChangeSettings();
+
+    // ---- documents
+    void AppDocOpen(const QString& pDocByMRU);
+    void AppDocOpenByShell(const QString& pFile);
+    // True when an open document has the file: file identity is the canonical path,
+    // compared exactly (letter case counts).
+    bool ExistFileInApp(const QString& pFileName);
+    // The identity of a file: its canonical path ('/' separated, links resolved) when it
+    // exists, else its cleaned absolute path. Relative texts are taken in the working folder.
+    static QString FileIdentity(const QString& path);
+    void AppDocNew();
+    void AppDocSave();
+    void AppDocSaveAs();
+    void AppDocSaveAll();
+    void AppDocClose(bool pAll);
+    void AppDocCloseAll();
+    void AppDocPrint();
+
+    // ---- recent files (the list holds canonical paths; duplicates compare exactly)
+    void AddMRUItem(const QString& path);
+    qint32 CheckForDuplicateMRU(const QString& path) const;
+    void MakeMRU();
+    void RebuildMRU();
+    // The menu text of a path: the whole path while its folder has 25 characters or fewer,
+    // else the folder's first three characters, ".../" and the file name.
+    static QString ShortenMRUPath(const QString& path);
+    const QStringList& MRUFileList() const { return mMRUFileList; }
+
+    // ---- connection state (the server client arrives with the server's commands; until
+    // then the application is never connected)
+    bool IsConnected() const { return false; }
+    void ChangeStatusConnectTool();
+    void Disconnect();
+
+    // ======================================================================================
+    // -- commands (src/commands/)
+    // ======================================================================================
+
+    // The click handler of the main toolbar and menus: runs the command of the tool's ID
+    // and reports any failure. Connected to the toolbar's toolClick.
+    void oToolMain_ToolClick(platform::Tool* tool);
+
+    // Enables (True) or disables (False) every tool that needs an open document.
+    void ToolbarChangeStatus(bool enabled);
+    // The document tools, in the order they are set.
+    static const QStringList& DocumentToolIds();
+    void SetToolbarRedraw(bool on);
+    bool CargarPerfilesComboMenu(cDocument* document);
+
+    // Handlers of the active document's events.
+    void ActiveDocument_ActualizarRedraw(bool on);
+    void ActiveDocument_ActualizarUndo(bool enabled);
+    void ActiveDocument_ActualizarRedo(bool enabled);
+
+    // Handlers of the notifier's document events (connected by the constructor).
+    void oNotifier_DocActivate(const QString& DocKey);
+    void oNotifier_DocChangeCaption(const QString& oldCaption, const QString& newPath);
+    void oNotifier_DocDestroy(const QString& DocKey);
+    void oNotifier_DisconnectByError();
+
+    // True while code changes tool states: clicks are ignored meanwhile.
+    bool updatingTools() const { return lUpdatingTools; }
+
+private:
+    // ---- shell helpers
+    qint32 GetNextDocId();
+    // Makes the document active and receives its events from now on.
+    void setActiveDocument(const std::shared_ptr<cDocument>& document);
+    // The window-list entry whose ID is caption, compared exactly; null when none.
+    platform::Tool* windowListEntry(const QString& caption) const;
+    // The window-list entry of an open file: the entry whose ID names the same file.
+    platform::Tool* openFileEntry(const QString& path) const;
+    // After an opener: the first open document switches the document tools on.
+    void openedCountCheck();
+    void resetProfileCombo();
+    void AddToWindowList(const QString& caption);
+
+    qint32 GetIndexFormMRU(const QString& text) const;
+    void MoveMRUItemToTop(const QString& path, qint32 index);
+    void PushMRUItem(const QString& path);
+    void DeleteMRUs();
+    void GetMRUFileList();
+    void SaveMRUFileList();
+
+    // ---- commands helpers
+    using Command = std::function<void(platform::Tool& tool)>;
+    void buildCommandTable();
+    void connectNotifier();
+    // Closing steps of the commands.
+    void historyReset();
+    void historyResetWithoutNetsTest();
+    // Gives the focus to the first window whose caption is the tool's ID.
+    void windowListStep(platform::Tool& tool);
+    void zoomStep(qint32 step);
+
+    // ---- members
+    std::shared_ptr<cDocument> mActiveDocument;
+    QList<QMetaObject::Connection> mActiveConnections;
+    MainStatusBar* oStatusBar = nullptr;
+    qint32 nLastDocId = 0;
+    bool lToolClickEnabled = true;
+    bool lUpdatingTools = false;  // the guard that the toolbar's handlers test
+    bool lSkinChanged = false;
+    bool lLanguageChanged = false;
+    QString mColorToolId;
+    QString mNoProfileText;
+    bool lNewDocumentCaption = false;
+    bool lTemplatesVisible = false;
+    qint16 nOfficeLaunch = 0;
+    bool mClosing = false;  // AppClose is running
+    QStringList mMRUFileList;
+    QHash<QString, Command> mCommands;
+};
+
+namespace General {
+
+// The application object of the run; set by start-up before AppInit, cleared by EndApplication.
+extern cApplication* gApplication;
+// The splash window while start-up runs.
+extern frmSplash* gSplash;
+
+// "Procyra".
+QString ActualizarTitulos();
+
+// The command-line text: everything after the program's name, as given.
+QString CommandLine();
+void SetCommandLine(const QString& text);
+
+// The start procedure's steps up to a shown main window; false when start-up failed before
+// the main window was shown.
+bool StartUp();
+
+// Ends the program: releases the application object (once every call on the stack has
+// returned) and asks the event loop to end. Tests replace how the program ends.
+void EndApplication();
+void SetEndHook(std::function<void()> hook);
+
+}  // namespace General

@@ -1,0 +1,301 @@
+// The document commands: open, new, save, close and print.
+#include "app/cApplication.h"
+
+#include "app/frmMain.h"
+#include "app/frmNuevoProceso.h"
+#include "core/General.h"
+#include "core/UiServices.h"
+#include "document/cDocument.h"
+#include "platform/cCustomize.h"
+#include "platform/controls/ToolBarControl.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const QString OpenFilter = QStringLiteral("DAZUVA Files (*.qmf)|*.qmf|(*.*)|*.*");
+
+// A step of the openers that may fail without ending the command: the failure goes to the
+// error log only.
+void logStep(const char* procedure, const std::function<void()>& statement) {
+    step(statement, [&](const Failure& f) {
+        General::ReportError(f, QLatin1String(procedure), QString(), false);
+    });
+}
+
+// A document that cannot be read is named to the user; the command goes on.
+void reportUnreadable(const Failure& f, const char* procedure) {
+    General::ReportError(f, QLatin1String(procedure));
+}
+}  // namespace
+
+QString cApplication::FileIdentity(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+platform::Tool* cApplication::windowListEntry(const QString& caption) const {
+    if (!oToolMain) return nullptr;
+    platform::Tool* tool = oToolMain->findTool(caption);
+    // The control's look-up ignores letter case; an entry counts only with the exact caption.
+    if (!tool || tool->id() != caption || tool->group() != QLatin1String("WindowList")) return nullptr;
+    return tool;
+}
+
+platform::Tool* cApplication::openFileEntry(const QString& path) const {
+    const QString wanted = FileIdentity(path);
+    for (platform::Tool* tool : oToolMain->tools()) {
+        if (tool->group() != QLatin1String("WindowList")) continue;
+        // Only a document read from or saved to a file has a path as its caption.
+        if (!QDir::isAbsolutePath(tool->id())) continue;
+        if (FileIdentity(tool->id()) == wanted) return tool;
+    }
+    return nullptr;
+}
+
+bool cApplication::ExistFileInApp(const QString& pFileName) {
+    return traced("cApplication.ExistFileInApp", [&] {
+        const QString wanted = FileIdentity(pFileName.trimmed());
+        platform::Tool& menu = oToolMain->tool(QStringLiteral("ID_Window"));
+        for (int i = 1; i <= menu.itemCount(); ++i) {
+            const QString id = menu.item(i).id().trimmed();
+            if (QDir::isAbsolutePath(id) && FileIdentity(id) == wanted) return true;
+        }
+        return false;
+    });
+}
+
+void cApplication::openedCountCheck() {
+    if (Documents.Count() == 1) {
+        ToolbarChangeStatus(true);
+        ChangeStatusConnectTool();
+    }
+}
+
+void cApplication::AppDocOpen(const QString& pDocByMRU) {
+    traced("cApplication.AppDocOpen", [&] {
+        QString path;
+        bool fromDialog = false;
+        if (!pDocByMRU.isEmpty()) {
+            if (!QFileInfo(pDocByMRU).isFile()) {
+                // The recent-file entry stays; nothing else happens.
+                ui().message({QStringLiteral("'") + pDocByMRU + QStringLiteral("' ") + VarMsgFileNotExist,
+                              General::ApplicationTitle(), MsgIcon::Information, MsgButtons::Ok});
+                return;
+            }
+            path = pDocByMRU;
+        } else {
+            QString folder;
+            logStep("cApplication.AppDocOpen", [&] {
+                cCustomize settings;
+                folder = settings.GetLastDocumentFolder();
+                if (folder.trimmed().isEmpty()) folder = settings.GetWorkFolder();
+            });
+            FileDialogRequest request;
+            request.title = General::ApplicationTitle();
+            request.filter = OpenFilter;
+            request.initDir = folder;
+            FileDialogResult chosen;
+            try {
+                chosen = ui().openFile(request);
+            } catch (const Failure&) {
+                return;  // a dialog that fails ends the command without a word
+            }
+            if (!chosen.accepted) {
+                openedCountCheck();
+                return;
+            }
+            path = chosen.path;
+            fromDialog = true;
+        }
+
+        // From here a step that fails is skipped and the next one runs.
+        platform::Tool* open = nullptr;
+        logStep("cApplication.AppDocOpen", [&] { open = openFileEntry(path); });
+        if (open) {
+            // The document is open already: its window comes to the front and its recent-file
+            // entry moves to the top.
+            const QString caption = open->id();
+            logStep("cApplication.AppDocOpen", [&] { oToolMain_ToolClick(open); });
+            logStep("cApplication.AppDocOpen", [&] {
+                const qint32 index = GetIndexFormMRU(caption);
+                if (index >= 0) {
+                    MoveMRUItemToTop(caption, index);
+                    MakeMRU();
+                    SaveMRUFileList();
+                }
+            });
+        } else {
+            const QString file = FileIdentity(path);
+            if (fromDialog)
+                logStep("cApplication.AppDocOpen",
+                        [&] { cCustomize().SetLastDocumentFolder(General::GetFolderOfPath(file)); });
+            const DocumentCollection::Ptr document = DocumentCollection::make();
+            bool loaded = false;
+            step(
+                [&] {
+                    const qint32 n = GetNextDocId();
+                    document->DocKey = General::MakeDocKey(n);
+                    document->oNotifier = oNotifier;
+                    loaded = document->DocLoad(n, file, QString());
+                },
+                [&](const Failure& f) { reportUnreadable(f, "cApplication.AppDocOpen"); });
+            if (loaded) {
+                logStep("cApplication.AppDocOpen", [&] { SetToolbarRedraw(false); });
+                logStep("cApplication.AppDocOpen", [&] { setActiveDocument(document); });
+                logStep("cApplication.AppDocOpen", [&] { document->ChangeLanguage(true); });
+                // In before the window shows: its activation looks the document up by key.
+                logStep("cApplication.AppDocOpen", [&] { Documents.Add(document, document->DocKey); });
+                logStep("cApplication.AppDocOpen", [&] { document->DocShow(); });
+                logStep("cApplication.AppDocOpen", [&] {
+                    lNewDocumentCaption = false;
+                    AddToWindowList(document->Caption());
+                });
+                logStep("cApplication.AppDocOpen", [&] { AddMRUItem(document->Caption()); });
+                logStep("cApplication.AppDocOpen", [&] { MakeMRU(); });
+                logStep("cApplication.AppDocOpen", [&] { SaveMRUFileList(); });
+                logStep("cApplication.AppDocOpen", [&] { CargarPerfilesComboMenu(document.get()); });
+                logStep("cApplication.AppDocOpen", [&] { document->ActualizarPlantillaActivity(); });
+                logStep("cApplication.AppDocOpen", [&] { SetToolbarRedraw(true); });
+            }
+        }
+        logStep("cApplication.AppDocOpen", [&] { openedCountCheck(); });
+    });
+}
+
+void cApplication::AppDocOpenByShell(const QString& pFile) {
+    traced("cApplication.AppDocOpenByShell", [&] {
+        if (openFileEntry(pFile)) {
+            ui().message({QStringLiteral("'") + pFile + QStringLiteral("' ") + VarMsgAppDocOpen,
+                          General::ApplicationTitle(), MsgIcon::Information, MsgButtons::Ok});
+        } else {
+            const DocumentCollection::Ptr document = DocumentCollection::make();
+            const qint32 n = GetNextDocId();
+            document->DocKey = General::MakeDocKey(n);
+            document->oNotifier = oNotifier;
+            bool loaded = false;
+            try {
+                loaded = document->DocLoad(n, FileIdentity(pFile), QString());
+            } catch (const Failure& f) {
+                reportUnreadable(f, "cApplication.AppDocOpenByShell");
+            }
+            if (loaded) {
+                try {
+                    setActiveDocument(document);
+                    document->ChangeLanguage(true);
+                    Documents.Add(document, document->DocKey);
+                    document->DocShow();
+                    lNewDocumentCaption = false;
+                    AddToWindowList(document->Caption());
+                    AddMRUItem(document->Caption());
+                    MakeMRU();
+                    SaveMRUFileList();
+                } catch (...) {
+                    // The document goes, and with it everything that names it.
+                    quietStep([&] {
+                        if (Documents.holds(document.get())) Documents.Remove(document->DocKey);
+                    });
+                    quietStep([&] {
+                        if (windowListEntry(document->Caption())) oToolMain->remove(document->Caption());
+                    });
+                    if (mActiveDocument == document) setActiveDocument(nullptr);
+                    throw;
+                }
+            }
+        }
+        openedCountCheck();
+    });
+}
+
+void cApplication::resetProfileCombo() {
+    platform::Tool& combo = oToolMain->tool(QStringLiteral("ID_Perfil"));
+    combo.clear();
+    combo.addItem(QStringLiteral("[") + mNoProfileText + QStringLiteral("]"));
+    if (combo.listCount() >= 1) combo.setListIndex(0);
+}
+
+void cApplication::AppDocNew() {
+    traced("cApplication.AppDocNew", [&] {
+        QString name = VarMsgDefaultBPName;
+        QString type;
+        bool accepted = false;
+        {
+            frmNuevoProceso dialog(ofrmMain);
+            accepted = dialog.CreateNewProcess(name, type);
+        }
+        resetProfileCombo();
+        if (!accepted) return;
+        name = name.trimmed();
+
+        const DocumentCollection::Ptr document = DocumentCollection::make();
+        const qint32 n = GetNextDocId();
+        document->DocKey = General::MakeDocKey(n);
+        document->oNotifier = oNotifier;
+        try {
+            document->DocCreate(n, name, type);
+            document->ChangeLanguage(true);
+            setActiveDocument(document);
+            Documents.Add(document, document->DocKey);
+            document->DocShow();
+            lNewDocumentCaption = true;
+            AddToWindowList(document->Caption());
+            openedCountCheck();
+        } catch (...) {
+            quietStep([&] {
+                if (Documents.holds(document.get())) Documents.Remove(document->DocKey);
+            });
+            quietStep([&] {
+                if (windowListEntry(document->Caption())) oToolMain->remove(document->Caption());
+            });
+            if (mActiveDocument == document) setActiveDocument(nullptr);
+            throw;
+        }
+    });
+}
+
+void cApplication::AppDocSave() {
+    traced("cApplication.AppDocSave", [&] {
+        if (const auto document = mActiveDocument) document->DocSave(false);
+    });
+}
+
+void cApplication::AppDocSaveAs() {
+    traced("cApplication.AppDocSaveAs", [&] {
+        if (const auto document = mActiveDocument) document->DocSaveAs();
+    });
+}
+
+void cApplication::AppDocSaveAll() {
+    traced("cApplication.AppDocSaveAll", [&] {
+        // A save cancelled in its dialog leaves that document unsaved; the others go on.
+        for (const DocumentCollection::Ptr& document : Documents.list()) document->DocSave(false);
+        if (const auto active = mActiveDocument) active->EliminarArchivosTemporales();
+    });
+}
+
+void cApplication::AppDocClose(bool pAll) {
+    traced("cApplication.AppDocClose", [&] {
+        // The reference keeps the document alive until its close has returned.
+        if (const auto document = mActiveDocument) document->DocClose(pAll);
+    });
+}
+
+void cApplication::AppDocCloseAll() {
+    traced("cApplication.AppDocCloseAll", [&] {
+        // One question per document, in the order they were opened; a document whose save was
+        // cancelled stays open and the command goes on with the next one.
+        const QList<DocumentCollection::Ptr> open = Documents.list();
+        for (const DocumentCollection::Ptr& document : open) {
+            if (!Documents.holds(document.get())) continue;
+            setActiveDocument(document);
+            AppDocClose(true);
+        }
+    });
+}
+
+void cApplication::AppDocPrint() {
+    traced("cApplication.AppDocPrint", [&] {
+        if (const auto document = mActiveDocument) document->DocPrint();
+    });
+}

@@ -1,0 +1,188 @@
+// The command dispatch of the main toolbar and menus: one table keyed by the exact tool ID.
+// Families not built yet have no entries: their tools run nothing.
+#include "app/cApplication.h"
+
+#include "app/frmMain.h"
+#include "core/General.h"
+#include "core/frmAbout.h"
+#include "document/cDocument.h"
+#include "platform/controls/DockHost.h"
+#include "platform/controls/ToolBarControl.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+const QString NavigatorKey = QStringLiteral("frmTemplatesNavigator");
+
+// The zoom box's text as a whole number: the nearest one, a half going to the even one.
+qint32 zoomValue(const QString& text) {
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    double value = QLocale().toDouble(trimmed, &ok);
+    if (!ok) value = QLocale::c().toDouble(trimmed, &ok);
+    if (!ok || !std::isfinite(value)) throw Failure(FailureNo::TypeMismatch, QStringLiteral("Type mismatch"));
+    const double rounded = std::nearbyint(value);
+    if (rounded < std::numeric_limits<qint32>::min() || rounded > std::numeric_limits<qint32>::max())
+        throw Failure(FailureNo::Overflow, QStringLiteral("Overflow"));
+    return qint32(rounded);
+}
+}  // namespace
+
+void cApplication::buildCommandTable() {
+    const auto nothing = [](platform::Tool&) {};
+    const auto withDocument = [this](std::function<void(cDocument&)> body) {
+        return [this, body = std::move(body)](platform::Tool&) {
+            // The reference keeps the document alive for the whole command.
+            if (const auto document = mActiveDocument) body(*document);
+        };
+    };
+    const auto panel = [withDocument](void (cDocument::*change)(bool)) {
+        return [withDocument, change](platform::Tool& tool) {
+            const int state = tool.state();
+            withDocument([&](cDocument& document) {
+                if (state == 0) (document.*change)(false);
+                else if (state == 1) (document.*change)(true);
+            })(tool);
+        };
+    };
+
+    // Menu headers and the zoom box (the box has handlers of its own).
+    for (const char* id : {"ID_File", "ID_View", "ID_Help", "ID_Tools", "ID_Edit", "ID_Zoom", "ID_ZoomLevel"})
+        mCommands.insert(QLatin1String(id), nothing);
+
+    // File.
+    mCommands.insert(QStringLiteral("ID_New"), [this](platform::Tool&) { AppDocNew(); });
+    mCommands.insert(QStringLiteral("ID_Close"), [this](platform::Tool&) { AppDocClose(false); });
+    mCommands.insert(QStringLiteral("ID_CloseAll"), [this](platform::Tool&) { AppDocCloseAll(); });
+    mCommands.insert(QStringLiteral("ID_Save"), [this](platform::Tool&) { AppDocSave(); });
+    mCommands.insert(QStringLiteral("ID_SaveAll"), [this](platform::Tool&) { AppDocSaveAll(); });
+    mCommands.insert(QStringLiteral("ID_Exit"), [this](platform::Tool&) { AppClose(); });
+    mCommands.insert(QStringLiteral("ID_Open"), [this](platform::Tool&) { AppDocOpen(QString()); });
+    mCommands.insert(QStringLiteral("ID_SaveAs"), [this](platform::Tool&) {
+        if (mActiveDocument) AppDocSaveAs();
+    });
+
+    // Help.
+    mCommands.insert(QStringLiteral("ID_About"), [](platform::Tool&) { frmAbout::Open(); });
+
+    // View: the patterns navigator and the panels of the active document.
+    mCommands.insert(QStringLiteral("ID_Templates"), [this](platform::Tool& tool) {
+        const int state = tool.state();
+        if (state == 1) {
+            oTabDockMain->showForm(NavigatorKey);
+            lTemplatesVisible = true;
+        } else if (state == 0) {
+            oTabDockMain->hideForm(NavigatorKey);
+            lTemplatesVisible = false;
+        }
+        historyReset();
+    });
+    mCommands.insert(QStringLiteral("ID_ProjectWindow"), panel(&cDocument::ChangeStatusPanelTrees));
+    mCommands.insert(QStringLiteral("ID_TasksWindow"), panel(&cDocument::ChangeStatusPanelTasks));
+    mCommands.insert(QStringLiteral("ID_DocumentationWindow"), panel(&cDocument::ChangeStatusPanelDocumentation));
+    mCommands.insert(QStringLiteral("ID_ZoomIn"), [this](platform::Tool&) {
+        if (mActiveDocument) zoomStep(10);
+    });
+    mCommands.insert(QStringLiteral("ID_ZoomOut"), [this](platform::Tool&) {
+        if (mActiveDocument) zoomStep(-10);
+    });
+
+    // Window.
+    mCommands.insert(QStringLiteral("ID_Cascade"), [this](platform::Tool&) { ofrmMain->Arrange(0); });
+    mCommands.insert(QStringLiteral("ID_TileHorizontally"), [this](platform::Tool&) { ofrmMain->Arrange(1); });
+    mCommands.insert(QStringLiteral("ID_TileVertically"), [this](platform::Tool&) { ofrmMain->Arrange(2); });
+    mCommands.insert(QStringLiteral("ID_ArrangeIcons"), [this](platform::Tool&) { ofrmMain->Arrange(3); });
+}
+
+void cApplication::oToolMain_ToolClick(platform::Tool* tool) {
+    try {
+        nOfficeLaunch = 0;
+        if (lUpdatingTools || !tool) return;
+        // Read before the command runs: a command may change the toolbar.
+        const QString id = tool->id();
+        const QString group = tool->group();
+        const QVariant tag = tool->tag();
+        if (const auto command = mCommands.constFind(id); command != mCommands.constEnd()) {
+            command.value()(*tool);
+        } else if (id.left(6) == QLatin1String("ID_MRU")) {
+            // A recent file: the path it carries.
+            AppDocOpen(tag.toString());
+        }
+        if (group == QLatin1String("WindowList")) windowListStep(*tool);
+    } catch (const Failure& f) {
+        QString extra, title;
+        bool show = true;
+        if (nOfficeLaunch == 1) {
+            QString description;
+            quietStep([&] { description = General::GetTextLanguage(QStringLiteral("frmMain"), QStringLiteral("MsgOfficeBad")); });
+            General::ReportError(description, QStringLiteral("Dazuva Designer"), f, extra, title, show);
+        } else {
+            General::ReportError(f.description, f.source + QStringLiteral(" cApplication.oToolMain_ToolClick() "), f,
+                                 extra, title, show);
+        }
+    } catch (const std::exception& e) {
+        const Failure f = Failure::fromStd(e);
+        QString extra, title;
+        bool show = true;
+        General::ReportError(f.description, f.source + QStringLiteral(" cApplication.oToolMain_ToolClick() "), f, extra,
+                             title, show);
+    }
+}
+
+void cApplication::windowListStep(platform::Tool& tool) {
+    const QString caption = tool.id();
+    // The document windows in the work area first, in the order they were made, then the
+    // other windows of the program.
+    if (ofrmMain) {
+        for (QMdiSubWindow* window : ofrmMain->workArea->subWindowList(QMdiArea::CreationOrder)) {
+            const QWidget* form = window->widget();
+            if (window->windowTitle() == caption || (form && form->windowTitle() == caption)) {
+                ofrmMain->workArea->setActiveSubWindow(window);
+                if (QWidget* focus = window->widget()) focus->setFocus();
+                return;
+            }
+        }
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowTitle() == caption) {
+            window->activateWindow();
+            window->setFocus();
+            return;
+        }
+    }
+}
+
+void cApplication::historyReset() {
+    const auto document = mActiveDocument;
+    if (document && document->GetExistNets()) {
+        ActiveDocument_ActualizarRedraw(false);
+        document->InicializarVector();
+        ActiveDocument_ActualizarRedraw(true);
+    }
+}
+
+void cApplication::historyResetWithoutNetsTest() {
+    const auto document = mActiveDocument;
+    ActiveDocument_ActualizarRedraw(false);
+    if (document) document->InicializarVector();
+    ActiveDocument_ActualizarRedraw(true);
+}
+
+void cApplication::zoomStep(qint32 step) {
+    const auto document = mActiveDocument;
+    const qint64 value = zoomValue(oToolMain->tool(QStringLiteral("ID_ZoomLevel")).text());
+    const qint64 next = value + step;
+    if (next < std::numeric_limits<qint32>::min() || next > std::numeric_limits<qint32>::max())
+        throw Failure(FailureNo::Overflow, QStringLiteral("Overflow"));
+    qint32 zoom = qint32(next);
+    if (step > 0 && zoom >= 999) zoom = 999;
+    if (step < 0 && zoom < 10) zoom = 10;
+    document->ChangeZoomLevel(zoom);
+    document->SaveNet();
+}

@@ -1,0 +1,101 @@
+// The enabling of the document tools and the toolbar's redraw, undo and redo switches.
+#include "app/cApplication.h"
+
+#include "document/cDocument.h"
+#include "platform/controls/ToolBarControl.h"
+
+#include <QScopeGuard>
+
+const QStringList& cApplication::DocumentToolIds() {
+    // Every tool that needs an open document. The conversion tool is set last, after the
+    // toolbar repaints.
+    static const QStringList ids{
+        "ID_Close", "ID_CloseAll", "ID_Save", "ID_SaveAll", "ID_SaveAs", "ID_PrintPreview", "ID_PageSetup",
+        "ID_Print", "ID_SaveAsPattern", "ID_ReportFilters", "ID_WordDocumentation", "ID_Delete", "ID_Export",
+        "ID_Clipboard", "ID_Disk", "ID_Cut", "ID_Copy", "ID_Paste", "ID_Duplicate", "ID_SelectAll", "ID_Find",
+        "ID_Perfil", "ID_AsignaraPerfil", "ID_LanguageDoc", "ID_DocumentResources", "ID_ProjectWindow",
+        "ID_TasksWindow", "ID_ZoomIn", "ID_ZoomOut", "ID_Zoom", "ID_ZoomLevel", "ID_DocumentationWindow",
+        "ID_Cascade", "ID_ArrangeIcons", "ID_TileVertically", "ID_TileHorizontally", "ID_Note", "ID_Activity",
+        "ID_FinalActivity", "ID_FreeEntity", "ID_InitialActivity", "ID_Lock_UnlockDrawing", "ID_Mouse",
+        "ID_OrganizationalFrame", "ID_State", "ID_Subprocess", "ID_RefinedActivity", "ID_ExternalProcess",
+        "ID_BusinessProcessProperties", "ID_ZOrder", "ID_GridColor", "ID_BackColor", "ID_Grid", "ID_GridSize",
+        "ID_GridStyle", "ID_SnapToGrid", "ID_Diagram", "ID_RootNet", "ID_ParentNet", "ID_GridDots",
+        "ID_GridStyles", "ID_GridLines", "ID_GridDotLines", "ID_OrderStyle", "ID_OrderBringToFront",
+        "ID_OrderSendToBack", "ID_Shapes", "ID_ShapeFillColor", "ID_ShapeAligment", "ID_ShapeSizing",
+        "ID_ShapeRotate", "ID_ShapeShowText", "ID_ShapePicture", "ID_ShapeBorderStyle", "ID_Shape",
+        "ID_SizeEntities", "ID_ShapesLinks", "ID_PicturePosition", "ID_ShapeAutoSize", "ID_ShapeEditText",
+        "ID_ShapeAlignments", "ID_ShapeDefaultSettings", "ID_Top-Left", "ID_Aligments", "ID_Middle-Left",
+        "ID_Bottom-Left", "ID_Top-Middle", "ID_Middle-Middle", "ID_Bottom-Middle", "ID_Top-Right",
+        "ID_Middle-Right", "ID_Bottom-Right", "ID_SizingSameHeight", "ID_SizingSameWidth", "ID_SizingBoth",
+        "ID_Sizing", "ID_Rotate0", "ID_Rotations", "ID_Rotate90", "ID_Rotate180", "ID_Rotate270",
+        "ID_BorderWidths", "ID_BorderW1", "ID_BorderW2", "ID_BorderW3", "ID_BorderW4", "ID_BorderW5",
+        "ID_BorderStyles", "ID_BorderSolid", "ID_BorderDash", "ID_BorderDot", "ID_BorderDashDot",
+        "ID_BorderDashDotDot", "ID_BorderTransparent", "ID_ShapeStyle", "ID_ShapeEllipse", "ID_ShapeRectangle",
+        "ID_ShapeRoundRect", "ID_ShapeDiamond", "ID_NorthTriangle", "ID_ShapeSouthTriangle",
+        "ID_ShapeWestTriangle", "ID_ShapeEastTriangle", "ID_ShapeHexagon", "ID_ShapeRectEdgeBump",
+        "ID_ShapeRectEdgeEtched", "ID_ShapeRectEdgeRaised", "ID_ShapeRectEdgeSunken",
+        "ID_ShapeTriangleRectangle", "ID_ShapePentagon", "ID_ShapeOctogon", "ID_ShapeProcess",
+        "ID_ShapeAlternateProcess", "ID_ShapeDesicion", "ID_ShapeData", "ID_ShapePredefinedProcess",
+        "ID_ShapeFlowChart", "ID_ShapeInternalStorage", "ID_ShapeDocument", "ID_ShapeMultiDocument",
+        "ID_ShapeTermination", "ID_ShapePreparation", "ID_ShapeManualInput", "ID_ShapeManualOperation",
+        "ID_ShapeConnector", "ID_ShapeOffPageConnection", "ID_ShapeCard", "ID_ShapePunchedTape",
+        "ID_ShapeSummingJunction", "ID_ShapeOr", "ID_ShapeCollate", "ID_ShapeSort", "ID_ShapeExtract",
+        "ID_ShapeMerge", "ID_ShapeStoredData", "ID_ShapeDelay", "ID_ShapeSequentialAccessStorage",
+        "ID_ShapeMagneticDisk", "ID_ShapeDirectAccessStorage", "ID_ShapeDisplay", "ID_ShapeTransport",
+        "ID_ShapeProcessIso9000", "ID_BasicForms", "ID_PicturePositions", "ID_PictureLeftTop",
+        "ID_PictureLeftMiddle", "ID_PictureLeftBottom", "ID_PictureRightTop", "ID_PictureRigthMiddle",
+        "ID_PictureRigthBottom", "ID_PictureCenterTop", "ID_PictureCenterMiddle", "ID_PictureCenterBottom",
+        "ID_PictureRelativeToText", "ID_AutoSizeNone", "ID_AutoSizes", "ID_AutoSizePictureToNode",
+        "ID_AutoSizeNodeToPicture", "ID_AutoSizeNodeToText", "ID_ColorRed", "ID_ColorBlue", "ID_ColorGreen",
+        "ID_ColorWhite", "ID_ColorBlack", "ID_ColorYellow", "ID_ColorTransparent", "ID_ColorMore...",
+        "ID_ColorGray", "ID_ColorCyan", "ID_Lines", "ID_DrawColor", "ID_DrawWidth", "ID_LineStyle",
+        "ID_LineStyles", "ID_LinePolyline", "ID_LineBezier", "ID_Text", "ID_FontColor", "ID_Bold", "ID_Italic",
+        "ID_Underline", "ID_Font", "ID_FontSize", "ID_ConverttoProcessDazuvaBPM",
+    };
+    return ids;
+}
+
+void cApplication::ToolbarChangeStatus(bool enabled) {
+    traced("cApplication.ToolbarChangeStatus", [&] {
+        const QStringList& ids = DocumentToolIds();
+        {
+            oToolMain->setRedraw(false);
+            // A tool that fails ends the change, but the toolbar paints again.
+            const auto redrawOn = qScopeGuard([&] { quietStep([&] { oToolMain->setRedraw(true); }); });
+            for (qsizetype i = 0; i + 1 < ids.size(); ++i) oToolMain->tool(ids.at(i)).setEnabled(enabled);
+        }
+        oToolMain->tool(ids.last()).setEnabled(enabled);
+    });
+}
+
+void cApplication::SetToolbarRedraw(bool on) {
+    quietStep([&] { oToolMain->setRedraw(on); });
+}
+
+bool cApplication::CargarPerfilesComboMenu(cDocument* document) {
+    // Never lets a failure through. The document's profiles come from its tree panel, which
+    // lists them once the document window shows it.
+    quietStep([&] {
+        platform::Tool& combo = oToolMain->tool(QStringLiteral("ID_Perfil"));
+        combo.clear();
+        combo.addItem(QStringLiteral("[") + mNoProfileText + QStringLiteral("]"));
+        if (combo.listCount() > 0) combo.setListIndex(0);
+    });
+    return true;
+}
+
+void cApplication::ActiveDocument_ActualizarRedraw(bool on) {
+    try {
+        oToolMain->setRedraw(on);
+    } catch (const Failure&) {
+        quietStep([&] { oToolMain->setRedraw(true); });
+    }
+}
+
+void cApplication::ActiveDocument_ActualizarUndo(bool enabled) {
+    quietStep([&] { oToolMain->tool(QStringLiteral("ID_Undo")).setEnabled(enabled); });
+}
+
+void cApplication::ActiveDocument_ActualizarRedo(bool enabled) {
+    quietStep([&] { oToolMain->tool(QStringLiteral("ID_Redo")).setEnabled(enabled); });
+}

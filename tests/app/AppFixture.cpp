@@ -1,0 +1,83 @@
+#include "AppFixture.h"
+
+#include "app/frmMain.h"
+#include "core/General.h"
+#include "platform/cCustomize.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+
+void AppTest::SetUp() {
+    ProcyraTest::SetUp();
+    General::SetEndHook([this] { ++ended; });
+    // The pattern folders that the test documents name.
+    const QString templates = cCustomize().GetTemplatesFolder();
+    for (const char* folder : {"Entities/Petri", "Net", "Behavior"})
+        QDir().mkpath(templates + u'/' + QLatin1String(folder));
+}
+
+void AppTest::TearDown() {
+    delete std::exchange(General::gApplication, nullptr);
+    flush();
+    General::SetEndHook([] {});
+    General::SetCommandLine({});
+    ProcyraTest::TearDown();
+}
+
+void AppTest::flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+cApplication& AppTest::start(const QString& commandLine) {
+    General::SetCommandLine(commandLine);
+    app_ = new cApplication();
+    General::gApplication = app_;
+    app_->AppInit();
+    return *app_;
+}
+
+cApplication& AppTest::restart(const QString& commandLine) {
+    delete std::exchange(General::gApplication, nullptr);
+    flush();
+    SettingsBackend::resetForTests(root.path());
+    return start(commandLine);
+}
+
+cApplication& AppTest::app() const {
+    if (!app_) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("the application has ended"));
+    return *app_;
+}
+
+void AppTest::openThroughDialog(const QString& path) {
+    driver->answerOpenFile(path);
+    click(QStringLiteral("ID_Open"));
+}
+
+QString AppTest::writeDocument(const QString& relativePath) {
+    QFile shipped(SettingsBackend::shareFolder() + QStringLiteral("/templates/Document.xml"));
+    EXPECT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(shipped.readAll());
+    text.replace(QStringLiteral("<LastNetId>0</LastNetId>"), QStringLiteral("<LastNetId>1</LastNetId>"));
+    text.replace(QStringLiteral("<Nets/>"),
+                 QStringLiteral("<Nets><Net><NetId>1</NetId><NetParentId>0</NetParentId>"
+                                "<Description><![CDATA[Root]]></Description><Entities/></Net></Nets>"));
+    return QDir::cleanPath(writeFile(relativePath, text.toUtf8()));
+}
+
+QStringList AppTest::windowMenu() const {
+    QStringList ids;
+    platform::Tool& menu = tool(QStringLiteral("ID_Window"));
+    for (int i = 1; i <= menu.itemCount(); ++i) ids << menu.item(i).id();
+    return ids;
+}
+
+QStringList AppTest::recentFileTools() const {
+    QStringList paths;
+    for (int n = 1; n <= 4; ++n) {
+        platform::Tool& t = tool(QStringLiteral("ID_MRU%1").arg(n));
+        if (t.visible()) paths << t.tag().toString();
+    }
+    return paths;
+}
+
+QStringList AppTest::storedRecentFiles() const { return cCustomize().GetRecentFiles(); }

@@ -1,0 +1,51 @@
+#pragma once
+// A run of the application without its event loop: start-up through AppInit, documents made
+// from the shipped template, tools clicked by ID, and restarts on the same settings.
+
+#include "TestSupport.h"
+
+#include "app/cApplication.h"
+#include "platform/controls/ToolBarControl.h"
+
+#include <QPointer>
+
+class AppTest : public ProcyraTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Start-up as the program runs it, with this command line.
+    cApplication& start(const QString& commandLine = {});
+    // The next run: the settings are read anew from the same root.
+    cApplication& restart(const QString& commandLine = {});
+    // Releases what a closed run left for the event loop.
+    static void flush();
+
+    cApplication& app() const;
+    platform::Tool& tool(const QString& id) const { return app().oToolMain->tool(id); }
+    // A user's click on a tool (a disabled tool does nothing).
+    void click(const QString& id) const { tool(id).action()->trigger(); }
+    // Opens a file through the Open tool and its dialog.
+    void openThroughDialog(const QString& path);
+
+    // A process document with a root net, named by its path below the test's root.
+    QString writeDocument(const QString& relativePath);
+
+    // The IDs of the Window menu's entries, in order.
+    QStringList windowMenu() const;
+    // The tags of the visible recent-file tools, in order.
+    QStringList recentFileTools() const;
+    QStringList storedRecentFiles() const;
+
+    int ended = 0;  // how often the program ended
+
+private:
+    QPointer<cApplication> app_;
+};
+
+// Skips the test while an operation of a document it needs is still being built elsewhere.
+#define SKIP_IF_PENDING(failure)                                                                \
+    do {                                                                                          \
+        if ((failure).description.contains(QLatin1String("is not available yet")))                \
+            GTEST_SKIP() << "needs " << (failure).description.toStdString();                      \
+    } while (0)

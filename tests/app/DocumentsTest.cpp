@@ -1,0 +1,270 @@
+// Opening and closing documents, the recent files, the window list and the document tools,
+// driven through the tool IDs and the notifier.
+
+#include "AppFixture.h"
+
+#include "core/General.h"
+#include "document/cDocument.h"
+#include "platform/Notifier.h"
+#include "platform/cCustomize.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+QString id(const QString& path) { return cApplication::FileIdentity(path); }
+}  // namespace
+
+TEST_F(AppTest, FiveDocumentsClosedInAnotherOrderLeaveTheLastFourRecentFilesForTheNextRun) {
+    start();
+    QStringList files;
+    for (const char* name : {"a.qmf", "b.qmf", "c.qmf", "d.qmf", "e.qmf"}) {
+        files << id(writeDocument(QStringLiteral("docs/") + QLatin1String(name)));
+        openThroughDialog(files.last());
+    }
+    ASSERT_EQ(app().Documents.Count(), 5);
+    const QStringList lastFour{files.at(4), files.at(3), files.at(2), files.at(1)};
+    EXPECT_EQ(recentFileTools(), lastFour);
+    EXPECT_EQ(tool(QStringLiteral("ID_MRU1")).caption(), QStringLiteral("&1 ") + cApplication::ShortenMRUPath(files.at(4)));
+    EXPECT_EQ(storedRecentFiles(), lastFour);
+
+    // Closing order e, b, a, d, c: each close leaves no active document, so the next one is
+    // activated as its window would be.
+    for (const QString& file : {files.at(4), files.at(1), files.at(0), files.at(3), files.at(2)}) {
+        QString key;
+        for (const auto& d : app().Documents.list())
+            if (d->Caption() == file) key = d->DocKey;
+        ASSERT_FALSE(key.isEmpty());
+        if (!app().ActiveDocument() || app().ActiveDocument()->DocKey != key) app().oNotifier->RaiseDocActivate(key);
+        click(QStringLiteral("ID_Close"));
+        // The work area may activate the next window; the closed document is never active.
+        EXPECT_TRUE(!app().ActiveDocument() || app().ActiveDocument()->DocKey != key);
+    }
+    EXPECT_EQ(app().Documents.Count(), 0);
+    EXPECT_EQ(recentFileTools(), lastFour);
+
+    click(QStringLiteral("ID_Exit"));
+    ASSERT_EQ(ended, 1);
+    restart();
+    EXPECT_EQ(recentFileTools(), lastFour);
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(tool(QStringLiteral("ID_MRU%1").arg(n)).caption(),
+                  QStringLiteral("&%1 ").arg(n) + cApplication::ShortenMRUPath(lastFour.at(n - 1)));
+    EXPECT_EQ(storedRecentFiles(), lastFour);
+
+    // A recent-file tool opens its document again.
+    click(QStringLiteral("ID_MRU3"));
+    ASSERT_EQ(app().Documents.Count(), 1);
+    EXPECT_EQ(app().ActiveDocument()->Caption(), files.at(2));
+    EXPECT_EQ(recentFileTools(), (QStringList{files.at(2), files.at(4), files.at(3), files.at(1)}));
+}
+
+TEST_F(AppTest, AFileThatIsOpenAlreadyIsNotReadAgainAndMovesToTheTopOfTheRecentFiles) {
+    start();
+    const QString a = id(writeDocument(QStringLiteral("docs/a.qmf")));
+    const QString b = id(writeDocument(QStringLiteral("docs/b.qmf")));
+    openThroughDialog(a);
+    openThroughDialog(b);
+    ASSERT_EQ(recentFileTools(), (QStringList{b, a}));
+
+    // Through a link to the same file: one file, one document.
+    ASSERT_TRUE(QFile::link(a, root.filePath(QStringLiteral("link.qmf"))));
+    openThroughDialog(root.filePath(QStringLiteral("link.qmf")));
+    EXPECT_EQ(app().Documents.Count(), 2);
+    EXPECT_EQ(recentFileTools(), (QStringList{a, b}));
+    EXPECT_EQ(storedRecentFiles(), (QStringList{a, b}));
+
+    // No document number was used: the next document is the third.
+    const QString c = id(writeDocument(QStringLiteral("docs/c.qmf")));
+    openThroughDialog(c);
+    EXPECT_EQ(app().ActiveDocument()->DocKey, QStringLiteral("K|3"));
+}
+
+TEST_F(AppTest, FileIdentityIsTheExactCanonicalPath) {
+    start();
+    const QString upper = id(writeDocument(QStringLiteral("docs/Case.qmf")));
+    openThroughDialog(upper);
+    // Letter case counts: another file, not the open one.
+    const QString lower = root.filePath(QStringLiteral("docs/case.qmf"));
+    const struct {
+        QString path;
+        bool open;
+    } cases[] = {
+        {upper, true},
+        {QStringLiteral("  ") + upper + QStringLiteral(" "), true},
+        {root.filePath(QStringLiteral("docs/../docs/Case.qmf")), true},
+        {lower, false},
+        {root.filePath(QStringLiteral("docs/Other.qmf")), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(General::ExistFile(c.path), c.open) << c.path.toStdString();
+
+    // A second file whose path differs in letter case only is a document of its own and an
+    // entry of its own in the recent files.
+    writeDocument(QStringLiteral("docs/case.qmf"));
+    openThroughDialog(lower);
+    EXPECT_EQ(app().Documents.Count(), 2);
+    EXPECT_EQ(recentFileTools(), (QStringList{id(lower), upper}));
+}
+
+TEST_F(AppTest, ARecentFileThatWasDeletedIsNamedAndStaysInTheList) {
+    const QString gone = id(writeDocument(QStringLiteral("docs/gone.qmf")));
+    start();
+    openThroughDialog(gone);
+    click(QStringLiteral("ID_Close"));
+    QFile::remove(gone);
+    driver->answerMessage(MsgResult::Ok);
+
+    click(QStringLiteral("ID_MRU1"));
+
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_EQ(driver->messages().at(0).message.text, QStringLiteral("'") + gone + QStringLiteral("' does not exist."));
+    EXPECT_EQ(driver->messages().at(0).message.icon, MsgIcon::Information);
+    EXPECT_EQ(recentFileTools(), QStringList{gone});
+    // No document number was used.
+    openThroughDialog(writeDocument(QStringLiteral("docs/next.qmf")));
+    EXPECT_EQ(app().ActiveDocument()->DocKey, QStringLiteral("K|2"));
+}
+
+TEST_F(AppTest, AFileThatIsNoProcessDocumentIsReportedAndLeavesNothingBehind) {
+    start();
+    const QString bad = writeFile(QStringLiteral("docs/notes.qmf"), "this is not XML");
+    driver->answerOpenFile(bad).answerMessage(MsgResult::Ok);
+    click(QStringLiteral("ID_Open"));
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_EQ(driver->messages().at(0).message.icon, MsgIcon::Critical);
+    EXPECT_TRUE(driver->messages().at(0).message.text.contains(QLatin1String("not a well-formed XML document")));
+    EXPECT_EQ(app().Documents.Count(), 0);
+    EXPECT_TRUE(recentFileTools().isEmpty());
+    EXPECT_EQ(windowMenu().size(), 4);
+    EXPECT_FALSE(tool(QStringLiteral("ID_Save")).enabled());
+
+    // Cancelling the dialog changes nothing; the failed read used up its number.
+    openThroughDialog(QString());
+    EXPECT_EQ(app().Documents.Count(), 0);
+    openThroughDialog(writeDocument(QStringLiteral("docs/good.qmf")));
+    EXPECT_EQ(app().ActiveDocument()->DocKey, QStringLiteral("K|2"));
+    // The dialog starts in the folder of the last document chosen in it.
+    openThroughDialog(QString());
+    EXPECT_EQ(driver->asked.last().file.initDir, QDir::cleanPath(root.filePath(QStringLiteral("docs"))));
+}
+
+TEST_F(AppTest, TheDocumentToolsFollowTheNumberOfOpenDocuments) {
+    start();
+    const auto documentTools = [&](bool enabled) {
+        for (const QString& id : cApplication::DocumentToolIds())
+            if (tool(id).enabled() != enabled) return false;
+        return true;
+    };
+    ASSERT_TRUE(documentTools(false));
+    tool(QStringLiteral("ID_SnapToGrid")).setState(0);
+
+    openThroughDialog(writeDocument(QStringLiteral("a.qmf")));
+    EXPECT_TRUE(documentTools(true));
+    openThroughDialog(writeDocument(QStringLiteral("b.qmf")));
+    EXPECT_TRUE(documentTools(true));
+    click(QStringLiteral("ID_Close"));  // one of two
+    EXPECT_TRUE(documentTools(true));
+    app().oNotifier->RaiseDocActivate(app().Documents.at(0)->DocKey);
+    click(QStringLiteral("ID_Close"));  // the last
+    EXPECT_TRUE(documentTools(false));
+    // Only the enabled states changed.
+    EXPECT_EQ(tool(QStringLiteral("ID_Grid")).state(), 1);
+    EXPECT_EQ(tool(QStringLiteral("ID_SnapToGrid")).state(), 0);
+    EXPECT_EQ(tool(QStringLiteral("ID_FontSize")).text(), QStringLiteral("10"));
+    // Undo and redo follow the closed document's last events.
+    EXPECT_FALSE(tool(QStringLiteral("ID_Undo")).enabled());
+    EXPECT_FALSE(tool(QStringLiteral("ID_Redo")).enabled());
+    // With nothing open the commands on the active document do nothing and say nothing.
+    app().AppDocSave();
+    app().AppDocSaveAs();
+    app().AppDocSaveAll();
+    app().AppDocClose(false);
+    app().AppDocCloseAll();
+    app().AppDocPrint();
+    EXPECT_EQ(driver->asked.size(), 2);  // the two open dialogs
+}
+
+TEST_F(AppTest, TheWindowListHasOneCheckedEntryPerDocumentAfterOneSeparator) {
+    start();
+    const QString shortFolder = id(writeDocument(QStringLiteral("a.qmf")));
+    const QString longFolder = id(writeDocument(QStringLiteral("a-folder-whose-name-is-long/b.qmf")));
+    const QString third = id(writeDocument(QStringLiteral("c.qmf")));
+    for (const QString& f : {shortFolder, longFolder, third}) openThroughDialog(f);
+
+    const QStringList commands{"ID_ArrangeIcons", "ID_Cascade", "ID_TileVertically", "ID_TileHorizontally"};
+    EXPECT_EQ(windowMenu(), (commands + QStringList{"separator", shortFolder, longFolder, third}));
+    EXPECT_EQ(tool(longFolder).caption(), cApplication::ShortenMRUPath(longFolder));
+    EXPECT_TRUE(tool(longFolder).caption().contains(QLatin1String(".../b.qmf")));
+    EXPECT_EQ(tool(third).state(), 1);
+    EXPECT_EQ(tool(shortFolder).state(), 0);
+    EXPECT_EQ(tool(longFolder).state(), 0);
+
+    // The third closes; activating the first checks its entry.
+    click(QStringLiteral("ID_Close"));
+    EXPECT_EQ(windowMenu(), (commands + QStringList{"separator", shortFolder, longFolder}));
+    app().oNotifier->RaiseDocActivate(app().Documents.at(0)->DocKey);
+    EXPECT_EQ(app().ActiveDocument()->Caption(), shortFolder);
+    EXPECT_EQ(tool(shortFolder).state(), 1);
+    EXPECT_EQ(tool(longFolder).state(), 0);
+    EXPECT_FALSE(tool(QStringLiteral("ID_Undo")).enabled());
+
+    // All closed, one opened again: still one separator.
+    click(QStringLiteral("ID_CloseAll"));
+    EXPECT_EQ(windowMenu(), (commands + QStringList{"separator"}));
+    openThroughDialog(third);
+    EXPECT_EQ(windowMenu(), (commands + QStringList{"separator", third}));
+    // A change of language leaves the entries' captions.
+    app().ChangeLanguage();
+    EXPECT_EQ(tool(third).caption(), cApplication::ShortenMRUPath(third));
+}
+
+TEST_F(AppTest, ASaveUnderANewPathRenamesTheEntryAndPutsThePathOnTop) {
+    start();
+    const QString a = id(writeDocument(QStringLiteral("a.qmf")));
+    openThroughDialog(a);
+    const QString renamed = id(root.filePath(QStringLiteral("a-much-longer-folder-name-here/renamed.qmf")));
+
+    app().oNotifier->RaiseDocChangeCaption(a, a);  // the same path: nothing changes
+    EXPECT_EQ(windowMenu().last(), a);
+
+    app().oNotifier->RaiseDocChangeCaption(a, renamed);
+    EXPECT_EQ(windowMenu().last(), renamed);
+    EXPECT_EQ(tool(renamed).caption(), cApplication::ShortenMRUPath(renamed));
+    EXPECT_EQ(recentFileTools(), (QStringList{renamed, a}));
+    EXPECT_EQ(storedRecentFiles(), (QStringList{renamed, a}));
+
+    // An old caption that no entry bears changes nothing and is reported to the raiser.
+    try {
+        app().oNotifier->RaiseDocChangeCaption(QStringLiteral("/nowhere/x.qmf"), QStringLiteral("/nowhere/y.qmf"));
+        ADD_FAILURE() << "no failure";
+    } catch (const Failure& f) {
+        EXPECT_TRUE(f.source.endsWith(QLatin1String(" cApplication.oNotifier_DocChangeCaption() ")));
+    }
+    EXPECT_EQ(recentFileTools(), (QStringList{renamed, a}));
+}
+
+TEST_F(AppTest, TheRecentFilesReadFromTheStoreFollowTheirRules) {
+    const QString longFolder = QStringLiteral("/abcdefghijklmnopqrstuvwx");  // 25 characters
+    const struct {
+        QStringList stored;
+        QStringList shown;
+    } cases[] = {
+        // Six paths: the first four in stored order.
+        {{"/p/1.qmf", "/p/2.qmf", "/p/3.qmf", "/p/4.qmf", "/p/5.qmf", "/p/6.qmf"},
+         {"/p/1.qmf", "/p/2.qmf", "/p/3.qmf", "/p/4.qmf"}},
+        // A later duplicate gives way to the earlier one; a stored '\' reads as '/'.
+        {{"/p/1.qmf", "\\p\\2.qmf", "/p/1.qmf"}, {"/p/1.qmf", "/p/2.qmf"}},
+        // An entry without any folder cannot be shown: the menu shows none.
+        {{"/p/1.qmf", "loose.qmf"}, {}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        cCustomize settings;
+        settings.ClearRecentFiles();
+        for (const QString& p : c.stored) settings.AddRecentFile(p);
+        restart();
+        EXPECT_EQ(recentFileTools(), c.shown) << c.stored.join(u',').toStdString();
+    }
+    EXPECT_EQ(cApplication::ShortenMRUPath(longFolder + QStringLiteral("/x.qmf")), longFolder + QStringLiteral("/x.qmf"));
+    EXPECT_EQ(cApplication::ShortenMRUPath(longFolder + QStringLiteral("y/x.qmf")), QStringLiteral("/ab.../x.qmf"));
+}
