@@ -20,8 +20,10 @@ void SnapshotStore::put(qint32 number, const QByteArray& bytes) {
                           QStringLiteral(" SnapshotStore.put() "));
         }
     }
-    QSaveFile f(pathOf(number));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    // A snapshot lives only for this run in a private folder: no need for a durable,
+    // atomic write, which costs a disk flush per change.
+    QFile f(pathOf(number));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
         throw Failure(FailureNo::DeviceIoError, QStringLiteral("Cannot write undo snapshot %1: %2").arg(number).arg(f.errorString()),
                       QStringLiteral(" SnapshotStore.put() "));
     numbers_.insert(number);

@@ -45,6 +45,13 @@ struct StringWriter : pugi::xml_writer {
     void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
 
+// Writes straight into the bytes handed out, so a whole document is printed without a copy.
+struct BytesWriter : pugi::xml_writer {
+    QByteArray& out;
+    explicit BytesWriter(QByteArray& o) : out(o) {}
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), qsizetype(size)); }
+};
+
 std::string printNode(const pugi::xml_node& node) {
     StringWriter w;
     node.print(w, "", pugi::format_raw, pugi::encoding_utf8);
@@ -575,7 +582,10 @@ QList<XmlNode> XmlDocument::selectNodes(const QString& xpath, const XPathVars& v
 QByteArray XmlDocument::toBytes() const {
     QByteArray out("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     const XmlNode root = documentElement();
-    if (!root.isNull()) out += QByteArray::fromStdString(printNode(root.node_));
+    if (!root.isNull()) {
+        BytesWriter w(out);
+        root.node_.print(w, "", pugi::format_raw, pugi::encoding_utf8);
+    }
     return out;
 }
 

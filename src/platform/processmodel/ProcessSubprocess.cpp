@@ -35,7 +35,10 @@ QList<qint32> ProcessSubprocess::members(const char* list, const char* item, con
 }
 
 void ProcessSubprocess::addMember(const char* list, const char* item, qint32 id, const Where& w) {
-    if (members(list, item, w).contains(id)) return;
+    // Compared on the raw text: a save adds every member of a subprocess, so this runs often.
+    const pugi::xml_node l = child(raw(w), list);
+    for (pugi::xml_node i = l.child(item); i; i = i.next_sibling(item))
+        if (i.text().as_llong(-1) == id) return;
     ensureChild(node(w), list).appendElementText(QLatin1String(item), QString::number(id));
 }
 
@@ -51,8 +54,7 @@ bool ProcessSubprocess::SetStateConditions(qint32 sttId, const XmlNode& conditio
     XmlNode copies = ensureChild(node(w), "StateConditions");
     XmlNode copy;
     for (const XmlNode& c : copies.children(QStringLiteral("StateConditionsCopy"))) {
-        qint32 id = 0;
-        if (tryInt32(textOf(c.raw().child("SttId")), &id) && id == sttId) {
+        if (c.raw().child("SttId").text().as_llong(-1) == sttId) {
             copy = c;
             break;
         }
