@@ -225,6 +225,19 @@ public:
     // ---- save preparation
     void ActualizarEntidades();
 
+    // ---- the application's active document: the application installs the query at start-up;
+    // without one, no document counts as active (the grid reports of a drawing are skipped).
+    using ActiveDocumentQuery = std::function<bool(const cDocument&)>;
+    static void SetActiveDocumentQuery(ActiveDocumentQuery query);
+    bool IsActiveDocument() const;
+
+    // ---- what the nets ask of the window (called only while there is one; to be defined with
+    // the window, src/nets/cDocumentWindowRequests.cpp holds them until then)
+    // The caption bar above the diagram (PanelNet) shows text.
+    void windowSetNetCaption(const QString& text);
+    // The nets tree marks the net (frmDocument.SelectNet).
+    void windowSelectNet(qint32 netId);
+
     // ======================================================================================
     // -- window and diagram glue (src/docwindow/, src/diagram/)
     // ======================================================================================
@@ -456,6 +469,8 @@ private:
     // ======================================================================================
     // -- nets and consistency (src/nets/)
     // ======================================================================================
+    friend class cDocumentNetsAccess;  // the nets' tests reach the private operations below
+    static ActiveDocumentQuery& activeDocumentQuery();
     qint32 CalcMaxNetId();
     void ApplyNetProperties(const XmlNode& net);
     void ClearMarksInEntities();

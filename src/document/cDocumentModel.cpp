@@ -3,40 +3,64 @@
 #include "document/DocumentModelDefaults.h"
 #include "document/cDocument.h"
 
-namespace {
-[[noreturn]] void modelMissing(const char* what) {
-    throw Failure(FailureNo::InvalidArgument, QStringLiteral("%1 is not available yet").arg(QLatin1String(what)));
-}
-}  // namespace
+#include "platform/processmodel/ProcessModel.h"
 
 namespace ModelDefaults {
-struct ActivitySimulation::Impl {};
-ActivitySimulation::ActivitySimulation() = default;
+// One object of the library per step; its XML is fetched afresh for every element.
+struct ActivitySimulation::Impl {
+    ::ActivitySimulation object;
+};
+ActivitySimulation::ActivitySimulation() : d_(std::make_unique<Impl>()) { d_->object.InitNew(); }
 ActivitySimulation::~ActivitySimulation() = default;
-XmlNode ActivitySimulation::xml() const { modelMissing("ActivitySimulation"); }
+XmlNode ActivitySimulation::xml() const { return d_->object.GetXml(); }
 
-struct ActivityAnalysis::Impl {};
-ActivityAnalysis::ActivityAnalysis() = default;
+struct ActivityAnalysis::Impl {
+    ::ActivityAnalysis object;
+};
+ActivityAnalysis::ActivityAnalysis() : d_(std::make_unique<Impl>()) { d_->object.InitNew(); }
 ActivityAnalysis::~ActivityAnalysis() = default;
-XmlNode ActivityAnalysis::xml() const { modelMissing("ActivityAnalysis"); }
+XmlNode ActivityAnalysis::xml() const { return d_->object.GetXml(); }
 
-struct StateSimulation::Impl {};
-StateSimulation::StateSimulation() = default;
+struct StateSimulation::Impl {
+    ::StateSimulation object;
+};
+StateSimulation::StateSimulation() : d_(std::make_unique<Impl>()) { d_->object.InitNew(); }
 StateSimulation::~StateSimulation() = default;
-XmlNode StateSimulation::xml() const { modelMissing("StateSimulation"); }
+XmlNode StateSimulation::xml() const { return d_->object.GetXml(); }
 
-struct StateConditionSimulation::Impl {};
-StateConditionSimulation::StateConditionSimulation() = default;
+struct StateConditionSimulation::Impl {
+    ::StateCondition object;
+};
+StateConditionSimulation::StateConditionSimulation() : d_(std::make_unique<Impl>()) { d_->object.InitNew(); }
 StateConditionSimulation::~StateConditionSimulation() = default;
-XmlNode StateConditionSimulation::xml() const { modelMissing("StateCondition"); }
+XmlNode StateConditionSimulation::xml() const {
+    const XmlNode simulation = d_->object.GetXml().child(QStringLiteral("Simulation"));
+    if (!simulation)
+        throw Failure(FailureNo::ObjectNotSet, QStringLiteral("A new state condition has no Simulation"));
+    return simulation;
+}
 
-void setExecutionPercentageZero(const XmlNode&) { modelMissing("StateCondition"); }
+void setExecutionPercentageZero(const XmlNode& condition) {
+    ::StateCondition object;
+    object.LoadXml(condition);
+    object.SetExecutionPercentage(0);
+}
 }  // namespace ModelDefaults
 
 void cDocument::reloadModel() {
-    // Bound once the process-model library is in the tree.
+    const XmlNode process = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess"));
+    if (!process)
+        throw Failure(FailureNo::ObjectNotSet,
+                      QStringLiteral("The element /BPDefinition/DazuvaBPEngine/BusinessProcess is missing"));
+    // One object for the document's life: what panels hold of it follows the new tree.
+    if (!mBusinessProcess) mBusinessProcess = std::make_shared<BusinessProcess>();
+    mBusinessProcess->LoadXml(process);
 }
 
-QString cDocument::modelProcessName() { return QString(); }
+QString cDocument::modelProcessName() { return mBusinessProcess ? mBusinessProcess->GetName() : QString(); }
 
-void cDocument::modelRemovePublications() {}
+void cDocument::modelRemovePublications() {
+    if (!mBusinessProcess) return;
+    bool ok = true;
+    mBusinessProcess->GetPublications().RemoveAll(&ok);
+}

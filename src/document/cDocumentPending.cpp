@@ -7,16 +7,6 @@
 
 #define PENDING(name) throw Failure(FailureNo::InvalidArgument, QStringLiteral(name " is not available yet"))
 
-qint32 cDocument::AddNet(XmlDocument& dom, qint32 parentNetId, const QString& title) { PENDING("AddNet"); }
-void cDocument::LoadNet(qint32 pNetId) { PENDING("LoadNet"); }
-XmlNode cDocument::GetNets() { PENDING("GetNets"); }
-bool cDocument::GetExistNets() { PENDING("GetExistNets"); }
-void cDocument::SetLastNetId(XmlDocument& dom, qint32 pNetId) { PENDING("SetLastNetId"); }
-void cDocument::SaveNet() { PENDING("SaveNet"); }
-void cDocument::DrawNet() { PENDING("DrawNet"); }
-void cDocument::GoToParentNet() { PENDING("GoToParentNet"); }
-void cDocument::GoToRootNet() { PENDING("GoToRootNet"); }
-QString cDocument::GetActualNetName() { PENDING("GetActualNetName"); }
 void cDocument::AddEntityToBusinessProcess(XmlNode& net, const QString& nodeKey, const QString& entityType) { PENDING("AddEntityToBusinessProcess"); }
 void cDocument::AddLinkToBusinessProcess(const QString& orgKey, const QString& dstKey, const QString& entityPatternPath) { PENDING("AddLinkToBusinessProcess"); }
 void cDocument::AddEntitiesToSubnet(const QString& orgKey, const QString& dstKey) { PENDING("AddEntitiesToSubnet"); }
@@ -32,9 +22,6 @@ void cDocument::Duplicate() { PENDING("Duplicate"); }
 void cDocument::DocSaveAsPattern() { PENDING("DocSaveAsPattern"); }
 void cDocument::ExportAsPictureToDisk(QString& fileName) { PENDING("ExportAsPictureToDisk"); }
 void cDocument::ExportAsPictureToClipboard() { PENDING("ExportAsPictureToClipboard"); }
-void cDocument::ActualizarEntidades() { PENDING("ActualizarEntidades"); }
-void cDocument::DocShow() { PENDING("DocShow"); }
-void cDocument::DocShowForm() { PENDING("DocShowForm"); }
 void cDocument::DocPrint() { PENDING("DocPrint"); }
 void cDocument::ChangeSettings() { PENDING("ChangeSettings"); }
 bool cDocument::ActualizarPlantillaActivity() { PENDING("ActualizarPlantillaActivity"); }
@@ -51,13 +38,6 @@ void cDocument::CancelDrawing() { PENDING("CancelDrawing"); }
 void cDocument::CreateEntityByDrawing(double x, double y, const QString& entityPatternPath) { PENDING("CreateEntityByDrawing"); }
 void cDocument::SelectAll() { PENDING("SelectAll"); }
 void cDocument::DeleteSelectedEntities() { PENDING("DeleteSelectedEntities"); }
-void cDocument::ShowGrid(bool status) { PENDING("ShowGrid"); }
-void cDocument::ChangeSnapToGrid(bool snap) { PENDING("ChangeSnapToGrid"); }
-void cDocument::ChangeGridSize(qint32 size) { PENDING("ChangeGridSize"); }
-void cDocument::ChangeGridStyle(qint32 style) { PENDING("ChangeGridStyle"); }
-void cDocument::ChangeGridColor(qint32 color) { PENDING("ChangeGridColor"); }
-void cDocument::ChangeBackColor(qint32 color) { PENDING("ChangeBackColor"); }
-void cDocument::ChangeZoomLevel(qint32 zoom) { PENDING("ChangeZoomLevel"); }
 void cDocument::ChangeStatusPanelDocumentation(bool visible) { PENDING("ChangeStatusPanelDocumentation"); }
 void cDocument::ChangeStatusPanelTasks(bool visible) { PENDING("ChangeStatusPanelTasks"); }
 void cDocument::ChangeStatusPanelTrees(bool visible) { PENDING("ChangeStatusPanelTrees"); }
@@ -86,24 +66,15 @@ void cDocument::ShowEntityText(bool show) { PENDING("ShowEntityText"); }
 void cDocument::ChangeLayout(qint32 layout) { PENDING("ChangeLayout"); }
 void cDocument::NotifyClickEntity(DiagramNode* node) { PENDING("NotifyClickEntity"); }
 void cDocument::NotifyClickLink(DiagramLink* link) { PENDING("NotifyClickLink"); }
-void cDocument::NotifyClickInDiagram() { PENDING("NotifyClickInDiagram"); }
-void cDocument::LoadDocumentationToForm(const XmlNode& documentation, const QString& caption, qint32 netId, qint32 subNetId, const XmlNode& extendedDocumentation) { PENDING("LoadDocumentationToForm"); }
 bool cDocument::VerificarExisteProfile(const QString& description, const QString& profileId) { PENDING("VerificarExisteProfile"); }
 void cDocument::AddRootItemFromActivity(const QString& description, const QString& profileId, qint32 actId, const QString& entityType) { PENDING("AddRootItemFromActivity"); }
 void cDocument::Buscar(const QString& pActId, qint32 pNetId) { PENDING("Buscar"); }
-XmlNode cDocument::GetReportFilters() { PENDING("GetReportFilters"); }
-void cDocument::UpdateReportsFilter(const XmlNode& reportsFilter) { PENDING("UpdateReportsFilter"); }
-void cDocument::VerifyReportsData() { PENDING("VerifyReportsData"); }
 void cDocument::AddFlow_MouseDown(qint32 button, qint32 shift, double x, double y) { PENDING("AddFlow_MouseDown"); }
 void cDocument::AddFlow_MouseUp(qint32 button, qint32 shift, double x, double y) { PENDING("AddFlow_MouseUp"); }
 void cDocument::Addflow_MouseMove(qint32 button, qint32 shift, double x, double y) { PENDING("Addflow_MouseMove"); }
 void cDocument::Addflow_KeyDown(qint16 keyCode, qint16 shift) { PENDING("Addflow_KeyDown"); }
 void cDocument::AddFlow_DblClick() { PENDING("AddFlow_DblClick"); }
 void cDocument::AddFlow_Error() { PENDING("AddFlow_Error"); }
-void cDocument::ofrmDocument_ActivateForm() { PENDING("ofrmDocument_ActivateForm"); }
-void cDocument::ofrmDocument_CloseForm() { PENDING("ofrmDocument_CloseForm"); }
-void cDocument::ofrmDocument_DocumentChange() { PENDING("ofrmDocument_DocumentChange"); }
-void cDocument::ofrmDocument_ChangeNet(qint32 pNetId) { PENDING("ofrmDocument_ChangeNet"); }
 void cDocument::ofrmDocument_GoToActivity(qint32 pNetId, qint32 entityId) { PENDING("ofrmDocument_GoToActivity"); }
 void cDocument::ofrmDocument_AssignActivity() { PENDING("ofrmDocument_AssignActivity"); }
 void cDocument::ofrmDocument_ClickAttribute(const XmlNode& documentation, const XmlNode& extendedDocumentation, const QString& caption) { PENDING("ofrmDocument_ClickAttribute"); }
@@ -114,25 +85,8 @@ void cDocument::ofrmDocument_ActualizarAtributos(const XmlNode& attributes) { PE
 void cDocument::ofrmDocument_ActualizarPerfiles(const XmlNode& profiles) { PENDING("ofrmDocument_ActualizarPerfiles"); }
 void cDocument::ofrmDocument_ActualizarTareas(const XmlNode& NodeTareas) { PENDING("ofrmDocument_ActualizarTareas"); }
 void cDocument::ofrmDocument_GrabarDescripcionActividadenTrees(const QString& PrfId, const QString& key, const QString& LanguageId, const QString& text) { PENDING("ofrmDocument_GrabarDescripcionActividadenTrees"); }
-void cDocument::ofrmDocument_HideForm(const QString& panelKey) { PENDING("ofrmDocument_HideForm"); }
-void cDocument::ofrmDocument_ShowForm(const QString& panelKey) { PENDING("ofrmDocument_ShowForm"); }
-void cDocument::ofrmDocument_InformarCambio(bool changed) { PENDING("ofrmDocument_InformarCambio"); }
 void cDocument::ofrmDocument_RecargarPerfilesComboMenu() { PENDING("ofrmDocument_RecargarPerfilesComboMenu"); }
 void cDocument::ofrmEditExpActivity_UpdateProfiles() { PENDING("ofrmEditExpActivity_UpdateProfiles"); }
 void cDocument::ofrmEditOrgFrame_UpdateProfiles() { PENDING("ofrmEditOrgFrame_UpdateProfiles"); }
-void cDocument::windowSetCaption(const QString& caption) { PENDING("windowSetCaption"); }
-void cDocument::windowChangeLanguage() { PENDING("windowChangeLanguage"); }
-void cDocument::windowRefreshLanguages(const XmlNode& languages) { PENDING("windowRefreshLanguages"); }
-void cDocument::windowSetBaUnload(qint32 value) { PENDING("windowSetBaUnload"); }
-void cDocument::windowUnload() { PENDING("windowUnload"); }
-void cDocument::windowStoreDiagram(const QString& entityPatternPath) { PENDING("windowStoreDiagram"); }
-void cDocument::windowShowRestoredNet(double scrollX, double scrollY) { PENDING("windowShowRestoredNet"); }
-qint32 cDocument::CalcMaxNetId() { PENDING("CalcMaxNetId"); }
-void cDocument::ApplyNetProperties(const XmlNode& net) { PENDING("ApplyNetProperties"); }
-void cDocument::ClearMarksInEntities() { PENDING("ClearMarksInEntities"); }
-void cDocument::UpdateSubproIdByQueues(XmlNode& nets) { PENDING("UpdateSubproIdByQueues"); }
-void cDocument::AddEntitiesToSubprocessByLinking(qint32 subProId) { PENDING("AddEntitiesToSubprocessByLinking"); }
 void cDocument::AddDataConditionToLinks(qint32 sttId, qint32 conditionId, const QString& orgKey, const QString& dstKey, const XmlNode& description) { PENDING("AddDataConditionToLinks"); }
 void cDocument::MakeOffset() { PENDING("MakeOffset"); }
-void cDocument::UpdateBPForSave() { PENDING("UpdateBPForSave"); }
-bool mAssigning = false;        // assignment of an activity to a menu item in progress bool mDrawingPending = false;   // a drawing tool waits for the next click bool mDrawingLocked = false;    // the drawing tool stays after a click QString mPendingTool = cDocument::QStringLiteral("ID_Mouse") { PENDING("QStringLiteral"); }

@@ -9,27 +9,35 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScopeGuard>
 
 namespace {
 constexpr int SaveDialogFlags = 0x8A402;  // overwrite, extension differs, create, no read-only, explorer
 
-// The wait cursor for the life of the guard; pause() shows the normal one meanwhile.
-class WaitCursor {
+// A pointer shape for the life of the guard (none without a GUI).
+class PointerShape {
 public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
+    explicit PointerShape(Qt::CursorShape shape)
+        : on_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        if (on_) QGuiApplication::setOverrideCursor(shape);
+    }
+    ~PointerShape() {
+        if (on_) QGuiApplication::restoreOverrideCursor();
+    }
+    PointerShape(const PointerShape&) = delete;
+    PointerShape& operator=(const PointerShape&) = delete;
+
+private:
+    bool on_;
 };
 
-class NormalCursor {
-public:
-    NormalCursor() { QGuiApplication::setOverrideCursor(Qt::ArrowCursor); }
-    ~NormalCursor() { QGuiApplication::restoreOverrideCursor(); }
-    NormalCursor(const NormalCursor&) = delete;
-    NormalCursor& operator=(const NormalCursor&) = delete;
+struct WaitCursor : PointerShape {
+    WaitCursor() : PointerShape(Qt::WaitCursor) {}
+};
+struct NormalCursor : PointerShape {
+    NormalCursor() : PointerShape(Qt::ArrowCursor) {}
 };
 
 // The read-only attribute of the file, whoever runs the program.

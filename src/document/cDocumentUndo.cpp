@@ -5,6 +5,7 @@
 #include "platform/BackgroundFileEngine.h"
 #include "platform/diagram/DiagramControl.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -13,7 +14,9 @@ namespace {
 class RestoreGuard {
 public:
     explicit RestoreGuard(QObject* window) : window_(qobject_cast<QWidget*>(window)) {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        // Without a GUI (a tool, the fuzzer) there is no pointer to show.
+        cursor_ = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+        if (cursor_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         if (window_) {
             wasEnabled_ = window_->updatesEnabled();
             window_->setUpdatesEnabled(false);
@@ -21,7 +24,7 @@ public:
     }
     ~RestoreGuard() {
         if (window_) window_->setUpdatesEnabled(wasEnabled_);
-        QGuiApplication::restoreOverrideCursor();
+        if (cursor_) QGuiApplication::restoreOverrideCursor();
     }
     RestoreGuard(const RestoreGuard&) = delete;
     RestoreGuard& operator=(const RestoreGuard&) = delete;
@@ -29,6 +32,7 @@ public:
 private:
     QPointer<QWidget> window_;
     bool wasEnabled_ = true;
+    bool cursor_ = false;
 };
 
 void increment(qint16& counter) {
@@ -107,7 +111,9 @@ void cDocument::AddFileToDiskUndoRedo() {
             way = Way::Trimming;
         else if (mUndoTrimmed)
             way = Way::EndTrimmed;
-        else if (mUndoStepBack)
+        else if (mUndoStepBack && mUndoPosition < n)
+            // Only a position reached by Undo is left behind. At the end of a full history
+            // the snapshot shown is the newest: replacing it would lose a state.
             way = Way::ReplaceLast;
 
         const auto cutTo = [&](qint16 last) {

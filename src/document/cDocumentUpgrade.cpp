@@ -39,7 +39,8 @@ double versionNumber(const QString& text) {
     return number.toDouble();
 }
 
-bool missingChild(const XmlNode& element, const QString& name) { return !element.child(name); }
+// Every element of a large document is tested: read the tree directly.
+bool missingChild(const XmlNode& element, const char* name) { return !element.raw().child(name); }
 
 class Upgrade {
 public:
@@ -58,7 +59,7 @@ public:
     bool extendedDocumentation(const QString& path) {
         bool added = false;
         for (XmlNode element : all(path))
-            if (missingChild(element, QStringLiteral("ExtendedDocumentation"))) {
+            if (missingChild(element, "ExtendedDocumentation")) {
                 element.appendChild(newExtendedDocumentation());
                 added = true;
             }
@@ -81,7 +82,7 @@ public:
     void c1() {
         for (XmlNode d : all(Engine + QStringLiteral("/Activities/Activity/Events/Event/DispatchersConditions/"
                                                      "DispatcherCondition/Dispatchers/Dispatcher")))
-            if (missingChild(d, QStringLiteral("ExtraProperties")))
+            if (missingChild(d, "ExtraProperties"))
                 d.appendElement(QStringLiteral("ExtraProperties")).appendElement(QStringLiteral("ExecutionEngine"));
     }
     void c2() {
@@ -101,9 +102,9 @@ public:
     }
     void c5(bool current) {
         for (XmlNode attribute : all(Engine + QStringLiteral("/Attributes/Attribute"))) {
-            if (missingChild(attribute, QStringLiteral("ExtendedDocumentation")))
+            if (missingChild(attribute, "ExtendedDocumentation"))
                 attribute.appendChild(newExtendedDocumentation());
-            if (current && missingChild(attribute, QStringLiteral("AtrDataType")))
+            if (current && missingChild(attribute, "AtrDataType"))
                 attribute.appendElementText(QStringLiteral("AtrDataType"), QStringLiteral("0"));
         }
     }
@@ -115,17 +116,17 @@ public:
     }
     void c10() {
         for (XmlNode properties : all(QStringLiteral("/BPDefinition/Properties")))
-            if (missingChild(properties, QStringLiteral("VersionBis")))
+            if (missingChild(properties, "VersionBis"))
                 properties.appendElementCData(QStringLiteral("VersionBis"), QLatin1String(cDocument::CurrentVersionBis));
     }
     void c11() {
         for (XmlNode attribute : all(Engine + QStringLiteral("/Attributes/Attribute")))
-            if (missingChild(attribute, QStringLiteral("VisibleFilterInbox")))
+            if (missingChild(attribute, "VisibleFilterInbox"))
                 attribute.appendElementText(QStringLiteral("VisibleFilterInbox"), QStringLiteral("1"));
     }
     void c12() {
         for (XmlNode activity : all(Engine + QStringLiteral("/Activities/Activity")))
-            if (missingChild(activity, QStringLiteral("Priority")))
+            if (missingChild(activity, "Priority"))
                 activity.appendElementText(QStringLiteral("Priority"), QStringLiteral("3"));
     }
 
@@ -147,13 +148,13 @@ public:
         XmlNode process = dom_.selectSingleNode(Engine);
         if (!process) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The element %1 is missing").arg(Engine));
         const QList<XmlNode> activities = all(Engine + QStringLiteral("/Activities/Activity"));
-        if (missingChild(process, QStringLiteral("Resources"))) {
+        if (missingChild(process, "Resources")) {
             process.appendElement(QStringLiteral("Resources"));
             ModelDefaults::ActivitySimulation simulation;
             for (XmlNode activity : activities) activity.appendChild(simulation.xml().cloneNode(true));
         }
         XmlNode root = dom_.selectSingleNode(QStringLiteral("/BPDefinition"));
-        if (missingChild(root, QStringLiteral("ReportsFilter"))) root.appendElement(QStringLiteral("ReportsFilter"));
+        if (missingChild(root, "ReportsFilter")) root.appendElement(QStringLiteral("ReportsFilter"));
         {
             ModelDefaults::ActivitySimulation simulation;
             for (XmlNode activity : activities) {

@@ -6,6 +6,7 @@
 #include "platform/cCustomize.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -56,7 +57,9 @@ frmLanguageDoc::frmLanguageDoc()
     cmdCancel->setCancel(true);
     panelToolBar->setFixedHeight(tw(375));
 
-    auto* tools = new QHBoxLayout(panelToolBar);
+    // The panels lay out their captions; the controls join those layouts.
+    panelToolBar->captionLabel()->hide();
+    auto* tools = qobject_cast<QBoxLayout*>(panelToolBar->layout());
     tools->setContentsMargins(tw(45), tw(15), 0, tw(15));
     tools->setSpacing(tw(15));
     tools->addWidget(cmdNew);
@@ -64,7 +67,8 @@ frmLanguageDoc::frmLanguageDoc()
     tools->addWidget(cmdDelete);
     tools->addStretch(1);
 
-    auto* tree = new QVBoxLayout(panelLanguage);
+    panelLanguage->captionLabel()->hide();
+    auto* tree = qobject_cast<QBoxLayout*>(panelLanguage->layout());
     tree->setContentsMargins(tw(75), tw(90), tw(90), tw(90));
     tree->addWidget(TreeLanguages);
 

@@ -1,0 +1,218 @@
+// Whole-document operations on generated documents of 1,000 and 10,000 entities, each set
+// against pugixml's bare parse or print of the same document: the column "ratio" is our time
+// divided by the bare time, so growth and overhead show at a glance.
+
+#include "ProcessDocumentGenerator.h"
+
+#include "document/cDocument.h"
+#include "platform/cCustomize.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <pugixml.hpp>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+// Freed memory stays with the process: every run then pays the same for fresh pages, and the
+// bare and our figures are not skewed by which of them meets the kernel first.
+const bool heapKept = [] {
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+}();
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString path;
+    QByteArray bytes;
+};
+
+// One generated file per size, kept for the run.
+Fixture& fixtureFor(int entities) {
+    static std::map<int, std::unique_ptr<Fixture>> made;
+    auto& f = made[entities];
+    if (!f) {
+        f = std::make_unique<Fixture>();
+        const QString templates = cCustomize().GetTemplatesFolder();
+        for (const char* folder : {"Entities/Petri", "Net", "Behavior"})
+            QDir().mkpath(templates + QLatin1Char('/') + QLatin1String(folder));
+        GeneratedDocumentShape shape;
+        shape.nets = entities >= 10000 ? 10 : 2;
+        shape.entitiesPerNet = entities / shape.nets;
+        shape.linksPerEntity = 2;
+        f->bytes = generateProcessDocument(shape, templates);
+        f->path = f->dir.filePath(QStringLiteral("Generated.qmf"));
+        QFile out(f->path);
+        out.open(QIODevice::WriteOnly);
+        out.write(f->bytes);
+    }
+    return *f;
+}
+
+template <class F>
+double medianSeconds(F&& run, int times = 7) {
+    std::vector<double> s;
+    for (int i = 0; i < times; ++i) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        s.push_back(double(t.nsecsElapsed()) / 1e9);
+    }
+    std::sort(s.begin(), s.end());
+    return s[s.size() / 2];
+}
+
+double bareParse(const QByteArray& bytes) {
+    return medianSeconds([&] {
+        pugi::xml_document d;
+        benchmark::DoNotOptimize(d.load_buffer(bytes.constData(), size_t(bytes.size())));
+    });
+}
+
+double barePrint(const QByteArray& bytes) {
+    pugi::xml_document d;
+    d.load_buffer(bytes.constData(), size_t(bytes.size()));
+    return medianSeconds([&] {
+        std::ostringstream out;
+        d.save(out, "", pugi::format_raw);
+        benchmark::DoNotOptimize(out.str().size());
+    });
+}
+
+void report(benchmark::State& state, double ourTotal, double bare) {
+    const double perIteration = ourTotal / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["bare_ms"] = bare * 1e3;
+    state.counters["ratio"] = bare > 0 ? perIteration / bare : 0;
+    state.counters["us_per_entity"] = perIteration * 1e6 / double(state.range(0));
+}
+
+std::unique_ptr<cDocument> loaded(const Fixture& f, qint16 capacity = 26) {
+    auto doc = std::make_unique<cDocument>();
+    doc->DocLoad(1, f.path, QString());
+    doc->CantidadUndoPermitida = capacity;
+    return doc;
+}
+
+void BM_Load(benchmark::State& state) {
+    Fixture& f = fixtureFor(int(state.range(0)));
+    const double bare = bareParse(f.bytes);
+    {
+        cDocument warmUp;  // the first load of a size pays for the process's fresh memory
+        warmUp.DocLoad(1, f.path, QString());
+    }
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        cDocument doc;
+        benchmark::DoNotOptimize(doc.DocLoad(1, f.path, QString()));
+        const double s = double(t.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(s);
+        total += s;
+    }
+    report(state, total, bare);
+}
+
+void BM_Save(benchmark::State& state) {
+    Fixture& f = fixtureFor(int(state.range(0)));
+    const double bare = barePrint(f.bytes);
+    auto doc = loaded(f);
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        try {
+            doc->MarkChanged();
+            benchmark::DoNotOptimize(doc->DocSave(false));
+        } catch (const Failure& failure) {
+            state.SkipWithError(failure.description.toStdString().c_str());
+            break;
+        }
+        const double s = double(t.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(s);
+        total += s;
+    }
+    report(state, total, bare);
+}
+
+// The file write of a save alone: the tree printed through the XML layer into a new file.
+void BM_SaveWrite(benchmark::State& state) {
+    Fixture& f = fixtureFor(int(state.range(0)));
+    const double bare = barePrint(f.bytes);
+    auto doc = loaded(f);
+    const QString target = f.dir.filePath(QStringLiteral("Written.qmf"));
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        doc->Definition().save(target);
+        const double s = double(t.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(s);
+        total += s;
+    }
+    report(state, total, bare);
+}
+
+void BM_Snapshot(benchmark::State& state) {
+    Fixture& f = fixtureFor(int(state.range(0)));
+    const double bare = barePrint(f.bytes);
+    auto doc = loaded(f);
+    doc->AddFileToDiskUndoRedo();  // warm-up
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        doc->AddFileToDiskUndoRedo();
+        const double s = double(t.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(s);
+        total += s;
+    }
+    report(state, total, bare);
+}
+
+// Undo and redo alternate; each benchmark times only its own step.
+void undoRedo(benchmark::State& state, bool timeUndo) {
+    Fixture& f = fixtureFor(int(state.range(0)));
+    const double bare = bareParse(f.bytes);
+    auto doc = loaded(f);
+    doc->AddFileToDiskUndoRedo();
+    doc->Undo();  // warm-up
+    doc->Redo();
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        doc->Undo();
+        const double undo = double(t.nsecsElapsed()) / 1e9;
+        t.restart();
+        doc->Redo();
+        const double redo = double(t.nsecsElapsed()) / 1e9;
+        const double s = timeUndo ? undo : redo;
+        state.SetIterationTime(s);
+        total += s;
+    }
+    if (doc->UndoPosition() != 2) state.SkipWithError("the history was reset");
+    report(state, total, bare);
+}
+void BM_Undo(benchmark::State& state) { undoRedo(state, true); }
+void BM_Redo(benchmark::State& state) { undoRedo(state, false); }
+
+}  // namespace
+
+BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveWrite)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Snapshot)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Undo)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Redo)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);

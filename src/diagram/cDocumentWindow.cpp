@@ -1,0 +1,308 @@
+// The document's side of its window: making the window while the document loads, what the
+// document core asks of the window, showing the document and the handlers of the window's
+// events.
+
+#include "diagram/DocumentWindow.h"
+
+#include "core/General.h"
+#include "docwindow/frmDocument.h"
+#include "docwindow/frmTrees.h"
+#include "panels/frmDocumentation.h"
+#include "panels/frmTasks.h"
+#include "document/cDocument.h"
+#include "platform/Notifier.h"
+#include "platform/diagram/DiagramControl.h"
+#include "platform/ThreeD.h"
+#include "platform/diagram/NetManager.h"
+#include "platform/processmodel/BusinessProcess.h"
+
+namespace {
+
+QString& activeKey() {
+    static QString key;
+    return key;
+}
+
+// A handler's step whose failure is reported and passed over.
+template <class F>
+void reported(const char* procedure, F&& statement) {
+    step(std::forward<F>(statement),
+         [procedure](const Failure& f) { General::ReportError(f, QString::fromLatin1(procedure)); });
+}
+
+// Connects every event of the window to the document's handler of the same name.
+void connectWindow(frmDocument* w, cDocument* doc) {
+    const auto name = [](const char* event) -> QString { return QStringLiteral("cDocument.ofrmDocument_") + QLatin1String(event); };
+    w->handle(&frmDocument::DocumentChange, doc, name("DocumentChange"), [doc] { doc->ofrmDocument_DocumentChange(); });
+    w->handle(&frmDocument::CloseForm, doc, name("CloseForm"), [doc] { doc->ofrmDocument_CloseForm(); });
+    w->handle(&frmDocument::ActivateForm, doc, name("ActivateForm"), [doc] { doc->ofrmDocument_ActivateForm(); });
+    w->handle(&frmDocument::ChangeNet, doc, name("ChangeNet"), [doc](qint32 netId) { doc->ofrmDocument_ChangeNet(netId); });
+    w->handle(&frmDocument::HideForm, doc, name("HideForm"), [doc](const QString& key) { doc->ofrmDocument_HideForm(key); });
+    w->handle(&frmDocument::ShowForm, doc, name("ShowForm"), [doc](const QString& key) { doc->ofrmDocument_ShowForm(key); });
+    w->handle(&frmDocument::ClickAttribute, doc, name("ClickAttribute"),
+              [doc](const XmlNode& d, const XmlNode& ext, const QString& caption) { doc->ofrmDocument_ClickAttribute(d, ext, caption); });
+    w->handle(&frmDocument::ClickProfile, doc, name("ClickProfile"),
+              [doc](const XmlNode& d, const XmlNode& ext, const QString& caption) { doc->ofrmDocument_ClickProfile(d, ext, caption); });
+    w->handle(&frmDocument::GoToActivity, doc, name("GoToActivity"),
+              [doc](qint32 netId, qint32 actId) { doc->ofrmDocument_GoToActivity(netId, actId); });
+    w->handle(&frmDocument::ChangeDocToSubNet, doc, name("ChangeDocToSubNet"),
+              [doc](qint32 subNetId, const XmlNode& d) { doc->ofrmDocument_ChangeDocToSubNet(subNetId, d); });
+    w->handle(&frmDocument::ChangeDocToEntity, doc, name("ChangeDocToEntity"),
+              [doc](qint32 netId, const XmlNode& d) { doc->ofrmDocument_ChangeDocToEntity(netId, d); });
+    w->handle(&frmDocument::AssignActivity, doc, name("AssignActivity"), [doc] { doc->ofrmDocument_AssignActivity(); });
+    w->handle(&frmDocument::RecargarPerfilesComboMenu, doc, name("RecargarPerfilesComboMenu"),
+              [doc] { doc->ofrmDocument_RecargarPerfilesComboMenu(); });
+    w->handle(&frmDocument::GrabarDescripcionActividadenTrees, doc, name("GrabarDescripcionActividadenTrees"),
+              [doc](const QString& prfId, const QString& key, const QString& languageId, const QString& text) {
+                  doc->ofrmDocument_GrabarDescripcionActividadenTrees(prfId, key, languageId, text);
+              });
+    w->handle(&frmDocument::InformarCambio, doc, name("InformarCambio"), [doc](bool changed) { doc->ofrmDocument_InformarCambio(changed); });
+    w->handle(&frmDocument::ActualizarAtributos, doc, name("ActualizarAtributos"),
+              [doc](const XmlNode& n) { doc->ofrmDocument_ActualizarAtributos(n); });
+    w->handle(&frmDocument::ActualizarPerfiles, doc, name("ActualizarPerfiles"),
+              [doc](const XmlNode& n) { doc->ofrmDocument_ActualizarPerfiles(n); });
+    w->handle(&frmDocument::ActualizarTareas, doc, name("ActualizarTareas"),
+              [doc](const XmlNode& n) { doc->ofrmDocument_ActualizarTareas(n); });
+}
+
+}  // namespace
+
+void setActiveDocumentKey(const QString& docKey) {
+    activeKey() = docKey;
+    // The documents ask through one query; the key is what the application knows.
+    cDocument::SetActiveDocumentQuery([](const cDocument& d) { return !d.DocKey.isEmpty() && d.DocKey == activeKey(); });
+}
+QString activeDocumentKey() { return activeKey(); }
+
+void installDocumentWindow() {
+    cDocument::SetWindowMaker([](cDocument& doc) {
+        auto* w = new frmDocument;
+        try {
+            w->setCaption(doc.Caption());
+            w->WinDocVisible = doc.DocPanelVisible();
+            w->WinTaskVisible = doc.TasksPanelVisible();
+            w->WinTreesVisible = doc.TreesPanelVisible();
+            // A document whose model is not bound yet gives the window empty attributes and profiles.
+            BusinessProcess* process = nullptr;
+            try {
+                process = &doc.GetBusinessProcess();
+            } catch (const Failure& f) {
+                if (f.number != FailureNo::ObjectNotSet) throw;
+            }
+            if (process) {
+                w->oAttributes = process->GetAttributes();
+                w->oProfiles = process->GetProfiles();
+            }
+            w->oLanguages = doc.GetLanguagesAvailablesforDoc().cloneNode(true);
+        } catch (...) {
+            delete w;
+            throw;
+        }
+        doc.attachWindow(w, w, w->AddFlow);
+        w->ActualizarTipoVertical(doc.ObtenerTipoVertical());
+        connectWindow(w, &doc);
+    });
+}
+
+// ---- what the core asks of the window ------------------------------------------------------
+
+void cDocument::windowSetCaption(const QString& caption) {
+    if (ofrmDocument) ofrmDocument->setCaption(caption);
+}
+
+void cDocument::windowSetNetCaption(const QString& text) {
+    if (ofrmDocument) ofrmDocument->PanelNet->setCaption(text);
+}
+
+void cDocument::windowSelectNet(qint32 netId) {
+    if (ofrmDocument) ofrmDocument->SelectNet(netId);
+}
+
+void cDocument::windowChangeLanguage() {
+    if (ofrmDocument) ofrmDocument->ChangeLanguage();
+}
+
+void cDocument::windowRefreshLanguages(const XmlNode& languages) {
+    if (ofrmDocument) ofrmDocument->RefreshLanguages(languages);
+}
+
+void cDocument::windowSetBaUnload(qint32 value) {
+    if (ofrmDocument) ofrmDocument->BaUnload = value;
+}
+
+void cDocument::windowUnload() {
+    // The window deletes itself once control is back in the event loop; forget it now.
+    QPointer<frmDocument> window = ofrmDocument;
+    ofrmDocument = nullptr;
+    AddFlow = nullptr;
+    mWindowObject = nullptr;
+    if (window) window->Unload();
+}
+
+void cDocument::windowStoreDiagram(const QString& entityPatternPath) {
+    traced("cDocument.windowStoreDiagram", [&] {
+        if (!AddFlow || !mCurrentNet) return;
+        NetManager().SaveDiagram(mCurrentNet, *AddFlow, entityPatternPath);
+    });
+}
+
+void cDocument::windowShowRestoredNet(double scrollX, double scrollY) {
+    traced("cDocument.windowShowRestoredNet", [&] {
+        if (!AddFlow || !mCurrentNet) return;
+        DiagramControl& diagram = *AddFlow;
+        NetManager nets;
+        diagram.setShowGrid(nets.GetNetShowGrid(mCurrentNet));
+        diagram.SelectAll();
+        diagram.DeleteSelection();
+        diagram.setBackColor(nets.GetNetBackColor(mCurrentNet));
+        diagram.setGridColor(nets.GetNetGridColor(mCurrentNet));
+        diagram.setXGrid(nets.GetNetGridSize(mCurrentNet));
+        diagram.setYGrid(nets.GetNetGridSize(mCurrentNet));
+        diagram.setGridStyle(nets.GetNetGridStyle(mCurrentNet));
+        diagram.setSnapToGrid(nets.GetNetSnapToGrid(mCurrentNet));
+        diagram.setXZoom(nets.GetNetZoom(mCurrentNet));
+        diagram.setYZoom(nets.GetNetZoom(mCurrentNet));
+        qint32 flag = 0;
+        nets.LoadDiagram(diagram, mCurrentNet, ofrmDocument ? ofrmDocument->flowGraficos : nullptr, flag);
+        diagram.ClearSelection();
+        diagram.setScrollX(scrollX);
+        diagram.setScrollY(scrollY);
+        diagram.Refresh();
+    });
+}
+
+// ---- showing -------------------------------------------------------------------------------
+
+void cDocument::DocShow() {
+    traced("cDocument.DocShow", [&] {
+        if (!ofrmDocument) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no window"));
+        ofrmDocument->Show();
+        DrawNet();
+        BusinessProcess& process = GetBusinessProcess();
+        ofrmDocument->SetNets(mNets);
+        ofrmDocument->SetBusinessProcess(process);
+        ofrmDocument->RefreshNets(mNets, mCurrentNetId);
+        ofrmDocument->InitAttributes(GetLanguagesAvailablesforDoc(), process.GetAttributes());
+        ofrmDocument->FillProfiles(process.GetProfiles());
+        ProcessTasks tasks = process.GetTasks();
+        ofrmDocument->FillTasks(tasks);
+    });
+}
+
+void cDocument::DocShowForm() {
+    if (!ofrmDocument) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no window"));
+    ofrmDocument->Show();
+}
+
+void cDocument::LoadDocumentationToForm(const XmlNode& documentation, const QString& caption, qint32 netId,
+                                        qint32 subNetId, const XmlNode& extendedDocumentation) {
+    traced("cDocument.LoadDocumentationToForm", [&] {
+        if (!ofrmDocument) return;
+        ofrmDocument->LoadDocumentation(documentation, caption, GetLanguagesAvailablesforDoc(), netId, subNetId,
+                                        extendedDocumentation);
+    });
+}
+
+void cDocument::NotifyClickInDiagram() {
+    traced("cDocument.NotifyClickInDiagram", [&] {
+        if (!IsActiveDocument()) return;
+        if (oNotifier) {
+            // Without a diagram the net's stored look is what a diagram would show.
+            NetManager look;
+            oNotifier->RaiseDiagramShowGridStatus(AddFlow ? AddFlow->ShowGrid() : look.GetNetShowGrid(mCurrentNet));
+            oNotifier->RaiseDiagramSnapToGridStatus(AddFlow ? AddFlow->SnapToGrid() : look.GetNetSnapToGrid(mCurrentNet));
+            oNotifier->RaiseDiagramGridSize(QString::number(AddFlow ? AddFlow->XGrid() : look.GetNetGridSize(mCurrentNet)));
+            oNotifier->RaiseDiagramGridStyle(AddFlow ? AddFlow->GridStyle() : look.GetNetGridStyle(mCurrentNet));
+        }
+        if (ofrmDocument && mCurrentNet) {
+            NetManager nets;
+            LoadDocumentationToForm(nets.GetNetDocumentation(mCurrentNet),
+                                    msgDiagramName + QStringLiteral(": ") + nets.GetNetName(mCurrentNet), mCurrentNetId,
+                                    -1, nets.GetNetExtendedDocumentation(mCurrentNet));
+        }
+    });
+}
+
+// ---- the window's events -------------------------------------------------------------------
+
+void cDocument::ofrmDocument_ActivateForm() {
+    const char* me = "cDocument.ofrmDocument_ActivateForm";
+    reported(me, [&] {
+        if (ofrmDocument) mCaption = ofrmDocument->Caption();
+    });
+    if (oNotifier) {
+        reported(me, [&] { oNotifier->RaiseDocActivate(DocKey); });
+        reported(me, [&] { oNotifier->RaiseZoomChange(AddFlow ? AddFlow->XZoom() : 100); });
+        reported(me, [&] { oNotifier->RaiseChangeStatusPanelDocumentation(mDocPanelVisible); });
+        reported(me, [&] { oNotifier->RaiseChangeStatusPanelTasks(mTasksPanelVisible); });
+        reported(me, [&] { oNotifier->RaiseChangeStatusPanelTrees(mTreesPanelVisible); });
+        reported(me, [&] { oNotifier->RaiseChangeStatusToolsNavigationNet(mRootNetId != mCurrentNetId); });
+    }
+    reported(me, [&] { NotifyClickInDiagram(); });
+}
+
+void cDocument::ofrmDocument_CloseForm() {
+    reported("cDocument.ofrmDocument_CloseForm", [&] { DocClose(false); });
+}
+
+void cDocument::ofrmDocument_DocumentChange() { mChanged = true; }
+
+void cDocument::ofrmDocument_ChangeNet(qint32 pNetId) {
+    const char* me = "cDocument.ofrmDocument_ChangeNet";
+    QString entitiesPatternPath;
+    reported(me, [&] {
+        entitiesPatternPath = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath")).text();
+    });
+    reported(me, [&] { windowStoreDiagram(entitiesPatternPath); });
+    NetId = pNetId;
+    reported(me, [&] { LoadNet(pNetId); });
+    reported(me, [&] { DrawNet(); });
+    reported(me, [&] { RaiseActualizarRedraw(false); });
+    lChangeNet = true;
+    reported(me, [&] { EliminarArchivosTemporales(); });
+    reported(me, [&] { InicializarVectorSinAgregar(); });
+    reported(me, [&] { SaveNet(); });
+    reported(me, [&] { RaiseActualizarUndo(false); });
+    reported(me, [&] { RaiseActualizarRedo(false); });
+    reported(me, [&] { RaiseActualizarRedraw(true); });
+}
+
+void cDocument::ofrmDocument_HideForm(const QString& panelKey) {
+    reported("cDocument.ofrmDocument_HideForm", [&] {
+        if (panelKey == frmDocument::KeyTasks) {
+            mTasksPanelVisible = false;
+            if (oNotifier) oNotifier->RaiseChangeStatusPanelTasks(false);
+        } else if (panelKey == frmDocument::KeyTrees) {
+            mTreesPanelVisible = false;
+            if (oNotifier) oNotifier->RaiseChangeStatusPanelTrees(false);
+        } else if (panelKey == frmDocument::KeyDocumentation) {
+            mDocPanelVisible = false;
+            if (oNotifier) oNotifier->RaiseChangeStatusPanelDocumentation(false);
+        }
+    });
+}
+
+void cDocument::ofrmDocument_ShowForm(const QString& panelKey) {
+    reported("cDocument.ofrmDocument_ShowForm", [&] {
+        if (panelKey == frmDocument::KeyTasks) {
+            mTasksPanelVisible = true;
+            if (oNotifier) oNotifier->RaiseChangeStatusPanelTasks(true);
+        } else if (panelKey == frmDocument::KeyTrees) {
+            mTreesPanelVisible = true;
+            if (oNotifier) oNotifier->RaiseChangeStatusPanelTrees(true);
+        } else if (panelKey == frmDocument::KeyDocumentation) {
+            mDocPanelVisible = true;
+            if (oNotifier) oNotifier->RaiseChangeStatusPanelDocumentation(true);
+        }
+    });
+}
+
+void cDocument::ofrmDocument_InformarCambio(bool changed) {
+    if (!changed) return;
+    // A change made in a panel cannot be undone step by step: the history starts again.
+    quietStep([&] {
+        RaiseActualizarRedraw(false);
+        InicializarVector();
+        RaiseActualizarRedraw(true);
+    });
+}

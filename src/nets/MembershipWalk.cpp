@@ -1,0 +1,153 @@
+#include "nets/MembershipWalk.h"
+
+namespace {
+const QString Subprocess = QStringLiteral("Subprocess");
+const QString RefinedActivity = QStringLiteral("Refined_Activity");
+const QString InputEntity = QStringLiteral("InputEntity");
+const QString OutputEntity = QStringLiteral("OutputEntity");
+const QString InitialActivity = QStringLiteral("Initial_Activity");
+const QString State = QStringLiteral("State");
+
+qint32 linkDestination(pugi::xml_node link, const NetGraph& graph, int entity) {
+    const pugi::xml_node dst = link.child("EntityDstId");
+    qint32 id = 0;
+    if (!dst) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("A link of %1 has no EntityDstId").arg(graph.describe(entity)));
+    if (!NetGraph::numberOf(dst, &id))
+        throw Failure(FailureNo::TypeMismatch, QStringLiteral("A link of %1 has an EntityDstId that is not a whole number")
+                                                   .arg(graph.describe(entity)));
+    return id;
+}
+}  // namespace
+
+MembershipWalk::MembershipWalk(const NetGraph& graph, ParentKind parentKind, std::vector<quint8>& marks,
+                               QList<int>& touched)
+    : graph_(graph), parentKind_(parentKind), marks_(marks), touched_(touched) {
+    marks_.resize(size_t(graph.entityCount()), 0);
+}
+
+bool MembershipWalk::isMemberKind(const QString& type) {
+    return type == QLatin1String("Activity") || type == QLatin1String("External_Process") || type == InitialActivity ||
+           type == State;
+}
+
+void MembershipWalk::setMark(int entity, quint8 value) {
+    if (marks_[size_t(entity)] == 0 && value != 0) touched_.append(entity);
+    marks_[size_t(entity)] = value;
+}
+
+void MembershipWalk::queue(int entity, const QString& kind, qint32 netId) {
+    if (marks_[size_t(entity)] != 0) return;
+    setMark(entity, 1);
+    auto item = std::make_shared<cDataEntity>();
+    item->EntityId = graph_.number(entity, "EntityId");
+    item->EntityType = kind;
+    item->NetId = netId;
+    pending_.Add(item);
+}
+
+std::shared_ptr<cQueue> MembershipWalk::run(int start, const OnStart& onStart, const OnVisit& onVisit) {
+    pending_.Clear();
+    auto visited = std::make_shared<cQueue>();
+    visited->SetSubProId(graph_.number(start, "SubProId"));
+
+    auto first = std::make_shared<cDataEntity>();
+    first->EntityType = Subprocess;
+    first->EntityId = graph_.number(start, "EntityId");
+    first->NetId = graph_.netNumber(graph_.entity(start).net, "NetId");
+    setMark(start, 1);
+    pending_.Add(first);
+    if (onStart) onStart(visited->SubProId());
+
+    while (pending_.Count() > 0) {
+        const std::shared_ptr<cDataEntity> item = pending_.Remove();
+        visited->Add(item);
+        const int net = graph_.findNet(item->NetId);
+        const int entity = graph_.findEntity(net, item->EntityId);
+        if (entity < 0)
+            throw Failure(FailureNo::ObjectNotSet,
+                          QStringLiteral("The net %1 holds no entity %2").arg(item->NetId).arg(item->EntityId));
+        setMark(entity, 2);
+        if (onVisit) onVisit(*item, entity);
+        forward(*item, net, entity);
+        backward(*item, net, entity);
+    }
+    return visited;
+}
+
+int MembershipWalk::parentEntity(int net, int border, qint32& parentNetId) const {
+    parentNetId = graph_.netNumber(net, "NetParentId");
+    const qint32 id = graph_.number(border, "EntityParentId");
+    const int parentNet = graph_.findNet(parentNetId);
+    if (parentNet < 0)
+        throw Failure(FailureNo::ObjectNotSet,
+                      QStringLiteral("The parent net %1 of %2 does not exist").arg(parentNetId).arg(graph_.describe(border)));
+    const int parent = graph_.findEntity(parentNet, id);
+    if (parent < 0)
+        throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The parent net %1 has no entity %2 for %3")
+                                                   .arg(parentNetId).arg(id).arg(graph_.describe(border)));
+    return parent;
+}
+
+int MembershipWalk::subnetEntity(int refined, qint32 entityId, qint32& subNetId) const {
+    subNetId = graph_.number(refined, "SubNetId");
+    const int subnet = graph_.findNet(subNetId);
+    const int inner = graph_.findByParent(subnet, entityId);
+    if (inner < 0)
+        throw Failure(FailureNo::ObjectNotSet,
+                      QStringLiteral("The subnet %1 of %2 has no entity that stands for the entity %3")
+                          .arg(subNetId).arg(graph_.describe(refined)).arg(entityId));
+    return inner;
+}
+
+void MembershipWalk::forward(const cDataEntity& item, int net, int entity) {
+    const pugi::xml_node e = graph_.entity(entity).raw;
+    for (pugi::xml_node outLinks = e.child("OutLinks"); outLinks; outLinks = outLinks.next_sibling("OutLinks")) {
+        for (pugi::xml_node link = outLinks.child("Link"); link; link = link.next_sibling("Link")) {
+            const qint32 dstId = linkDestination(link, graph_, entity);
+            const int dst = graph_.findEntity(net, dstId);
+            if (dst < 0)
+                throw Failure(FailureNo::ObjectNotSet, QStringLiteral("A link of %1 leads to the entity %2, which the net does not hold")
+                                                           .arg(graph_.describe(entity)).arg(dstId));
+            const QString& type = graph_.entity(dst).type;
+            if (isMemberKind(type)) {
+                queue(dst, type, item.NetId);
+            } else if (type == RefinedActivity) {
+                qint32 sub = 0;
+                const int input = subnetEntity(dst, item.EntityId, sub);
+                queue(input, InputEntity, sub);
+            } else if (type == OutputEntity) {
+                qint32 parentNetId = 0;
+                const int parent = parentEntity(net, dst, parentNetId);
+                queue(dst, OutputEntity, item.NetId);
+                const QString& parentType = graph_.entity(parent).type;
+                if (parentType != Subprocess)
+                    queue(parent, parentKind_ == ParentKind::OwnType ? parentType : State, parentNetId);
+            }
+        }
+    }
+}
+
+void MembershipWalk::backward(const cDataEntity& item, int net, int entity) {
+    const QList<int> sources = graph_.sourcesOf(net, item.EntityId);
+    const bool fromStart = item.EntityType == Subprocess;
+    for (int source : sources) {
+        const QString& type = graph_.entity(source).type;
+        if (fromStart) {
+            // From the Subprocess entity itself only an initial activity is followed back.
+            if (type == InitialActivity) queue(source, InitialActivity, item.NetId);
+        } else if (isMemberKind(type)) {
+            queue(source, type, item.NetId);
+        } else if (type == RefinedActivity) {
+            qint32 sub = 0;
+            const int output = subnetEntity(source, item.EntityId, sub);
+            queue(output, OutputEntity, sub);
+        } else if (type == InputEntity) {
+            qint32 parentNetId = 0;
+            const int parent = parentEntity(net, source, parentNetId);
+            queue(source, InputEntity, item.NetId);
+            const QString& parentType = graph_.entity(parent).type;
+            if (parentType != Subprocess)
+                queue(parent, parentKind_ == ParentKind::OwnType ? parentType : State, parentNetId);
+        }
+    }
+}

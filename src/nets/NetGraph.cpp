@@ -1,0 +1,215 @@
+#include "nets/NetGraph.h"
+
+#include <string>
+#include <string_view>
+
+struct NetGraph::Lazy {
+    // Built on first use, per net.
+    std::vector<std::unique_ptr<QHash<QByteArray, int>>> byParent;
+    std::vector<std::unique_ptr<QHash<QByteArray, QList<int>>>> sources;
+    // Built on first use, over all nets: "child|type" -> (text -> first entity).
+    QHash<QByteArray, QHash<QByteArray, int>> firstWith;
+    QList<int> none;
+};
+
+namespace {
+void appendText(pugi::xml_node node, std::string& out) {
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) out += c.value();
+        else if (c.type() == pugi::node_element) appendText(c, out);
+    }
+}
+}  // namespace
+
+QByteArray NetGraph::textOf(pugi::xml_node node) {
+    if (!node) return {};
+    const pugi::xml_node first = node.first_child();
+    if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
+        return QByteArray(first.value());
+    std::string out;
+    appendText(node, out);
+    return QByteArray::fromStdString(out);
+}
+
+bool NetGraph::toNumber(std::string_view text, qint32* value) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.size() > 10) return false;
+    qint64 v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    if (negative) v = -v;
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    *value = qint32(v);
+    return true;
+}
+
+bool NetGraph::numberOf(pugi::xml_node element, qint32* value) {
+    const pugi::xml_node first = element.first_child();
+    if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
+        return toNumber(std::string_view(first.value()), value);
+    return toNumber(textOf(element), value);
+}
+
+void NetGraph::ClearMarks(const XmlNode& nets) {
+    if (nets.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no Nets element"));
+    for (const XmlNode& net : nets.children(QStringLiteral("Net"))) {
+        for (const XmlNode& list : net.children(QStringLiteral("Entities"))) {
+            for (const XmlNode& entity : list.children(QStringLiteral("Entity"))) {
+                XmlNode mark = entity.child(QStringLiteral("Mark"));
+                if (mark.isNull())
+                    throw Failure(FailureNo::ObjectNotSet,
+                                  QStringLiteral("The entity %1 of the net %2 has no Mark")
+                                      .arg(QString::fromUtf8(textOf(entity.raw().child("EntityId"))),
+                                           QString::fromUtf8(textOf(net.raw().child("NetId")))));
+                const pugi::xml_node first = mark.raw().first_child();
+                const bool atRest = first && !first.next_sibling() && first.type() == pugi::node_pcdata &&
+                                    std::string_view(first.value()) == "0";
+                if (!atRest) mark.setText(QStringLiteral("0"));
+            }
+        }
+    }
+}
+
+NetGraph::NetGraph(const XmlNode& nets) : root_(nets), lazy_(std::make_unique<Lazy>()) {
+    if (nets.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no Nets element"));
+    for (pugi::xml_node n = nets.raw().child("Net"); n; n = n.next_sibling("Net")) {
+        const int netIndex = int(nets_.size());
+        Net net;
+        net.raw = n;
+        net.idText = textOf(n.child("NetId"));
+        if (!netById_.contains(net.idText)) netById_.insert(net.idText, netIndex);
+        netByNode_.insert(n.internal_object(), netIndex);
+        nets_.push_back(std::move(net));
+    }
+    // Handles for writing, one per net and entity, made after the raw pass.
+    const QList<XmlNode> netNodes = nets.children(QStringLiteral("Net"));
+    for (int i = 0; i < netNodes.size(); ++i) {
+        Net& net = nets_[size_t(i)];
+        net.node = netNodes[i];
+        for (const XmlNode& list : net.node.children(QStringLiteral("Entities"))) {
+            for (const XmlNode& e : list.children(QStringLiteral("Entity"))) {
+                const int index = int(entities_.size());
+                Entity entity;
+                entity.node = e;
+                entity.raw = e.raw();
+                entity.net = i;
+                entity.idText = textOf(entity.raw.child("EntityId"));
+                entity.type = QString::fromUtf8(textOf(entity.raw.child("Type")));
+                if (!net.byId.contains(entity.idText)) net.byId.insert(entity.idText, index);
+                net.entities.append(index);
+                entities_.push_back(std::move(entity));
+            }
+        }
+    }
+    lazy_->byParent.resize(nets_.size());
+    lazy_->sources.resize(nets_.size());
+}
+
+NetGraph::~NetGraph() = default;
+
+int NetGraph::findNet(qint32 netId) const { return netById_.value(key(netId), -1); }
+
+int NetGraph::netOf(const XmlNode& netElement) const {
+    if (netElement.isNull()) return -1;
+    return netByNode_.value(netElement.raw().internal_object(), -1);
+}
+
+int NetGraph::findEntity(int net, qint32 entityId) const {
+    if (net < 0) return -1;
+    return nets_[size_t(net)].byId.value(key(entityId), -1);
+}
+
+int NetGraph::findByParent(int net, qint32 parentEntityId) const {
+    if (net < 0) return -1;
+    auto& map = lazy_->byParent[size_t(net)];
+    if (!map) {
+        map = std::make_unique<QHash<QByteArray, int>>();
+        for (int e : nets_[size_t(net)].entities) {
+            const QByteArray text = textOf(entities_[size_t(e)].raw.child("EntityParentId"));
+            if (!map->contains(text)) map->insert(text, e);
+        }
+    }
+    return map->value(key(parentEntityId), -1);
+}
+
+const QList<int>& NetGraph::sourcesOf(int net, qint32 entityId) const {
+    if (net < 0) return lazy_->none;
+    auto& map = lazy_->sources[size_t(net)];
+    if (!map) {
+        map = std::make_unique<QHash<QByteArray, QList<int>>>();
+        for (int e : nets_[size_t(net)].entities) {
+            for (pugi::xml_node outLinks = entities_[size_t(e)].raw.child("OutLinks"); outLinks;
+                 outLinks = outLinks.next_sibling("OutLinks")) {
+                for (pugi::xml_node link = outLinks.child("Link"); link; link = link.next_sibling("Link")) {
+                    for (pugi::xml_node dst = link.child("EntityDstId"); dst; dst = dst.next_sibling("EntityDstId")) {
+                        QList<int>& list = (*map)[textOf(dst)];
+                        if (list.isEmpty() || list.last() != e) list.append(e);
+                    }
+                }
+            }
+        }
+    }
+    auto it = map->constFind(key(entityId));
+    return it == map->constEnd() ? lazy_->none : *it;
+}
+
+int NetGraph::firstWith(const char* child, qint32 value, const QString& type) const {
+    const QByteArray mapKey = QByteArray(child) + '|' + type.toUtf8();
+    auto it = lazy_->firstWith.find(mapKey);
+    if (it == lazy_->firstWith.end()) {
+        QHash<QByteArray, int> map;
+        for (int e = 0; e < entityCount(); ++e) {
+            const Entity& entity = entities_[size_t(e)];
+            if (!type.isNull() && entity.type != type) continue;
+            for (pugi::xml_node c = entity.raw.child(child); c; c = c.next_sibling(child)) {
+                const QByteArray text = textOf(c);
+                if (!map.contains(text)) map.insert(text, e);
+            }
+        }
+        it = lazy_->firstWith.insert(mapKey, std::move(map));
+    }
+    return it->value(key(value), -1);
+}
+
+// what() names the owner in a failure; it is only called when there is one.
+template <class What>
+qint32 NetGraph::numberIn(pugi::xml_node owner, const char* child, const What& what) const {
+    const pugi::xml_node c = owner.child(child);
+    if (!c) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("%1 has no %2").arg(what(), QLatin1String(child)));
+    qint32 value = 0;
+    if (!numberOf(c, &value))
+        throw Failure(FailureNo::TypeMismatch, QStringLiteral("The %1 of %2 is not a whole number: '%3'")
+                                                   .arg(QLatin1String(child), what(), QString::fromUtf8(textOf(c))));
+    return value;
+}
+
+qint32 NetGraph::number(int entity, const char* child) const {
+    return numberIn(entities_[size_t(entity)].raw, child, [&] { return describe(entity); });
+}
+
+qint32 NetGraph::netNumber(int net, const char* child) const {
+    return numberIn(nets_[size_t(net)].raw, child,
+                    [&] { return QStringLiteral("the net %1").arg(QString::fromUtf8(nets_[size_t(net)].idText)); });
+}
+
+QList<XmlNode> NetGraph::links(int entity) const {
+    QList<XmlNode> out;
+    for (const XmlNode& list : entities_[size_t(entity)].node.children(QStringLiteral("OutLinks")))
+        out += list.children(QStringLiteral("Link"));
+    return out;
+}
+
+QString NetGraph::describe(int entity) const {
+    const Entity& e = entities_[size_t(entity)];
+    return QStringLiteral("the entity %1 (%2) of the net %3")
+        .arg(QString::fromUtf8(e.idText), e.type, QString::fromUtf8(nets_[size_t(e.net)].idText));
+}

@@ -1,0 +1,98 @@
+#pragma once
+// A read index over a document's `Nets` element, built once per whole-document operation
+// (membership walk, save preparation) so that finding a net, an entity, the entities that link
+// to one or the first entity that stands for a process object costs a hash lookup instead of
+// a search of every net. Lookups compare texts in code, exactly as the document's queries
+// compare them ("Net[NetId='5']", "Entities/Entity[EntityId='5']"): ids are matched in their
+// decimal form.
+//
+// The index reads the tree as it is when built; it does not follow later additions or
+// removals of nets, entities or links (its users change marks and process objects only).
+
+#include "core/Failure.h"
+#include "platform/Xml.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class NetGraph {
+public:
+    struct Entity {
+        XmlNode node;        // the Entity element
+        pugi::xml_node raw;  // the same, for reading
+        int net = -1;        // index of its net
+        QByteArray idText;   // text of EntityId
+        QString type;        // text of Type
+    };
+    struct Net {
+        XmlNode node;
+        pugi::xml_node raw;
+        QByteArray idText;       // text of NetId
+        QList<int> entities;     // indexes, in document order
+        QHash<QByteArray, int> byId;  // EntityId text -> first entity
+    };
+
+    explicit NetGraph(const XmlNode& nets);
+    ~NetGraph();
+    NetGraph(const NetGraph&) = delete;
+    NetGraph& operator=(const NetGraph&) = delete;
+
+    int netCount() const { return int(nets_.size()); }
+    int entityCount() const { return int(entities_.size()); }
+    const Net& net(int index) const { return nets_[size_t(index)]; }
+    const Entity& entity(int index) const { return entities_[size_t(index)]; }
+
+    // The first net whose NetId is that number; -1 when none.
+    int findNet(qint32 netId) const;
+    // The net of that element; -1 when it is not one of the indexed nets.
+    int netOf(const XmlNode& netElement) const;
+    // The first entity of the net whose EntityId is that number; -1 when none.
+    int findEntity(int net, qint32 entityId) const;
+    // The first entity of the net whose EntityParentId is that number; -1 when none.
+    int findByParent(int net, qint32 parentEntityId) const;
+    // The entities of the net with a link to the entity of that id, each once, in document order.
+    const QList<int>& sourcesOf(int net, qint32 entityId) const;
+    // The first entity of all nets, in document order, whose child holds that number, and (when
+    // type is given) whose Type is type; -1 when none.
+    int firstWith(const char* child, qint32 value, const QString& type = QString()) const;
+
+    // The number in a child of an entity or a net ("the number in X's ActId"): fails with 91
+    // when the child is missing and 13 when its text is not a whole number.
+    qint32 number(int entity, const char* child) const;
+    qint32 netNumber(int net, const char* child) const;
+    // The entity's Link elements (OutLinks/Link), in document order.
+    QList<XmlNode> links(int entity) const;
+    // Words for messages: "the entity 5 (Activity) of the net 2".
+    QString describe(int entity) const;
+
+    // Sets the Mark of every Entity of every Net under nets to "0". An entity without a Mark
+    // fails (91); the entities before it keep their new mark.
+    static void ClearMarks(const XmlNode& nets);
+
+    // Text of a node and all its descendants, as UTF-8.
+    static QByteArray textOf(pugi::xml_node node);
+    // A whole number written in a text, blanks around allowed; false when there is none.
+    static bool toNumber(std::string_view text, qint32* value);
+    static bool toNumber(const QByteArray& text, qint32* value) { return toNumber(std::string_view(text.constData(), size_t(text.size())), value); }
+    // The whole number held by an element's text; false when there is none.
+    static bool numberOf(pugi::xml_node element, qint32* value);
+
+private:
+    struct Lazy;
+    static QByteArray key(qint32 value) { return QByteArray::number(value); }
+    template <class What>
+    qint32 numberIn(pugi::xml_node owner, const char* child, const What& what) const;
+
+    XmlNode root_;  // keeps the document alive while raw nodes are read
+    std::vector<Net> nets_;
+    std::vector<Entity> entities_;
+    QHash<QByteArray, int> netById_;
+    QHash<const void*, int> netByNode_;
+    std::unique_ptr<Lazy> lazy_;
+};

@@ -1,0 +1,82 @@
+// Drawing the net on display and moving to the parent or the root net.
+
+#include "document/cDocument.h"
+
+#include "platform/Notifier.h"
+#include "platform/diagram/DiagramControl.h"
+#include "platform/diagram/NetManager.h"
+
+namespace {
+QString entityPatternFolder(const XmlDocument& dom) {
+    const XmlNode folder = dom.selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath"));
+    if (folder.isNull())
+        throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The element /BPDefinition/Properties/EntitiesPatternPath is missing"));
+    return folder.text();
+}
+}  // namespace
+
+void cDocument::DrawNet() {
+    traced("cDocument.DrawNet", [&] {
+        if (mCurrentNet.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("There is no net on display"));
+        if (AddFlow) {
+            AddFlow->SelectAll();
+            AddFlow->DeleteSelection();
+            AddFlow->Refresh();
+        }
+        if (oNotifier) oNotifier->RaiseChangeStatusToolsNavigationNet(mCurrentNetId != mRootNetId);
+        if (ofrmDocument) windowSetNetCaption(NetManager().GetNetName(mCurrentNet) + QStringLiteral("  "));
+
+        ChangeBackColor(NetManager().GetNetBackColor(mCurrentNet));
+        ChangeGridColor(NetManager().GetNetGridColor(mCurrentNet));
+        ChangeGridSize(qRound(NetManager().GetNetGridSize(mCurrentNet)));
+        ChangeGridStyle(NetManager().GetNetGridStyle(mCurrentNet));
+        ChangeZoomLevel(NetManager().GetNetZoom(mCurrentNet));
+        ChangeSnapToGrid(NetManager().GetNetSnapToGrid(mCurrentNet));
+        ShowGrid(NetManager().GetNetShowGrid(mCurrentNet));
+
+        if (AddFlow) {
+            qint32 flag = 0;
+            NetManager().LoadDiagram(*AddFlow, mCurrentNet, nullptr, flag);
+        }
+        NotifyClickInDiagram();
+        if (AddFlow) AddFlow->Refresh();
+
+        // The documentation panel keeps this last load.
+        if (ofrmDocument) {
+            NetManager netManager;
+            LoadDocumentationToForm(mCurrentNet.child(QStringLiteral("Documentation")),
+                                    mCurrentNet.child(QStringLiteral("Description")).text(),
+                                    netManager.GetNetId(mCurrentNet.cloneNode(true)), -1, XmlNode());
+        }
+    });
+}
+
+void cDocument::GoToParentNet() {
+    traced("cDocument.GoToParentNet", [&] {
+        const QString folder = entityPatternFolder(mDomDefinition);
+        if (AddFlow) NetManager().SaveDiagram(mCurrentNet, *AddFlow, folder);
+        const qint32 parent = NetManager().GetNetParentId(mCurrentNet);
+        LoadNet(parent);
+        NetId = parent;
+        DrawNet();
+        if (ofrmDocument) windowSelectNet(parent);
+    });
+}
+
+void cDocument::GoToRootNet() {
+    traced("cDocument.GoToRootNet", [&] {
+        const QString folder = entityPatternFolder(mDomDefinition);
+        if (AddFlow) NetManager().SaveDiagram(mCurrentNet, *AddFlow, folder);
+        LoadNet(mRootNetId);
+        NetId = mRootNetId;
+        DrawNet();
+        if (ofrmDocument) windowSelectNet(mRootNetId);
+    });
+}
+
+QString cDocument::GetActualNetName() {
+    return traced("cDocument.GetActualNetName", [&] {
+        if (mCurrentNet.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("There is no net on display"));
+        return NetManager().GetNetName(mCurrentNet.cloneNode(true));
+    });
+}

@@ -1,0 +1,174 @@
+// The nets of a document: the current net, the net list and its counter, the working marks.
+
+#include "document/cDocument.h"
+
+#include "nets/NetGraph.h"
+#include "platform/BackgroundFileEngine.h"
+#include "platform/diagram/DiagramControl.h"
+#include "platform/diagram/NetFormat.h"
+#include "platform/diagram/NetManager.h"
+
+namespace {
+XmlNode requireNode(const XmlDocument& dom, const QString& path) {
+    XmlNode n = dom.selectSingleNode(path);
+    if (n.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The element %1 is missing").arg(path));
+    return n;
+}
+
+const QString LastNetIdPath = QStringLiteral("/BPDefinition/DovediREVaraz/LastNetId");
+const QString EntitiesPatternPath = QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath");
+const QString NetPatternPath = QStringLiteral("/BPDefinition/Properties/NetPatternPath");
+
+qint32 lastNetIdOf(const XmlDocument& dom) {
+    const XmlNode last = requireNode(dom, LastNetIdPath);
+    qint32 value = 0;
+    if (!NetGraph::toNumber(last.text().toUtf8(), &value))
+        throw Failure(FailureNo::TypeMismatch, QStringLiteral("LastNetId is not a whole number: '%1'").arg(last.text()));
+    return value;
+}
+
+// Replaces the children of a Languages element by a copy of one entry.
+void replaceEntries(XmlNode languages, const XmlNode& entry) {
+    languages.removeAllChildren();
+    languages.appendChild(entry.cloneNode(true));
+}
+
+// The text of a child of a net's Properties; fails when it is missing.
+QString lookText(const XmlNode& net, const char* name) {
+    const XmlNode value = net.selectSingleNode(QStringLiteral("Properties/") + QLatin1String(name));
+    if (value.isNull())
+        throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The net has no Properties/%1").arg(QLatin1String(name)));
+    return value.text();
+}
+
+template <class T>
+T lookValue(const XmlNode& net, const char* name, std::optional<T> (*read)(const QString&)) {
+    const QString text = lookText(net, name);
+    const std::optional<T> value = read(text);
+    if (!value)
+        throw Failure(FailureNo::TypeMismatch,
+                      QStringLiteral("The net's %1 cannot be read: '%2'").arg(QLatin1String(name), text));
+    return *value;
+}
+}  // namespace
+
+qint32 cDocument::AddNet(XmlDocument& dom, qint32 parentNetId, const QString& title) {
+    return traced("cDocument.AddNet", [&] {
+        const qint32 netId = lastNetIdOf(dom) + 1;
+        const QString netPatternFolder = requireNode(dom, NetPatternPath).text();
+        const QString entityPatternFolder = requireNode(dom, EntitiesPatternPath).text();
+        const XmlNode entry = MakeFirstLanguagesNodeForNets(&dom, title, QString());
+
+        if (parentNetId == 0)
+            replaceEntries(requireNode(dom, QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Properties/Description/Languages")),
+                           entry);
+
+        NetManager netManager;
+        XmlNode net = netManager.CreateNet(netPatternFolder, netId);
+        XmlNode parent = net.child(QStringLiteral("NetParentId"));
+        if (parent.isNull()) parent = net.appendElement(QStringLiteral("NetParentId"));
+        parent.setText(QString::number(parentNetId));
+
+        netManager.AddEntity(net, 0, 0, NetFormat::TitleEntity, entityPatternFolder,
+                             requireNode(dom, QStringLiteral("/BPDefinition/Languages")).cloneNode(true), 0, 0);
+        const qint32 titleId = netManager.GetLastEntityId(net);
+        const XmlNode titleEntity = netManager.GetEntityNode(net, titleId, NetFormat::TitleEntity);
+        XmlNode titleLanguages = titleEntity.child(QStringLiteral("Languages"));
+        if (titleLanguages.isNull())
+            throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The title entity of the new net has no Languages"));
+        replaceEntries(titleLanguages, entry);
+        netManager.SetTitleText(net, titleEntity.cloneNode(true));
+
+        XmlNode nets = requireNode(dom, QStringLiteral("/BPDefinition/DovediREVaraz/Nets"));
+        nets.appendChild(net);
+        requireNode(dom, LastNetIdPath).setText(QString::number(netId));
+        mNets = nets;
+        return netId;
+    });
+}
+
+void cDocument::LoadNet(qint32 pNetId) {
+    traced("cDocument.LoadNet", [&] {
+        if (mNets.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no nets"));
+        mCurrentNet = mNets.selectSingleNode(QStringLiteral("Net[NetId=$id]"), {{QStringLiteral("id"), double(pNetId)}});
+        mCurrentNetId = pNetId;
+    });
+}
+
+XmlNode cDocument::GetNets() {
+    return traced("cDocument.GetNets", [&] {
+        if (mNets.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no nets"));
+        return mNets.cloneNode(true);
+    });
+}
+
+bool cDocument::GetExistNets() {
+    if (mNets.isNull()) return false;
+    try {
+        return !mNets.xml().trimmed().isEmpty();
+    } catch (...) {
+        return true;
+    }
+}
+
+qint32 cDocument::CalcMaxNetId() {
+    return traced("cDocument.CalcMaxNetId", [&] { return lastNetIdOf(mDomDefinition); });
+}
+
+void cDocument::SetLastNetId(XmlDocument& dom, qint32 pNetId) {
+    traced("cDocument.SetLastNetId", [&] { requireNode(dom, LastNetIdPath).setText(QString::number(pNetId)); });
+}
+
+void cDocument::ClearMarksInEntities() {
+    traced("cDocument.ClearMarksInEntities", [&] { NetGraph::ClearMarks(mNets); });
+}
+
+void cDocument::SaveNet() {
+    try {
+        QString entityPatternFolder = requireNode(mDomDefinition, EntitiesPatternPath).text();
+        // A document without a diagram has nothing to write into its net.
+        if (AddFlow) {
+            NetManager netManager;
+            BackgroundFileEngine(*mSnapshots).SaveNet(mCurrentNet, netManager, *AddFlow, entityPatternFolder);
+        }
+        AddFileToDiskUndoRedo();
+    } catch (...) {
+        // The net stays as far as it was written; only the undo history is given up.
+        InicializarVectorSinAgregar();
+        EliminarArchivosTemporales();
+    }
+}
+
+void cDocument::ApplyNetProperties(const XmlNode& net) {
+    try {
+        const bool showGrid = lookValue<bool>(net, "ShowGrid", NetFormat::readBool);
+        if (AddFlow) AddFlow->setShowGrid(showGrid);
+        RaiseActualizarShowGrid(AddFlow ? AddFlow->ShowGrid() : showGrid);
+
+        const bool snap = lookValue<bool>(net, "SnapToGrid", NetFormat::readBool);
+        if (AddFlow) AddFlow->setSnapToGrid(snap);
+        RaiseActualizarSnapToGrid(AddFlow ? AddFlow->SnapToGrid() : snap);
+
+        const QString gridSizeText = lookText(net, "GridSize");
+        const std::optional<double> gridSize = NetFormat::readSingle(gridSizeText);
+        if (!gridSize) throw Failure(FailureNo::TypeMismatch, QStringLiteral("The net's GridSize cannot be read"));
+        if (AddFlow) {
+            AddFlow->setXGrid(*gridSize);
+            AddFlow->setYGrid(*gridSize);
+        }
+        RaiseActualizarGridSize(gridSizeText);
+
+        const qint32 gridColor = lookValue<qint32>(net, "GridColor", NetFormat::readColor);
+        if (AddFlow) AddFlow->setGridColor(gridColor);
+        const qint32 gridStyle = lookValue<qint32>(net, "GridStyle", NetFormat::readInt);
+        if (AddFlow) AddFlow->setGridStyle(gridStyle);
+        const qint32 backColor = lookValue<qint32>(net, "BackColor", NetFormat::readColor);
+        if (AddFlow) AddFlow->setBackColor(backColor);
+
+        if (const std::optional<qint32> zoom = NetFormat::readInt(lookText(net, "ZoomLevel"))) ChangeZoomLevel(*zoom);
+        if (AddFlow) AddFlow->Refresh();
+    } catch (...) {
+        InicializarVectorSinAgregar();
+        EliminarArchivosTemporales();
+    }
+}

@@ -1,1 +1,0 @@
-// The nets folder's library starts here.

@@ -1,0 +1,173 @@
+#include "DocumentTestSupport.h"
+
+namespace {
+// A change of the drawing: the root net's description takes a new text.
+void change(cDocument& doc, const QString& text) {
+    XmlNode description = doc.Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Description"));
+    description.setText(text);
+}
+
+QString rootDescription(const cDocument& doc) {
+    return doc.Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Description")).text();
+}
+
+struct EventLog {
+    QStringList events;
+    void attach(cDocument& doc, QObject* receiver) {
+        doc.handle(&cDocument::ActualizarUndo, receiver, QStringLiteral("test.Undo"),
+                   [this](bool on) { events << QStringLiteral("Undo %1").arg(on); });
+        doc.handle(&cDocument::ActualizarRedo, receiver, QStringLiteral("test.Redo"),
+                   [this](bool on) { events << QStringLiteral("Redo %1").arg(on); });
+    }
+};
+
+class UndoTest : public DocumentTest {
+protected:
+    // A document with capacity n, its history reset to one first snapshot.
+    std::unique_ptr<cDocument> start(qint16 n) {
+        auto doc = std::make_unique<cDocument>();
+        EXPECT_TRUE(doc->DocLoad(1, QString(), documentText()));
+        doc->CantidadUndoPermitida = n;
+        doc->InicializarVector();
+        return doc;
+    }
+};
+}  // namespace
+
+TEST_F(UndoTest, UndoRestoresExactlyTheTreeOfEachSnapshotAndRedoReturns) {
+    auto doc = start(16);
+    QStringList trees{doc->GetDocumentAsXML()};
+    for (int i = 1; i <= 4; ++i) {
+        change(*doc, QStringLiteral("change %1").arg(i));
+        doc->AddFileToDiskUndoRedo();
+        trees << doc->GetDocumentAsXML();
+    }
+    ASSERT_EQ(doc->UndoPosition(), 5);
+    for (int i = 3; i >= 0; --i) {
+        doc->Undo();
+        EXPECT_EQ(doc->GetDocumentAsXML(), trees[i]) << "after undo to " << i;
+        EXPECT_EQ(doc->CurrentNet().child(QStringLiteral("Description")).text(), rootDescription(*doc))
+            << "the net on display is taken from the restored tree";
+    }
+    doc->Undo();  // at position 1: nothing
+    EXPECT_EQ(doc->GetDocumentAsXML(), trees[0]);
+    for (int i = 1; i <= 4; ++i) {
+        doc->Redo();
+        EXPECT_EQ(doc->GetDocumentAsXML(), trees[i]) << "after redo to " << i;
+    }
+    doc->Redo();  // at the newest: nothing
+    EXPECT_EQ(doc->GetDocumentAsXML(), trees[4]);
+}
+
+TEST_F(UndoTest, AFullHistoryShiftsTheOldestOut) {
+    auto doc = start(3);
+    for (int i = 2; i <= 6; ++i) {
+        change(*doc, QString::number(i));
+        doc->AddFileToDiskUndoRedo();
+    }
+    EXPECT_EQ(doc->UndoFiles(), (QList<qint16>{0, 4, 5, 6}));
+    EXPECT_EQ(doc->UndoPosition(), 3);
+    doc->Undo();
+    doc->Undo();
+    EXPECT_EQ(rootDescription(*doc), QStringLiteral("4"));
+    doc->Undo();
+    EXPECT_EQ(rootDescription(*doc), QStringLiteral("4"));
+    EXPECT_EQ(doc->UndoPosition(), 1);
+}
+
+TEST_F(UndoTest, AChangeAfterOneUndoReplacesTheLastSnapshot) {
+    auto doc = start(3);
+    for (int i = 2; i <= 3; ++i) {
+        change(*doc, QString::number(i));
+        doc->AddFileToDiskUndoRedo();
+    }
+    doc->Undo();
+    EXPECT_EQ(rootDescription(*doc), QStringLiteral("2"));
+    change(*doc, QStringLiteral("4"));
+    doc->AddFileToDiskUndoRedo();
+    EXPECT_EQ(doc->UndoFiles(), (QList<qint16>{0, 1, 2, 4}));
+    EXPECT_EQ(doc->UndoPosition(), 3);
+    doc->Redo();
+    EXPECT_EQ(rootDescription(*doc), QStringLiteral("4"));
+    doc->Undo();
+    EXPECT_EQ(rootDescription(*doc), QStringLiteral("2"));
+}
+
+TEST_F(UndoTest, AChangeAfterTwoUndosDropsThePositionsAbove) {
+    auto doc = start(3);
+    for (int i = 2; i <= 3; ++i) {
+        change(*doc, QString::number(i));
+        doc->AddFileToDiskUndoRedo();
+    }
+    doc->Undo();
+    doc->Undo();
+    change(*doc, QStringLiteral("4"));
+    doc->AddFileToDiskUndoRedo();
+    EXPECT_EQ(doc->UndoFiles(), (QList<qint16>{0, 1, 4}));
+    EXPECT_EQ(doc->UndoPosition(), 2);
+    change(*doc, QStringLiteral("5"));
+    doc->AddFileToDiskUndoRedo();
+    EXPECT_EQ(doc->UndoFiles(), (QList<qint16>{0, 1, 4, 5}));
+    // The next change shifts the oldest out: the state shown at the end of the history is
+    // never replaced, even after earlier undos.
+    change(*doc, QStringLiteral("6"));
+    doc->AddFileToDiskUndoRedo();
+    EXPECT_EQ(doc->UndoFiles(), (QList<qint16>{0, 4, 5, 6}));
+    doc->Undo();
+    doc->Undo();
+    EXPECT_EQ(rootDescription(*doc), QStringLiteral("4"));
+}
+
+TEST_F(UndoTest, EventsTellTheToolsWhatTheHistoryAllows) {
+    auto doc = start(3);
+    EventLog log;
+    QObject receiver;
+    log.attach(*doc, &receiver);
+
+    doc->InicializarVector();
+    EXPECT_EQ(log.events, (QStringList{"Undo 1", "Redo 0", "Undo 0", "Redo 0"}));
+    log.events.clear();
+    change(*doc, QStringLiteral("2"));
+    doc->AddFileToDiskUndoRedo();
+    EXPECT_EQ(log.events, (QStringList{"Undo 1", "Redo 0"}));
+    log.events.clear();
+    doc->Undo();
+    EXPECT_EQ(log.events, (QStringList{"Redo 1", "Undo 0"}));
+    log.events.clear();
+    doc->Redo();
+    EXPECT_EQ(log.events, (QStringList{"Redo 0", "Undo 1"}));
+}
+
+TEST_F(UndoTest, WithoutCapacityEverySnapshotFailsAndResetsTheHistory) {
+    auto doc = start(0);
+    change(*doc, QStringLiteral("2"));
+    doc->AddFileToDiskUndoRedo();
+    EXPECT_EQ(doc->UndoFiles(), (QList<qint16>{0}));
+    EXPECT_EQ(doc->UndoPosition(), 0);
+    EXPECT_EQ(rootDescription(*doc), QStringLiteral("2")) << "the document itself keeps its change";
+}
+
+TEST_F(UndoTest, AFailingHandlerComesBackToTheRaiseAndEndsTheSnapshotQuietly) {
+    auto doc = start(3);
+    QObject receiver;
+    doc->handle(&cDocument::ActualizarUndo, &receiver, QStringLiteral("test.Undo"),
+                [](bool) { throw Failure(FailureNo::InvalidArgument, QStringLiteral("handler broke")); });
+    change(*doc, QStringLiteral("2"));
+    doc->AddFileToDiskUndoRedo();  // the failure resets the history; nothing escapes
+    EXPECT_EQ(doc->UndoPosition(), 0);
+}
+
+TEST_F(UndoTest, TwoDocumentsKeepTheirOwnSnapshots) {
+    auto first = start(5);
+    auto second = start(5);
+    change(*first, QStringLiteral("first"));
+    first->AddFileToDiskUndoRedo();
+    change(*second, QStringLiteral("second"));
+    second->AddFileToDiskUndoRedo();
+    first->Undo();
+    second->Undo();
+    EXPECT_EQ(rootDescription(*first), QStringLiteral("Order"));
+    EXPECT_EQ(rootDescription(*second), QStringLiteral("Order"));
+    first->Redo();
+    EXPECT_EQ(rootDescription(*first), QStringLiteral("first"));
+}

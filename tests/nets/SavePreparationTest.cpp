@@ -1,0 +1,202 @@
+#include "NetsTestSupport.h"
+
+#include <QFile>
+
+namespace {
+Ent described(Ent e, const QString& text) {
+    e.text = text;
+    return e;
+}
+
+const QString StaleReached = QStringLiteral(
+    "<ActivitySubprocesses><ActivitySubprocess><SubProId>77</SubProId></ActivitySubprocess></ActivitySubprocesses>");
+const QString OldDescription = QStringLiteral("<Description>%1</Description>").arg(languagesXml(QStringLiteral("old")));
+
+// Root net 1: S (subprocess 9) -> A "Check" (5) -> the state "Checked" (3) -> R (subnet 2) ->
+// S2 "Ship" (8); a second entity of activity 5; the initial activity "Start" (4) -> S; the
+// activity "Lone" (6) -> S2. Subnet 2: input for the state -> B "Pack" (7) -> S3 (8 again),
+// -> the output to S2, -> R3 (subnet 3) -> the output to S2. Subnet 3: input for B -> C "Label"
+// (10) -> the output to the output of net 2.
+QString saveNets() {
+    Ent stale = described(state(3, 3, {4}), QStringLiteral("Checked"));
+    stale.mark = QStringLiteral("1");
+    return netXml(1, 0,
+                  {described(sub(1, 9, {2}), QStringLiteral("Review")), described(act(2, 5, {3, 6}), QStringLiteral("Check")),
+                   stale, refined(4, 2, {5}), described(sub(5, 8), QStringLiteral("Ship")),
+                   described(act(6, 5), QStringLiteral("Second")), described(act(7, 4, {1}, I), QStringLiteral("Start")),
+                   described(act(8, 6, {5, 5}), QStringLiteral("Lone"))},
+                  QStringLiteral("Order")) +
+           netXml(2, 1,
+                  {border(1, In, 3, {2}), described(act(2, 7, {3, 6, 4}), QStringLiteral("Pack")), border(3, Out, 5),
+                   refined(4, 3, {5}), border(5, Out, 5), described(sub(6, 8), QStringLiteral("Ship inside"))}) +
+           netXml(3, 2, {border(1, In, 2, {2}), described(act(2, 10, {3}), QStringLiteral("Label")), border(3, Out, 5)});
+}
+
+QString saveEngine() {
+    return QStringLiteral("<Activities>") + activityXml(5, QStringLiteral("N"), OldDescription + StaleReached + QStringLiteral("<AuxValue>42</AuxValue>")) +
+           activityXml(6, QStringLiteral("N"), StaleReached) + activityXml(7) + activityXml(10) +
+           activityXml(11, QStringLiteral("N"), OldDescription + StaleReached) +
+           activityXml(4, QStringLiteral("I"), StaleReached).replace(QStringLiteral("<SubProId>0</SubProId>"),
+                                                                    QStringLiteral("<SubProId>3</SubProId>")) +
+           QStringLiteral("</Activities><States>") +
+           stateXml(3, QStringLiteral("<Conditions><Condition><ConditionId>1</ConditionId><Script><![CDATA[go]]></Script>"
+                                      "</Condition></Conditions>")).replace(QStringLiteral("<SubProId>0</SubProId>"),
+                                                                            QStringLiteral("<SubProId>4</SubProId>")) +
+           QStringLiteral("</States><Subprocesses>") + subprocessXml(8) + subprocessXml(9) +
+           QStringLiteral("</Subprocesses><Profiles><Profile><PrfId><![CDATA[Clerk]]></PrfId><MenuItems>"
+                          "<MenuItem><Key><![CDATA[0-1]]></Key><Type><![CDATA[Activity]]></Type><ActId>5</ActId>"
+                          "<RefId>0</RefId></MenuItem></MenuItems><Entities/></Profile></Profiles>");
+}
+
+// A permission entry of a profile: frame c in net e.
+QString entryXml(const QString& c, int e) {
+    return QStringLiteral("<Entity><EntityId>%1</EntityId><NetId>%2</NetId><SubNetId>0</SubNetId>"
+                          "<EntityType><![CDATA[Organizational_Frame]]></EntityType><Rights/></Entity>")
+        .arg(c)
+        .arg(e);
+}
+QString profileXml(const QString& name, const QString& entries) {
+    return QStringLiteral("<Profile><PrfId><![CDATA[%1]]></PrfId><MenuItems/><Entities>%2</Entities></Profile>").arg(name, entries);
+}
+}  // namespace
+
+class SavePreparationTest : public NetsTest {
+protected:
+    // The save preparation as a save runs it. Pruning the report filters is built elsewhere; until
+    // it is there, its refusal ends the preparation after every step these tests look at.
+    static void prepare(cDocument& doc) {
+        doc.ActualizarEntidades();
+        try {
+            cDocumentNetsAccess::UpdateBPForSave(doc);
+        } catch (const Failure& f) {
+            if (!f.description.startsWith(QStringLiteral("VerifyReportsData is not available"))) throw;
+        }
+    }
+    static QString text(const cDocument& doc, const QString& xpath, const XPathVars& vars = {}) {
+        return doc.Definition().selectSingleNode(xpath, vars).text();
+    }
+    static QString activity(const cDocument& doc, int actId, const QString& child) {
+        return text(doc, QStringLiteral("//Activities/Activity[ActId=$id]/") + child, {{QStringLiteral("id"), double(actId)}});
+    }
+    static QStringList reached(const cDocument& doc, int actId) {
+        return texts(doc, QStringLiteral("//Activities/Activity[ActId=$id]/ActivitySubprocesses/ActivitySubprocess/SubProId"),
+                     {{QStringLiteral("id"), double(actId)}});
+    }
+};
+
+TEST_F(SavePreparationTest, TheDefinitionIsBroughtInStepWithTheDrawing) {
+    auto doc = load(documentText(saveNets(), saveEngine()));
+    prepare(*doc);
+
+    EXPECT_EQ(members(*doc, 9), QStringLiteral("A5 A4 A7 A10 S3"));
+    EXPECT_EQ(members(*doc, 8), QString());
+    EXPECT_EQ(busyMarks(*doc), QStringList());
+
+    // Subprocesses of activities and states: reset, and only reached initial activities get one.
+    EXPECT_EQ(activity(*doc, 4, QStringLiteral("SubProId")), QStringLiteral("9"));
+    for (int a : {5, 6, 7, 10, 11}) EXPECT_EQ(activity(*doc, a, QStringLiteral("SubProId")), QStringLiteral("0")) << a;
+    EXPECT_EQ(text(*doc, QStringLiteral("//States/State[SttId=3]/SubProId")), QStringLiteral("0"));
+
+    // Descriptions come from the first entity of each object; an object without one keeps its own.
+    const QString description = QStringLiteral("Description/Languages/Language/Description");
+    EXPECT_EQ(activity(*doc, 5, description), QStringLiteral("Check"));
+    EXPECT_EQ(activity(*doc, 4, description), QStringLiteral("Start"));
+    EXPECT_EQ(activity(*doc, 10, description), QStringLiteral("Label"));
+    EXPECT_EQ(activity(*doc, 11, description), QStringLiteral("old"));
+    EXPECT_EQ(text(*doc, QStringLiteral("//States/State[SttId=3]/") + description), QStringLiteral("Checked"));
+    EXPECT_EQ(text(*doc, QStringLiteral("//Subprocesses/Subprocess[SubProId=9]/") + description), QStringLiteral("Review"));
+    EXPECT_EQ(text(*doc, QStringLiteral("//Subprocesses/Subprocess[SubProId=8]/") + description), QStringLiteral("Ship"));
+
+    // Subprocesses each activity leads to: direct links and borders, each once; initial
+    // activities and activities without an entity keep their list.
+    EXPECT_EQ(reached(*doc, 5), QStringList());
+    EXPECT_EQ(reached(*doc, 6), QStringList{QStringLiteral("8")});
+    EXPECT_EQ(reached(*doc, 7), QStringList{QStringLiteral("8")});
+    EXPECT_EQ(reached(*doc, 10), QStringList{QStringLiteral("8")});
+    EXPECT_EQ(reached(*doc, 11), QStringList{QStringLiteral("77")});
+    EXPECT_EQ(reached(*doc, 4), QStringList{QStringLiteral("77")});
+
+    // Member states hand their conditions to their subprocess.
+    EXPECT_EQ(texts(*doc, QStringLiteral("//Subprocesses/Subprocess[SubProId=9]/StateConditions/StateConditionsCopy/SttId")),
+              QStringList{QStringLiteral("3")});
+    EXPECT_EQ(text(*doc, QStringLiteral("//Subprocesses/Subprocess[SubProId=9]/StateConditions/StateConditionsCopy/Conditions/Condition/Script")),
+              QStringLiteral("go"));
+    EXPECT_TRUE(texts(*doc, QStringLiteral("//Subprocesses/Subprocess[SubProId=8]/StateConditions/StateConditionsCopy")).isEmpty());
+
+    // Menu items bound to an activity carry its data; the root net's documentation is the process's.
+    EXPECT_EQ(text(*doc, QStringLiteral("//Profiles/Profile/MenuItems/MenuItem/RefId")), QStringLiteral("42"));
+    EXPECT_EQ(text(*doc, QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Documentation/Languages/Language/Description")),
+              QStringLiteral("Order documentation"));
+    EXPECT_EQ(text(*doc, QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/ExtendedDocumentation/Item/Name")),
+              QStringLiteral("Notes"));
+    // The drawing itself is not changed.
+    EXPECT_EQ(text(*doc, QStringLiteral("//Nets/Net[NetId=1]/Entities/Entity[EntityId=2]/Properties/Description/Languages/Language/Description")),
+              QStringLiteral("Check"));
+}
+
+TEST_F(SavePreparationTest, BordersWhoseParentNetsLoopFailInsteadOfClimbingForever) {
+    const QString nets = netXml(1, 0, {}, QStringLiteral("Order")) + netXml(2, 2, {described(act(1, 5, {2}), QStringLiteral("Lost")), border(2, Out, 2)});
+    auto doc = load(documentText(nets, QStringLiteral("<Activities>") + activityXml(5) + QStringLiteral("</Activities>")));
+    try {
+        prepare(*doc);
+        ADD_FAILURE() << "no failure";
+    } catch (const Failure& f) {
+        EXPECT_TRUE(f.description.contains(QStringLiteral("loop"))) << f.description.toStdString();
+        EXPECT_TRUE(f.source.endsWith(QStringLiteral(" cDocument.UpdateBPForSave() "))) << f.source.toStdString();
+    }
+}
+
+TEST_F(SavePreparationTest, PermissionsOfFramesMissingFromTheirNetAreRemoved) {
+    Ent frame;
+    frame.id = 7;
+    frame.type = QStringLiteral("Organizational_Frame");
+    const QString nets = netXml(1, 0, {act(1, 5), frame}, QStringLiteral("Order")) + netXml(2, 1, {act(1, 6), act(3, 7)});
+    const QString profiles =
+        QStringLiteral("<Profiles>") +
+        profileXml(QStringLiteral("Clerk"), entryXml(QStringLiteral("7"), 1) + entryXml(QStringLiteral("7"), 2) +
+                                                entryXml(QStringLiteral("3"), 2) + entryXml(QStringLiteral("3"), 1) +
+                                                entryXml(QStringLiteral("5"), 4)) +
+        profileXml(QStringLiteral("Boss"), QString()) + QStringLiteral("</Profiles>");
+    auto doc = load(documentText(nets, profiles));
+    doc->ActualizarEntidades();
+    QStringList left;
+    for (const XmlNode& e : doc->Definition().selectNodes(QStringLiteral("//Profiles/Profile/Entities/Entity")))
+        left << e.child(QStringLiteral("EntityId")).text() + QLatin1Char('@') + e.child(QStringLiteral("NetId")).text();
+    // Frame 7 stays in net 1 and goes from net 2; frame 3 the other way round; net 4 is gone,
+    // so its entry stays.
+    EXPECT_EQ(left, QStringList({"7@1", "3@2", "5@4"}));
+    EXPECT_FALSE(doc->IsChanged());
+}
+
+TEST_F(SavePreparationTest, APermissionEntryWithoutANumberFailsWithTheTrace) {
+    for (const QString& id : {QStringLiteral("x"), QStringLiteral("40000"), QString()}) {
+        SCOPED_TRACE(id.toStdString());
+        const QString profiles = QStringLiteral("<Profiles>") + profileXml(QStringLiteral("Clerk"), entryXml(id, 1)) +
+                                 QStringLiteral("</Profiles>");
+        auto doc = load(documentText(netXml(1, 0, {act(1, 5)}, QStringLiteral("Order")), profiles));
+        try {
+            doc->ActualizarEntidades();
+            ADD_FAILURE() << "no failure";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.source, QStringLiteral(" cDocument.ActualizarEntidades() "));
+        }
+    }
+}
+
+TEST_F(SavePreparationTest, TheSavedFileCarriesTheMembershipAndNoMark) {
+    const QString path = writeFile(QStringLiteral("Order.qmf"), documentText(saveNets(), saveEngine()).toUtf8());
+    auto doc = std::make_unique<cDocument>();
+    doc->DocKey = QStringLiteral("K|1");
+    ASSERT_TRUE(doc->DocLoad(1, path, QString()));
+    cDocumentNetsAccess::BindModel(*doc);
+    try {
+        ASSERT_TRUE(doc->DocSave(false));
+    } catch (const Failure& f) {
+        if (f.description.endsWith(QStringLiteral("is not available yet"))) GTEST_SKIP() << f.description.toStdString();
+        throw;
+    }
+    cDocument saved;
+    ASSERT_TRUE(saved.DocLoad(2, path, QString()));
+    EXPECT_EQ(members(saved, 9), QStringLiteral("A5 A4 A7 A10 S3"));
+    EXPECT_EQ(busyMarks(saved), QStringList());
+}
