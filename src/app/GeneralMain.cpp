@@ -3,6 +3,7 @@
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "core/General.h"
+#include "diagram/DocumentWindow.h"
 #include "platform/controls/ControlSupport.h"
 
 #include <QApplication>
@@ -47,6 +48,8 @@ void EndApplication() {
 bool StartUp() {
     QString stepText;
     try {
+        // Documents open with their windows.
+        installDocumentWindow();
         stepText = QStringLiteral("10");
         stepText = QStringLiteral("30");
         gSplash = new frmSplash();

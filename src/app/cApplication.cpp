@@ -6,6 +6,7 @@
 #include "core/General.h"
 #include "core/UiServices.h"
 #include "document/cDocument.h"
+#include "diagram/DocumentWindow.h"
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
 #include "panels/frmDocumentation.h"
@@ -54,6 +55,8 @@ void cApplication::setActiveDocument(const std::shared_ptr<cDocument>& document)
     if (mActiveDocument == document) return;
     for (const QMetaObject::Connection& c : std::exchange(mActiveConnections, {})) disconnect(c);
     mActiveDocument = document;
+    // The documents report their grid only while they are the active one.
+    setActiveDocumentKey(document ? document->DocKey : QString());
     if (!document) return;
     mActiveConnections << document->handle(&cDocument::ActualizarRedraw, this, QStringLiteral("cApplication.ActiveDocument_ActualizarRedraw"),
                                            [this](bool on) { ActiveDocument_ActualizarRedraw(on); });
