@@ -6,6 +6,7 @@
 #include "core/General.h"
 #include "core/UiServices.h"
 #include "document/cDocument.h"
+#include "diagram/DocumentWindow.h"
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
 #include "panels/frmDocumentation.h"
@@ -28,9 +29,8 @@ cApplication::cApplication() {
         lToolClickEnabled = true;
         // The save operations of the documents ask the application whether a file is open.
         General::SetExistFileQuery([this](const QString& path) { return ExistFileInApp(path); });
-        // Documents get their window from the window's folder, and ask which one is active.
+        // Documents get their window from the window's folder.
         installDocumentWindow();
-        cDocument::SetActiveDocumentQuery([this](const cDocument& d) { return &d == mActiveDocument.get(); });
     });
 }
 
@@ -59,6 +59,8 @@ void cApplication::setActiveDocument(const std::shared_ptr<cDocument>& document)
     if (mActiveDocument == document) return;
     for (const QMetaObject::Connection& c : std::exchange(mActiveConnections, {})) disconnect(c);
     mActiveDocument = document;
+    // The documents report their grid only while they are the active one.
+    setActiveDocumentKey(document ? document->DocKey : QString());
     if (!document) return;
     mActiveConnections << document->handle(&cDocument::ActualizarRedraw, this, QStringLiteral("cApplication.ActiveDocument_ActualizarRedraw"),
                                            [this](bool on) { ActiveDocument_ActualizarRedraw(on); });

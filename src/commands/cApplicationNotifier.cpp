@@ -2,6 +2,7 @@
 #include "app/cApplication.h"
 
 #include "core/General.h"
+#include "diagram/DocumentWindow.h"
 #include "document/cDocument.h"
 #include "platform/Notifier.h"
 #include "platform/controls/ToolBarControl.h"
@@ -67,7 +68,10 @@ void cApplication::oNotifier_DocDestroy(const QString& DocKey) {
     Documents.Remove(DocKey);
     // Never left pointing at a closed document. Its last events (undo and redo off) still
     // arrive until its close returns.
-    if (mActiveDocument == document) mActiveDocument.reset();
+    if (mActiveDocument == document) {
+        mActiveDocument.reset();
+        setActiveDocumentKey(QString());
+    }
     if (Documents.isEmpty()) ToolbarChangeStatus(false);
     ChangeStatusConnectTool();
 }

@@ -2,6 +2,8 @@
 
 #include "app/frmMain.h"
 #include "core/General.h"
+#include "diagram/DocumentWindow.h"
+#include "document/cDocument.h"
 #include "platform/cCustomize.h"
 
 #include <QCoreApplication>
@@ -12,10 +14,34 @@
 void AppTest::SetUp() {
     ProcyraTest::SetUp();
     General::SetEndHook([this] { ++ended; });
+    // As the program starts: documents open with their windows, once an activated window can
+    // drop its drawing tool; until then the documents open without windows.
+    if (windowsAvailable()) installDocumentWindow();
+    else cDocument::SetWindowMaker({});
     // The pattern folders that the test documents name.
     const QString templates = cCustomize().GetTemplatesFolder();
     for (const char* folder : {"Entities/Petri", "Net", "Behavior"})
         QDir().mkpath(templates + u'/' + QLatin1String(folder));
+}
+
+bool AppTest::windowsAvailable() {
+    static const bool available = [] {
+        installDocumentWindow();
+        QFile shipped(SettingsBackend::shareFolder() + QStringLiteral("/templates/Document.xml"));
+        shipped.open(QIODevice::ReadOnly);
+        QString text = QString::fromUtf8(shipped.readAll());
+        text.replace(QStringLiteral("<Nets/>"),
+                     QStringLiteral("<Nets><Net><NetId>1</NetId><NetParentId>0</NetParentId></Net></Nets>"));
+        cDocument probe;
+        try {
+            probe.DocLoad(1, QString(), text);
+            probe.CancelDrawing();
+        } catch (const Failure& f) {
+            return !f.description.contains(QLatin1String("is not available yet"));
+        }
+        return true;
+    }();
+    return available;
 }
 
 void AppTest::TearDown() {
@@ -53,15 +79,26 @@ void AppTest::openThroughDialog(const QString& path) {
     click(QStringLiteral("ID_Open"));
 }
 
+void AppTest::answerNoForChanged(const QList<DocumentCollection::Ptr>& documents) {
+    for (const DocumentCollection::Ptr& d : documents)
+        if (d->IsChanged()) driver->answerMessage(MsgResult::No);
+}
+
+void AppTest::closeActive() {
+    if (const auto active = app().ActiveDocumentRef()) answerNoForChanged({active});
+    click(QStringLiteral("ID_Close"));
+}
+
+void AppTest::exitProgram() {
+    answerNoForChanged(app().Documents.list());
+    click(QStringLiteral("ID_Exit"));
+}
+
 QString AppTest::writeDocument(const QString& relativePath) {
-    QFile shipped(SettingsBackend::shareFolder() + QStringLiteral("/templates/Document.xml"));
-    EXPECT_TRUE(shipped.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(shipped.readAll());
-    text.replace(QStringLiteral("<LastNetId>0</LastNetId>"), QStringLiteral("<LastNetId>1</LastNetId>"));
-    text.replace(QStringLiteral("<Nets/>"),
-                 QStringLiteral("<Nets><Net><NetId>1</NetId><NetParentId>0</NetParentId>"
-                                "<Description><![CDATA[Root]]></Description><Entities/></Net></Nets>"));
-    return QDir::cleanPath(writeFile(relativePath, text.toUtf8()));
+    // The shipped sample: a process document with nets, entities and links.
+    QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
+    EXPECT_TRUE(sample.open(QIODevice::ReadOnly)) << sample.fileName().toStdString();
+    return QDir::cleanPath(writeFile(relativePath, sample.readAll()));
 }
 
 QStringList AppTest::windowMenu() const {

@@ -27,6 +27,13 @@ protected:
     void click(const QString& id) const { tool(id).action()->trigger(); }
     // Opens a file through the Open tool and its dialog.
     void openThroughDialog(const QString& path);
+    // Answers No to the save question of each of these documents that will ask (the changed
+    // ones: a document drawn in its window counts as changed).
+    void answerNoForChanged(const QList<DocumentCollection::Ptr>& documents);
+    // The Close tool on the active document; its question, if any, answered No.
+    void closeActive();
+    // The Exit tool; the questions of the changed documents answered No.
+    void exitProgram();
 
     // A process document with a root net, named by its path below the test's root.
     QString writeDocument(const QString& relativePath);
@@ -38,6 +45,10 @@ protected:
     QStringList storedRecentFiles() const;
 
     int ended = 0;  // how often the program ended
+
+    // Whether documents open with their windows: an activated window must be able to drop
+    // its drawing tool (cDocument::CancelDrawing).
+    static bool windowsAvailable();
 
 private:
     QPointer<cApplication> app_;

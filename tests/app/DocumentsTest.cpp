@@ -28,22 +28,23 @@ TEST_F(AppTest, FiveDocumentsClosedInAnotherOrderLeaveTheLastFourRecentFilesForT
     EXPECT_EQ(tool(QStringLiteral("ID_MRU1")).caption(), QStringLiteral("&1 ") + cApplication::ShortenMRUPath(files.at(4)));
     EXPECT_EQ(storedRecentFiles(), lastFour);
 
-    // Closing order e, b, a, d, c: each close leaves no active document, so the next one is
-    // activated as its window would be.
+    // Closing order e, b, a, d, c: each document is activated as its window would be.
     for (const QString& file : {files.at(4), files.at(1), files.at(0), files.at(3), files.at(2)}) {
         QString key;
         for (const auto& d : app().Documents.list())
             if (d->Caption() == file) key = d->DocKey;
         ASSERT_FALSE(key.isEmpty());
         if (!app().ActiveDocument() || app().ActiveDocument()->DocKey != key) app().oNotifier->RaiseDocActivate(key);
-        click(QStringLiteral("ID_Close"));
-        // The work area may activate the next window; the closed document is never active.
-        EXPECT_TRUE(!app().ActiveDocument() || app().ActiveDocument()->DocKey != key);
+        closeActive();
+        ASSERT_FALSE(app().Documents.contains(key));
+        if (app().ActiveDocument()) {
+            EXPECT_NE(app().ActiveDocument()->DocKey, key);
+        }
     }
     EXPECT_EQ(app().Documents.Count(), 0);
     EXPECT_EQ(recentFileTools(), lastFour);
 
-    click(QStringLiteral("ID_Exit"));
+    exitProgram();
     ASSERT_EQ(ended, 1);
     restart();
     EXPECT_EQ(recentFileTools(), lastFour);
@@ -110,15 +111,16 @@ TEST_F(AppTest, ARecentFileThatWasDeletedIsNamedAndStaysInTheList) {
     const QString gone = id(writeDocument(QStringLiteral("docs/gone.qmf")));
     start();
     openThroughDialog(gone);
-    click(QStringLiteral("ID_Close"));
+    closeActive();
     QFile::remove(gone);
     driver->answerMessage(MsgResult::Ok);
+    const qsizetype before = driver->messages().size();
 
     click(QStringLiteral("ID_MRU1"));
 
-    ASSERT_EQ(driver->messages().size(), 1);
-    EXPECT_EQ(driver->messages().at(0).message.text, QStringLiteral("'") + gone + QStringLiteral("' does not exist."));
-    EXPECT_EQ(driver->messages().at(0).message.icon, MsgIcon::Information);
+    ASSERT_EQ(driver->messages().size(), before + 1);
+    EXPECT_EQ(driver->messages().last().message.text, QStringLiteral("'") + gone + QStringLiteral("' does not exist."));
+    EXPECT_EQ(driver->messages().last().message.icon, MsgIcon::Information);
     EXPECT_EQ(recentFileTools(), QStringList{gone});
     // No document number was used.
     openThroughDialog(writeDocument(QStringLiteral("docs/next.qmf")));
@@ -162,10 +164,10 @@ TEST_F(AppTest, TheDocumentToolsFollowTheNumberOfOpenDocuments) {
     EXPECT_TRUE(documentTools(true));
     openThroughDialog(writeDocument(QStringLiteral("b.qmf")));
     EXPECT_TRUE(documentTools(true));
-    click(QStringLiteral("ID_Close"));  // one of two
+    closeActive();  // one of two
     EXPECT_TRUE(documentTools(true));
     app().oNotifier->RaiseDocActivate(app().Documents.at(0)->DocKey);
-    click(QStringLiteral("ID_Close"));  // the last
+    closeActive();  // the last
     EXPECT_TRUE(documentTools(false));
     // Only the enabled states changed.
     EXPECT_EQ(tool(QStringLiteral("ID_Grid")).state(), 1);
@@ -175,13 +177,14 @@ TEST_F(AppTest, TheDocumentToolsFollowTheNumberOfOpenDocuments) {
     EXPECT_FALSE(tool(QStringLiteral("ID_Undo")).enabled());
     EXPECT_FALSE(tool(QStringLiteral("ID_Redo")).enabled());
     // With nothing open the commands on the active document do nothing and say nothing.
+    const qsizetype asked = driver->asked.size();
     app().AppDocSave();
     app().AppDocSaveAs();
     app().AppDocSaveAll();
     app().AppDocClose(false);
     app().AppDocCloseAll();
     app().AppDocPrint();
-    EXPECT_EQ(driver->asked.size(), 2);  // the two open dialogs
+    EXPECT_EQ(driver->asked.size(), asked);
 }
 
 TEST_F(AppTest, TheWindowListHasOneCheckedEntryPerDocumentAfterOneSeparator) {
@@ -200,7 +203,7 @@ TEST_F(AppTest, TheWindowListHasOneCheckedEntryPerDocumentAfterOneSeparator) {
     EXPECT_EQ(tool(longFolder).state(), 0);
 
     // The third closes; activating the first checks its entry.
-    click(QStringLiteral("ID_Close"));
+    closeActive();
     EXPECT_EQ(windowMenu(), (commands + QStringList{"separator", shortFolder, longFolder}));
     app().oNotifier->RaiseDocActivate(app().Documents.at(0)->DocKey);
     EXPECT_EQ(app().ActiveDocument()->Caption(), shortFolder);
@@ -209,6 +212,7 @@ TEST_F(AppTest, TheWindowListHasOneCheckedEntryPerDocumentAfterOneSeparator) {
     EXPECT_FALSE(tool(QStringLiteral("ID_Undo")).enabled());
 
     // All closed, one opened again: still one separator.
+    answerNoForChanged(app().Documents.list());
     click(QStringLiteral("ID_CloseAll"));
     EXPECT_EQ(windowMenu(), (commands + QStringList{"separator"}));
     openThroughDialog(third);

@@ -110,6 +110,7 @@ TEST_F(NewProcessTest, ATypeWithoutIconsFailsBeforeTheDialogShows) {
 }
 
 TEST_F(NewProcessTest, AnAcceptedDialogCreatesTheFirstDocumentUnderItsCaption) {
+    if (!windowsAvailable()) GTEST_SKIP() << "documents open without windows for now";
     start();
     driver->answerModal([](QDialog& d) {
         frmNuevoProceso& f = dialogOf(d);

@@ -59,7 +59,7 @@ TEST_F(AppTest, EveryToolHasItsCaptionInEnglishAndSpanishAndTheSwitchChangesThem
         }
     }
     EXPECT_EQ(tool(QStringLiteral("ID_ConnectDisconnect")).caption(), spanish.value(QStringLiteral("ID_Connect")));
-    // A maximised document window adds its caption after the main window's.
+    // A maximised document window adds its caption to the title.
     EXPECT_TRUE(app().ofrmMain->windowTitle().startsWith(spanish.value(QStringLiteral("Caption"))));
     EXPECT_EQ(app().VarMsgFileNotExist, QStringLiteral("no existe."));
     EXPECT_EQ(tool(QStringLiteral("ID_Perfil")).list(0), QStringLiteral("[Ninguno]"));
