@@ -13,7 +13,6 @@
 #include "panels/frmTasks.h"
 #include "platform/Notifier.h"
 #include "platform/cCustomize.h"
-#include "diagram/DocumentWindow.h"
 #include "platform/controls/ToolBarControl.h"
 
 #include <QFileInfo>
