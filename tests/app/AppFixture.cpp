@@ -2,7 +2,6 @@
 
 #include "app/frmMain.h"
 #include "core/General.h"
-#include "diagram/DocumentWindow.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
 
@@ -14,34 +13,10 @@
 void AppTest::SetUp() {
     ProcyraTest::SetUp();
     General::SetEndHook([this] { ++ended; });
-    // As the program starts: documents open with their windows, once an activated window can
-    // drop its drawing tool; until then the documents open without windows.
-    if (windowsAvailable()) installDocumentWindow();
-    else cDocument::SetWindowMaker({});
     // The pattern folders that the test documents name.
     const QString templates = cCustomize().GetTemplatesFolder();
     for (const char* folder : {"Entities/Petri", "Net", "Behavior"})
         QDir().mkpath(templates + u'/' + QLatin1String(folder));
-}
-
-bool AppTest::windowsAvailable() {
-    static const bool available = [] {
-        installDocumentWindow();
-        QFile shipped(SettingsBackend::shareFolder() + QStringLiteral("/templates/Document.xml"));
-        shipped.open(QIODevice::ReadOnly);
-        QString text = QString::fromUtf8(shipped.readAll());
-        text.replace(QStringLiteral("<Nets/>"),
-                     QStringLiteral("<Nets><Net><NetId>1</NetId><NetParentId>0</NetParentId></Net></Nets>"));
-        cDocument probe;
-        try {
-            probe.DocLoad(1, QString(), text);
-            probe.CancelDrawing();
-        } catch (const Failure& f) {
-            return !f.description.contains(QLatin1String("is not available yet"));
-        }
-        return true;
-    }();
-    return available;
 }
 
 void AppTest::TearDown() {

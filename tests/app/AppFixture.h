@@ -46,17 +46,7 @@ protected:
 
     int ended = 0;  // how often the program ended
 
-    // Whether documents open with their windows: an activated window must be able to drop
-    // its drawing tool (cDocument::CancelDrawing).
-    static bool windowsAvailable();
 
 private:
     QPointer<cApplication> app_;
 };
-
-// Skips the test while an operation of a document it needs is still being built elsewhere.
-#define SKIP_IF_PENDING(failure)                                                                \
-    do {                                                                                          \
-        if ((failure).description.contains(QLatin1String("is not available yet")))                \
-            GTEST_SKIP() << "needs " << (failure).description.toStdString();                      \
-    } while (0)

@@ -43,11 +43,6 @@ TEST_F(AppTest, AZoomTextThatIsNoNumberIsReportedByTheDispatch) {
 TEST_F(AppTest, TheZoomStepsStayBetweenTenAnd999) {
     start();
     openThroughDialog(writeDocument(QStringLiteral("a.qmf")));
-    try {
-        app().ActiveDocument()->ChangeZoomLevel(100);
-    } catch (const Failure& f) {
-        SKIP_IF_PENDING(f);
-    }
     const struct {
         const char* text;
         const char* tool;

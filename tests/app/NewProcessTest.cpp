@@ -110,19 +110,13 @@ TEST_F(NewProcessTest, ATypeWithoutIconsFailsBeforeTheDialogShows) {
 }
 
 TEST_F(NewProcessTest, AnAcceptedDialogCreatesTheFirstDocumentUnderItsCaption) {
-    if (!windowsAvailable()) GTEST_SKIP() << "documents open without windows for now";
     start();
     driver->answerModal([](QDialog& d) {
         frmNuevoProceso& f = dialogOf(d);
         f.lstViewTypeProcess->setSelectedItem(f.lstViewTypeProcess->item(1));
         press(&f, Qt::Key_Return);
     });
-    try {
-        app().AppDocNew();
-    } catch (const Failure& f) {
-        SKIP_IF_PENDING(f);
-        FAIL() << f.description.toStdString() << f.source.toStdString();
-    }
+    app().AppDocNew();
     ASSERT_EQ(app().Documents.Count(), 1);
     const cDocument* document = app().ActiveDocument();
     EXPECT_EQ(document->DocKey, QStringLiteral("K|1"));

@@ -61,7 +61,6 @@ TEST_F(AppTest, TheCommandLineOpensAnExistingDocumentAndNothingElse) {
         {file, 1},
     };
     for (const Case& c : cases) {
-        if (c.documents > 0 && !windowsAvailable()) GTEST_SKIP() << "documents open without windows for now";
         restart(c.commandLine);
         EXPECT_EQ(app().Documents.Count(), c.documents) << c.commandLine.toStdString();
         EXPECT_TRUE(app().ofrmMain->isVisible());
@@ -146,11 +145,6 @@ TEST_F(AppTest, ADocumentThatIsNotSavedWhenAskedKeepsTheProgramRunning) {
     openThroughDialog(kept);
     openThroughDialog(writeDocument(QStringLiteral("b.qmf")));
     const auto document = app().Documents.at(0);
-    try {
-        document->ActualizarEntidades();
-    } catch (const Failure& f) {
-        SKIP_IF_PENDING(f);
-    }
     document->MarkChanged();
     // Yes, but the file is read-only: the save is refused and the document keeps its changes.
     QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
