@@ -3,6 +3,7 @@
 
 #include "document/cDocument.h"
 #include "platform/controls/ToolBarControl.h"
+#include "platform/processmodel/BusinessProcess.h"
 
 #include <QScopeGuard>
 
@@ -73,15 +74,16 @@ void cApplication::SetToolbarRedraw(bool on) {
 }
 
 bool cApplication::CargarPerfilesComboMenu(cDocument* document) {
-    // Never lets a failure through. The document's profiles come from its tree panel, which
-    // lists them once the document window shows it.
-    quietStep([&] {
+    // Reports nothing: a failure leaves the list as far as it got and answers false.
+    return quietStep([&] {
+        if (!document) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("No document to take the profiles from"));
+        const QList<ProcessProfile> profiles = document->GetProfilesFromTree().GetList();
         platform::Tool& combo = oToolMain->tool(QStringLiteral("ID_Perfil"));
         combo.clear();
         combo.addItem(QStringLiteral("[") + mNoProfileText + QStringLiteral("]"));
+        for (const ProcessProfile& profile : profiles) combo.addItem(profile.GetName());
         if (combo.listCount() > 0) combo.setListIndex(0);
     });
-    return true;
 }
 
 void cApplication::ActiveDocument_ActualizarRedraw(bool on) {

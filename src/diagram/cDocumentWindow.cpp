@@ -211,6 +211,13 @@ void cDocument::LoadDocumentationToForm(const XmlNode& documentation, const QStr
     });
 }
 
+ProcessProfiles cDocument::GetProfilesFromTree() {
+    return traced("cDocument.GetProfilesFromTree", [&] {
+        if (!ofrmDocument) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no window"));
+        return ofrmDocument->GetProfilesFromTree();
+    });
+}
+
 void cDocument::NotifyClickInDiagram() {
     traced("cDocument.NotifyClickInDiagram", [&] {
         if (!IsActiveDocument()) return;

@@ -1,7 +1,6 @@
 // Operations of cDocument that nobody has built yet. Each fails with 5 until its folder
 // defines it; delete its line here when you build it.
-// Not listed while their types are not in the tree yet: GetProfilesFromTree,
-// GetPictureSelected, GetNodeSelecteds, BuscarCoincidencias.
+// Not listed while their types are not in the tree yet: GetPictureSelected, GetNodeSelecteds, BuscarCoincidencias.
 
 #include "document/cDocument.h"
 

@@ -272,3 +272,34 @@ TEST_F(AppTest, TheRecentFilesReadFromTheStoreFollowTheirRules) {
     EXPECT_EQ(cApplication::ShortenMRUPath(longFolder + QStringLiteral("/x.qmf")), longFolder + QStringLiteral("/x.qmf"));
     EXPECT_EQ(cApplication::ShortenMRUPath(longFolder + QStringLiteral("y/x.qmf")), QStringLiteral("/ab.../x.qmf"));
 }
+
+TEST_F(AppTest, TheProfileComboListsTheProfilesOfTheActiveDocument) {
+    start();
+    const QString plain = id(writeDocument(QStringLiteral("docs/plain.qmf")));
+    QFile sample(plain);
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QByteArray bytes = sample.readAll();
+    ASSERT_TRUE(bytes.contains("<Profiles/>"));
+    bytes.replace("<Profiles/>",
+                  "<Profiles><Profile><PrfId>Clerk</PrfId><MenuItems/><Entities/></Profile>"
+                  "<Profile><PrfId>Auditor</PrfId><MenuItems/><Entities/></Profile></Profiles>");
+    const QString withProfiles = id(writeFile(QStringLiteral("docs/profiles.qmf"), bytes));
+
+    const auto comboList = [&] {
+        QStringList entries;
+        platform::Tool& combo = tool(QStringLiteral("ID_Perfil"));
+        for (int i = 0; i < combo.listCount(); ++i) entries << combo.list(i);
+        return entries;
+    };
+    openThroughDialog(withProfiles);
+    EXPECT_EQ(comboList(), (QStringList{"[None]", "Clerk", "Auditor"}));
+    EXPECT_EQ(tool(QStringLiteral("ID_Perfil")).listIndex(), 0);
+
+    openThroughDialog(plain);
+    EXPECT_EQ(comboList(), QStringList{"[None]"});
+
+    // Activating the first document again brings its profiles back.
+    for (const auto& d : app().Documents.list())
+        if (d->Caption() == withProfiles) app().oNotifier->RaiseDocActivate(d->DocKey);
+    EXPECT_EQ(comboList(), (QStringList{"[None]", "Clerk", "Auditor"}));
+}
