@@ -3,6 +3,7 @@
 
 #include "AppFixture.h"
 
+#include "app/frmMain.h"
 #include "core/General.h"
 #include "document/cDocument.h"
 #include "platform/Notifier.h"
@@ -10,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace {
 QString id(const QString& path) { return cApplication::FileIdentity(path); }
@@ -220,6 +223,46 @@ TEST_F(AppTest, TheWindowListHasOneCheckedEntryPerDocumentAfterOneSeparator) {
     // A change of language leaves the entries' captions.
     app().ChangeLanguage();
     EXPECT_EQ(tool(third).caption(), cApplication::ShortenMRUPath(third));
+}
+
+// Letter case counts in a path, so two files that differ in case only are two documents with
+// an entry each, and every rule of the window list finds its own document's entry.
+TEST_F(AppTest, TwoPathsThatDifferInLetterCaseOnlyHaveAWindowListEntryEach) {
+    start();
+    const QString upper = id(writeDocument(QStringLiteral("x/A.qmf")));
+    const QString lower = id(writeDocument(QStringLiteral("x/a.qmf")));
+    openThroughDialog(upper);
+    openThroughDialog(lower);
+    const QStringList commands{"ID_ArrangeIcons", "ID_Cascade", "ID_TileVertically", "ID_TileHorizontally"};
+    ASSERT_EQ(windowMenu(), (commands + QStringList{"separator", upper, lower}));
+    EXPECT_EQ(tool(upper).state(), 0);
+    EXPECT_EQ(tool(lower).state(), 1);
+
+    // Activating the first checks its own entry.
+    app().oNotifier->RaiseDocActivate(app().Documents.at(0)->DocKey);
+    EXPECT_EQ(app().ActiveDocument()->Caption(), upper);
+    EXPECT_EQ(tool(upper).state(), 1);
+    EXPECT_EQ(tool(lower).state(), 0);
+
+    // Choosing the second's entry brings its own window to the front; the window's activation
+    // then checks its entry.
+    click(lower);
+    const QMdiSubWindow* front = app().ofrmMain->workArea->activeSubWindow();
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(front->widget()->windowTitle(), lower);
+    app().oNotifier->RaiseDocActivate(app().Documents.at(1)->DocKey);
+    EXPECT_EQ(app().ActiveDocument()->Caption(), lower);
+    EXPECT_EQ(tool(lower).state(), 1);
+    EXPECT_EQ(tool(upper).state(), 0);
+
+    // Closing one takes only its own entry.
+    closeActive();
+    EXPECT_EQ(windowMenu(), (commands + QStringList{"separator", upper}));
+    ASSERT_EQ(app().Documents.Count(), 1);
+    EXPECT_EQ(app().Documents.at(0)->Caption(), upper);
+    app().oNotifier->RaiseDocActivate(app().Documents.at(0)->DocKey);
+    closeActive();
+    EXPECT_EQ(windowMenu(), (commands + QStringList{"separator"}));
 }
 
 TEST_F(AppTest, ASaveUnderANewPathRenamesTheEntryAndPutsThePathOnTop) {

@@ -1,5 +1,7 @@
 #include "platform/controls/DataTable.h"
 
+#include "platform/SkinColors.h"
+#include "platform/controls/ControlSupport.h"
 #include "platform/controls/NumericBox.h"
 
 #include <QAbstractTableModel>
@@ -55,6 +57,7 @@ struct Column {
     int length = 0;
     QString button;
     QColor back;
+    QColor headingColor;
 };
 }  // namespace
 
@@ -115,6 +118,8 @@ public:
         if (orientation != Qt::Horizontal || section < 0 || section >= int(columns.size())) return {};
         if (role == Qt::DisplayRole) return columns[size_t(section)].heading;
         if (role == GroupRole) return columns[size_t(section)].group;
+        if (role == Qt::BackgroundRole && columns[size_t(section)].headingColor.isValid())
+            return columns[size_t(section)].headingColor;
         return {};
     }
 
@@ -460,6 +465,17 @@ QColor DataTable::columnBackColor(int col) const {
     return model_->columns[size_t(col)].back;
 }
 
+void DataTable::setColumnHeadingColor(int col, const QColor& color) {
+    requireCol(col, "HeadingColor");
+    model_->columns[size_t(col)].headingColor = color;
+    header_->viewport()->update();
+}
+
+QColor DataTable::columnHeadingColor(int col) const {
+    requireCol(col, "HeadingColor");
+    return model_->columns[size_t(col)].headingColor;
+}
+
 void DataTable::fitColumnsToContents() {
     for (int c = 0; c < columnCount(); ++c) resizeColumnToContents(c);
 }
@@ -758,21 +774,44 @@ void DataTable::setRedraw(bool on) {
     if (on) viewport()->update();
 }
 
+namespace {
+void setRoles(QWidget* widget, std::initializer_list<QPalette::ColorRole> roles, const QColor& color) {
+    QPalette p = widget->palette();
+    for (QPalette::ColorRole role : roles) p.setColor(role, color);
+    widget->setPalette(p);
+}
+}  // namespace
+
+// The headings draw as buttons: they take the colours in the button roles of their own.
 void DataTable::setBackColor(const QColor& color) {
-    QPalette p = palette();
-    p.setColor(QPalette::Base, color);
-    setPalette(p);
+    setRoles(this, {QPalette::Base}, color);
+    setRoles(header_, {QPalette::Button, QPalette::Window}, color);
 }
 
 QColor DataTable::backColor() const { return palette().color(QPalette::Base); }
 
 void DataTable::setForeColor(const QColor& color) {
-    QPalette p = palette();
-    p.setColor(QPalette::Text, color);
-    setPalette(p);
+    setRoles(this, {QPalette::Text}, color);
+    setRoles(header_, {QPalette::ButtonText, QPalette::WindowText}, color);
 }
 
 QColor DataTable::foreColor() const { return palette().color(QPalette::Text); }
+
+int DataTableColors::color(int entry) const {
+    if (entry == Back) return QColorToBgr(grid_->backColor());
+    if (entry == Fore) return QColorToBgr(grid_->foreColor());
+    throw indexOutOfRange(QStringLiteral("the grid's colour object"), entry);
+}
+
+void DataTableColors::setColor(int entry, qint64 bgr) {
+    if (entry != Back && entry != Fore) throw indexOutOfRange(QStringLiteral("the grid's colour object"), entry);
+    const std::optional<QColor> c = BgrToQColor(bgr);
+    if (!c) return;
+    if (entry == Back)
+        grid_->setBackColor(*c);
+    else
+        grid_->setForeColor(*c);
+}
 
 QRect DataTable::cellButtonRect(const QRect& cell, const QString& text) const {
     const int width = std::min(cell.width(), std::max(18, fontMetrics().horizontalAdvance(text) + 8));

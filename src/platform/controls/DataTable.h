@@ -63,9 +63,27 @@ struct CellEditor {
     int maxLength = 0;  // 0 = no limit
 };
 
+class DataTable;
 class DataTableModel;
 class DataTableDelegate;
 class GroupHeaderView;
+
+// The grid's colour object, a handle the grid hands out: entry 3 is the back (panel) colour,
+// entry 4 the fore (text) colour, in the stored BGR form. A negative colour leaves the grid
+// as it is. It is a face over the grid's own setBackColor / setForeColor.
+class DataTableColors {
+public:
+    static constexpr int Back = 3;
+    static constexpr int Fore = 4;
+
+    int color(int entry) const;
+    void setColor(int entry, qint64 bgr);
+
+private:
+    friend class DataTable;
+    explicit DataTableColors(DataTable* grid) : grid_(grid) {}
+    DataTable* grid_;
+};
 
 class DataTable : public QTableView {
     Q_OBJECT
@@ -93,8 +111,11 @@ public:
     void setColumnCheck(int col, bool check);
     bool columnCheck(int col) const;
     void setColumnButtonText(int col, const QString& text);
+    // A column's own cell colour and heading colour; an invalid colour gives the grid's back.
     void setColumnBackColor(int col, const QColor& color);
     QColor columnBackColor(int col) const;
+    void setColumnHeadingColor(int col, const QColor& color);
+    QColor columnHeadingColor(int col) const;
     void fitColumnsToContents();
 
     // Rows.
@@ -147,10 +168,12 @@ public:
     void setRedraw(bool on);
     bool redraw() const { return redraw_; }
 
+    // The back colour paints the cells and the headings, the fore colour their text.
     void setBackColor(const QColor& color);
     QColor backColor() const;
     void setForeColor(const QColor& color);
     QColor foreColor() const;
+    DataTableColors colors() { return DataTableColors(this); }
 
     using QTableView::edit;
     // Opens the cell editor by code, through beforeBeginEdit like the user's edit.

@@ -22,6 +22,9 @@ enum Role {
     LastCheckRole,
 };
 
+// Item positions are 16-bit and count from 1.
+constexpr int MaxItems = 32767;
+
 Failure invalidItem(const char* what) {
     return Failure(FailureNo::ObjectNotSet, QStringLiteral("Invalid list item"),
                    QStringLiteral(" ListItem.%1 ").arg(QLatin1String(what)));
@@ -46,7 +49,7 @@ QStandardItem* ListItem::item(int column) const {
 
 int ListItem::index() const {
     if (!isValid()) throw invalidItem("Index");
-    return index_.row() + 1;
+    return ListView::positionOf(index_.row());
 }
 
 QString ListItem::key() const { return item()->data(KeyRole).toString(); }
@@ -234,17 +237,20 @@ void ListView::setCheckboxes(bool on) {
     }
 }
 
-void ListView::requireColumn(int column, const char* what) const {
-    if (column < 1 || column > columns_)
-        throw Failure(FailureNo::SubscriptOutOfRange, QStringLiteral("Column %1 out of range").arg(column),
+// The one place where the forms' positions (from 1) become the model's rows and columns.
+int ListView::rowOf(int position, int count, const char* what) {
+    if (position < 1 || position > count)
+        throw Failure(FailureNo::SubscriptOutOfRange,
+                      QStringLiteral("Index out of bounds: %1 is not a position from 1 to %2").arg(position).arg(count),
                       QStringLiteral(" ListView.%1 ").arg(QLatin1String(what)));
+    return position - 1;
 }
 
-void ListView::requireIndex(int index, const char* what) const {
-    if (index < 1 || index > count())
-        throw Failure(FailureNo::SubscriptOutOfRange, QStringLiteral("Index %1 out of range").arg(index),
-                      QStringLiteral(" ListView.%1 ").arg(QLatin1String(what)));
-}
+int ListView::positionOf(int row) { return row + 1; }
+
+int ListView::columnOf(int column, const char* what) const { return rowOf(column, columns_, what); }
+
+int ListView::rowOf(int index, const char* what) const { return rowOf(index, count(), what); }
 
 int ListView::columnCount() const { return columns_; }
 
@@ -252,8 +258,9 @@ int ListView::addColumn(const QString& text, int widthPx) {
     ScopedFlag<bool> q(quiet_, true);
     ++columns_;
     if (model_->columnCount() < columns_) model_->setColumnCount(columns_);
-    model_->setHorizontalHeaderItem(columns_ - 1, new QStandardItem(text));
-    if (widthPx >= 0) report_->setColumnWidth(columns_ - 1, widthPx);
+    const int column = columnOf(columns_, "ColumnHeaders.Add");
+    model_->setHorizontalHeaderItem(column, new QStandardItem(text));
+    if (widthPx >= 0) report_->setColumnWidth(column, widthPx);
     return columns_;
 }
 
@@ -264,25 +271,20 @@ void ListView::clearColumns() {
 }
 
 QString ListView::columnText(int column) const {
-    requireColumn(column, "ColumnHeaders");
-    QStandardItem* h = model_->horizontalHeaderItem(column - 1);
+    QStandardItem* h = model_->horizontalHeaderItem(columnOf(column, "ColumnHeaders"));
     return h ? h->text() : QString();
 }
 
 void ListView::setColumnText(int column, const QString& text) {
-    requireColumn(column, "ColumnHeaders");
+    const int c = columnOf(column, "ColumnHeaders");
     ScopedFlag<bool> q(quiet_, true);
-    model_->setHorizontalHeaderItem(column - 1, new QStandardItem(text));
+    model_->setHorizontalHeaderItem(c, new QStandardItem(text));
 }
 
-int ListView::columnWidth(int column) const {
-    requireColumn(column, "ColumnHeaders");
-    return report_->columnWidth(column - 1);
-}
+int ListView::columnWidth(int column) const { return report_->columnWidth(columnOf(column, "ColumnHeaders")); }
 
 void ListView::setColumnWidth(int column, int widthPx) {
-    requireColumn(column, "ColumnHeaders");
-    report_->setColumnWidth(column - 1, widthPx);
+    report_->setColumnWidth(columnOf(column, "ColumnHeaders"), widthPx);
 }
 
 int ListView::count() const { return model_->rowCount(); }
@@ -296,9 +298,12 @@ ListItem ListView::itemAtRow(int row) const {
 
 ListItem ListView::add(int index, const QString& key, const QString& text, const QString& icon,
                        const QString& smallIcon) {
-    if (index != 0 && (index < 1 || index > count() + 1))
-        throw Failure(FailureNo::SubscriptOutOfRange, QStringLiteral("Index %1 out of range").arg(index),
+    if (count() >= MaxItems)
+        throw Failure(FailureNo::Overflow,
+                      QStringLiteral("The list is full: it holds %1 items, the most it can hold").arg(MaxItems),
                       QStringLiteral(" ListView.ListItems.Add "));
+    // 0 or one past the last position appends.
+    const int row = index == 0 ? count() : rowOf(index, count() + 1, "ListItems.Add");
     if (!key.isEmpty() && keys_.contains(key))
         throw Failure(ctl::KeyNotUnique, QStringLiteral("Key is not unique in collection: \"%1\"").arg(key),
                       QStringLiteral(" ListView.ListItems.Add "));
@@ -317,17 +322,13 @@ ListItem ListView::add(int index, const QString& key, const QString& text, const
         it->setCheckState(Qt::Unchecked);
         it->setData(0, LastCheckRole);
     }
-    const int row = index == 0 ? count() : index - 1;
     model_->insertRow(row, QList<QStandardItem*>{it});
     refreshDecorations(row);
     if (!key.isEmpty()) keys_.insert(key, QPersistentModelIndex(model_->index(row, 0)));
     return itemAtRow(row);
 }
 
-ListItem ListView::item(int index) const {
-    requireIndex(index, "ListItems");
-    return itemAtRow(index - 1);
-}
+ListItem ListView::item(int index) const { return itemAtRow(rowOf(index, "ListItems")); }
 
 ListItem ListView::findItem(const QString& key) const {
     const QPersistentModelIndex i = keys_.value(key);
@@ -343,11 +344,11 @@ ListItem ListView::item(const QString& key) const {
 }
 
 void ListView::remove(int index) {
-    requireIndex(index, "ListItems.Remove");
+    const int row = rowOf(index, "ListItems.Remove");
     ScopedFlag<bool> q(quiet_, true);
-    const QString key = model_->item(index - 1, 0)->data(KeyRole).toString();
+    const QString key = model_->item(row, 0)->data(KeyRole).toString();
     if (!key.isEmpty()) keys_.remove(key);
-    model_->removeRow(index - 1);
+    model_->removeRow(row);
 }
 
 void ListView::clear() {

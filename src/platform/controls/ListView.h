@@ -1,6 +1,6 @@
 #pragma once
 // The list view: report view with column headers (and tick boxes), or icon and list views,
-// over one model. Item positions and columns count from 1; sub-item i is the text of
+// over one model. Item positions (16-bit: 1 to 32,767) and columns count from 1; sub-item i is the text of
 // column i + 1. Keys are compared exactly; a missing key is a failure, so is a second item
 // with an existing key; an item may have no key.
 //
@@ -87,7 +87,8 @@ public:
     int columnWidth(int column) const;
     void setColumnWidth(int column, int widthPx);
 
-    // Items, from 1. index 0 (or count + 1) appends.
+    // Items, from 1, at most 32,767 of them (adding to a full list fails). index 0 (or
+    // count + 1) appends.
     int count() const;
     ListItem add(int index, const QString& key, const QString& text, const QString& icon = {},
                  const QString& smallIcon = {});
@@ -118,8 +119,12 @@ private:
     ListItem itemAtRow(int row) const;
     QIcon iconFor(const PictureLookup& lookup, const QString& key) const;
     void refreshDecorations(int row);
-    void requireColumn(int column, const char* what) const;
-    void requireIndex(int index, const char* what) const;
+    // Positions (from 1) to rows and columns of the model (from 0), and back; a position
+    // outside 1..count is a failure.
+    static int rowOf(int position, int count, const char* what);
+    static int positionOf(int row);
+    int rowOf(int index, const char* what) const;
+    int columnOf(int column, const char* what) const;
 
     QStandardItemModel* model_;
     QStackedWidget* stack_;

@@ -31,7 +31,8 @@ namespace {
 const QString kSeparatorId = QStringLiteral("separator");
 const QString kWindowListGroup = QStringLiteral("WindowList");
 
-QString lowerKey(const QString& id) { return id.toLower(); }
+// Every ID that reads "separator" in any letter case names a separator; separators may repeat.
+bool isSeparatorId(const QString& id) { return id.compare(kSeparatorId, Qt::CaseInsensitive) == 0; }
 }  // namespace
 
 QString toolKindName(ToolKind kind) {
@@ -280,8 +281,8 @@ QAction* Tool::action() const { return action_.data(); }
 void Tool::setId(const QString& id) {
     traced("Tool.setId", [&] {
         if (id == id_) return;
-        Tool* other = control_->findTool(id);
-        if (other && other != this && lowerKey(id) != kSeparatorId) throw keyNotUnique(QStringLiteral("the tools"), id);
+        // Only an exact clash refuses: window-list IDs are paths, which may differ in case only.
+        if (!isSeparatorId(id) && control_->byId_.contains(id)) throw keyNotUnique(QStringLiteral("the tools"), id);
         control_->unindex(*this);
         id_ = id;
         control_->index(*this);
@@ -591,7 +592,7 @@ QString ToolBarControl::settingsKey() const {
 
 Tool& ToolBarControl::create(const QString& id, ToolKind kind) {
     if (id.isEmpty()) throw Failure(FailureNo::InvalidArgument, QStringLiteral("A tool needs an ID"));
-    if (lowerKey(id) != kSeparatorId && byId_.contains(lowerKey(id))) throw keyNotUnique(QStringLiteral("the tools"), id);
+    if (!isSeparatorId(id) && byId_.contains(id)) throw keyNotUnique(QStringLiteral("the tools"), id);
     tools_.push_back(std::unique_ptr<Tool>(new Tool(*this, id, kind)));
     Tool& tool = *tools_.back();
     switch (kind) {
@@ -619,23 +620,26 @@ Tool& ToolBarControl::create(const QString& id, ToolKind kind) {
 }
 
 void ToolBarControl::index(Tool& tool) {
-    if (lowerKey(tool.id_) == kSeparatorId) return;
-    byId_.insert(lowerKey(tool.id_), &tool);
+    if (isSeparatorId(tool.id_)) return;
+    byId_.insert(tool.id_, &tool);
 }
 
 void ToolBarControl::unindex(const Tool& tool) {
-    auto it = byId_.find(lowerKey(tool.id_));
+    auto it = byId_.find(tool.id_);
     if (it != byId_.end() && it.value() == &tool) byId_.erase(it);
 }
 
 Tool* ToolBarControl::findTool(const QString& id) const noexcept {
-    const QString key = lowerKey(id);
-    if (key == kSeparatorId) {
+    if (isSeparatorId(id)) {
         for (const auto& t : tools_)
-            if (lowerKey(t->id_) == kSeparatorId) return t.get();
+            if (isSeparatorId(t->id_)) return t.get();
         return nullptr;
     }
-    return byId_.value(key, nullptr);
+    if (Tool* exact = byId_.value(id, nullptr)) return exact;
+    // No exact ID: letter case is ignored, and the first such tool in collection order wins.
+    for (const auto& t : tools_)
+        if (!isSeparatorId(t->id_) && t->id_.compare(id, Qt::CaseInsensitive) == 0) return t.get();
+    return nullptr;
 }
 
 Tool& ToolBarControl::tool(const QString& id) const {
@@ -845,7 +849,7 @@ void ToolBarControl::loadDefinition(const QString& path) {
         const QList<XmlNode> toolNodes = childrenOf(childOf(root, "Tools"), "Tool");
         auto lookup = [&](const QString& id, const QString& where) -> Tool& {
             Tool* t = findTool(id);
-            if (!t || lowerKey(id) == kSeparatorId) throw fail(QStringLiteral("%1 names the unknown tool '%2'").arg(where, id));
+            if (!t || isSeparatorId(id)) throw fail(QStringLiteral("%1 names the unknown tool '%2'").arg(where, id));
             return *t;
         };
         try {
@@ -857,6 +861,9 @@ void ToolBarControl::loadDefinition(const QString& path) {
                 } catch (const Failure& f) {
                     throw fail(QStringLiteral("tool '%1': %2").arg(id, f.description));
                 }
+                // The commands are looked up with letter case ignored: a definition names each once.
+                if (!isSeparatorId(id) && findTool(id))
+                    throw fail(QStringLiteral("tool '%1' is defined twice (letter case aside)").arg(id));
                 Tool& t = create(id, kind);
                 t.setCaption(textOf(n, "Caption"));
                 t.setDescription(textOf(n, "Description"));
@@ -888,8 +895,8 @@ void ToolBarControl::loadDefinition(const QString& path) {
                 if (menu.kind() != ToolKind::Menu) throw fail(QStringLiteral("'%1' has items but is no menu").arg(menu.id()));
                 for (const XmlNode& item : childrenOf(items, "Item")) {
                     const QString id = item.text();
-                    Tool& entry = lowerKey(id) == kSeparatorId ? create(kSeparatorId, ToolKind::Separator)
-                                                               : lookup(id, QStringLiteral("menu '%1'").arg(menu.id()));
+                    Tool& entry = isSeparatorId(id) ? create(kSeparatorId, ToolKind::Separator)
+                                                    : lookup(id, QStringLiteral("menu '%1'").arg(menu.id()));
                     menu.addItem(entry);
                 }
             }
@@ -917,8 +924,8 @@ void ToolBarControl::loadDefinition(const QString& path) {
                 Band& band = addBand(textOf(b, "Name"));
                 for (const XmlNode& item : childrenOf(childOf(b, "Items"), "Item")) {
                     const QString id = item.text();
-                    Tool& entry = lowerKey(id) == kSeparatorId ? create(kSeparatorId, ToolKind::Separator)
-                                                               : lookup(id, QStringLiteral("band '%1'").arg(band.name()));
+                    Tool& entry = isSeparatorId(id) ? create(kSeparatorId, ToolKind::Separator)
+                                                    : lookup(id, QStringLiteral("band '%1'").arg(band.name()));
                     band.addTool(entry);
                 }
                 band.setVisible(readFlag(b, "Visible", true));

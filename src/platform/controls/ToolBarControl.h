@@ -65,7 +65,8 @@ public:
     ToolKind kind() const { return kind_; }
 
     QString id() const { return id_; }
-    // Renames the tool; the collection is re-keyed. A Failure when another tool has the ID.
+    // Renames the tool; the collection is re-keyed. A Failure when another tool has exactly
+    // that ID.
     void setId(const QString& id);
 
     QString caption() const;
@@ -215,13 +216,16 @@ public:
     QMenuBar* menuBar() const;                               // none unless on a main window
 
     // ---- tool collection (definition order, then run-time adds)
-    Tool& tool(const QString& id) const;   // case ignored; a Failure when missing or ""
+    // The tool whose ID is exactly id; without one, the first in collection order whose ID
+    // differs in letter case only. A Failure when there is neither, or for "".
+    Tool& tool(const QString& id) const;
     Tool* findTool(const QString& id) const noexcept;
     QList<Tool*> tools() const;
     int toolCount() const { return int(tools_.size()); }
-    // Adds a tool that stands nowhere yet. "separator" may repeat; any other existing ID fails.
+    // Adds a tool that stands nowhere yet. "separator" may repeat; an ID that exists exactly
+    // fails (one that differs in letter case only is another tool).
     Tool& add(const QString& id, ToolKind kind);
-    // Removes the tool and every place it stands.
+    // Removes the tool that tool(id) finds, from every place it stands.
     void remove(const QString& id);
 
     // ---- bands
@@ -291,7 +295,7 @@ private:
     QPointer<QWidget> bandArea_;
     QPointer<QMenuBar> menuBar_;
     std::vector<std::unique_ptr<Tool>> tools_;
-    QHash<QString, Tool*> byId_;  // lower-case ID -> tool; separators are not indexed
+    QHash<QString, Tool*> byId_;  // exact ID -> tool; separators are not indexed
     std::vector<std::unique_ptr<Band>> bands_;
     QList<Tool*> menuBarTools_;
     Tool* focusedTool_ = nullptr;

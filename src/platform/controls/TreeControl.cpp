@@ -332,6 +332,31 @@ void TreeControl::placeSorted(QTreeWidgetItem* parent, QTreeWidgetItem* item) {
 TreeNode TreeControl::addNode(const TreeNode& parent, const QString& key, const QString& text,
                               const QString& picture, const QString& selectedPicture) {
     QTreeWidgetItem* parentItem = parent.isValid() ? itemOf(parent) : invisibleRootItem();
+    return insertNode(parentItem, -1, key, text, picture, selectedPicture);
+}
+
+TreeNode TreeControl::addNode(const QString& relativeKey, NodeRelation relation, const QString& key,
+                              const QString& text, const QString& picture, const QString& selectedPicture) {
+    if (relativeKey.isEmpty()) return insertNode(invisibleRootItem(), -1, key, text, picture, selectedPicture);
+    QTreeWidgetItem* relative = keys_.value(relativeKey);
+    if (!relative)
+        throw Failure(ctl::KeyNotFound, QStringLiteral("Element not found: no node \"%1\" to add beside").arg(relativeKey),
+                      QStringLiteral(" Tree.AddNode "));
+    QTreeWidgetItem* siblings = relative->parent() ? relative->parent() : invisibleRootItem();
+    const int at = siblings->indexOfChild(relative);
+    switch (relation) {
+    case NodeRelation::First: return insertNode(siblings, 0, key, text, picture, selectedPicture);
+    case NodeRelation::Last: return insertNode(siblings, -1, key, text, picture, selectedPicture);
+    case NodeRelation::Next: return insertNode(siblings, at + 1, key, text, picture, selectedPicture);
+    case NodeRelation::Previous: return insertNode(siblings, at, key, text, picture, selectedPicture);
+    case NodeRelation::Child: return insertNode(relative, -1, key, text, picture, selectedPicture);
+    }
+    throw Failure(380, QStringLiteral("Invalid property value: relationship %1").arg(int(relation)),
+                  QStringLiteral(" Tree.AddNode "));
+}
+
+TreeNode TreeControl::insertNode(QTreeWidgetItem* parentItem, int position, const QString& key, const QString& text,
+                                 const QString& picture, const QString& selectedPicture) {
     if (!key.isEmpty() && keys_.contains(key))
         throw Failure(ctl::KeyNotUnique, QStringLiteral("Key is not unique in collection: \"%1\"").arg(key),
                       QStringLiteral(" Tree.AddNode "));
@@ -347,8 +372,10 @@ TreeNode TreeControl::addNode(const TreeNode& parent, const QString& key, const 
     item->setData(0, SelectedPictureRole, selectedPicture);
     if (parentItem->data(0, SortedRole).toBool())
         placeSorted(parentItem, item);
-    else
+    else if (position < 0)
         parentItem->addChild(item);
+    else
+        parentItem->insertChild(position, item);
     if (!key.isEmpty()) keys_.insert(key, item);
     ++count_;
     return nodeOf(item);

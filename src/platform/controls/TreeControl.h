@@ -21,6 +21,10 @@ namespace platform {
 
 class TreeControl;
 
+// Where a node goes beside another: first or last of its siblings, right after or before it,
+// or as its last child. The numbers are those the forms pass.
+enum class NodeRelation { First = 0, Last = 1, Next = 2, Previous = 3, Child = 4 };
+
 class TreeNode {
 public:
     TreeNode() = default;
@@ -108,6 +112,11 @@ public:
     // place among sorted children. An empty key gives a node without key.
     TreeNode addNode(const TreeNode& parent, const QString& key, const QString& text,
                      const QString& picture = {}, const QString& selectedPicture = {});
+    // Adds a node placed by relation to the node keyed relativeKey (a missing key is a
+    // failure); an empty relativeKey appends a top-level node. Sorted children still take
+    // their alphabetical place.
+    TreeNode addNode(const QString& relativeKey, NodeRelation relation, const QString& key, const QString& text,
+                     const QString& picture = {}, const QString& selectedPicture = {});
     TreeNode node(const QString& key) const;
     TreeNode findNode(const QString& key) const;
     bool exists(const QString& key) const { return keys_.contains(key); }
@@ -152,6 +161,9 @@ private:
     void forgetKeys(QTreeWidgetItem* item);
     void afterRemoval();
     void placeSorted(QTreeWidgetItem* parent, QTreeWidgetItem* item);
+    // position -1 appends.
+    TreeNode insertNode(QTreeWidgetItem* parent, int position, const QString& key, const QString& text,
+                        const QString& picture, const QString& selectedPicture);
     QIcon pictureFor(const QString& key) const;
 
     PictureLookup pictures_;

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
 
 using platform::CellEditor;
@@ -362,4 +363,53 @@ TEST(DataTable, AFailingHandlerStaysInsideTheControl) {
     QTest::keyClick(&g.grid, Qt::Key_Delete);
     platform::ctl::setFailureSink({});
     EXPECT_EQ(reported, QStringList{QStringLiteral("DataTable.KeyDown:boom")});
+}
+
+namespace {
+// Whether a drawn pixel has the hue of a colour (the style lightens headings with a gradient).
+bool near(const QColor& drawn, const QColor& wanted) {
+    return drawn.hsvSaturation() > 60 && std::abs(drawn.hsvHue() - wanted.hsvHue()) < 10;
+}
+}  // namespace
+
+// The skin reaches the grid through its colour object (BGR, negative = unchanged) and gives a
+// column a cell and a heading colour of its own.
+TEST(DataTable, ColourObjectPaintsCellsAndHeadingsAndColumnsHaveTheirOwnColours) {
+    Grid g;
+    platform::DataTableColors colors = g.grid.colors();
+    const QColor panel(0x66, 0x99, 0xCC);
+    colors.setColor(3, 0xCC9966);
+    colors.setColor(4, 255);
+    EXPECT_EQ(g.grid.backColor(), panel);
+    EXPECT_EQ(g.grid.foreColor(), QColor(Qt::red));
+    for (qint64 unchanged : {qint64(-1), qint64(int(0x80000002))}) {
+        colors.setColor(3, unchanged);
+        colors.setColor(4, unchanged);
+    }
+    EXPECT_EQ(colors.color(3), 0xCC9966);
+    EXPECT_EQ(colors.color(4), 255);
+    for (int entry : {0, 1, 5}) {
+        EXPECT_THROW(colors.setColor(entry, 0), Failure) << entry;
+        EXPECT_THROW(colors.color(entry), Failure) << entry;
+    }
+    EXPECT_EQ(g.grid.backColor(), panel);
+
+    const QColor white(Qt::white), green(Qt::green);
+    g.grid.setColumnBackColor(1, white);
+    g.grid.setColumnHeadingColor(1, green);
+    EXPECT_EQ(g.grid.columnHeadingColor(1), green);
+    EXPECT_FALSE(g.grid.columnHeadingColor(0).isValid());
+    EXPECT_THROW(g.grid.setColumnHeadingColor(3, green), Failure);
+
+    // Cells without a colour of their own show the back colour, headings too.
+    const QImage cells = g.grid.viewport()->grab().toImage();
+    EXPECT_EQ(cells.pixelColor(g.grid.cellRect(0, 0).center()), panel);
+    EXPECT_EQ(cells.pixelColor(g.grid.cellRect(0, 1).center()), white);
+    QHeaderView* header = g.grid.horizontalHeader();
+    const QImage headings = header->grab().toImage();
+    const int y = header->height() / 2;
+    auto middleOf = [&](int col) { return QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, y); };
+    EXPECT_TRUE(near(headings.pixelColor(middleOf(0)), panel)) << headings.pixelColor(middleOf(0)).name().toStdString();
+    EXPECT_TRUE(near(headings.pixelColor(middleOf(1)), green)) << headings.pixelColor(middleOf(1)).name().toStdString();
+    EXPECT_EQ(header->palette().color(QPalette::ButtonText), QColor(Qt::red));
 }

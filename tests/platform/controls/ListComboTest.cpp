@@ -175,9 +175,14 @@ TEST(ListView, PositionsColumnsAndSubItemsCountFromOne) {
     EXPECT_EQ(list.item(2).subItem(1), QStringLiteral("second profile"));
     EXPECT_EQ(list.columnText(1), QStringLiteral("Perfiles"));
     EXPECT_EQ(list.columnWidth(2), 0);
-    EXPECT_THROW(list.item(0), Failure);
-    EXPECT_THROW(list.item(3), Failure);
+    for (int outside : {0, -1, 3, 32768}) {
+        EXPECT_THROW(list.item(outside), Failure) << outside;
+        EXPECT_THROW(list.remove(outside), Failure) << outside;
+    }
+    EXPECT_THROW(list.add(4, {}, QStringLiteral("beyond the end")), Failure);
+    EXPECT_EQ(list.count(), 2);
     EXPECT_THROW(list.columnText(0), Failure);
+    EXPECT_THROW(list.columnText(3), Failure);
     // Inserting at position 1 moves the others down; keys follow their items.
     list.add(1, QStringLiteral("K0"), QStringLiteral("Z0"));
     EXPECT_EQ(list.item(QStringLiteral("K2")).index(), 3);
@@ -193,6 +198,27 @@ TEST(ListView, PositionsColumnsAndSubItemsCountFromOne) {
     list.clear();
     EXPECT_EQ(list.count(), 0);
     EXPECT_FALSE(second.isValid());
+}
+
+// Positions are 16-bit: a list holds at most 32,767 items.
+TEST(ListView, AFullListRefusesOneMoreItem) {
+    ListView list;
+    list.setView(ListView::Report);
+    for (int i = 0; i < 32767; ++i) list.add(0, {}, QString());
+    EXPECT_EQ(list.item(32767).index(), 32767);
+    for (int at : {0, 1, 32768}) {
+        try {
+            list.add(at, QStringLiteral("K"), QStringLiteral("one more"));
+            ADD_FAILURE() << "no failure at " << at;
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.number, FailureNo::Overflow);
+            EXPECT_TRUE(f.description.contains(QLatin1String("32767"))) << f.description.toStdString();
+        }
+    }
+    EXPECT_EQ(list.count(), 32767);
+    EXPECT_FALSE(list.findItem(QStringLiteral("K")).isValid());
+    list.remove(1);
+    EXPECT_EQ(list.add(0, QStringLiteral("K"), QStringLiteral("fits again")).index(), 32767);
 }
 
 TEST(ListView, IconsByKeyFollowTheView) {

@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using platform::Band;
 using platform::Tool;
 using platform::ToolBarControl;
@@ -111,11 +113,64 @@ TEST_F(ToolBarTest, LookupIgnoresLetterCaseAndAMissingOrEmptyIdFails) {
     c.tool(QStringLiteral("ID_Undo")).setId(QStringLiteral("ID_Redo2"));
     EXPECT_EQ(c.tool(QStringLiteral("id_redo2")).id(), QStringLiteral("ID_Redo2"));
     EXPECT_THROW(c.tool(QStringLiteral("ID_Undo")), Failure);
-    EXPECT_THROW(c.tool(QStringLiteral("ID_Redo2")).setId(QStringLiteral("id_redo")), Failure);
-    EXPECT_THROW(c.add(QStringLiteral("ID_NEW"), ToolKind::Button), Failure);
+    EXPECT_THROW(c.tool(QStringLiteral("ID_Redo2")).setId(QStringLiteral("ID_Redo")), Failure);
+    EXPECT_THROW(c.add(QStringLiteral("ID_New"), ToolKind::Button), Failure);
     // Several separators share one ID; a look-up finds the first.
     EXPECT_EQ(c.tool(QStringLiteral("separator")).kind(), ToolKind::Separator);
     EXPECT_NO_THROW(c.add(QStringLiteral("separator"), ToolKind::Separator));
+}
+
+// Window-list IDs are paths, and on this system two paths that differ in letter case only are
+// two files: an exact ID always wins over one that differs in case.
+TEST_F(ToolBarTest, AnExactIdWinsOverOneThatDiffersInLetterCaseOnly) {
+    const QString upper = QStringLiteral("/tmp/x/A.qmf"), lower = QStringLiteral("/tmp/x/a.qmf");
+    struct Case {
+        const char* name;
+        std::function<void(ToolBarControl&)> act;
+        QStringList ids;       // the collection afterwards, in order
+        QString lookup;        // then looked up ...
+        QString found;         // ... finds the tool with this ID ("" = none)
+        bool fails = false;    // act fails and changes nothing
+    };
+    auto add = [](const QString& id) { return [id](ToolBarControl& c) { c.add(id, ToolKind::StateButton); }; };
+    const std::vector<Case> cases = {
+        {"exact ID", [](ToolBarControl&) {}, {"ID_Undo", upper, lower}, lower, lower},
+        {"the other exact ID", [](ToolBarControl&) {}, {"ID_Undo", upper, lower}, upper, upper},
+        {"case differs: the first in collection order", [](ToolBarControl&) {}, {"ID_Undo", upper, lower},
+         QStringLiteral("/TMP/X/A.QMF"), upper},
+        {"case differs from a command", [](ToolBarControl&) {}, {"ID_Undo", upper, lower}, "Id_Undo", "ID_Undo"},
+        {"missing", [](ToolBarControl&) {}, {"ID_Undo", upper, lower}, "/tmp/x/b.qmf", ""},
+        {"adding an exact ID fails", add(upper), {"ID_Undo", upper, lower}, upper, upper, true},
+        {"adding an ID that differs in case", add(QStringLiteral("ID_UNDO")), {"ID_Undo", upper, lower, "ID_UNDO"},
+         "ID_UNDO", "ID_UNDO"},
+        {"removing takes the exact one", [&](ToolBarControl& c) { c.remove(lower); }, {"ID_Undo", upper}, lower, upper},
+        {"removing without an exact one takes the case-blind one",
+         [](ToolBarControl& c) { c.remove(QStringLiteral("id_undo")); }, {upper, lower}, "ID_Undo", ""},
+        {"renaming onto an exact ID fails", [&](ToolBarControl& c) { c.tool(upper).setId(lower); },
+         {"ID_Undo", upper, lower}, upper, upper, true},
+        {"renaming onto an ID that differs in case", [&](ToolBarControl& c) { c.tool(upper).setId("/tmp/X/a.qmf"); },
+         {"ID_Undo", "/tmp/X/a.qmf", lower}, lower, lower},
+        {"renaming to its own ID in another case", [](ToolBarControl& c) { c.tool("ID_Undo").setId("ID_UNDO"); },
+         {"ID_UNDO", upper, lower}, "ID_Undo", "ID_UNDO"},
+    };
+    for (const Case& k : cases) {
+        QWidget host;
+        ToolBarControl c(&host, QStringLiteral("ssToolMain"));
+        for (const QString& id : {QStringLiteral("ID_Undo"), upper, lower}) c.add(id, ToolKind::StateButton);
+        bool failed = false;
+        try {
+            k.act(c);
+        } catch (const Failure& f) {
+            failed = true;
+            EXPECT_EQ(f.number, platform::ControlFailure::KeyNotUnique) << k.name;
+        }
+        EXPECT_EQ(failed, k.fails) << k.name;
+        QStringList ids;
+        for (const Tool* t : c.tools()) ids << t->id();
+        EXPECT_EQ(ids, k.ids) << k.name;
+        const Tool* found = c.findTool(k.lookup);
+        EXPECT_EQ(found ? found->id() : QString(), k.found) << k.name;
+    }
 }
 
 TEST_F(ToolBarTest, WindowListEntriesFollowTheCommandsAfterOneSeparatorAndFormOneOptionSet) {

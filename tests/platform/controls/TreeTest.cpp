@@ -83,6 +83,11 @@ TEST(TreeViewX, RaisesItsEventsExactlyAsTheFormsExpect) {
         {"making a hidden node visible expands its parent", [](Resources&) {}, [](Resources& t) { t.r3.ensureVisible(); },
          "BeforeExpand(Structure 2) AfterExpand(Structure 2)"},
         {"removing the selected node", [](Resources& t) { t.r3.select(); }, [](Resources& t) { t.tree.removeNode(t.r3); }, ""},
+        {"adding a node before the selected one", [](Resources& t) { t.s2.setExpanded(true); t.r3.select(); },
+         [](Resources& t) {
+             t.tree.addNode(QStringLiteral("S2|R3"), platform::NodeRelation::Previous, QStringLiteral("S2|R0"), QStringLiteral("R0"));
+         },
+         ""},
         {"removing every node", [](Resources& t) { t.r1.select(); }, [](Resources& t) { t.tree.clearNodes(); }, ""},
         {"a right click on empty space", [](Resources&) {},
          [](Resources& t) { QTest::mouseClick(t.tree.viewport(), Qt::RightButton, {}, QPoint(5, 290)); },
@@ -193,6 +198,65 @@ TEST(TreeView, RaisesItsEventsExactlyAsTheFormsExpect) {
     EXPECT_EQ(tree.nodeAt(r.center()), net);
     EXPECT_THROW(tree.addNode({}, QStringLiteral("K|2"), QStringLiteral("dup")), Failure);
     EXPECT_THROW(tree.node(QStringLiteral("K|3")), Failure);
+}
+
+namespace {
+// The keys of a tree in tree order, children in brackets: "A B[B1 B2] C".
+QString shape(const TreeNode& parent) {
+    QStringList parts;
+    for (const TreeNode& n : parent.children())
+        parts << (n.childCount() ? n.key() + QLatin1Char('[') + shape(n) + QLatin1Char(']') : n.key());
+    return parts.join(QLatin1Char(' '));
+}
+}  // namespace
+
+TEST(TreeView, NodesGoWhereTheirRelationToAnotherNodePutsThem) {
+    using platform::NodeRelation;
+    struct Case {
+        QString relative;
+        NodeRelation relation;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {QString(), NodeRelation::Child, "A B[B1 B2] C N"},  // no relative: the end of the top level
+        {QStringLiteral("B"), NodeRelation::First, "N A B[B1 B2] C"},
+        {QStringLiteral("B"), NodeRelation::Last, "A B[B1 B2] C N"},
+        {QStringLiteral("B"), NodeRelation::Next, "A B[B1 B2] N C"},
+        {QStringLiteral("B"), NodeRelation::Previous, "A N B[B1 B2] C"},
+        {QStringLiteral("B"), NodeRelation::Child, "A B[B1 B2 N] C"},
+        {QStringLiteral("B1"), NodeRelation::First, "A B[N B1 B2] C"},
+        {QStringLiteral("B2"), NodeRelation::Last, "A B[B1 B2 N] C"},
+        {QStringLiteral("B1"), NodeRelation::Next, "A B[B1 N B2] C"},
+        {QStringLiteral("B1"), NodeRelation::Previous, "A B[N B1 B2] C"},
+        {QStringLiteral("B2"), NodeRelation::Child, "A B[B1 B2[N]] C"},
+    };
+    for (const Case& c : cases) {
+        TreeView tree;
+        EventLog log;
+        for (const char* k : {"A", "B", "C"}) tree.addNode(QString(), NodeRelation::Last, QString::fromLatin1(k), QString::fromLatin1(k));
+        TreeNode b = tree.node(QStringLiteral("B"));
+        for (const char* k : {"B1", "B2"}) tree.addNode(QStringLiteral("B"), NodeRelation::Child, QString::fromLatin1(k), QString::fromLatin1(k));
+        tree.show();
+        b.select();
+        QObject::connect(&tree, &TreeView::nodeClick, [&](TreeNode n) { log.add("NodeClick(" + n.key() + ")"); });
+        QObject::connect(&tree, &TreeView::expand, [&](TreeNode n) { log.add("Expand(" + n.key() + ")"); });
+        QObject::connect(&tree, &TreeView::collapse, [&](TreeNode n) { log.add("Collapse(" + n.key() + ")"); });
+        const std::string name = QString(c.relative + QLatin1Char(' ') + QString::number(int(c.relation))).toStdString();
+
+        const TreeNode n = tree.addNode(c.relative, c.relation, QStringLiteral("N"), QStringLiteral("new"));
+        EXPECT_EQ(shape(tree.root()).toStdString(), c.expected) << name;
+        EXPECT_EQ(tree.node(QStringLiteral("N")), n) << name;
+        EXPECT_EQ(log.str(), "") << name;  // adding raises nothing, expands nothing
+        EXPECT_FALSE(b.expanded()) << name;
+        EXPECT_EQ(tree.selectedNode(), b) << name;
+
+        // A key that exists and a relative that does not fail, and the tree stays as it was.
+        EXPECT_THROW(tree.addNode(QStringLiteral("A"), NodeRelation::Next, QStringLiteral("N"), QStringLiteral("dup")), Failure);
+        EXPECT_THROW(tree.addNode(QStringLiteral("Z"), NodeRelation::Next, QStringLiteral("M"), QStringLiteral("m")), Failure);
+        EXPECT_THROW(tree.addNode(QStringLiteral("A"), NodeRelation(5), QStringLiteral("M"), QStringLiteral("m")), Failure);
+        EXPECT_EQ(shape(tree.root()).toStdString(), c.expected) << name;
+        EXPECT_EQ(tree.nodeCount(), 6) << name;
+    }
 }
 
 TEST(TreeView, LabelEditEndsThroughTheFormWhichMayCancelIt) {
