@@ -51,8 +51,10 @@ Fixture& fixtureFor(int entities) {
         shape.nets = entities >= 10000 ? 10 : 2;
         shape.entitiesPerNet = entities / shape.nets;
         shape.linksPerEntity = 2;
-        f->bytes = generateProcessDocument(shape, templates);
         f->path = f->dir.filePath(QStringLiteral("Generated.qmf"));
+        // As this program saves it: the file names its own path, so loading changes nothing.
+        const QByteArray named = "<FileName><![CDATA[" + f->path.toUtf8() + "]]>";
+        f->bytes = generateProcessDocument(shape, templates).replace("<FileName><![CDATA[Generated]]>", named);
         QFile out(f->path);
         out.open(QIODevice::WriteOnly);
         out.write(f->bytes);
@@ -104,25 +106,31 @@ std::unique_ptr<cDocument> loaded(const Fixture& f, qint16 capacity = 26) {
     return doc;
 }
 
-void BM_Load(benchmark::State& state) {
+// moved: the file is opened from another path than the one it names, so loading rewrites
+// FileName and the first snapshot is printed; otherwise it is the bytes read.
+void load(benchmark::State& state, bool moved) {
     Fixture& f = fixtureFor(int(state.range(0)));
     const double bare = bareParse(f.bytes);
+    const QString path = moved ? f.dir.filePath(QStringLiteral("Moved.qmf")) : f.path;
+    if (moved && !QFile::exists(path)) QFile::copy(f.path, path);
     {
         cDocument warmUp;  // the first load of a size pays for the process's fresh memory
-        warmUp.DocLoad(1, f.path, QString());
+        warmUp.DocLoad(1, path, QString());
     }
     double total = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         cDocument doc;
-        benchmark::DoNotOptimize(doc.DocLoad(1, f.path, QString()));
+        benchmark::DoNotOptimize(doc.DocLoad(1, path, QString()));
         const double s = double(t.nsecsElapsed()) / 1e9;
         state.SetIterationTime(s);
         total += s;
     }
     report(state, total, bare);
 }
+void BM_Load(benchmark::State& state) { load(state, false); }
+void BM_LoadMoved(benchmark::State& state) { load(state, true); }
 
 void BM_Save(benchmark::State& state) {
     Fixture& f = fixtureFor(int(state.range(0)));
@@ -211,6 +219,7 @@ void BM_Redo(benchmark::State& state) { undoRedo(state, false); }
 }  // namespace
 
 BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMoved)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveWrite)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Snapshot)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
