@@ -48,8 +48,10 @@ Fixture& fixtureFor(int entities) {
         for (const char* folder : {"Entities/Petri", "Net", "Behavior"})
             QDir().mkpath(templates + QLatin1Char('/') + QLatin1String(folder));
         GeneratedDocumentShape shape;
-        shape.nets = entities >= 10000 ? 10 : 2;
-        shape.entitiesPerNet = entities / shape.nets;
+        // Nets of one size: a subprocess's members are what it reaches in its net, so with
+        // nets that grow the saved member lists would grow faster than the document.
+        shape.entitiesPerNet = 100;
+        shape.nets = entities / shape.entitiesPerNet;
         shape.linksPerEntity = 2;
         f->path = f->dir.filePath(QStringLiteral("Generated.qmf"));
         // As this program saves it: the file names its own path, so loading changes nothing.
@@ -99,9 +101,9 @@ void report(benchmark::State& state, double ourTotal, double bare) {
     state.counters["us_per_entity"] = perIteration * 1e6 / double(state.range(0));
 }
 
-std::unique_ptr<cDocument> loaded(const Fixture& f, qint16 capacity = 26) {
+std::unique_ptr<cDocument> loaded(const QString& path, qint16 capacity = 26) {
     auto doc = std::make_unique<cDocument>();
-    doc->DocLoad(1, f.path, QString());
+    doc->DocLoad(1, path, QString());
     doc->CantidadUndoPermitida = capacity;
     return doc;
 }
@@ -134,8 +136,17 @@ void BM_LoadMoved(benchmark::State& state) { load(state, true); }
 
 void BM_Save(benchmark::State& state) {
     Fixture& f = fixtureFor(int(state.range(0)));
-    const double bare = barePrint(f.bytes);
-    auto doc = loaded(f);
+    // A copy of its own, so the other cases keep reading the generated file.
+    const QString path = f.dir.filePath(QStringLiteral("Saved.qmf"));
+    QFile::remove(path);
+    QFile::copy(f.path, path);
+    auto doc = loaded(path);
+    // Set against the print of what a save writes: the file then holds the member lists.
+    doc->MarkChanged();
+    doc->DocSave(false);
+    QFile saved(path);
+    saved.open(QIODevice::ReadOnly);
+    const double bare = barePrint(saved.readAll());
     double total = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -158,7 +169,7 @@ void BM_Save(benchmark::State& state) {
 void BM_SaveWrite(benchmark::State& state) {
     Fixture& f = fixtureFor(int(state.range(0)));
     const double bare = barePrint(f.bytes);
-    auto doc = loaded(f);
+    auto doc = loaded(f.path);
     const QString target = f.dir.filePath(QStringLiteral("Written.qmf"));
     double total = 0;
     for (auto _ : state) {
@@ -175,7 +186,7 @@ void BM_SaveWrite(benchmark::State& state) {
 void BM_Snapshot(benchmark::State& state) {
     Fixture& f = fixtureFor(int(state.range(0)));
     const double bare = barePrint(f.bytes);
-    auto doc = loaded(f);
+    auto doc = loaded(f.path);
     doc->AddFileToDiskUndoRedo();  // warm-up
     double total = 0;
     for (auto _ : state) {
@@ -193,7 +204,7 @@ void BM_Snapshot(benchmark::State& state) {
 void undoRedo(benchmark::State& state, bool timeUndo) {
     Fixture& f = fixtureFor(int(state.range(0)));
     const double bare = bareParse(f.bytes);
-    auto doc = loaded(f);
+    auto doc = loaded(f.path);
     doc->AddFileToDiskUndoRedo();
     doc->Undo();  // warm-up
     doc->Redo();
