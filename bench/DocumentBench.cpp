@@ -48,11 +48,15 @@ Fixture& fixtureFor(int entities) {
         for (const char* folder : {"Entities/Petri", "Net", "Behavior"})
             QDir().mkpath(templates + QLatin1Char('/') + QLatin1String(folder));
         GeneratedDocumentShape shape;
-        shape.nets = entities >= 10000 ? 10 : 2;
-        shape.entitiesPerNet = entities / shape.nets;
+        // Nets of one size: a subprocess's members are what it reaches in its net, so with
+        // nets that grow the saved member lists would grow faster than the document.
+        shape.entitiesPerNet = 100;
+        shape.nets = entities / shape.entitiesPerNet;
         shape.linksPerEntity = 2;
-        f->bytes = generateProcessDocument(shape, templates);
         f->path = f->dir.filePath(QStringLiteral("Generated.qmf"));
+        // As this program saves it: the file names its own path, so loading changes nothing.
+        const QByteArray named = "<FileName><![CDATA[" + f->path.toUtf8() + "]]>";
+        f->bytes = generateProcessDocument(shape, templates).replace("<FileName><![CDATA[Generated]]>", named);
         QFile out(f->path);
         out.open(QIODevice::WriteOnly);
         out.write(f->bytes);
@@ -97,37 +101,52 @@ void report(benchmark::State& state, double ourTotal, double bare) {
     state.counters["us_per_entity"] = perIteration * 1e6 / double(state.range(0));
 }
 
-std::unique_ptr<cDocument> loaded(const Fixture& f, qint16 capacity = 26) {
+std::unique_ptr<cDocument> loaded(const QString& path, qint16 capacity = 26) {
     auto doc = std::make_unique<cDocument>();
-    doc->DocLoad(1, f.path, QString());
+    doc->DocLoad(1, path, QString());
     doc->CantidadUndoPermitida = capacity;
     return doc;
 }
 
-void BM_Load(benchmark::State& state) {
+// moved: the file is opened from another path than the one it names, so loading rewrites
+// FileName and the first snapshot is printed; otherwise it is the bytes read.
+void load(benchmark::State& state, bool moved) {
     Fixture& f = fixtureFor(int(state.range(0)));
     const double bare = bareParse(f.bytes);
+    const QString path = moved ? f.dir.filePath(QStringLiteral("Moved.qmf")) : f.path;
+    if (moved && !QFile::exists(path)) QFile::copy(f.path, path);
     {
         cDocument warmUp;  // the first load of a size pays for the process's fresh memory
-        warmUp.DocLoad(1, f.path, QString());
+        warmUp.DocLoad(1, path, QString());
     }
     double total = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         cDocument doc;
-        benchmark::DoNotOptimize(doc.DocLoad(1, f.path, QString()));
+        benchmark::DoNotOptimize(doc.DocLoad(1, path, QString()));
         const double s = double(t.nsecsElapsed()) / 1e9;
         state.SetIterationTime(s);
         total += s;
     }
     report(state, total, bare);
 }
+void BM_Load(benchmark::State& state) { load(state, false); }
+void BM_LoadMoved(benchmark::State& state) { load(state, true); }
 
 void BM_Save(benchmark::State& state) {
     Fixture& f = fixtureFor(int(state.range(0)));
-    const double bare = barePrint(f.bytes);
-    auto doc = loaded(f);
+    // A copy of its own, so the other cases keep reading the generated file.
+    const QString path = f.dir.filePath(QStringLiteral("Saved.qmf"));
+    QFile::remove(path);
+    QFile::copy(f.path, path);
+    auto doc = loaded(path);
+    // Set against the print of what a save writes: the file then holds the member lists.
+    doc->MarkChanged();
+    doc->DocSave(false);
+    QFile saved(path);
+    saved.open(QIODevice::ReadOnly);
+    const double bare = barePrint(saved.readAll());
     double total = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -150,7 +169,7 @@ void BM_Save(benchmark::State& state) {
 void BM_SaveWrite(benchmark::State& state) {
     Fixture& f = fixtureFor(int(state.range(0)));
     const double bare = barePrint(f.bytes);
-    auto doc = loaded(f);
+    auto doc = loaded(f.path);
     const QString target = f.dir.filePath(QStringLiteral("Written.qmf"));
     double total = 0;
     for (auto _ : state) {
@@ -167,7 +186,7 @@ void BM_SaveWrite(benchmark::State& state) {
 void BM_Snapshot(benchmark::State& state) {
     Fixture& f = fixtureFor(int(state.range(0)));
     const double bare = barePrint(f.bytes);
-    auto doc = loaded(f);
+    auto doc = loaded(f.path);
     doc->AddFileToDiskUndoRedo();  // warm-up
     double total = 0;
     for (auto _ : state) {
@@ -185,7 +204,7 @@ void BM_Snapshot(benchmark::State& state) {
 void undoRedo(benchmark::State& state, bool timeUndo) {
     Fixture& f = fixtureFor(int(state.range(0)));
     const double bare = bareParse(f.bytes);
-    auto doc = loaded(f);
+    auto doc = loaded(f.path);
     doc->AddFileToDiskUndoRedo();
     doc->Undo();  // warm-up
     doc->Redo();
@@ -211,6 +230,7 @@ void BM_Redo(benchmark::State& state) { undoRedo(state, false); }
 }  // namespace
 
 BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMoved)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveWrite)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Snapshot)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);

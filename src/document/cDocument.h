@@ -421,6 +421,9 @@ private:
     struct UndoScroll;
     UndoScroll currentScroll() const;
     void resetHistory();
+    // AddFileToDiskUndoRedo; asRead: the bytes the tree was parsed from, stored as they are
+    // when the tree is still exactly their parse.
+    void addSnapshot(const QByteArray* asRead);
     void writeBackCurrentNet();
     void showRestoredSnapshot(qint16 scrollPosition);
     // The save dialog loop; "" when the user cancelled.

@@ -106,7 +106,8 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
         ChangeLanguage(false);
 
         const bool fromText = !pDocString.trimmed().isEmpty();
-        const bool parsed = fromText ? dom.loadText(pDocString) : dom.loadFile(pDocFileName);
+        QByteArray read;  // the file's bytes: the first snapshot when loading changes nothing
+        const bool parsed = fromText ? dom.loadText(pDocString) : dom.loadFile(pDocFileName, &read);
         if (!parsed)
             throw Failure(FailureNo::XmlError,
                           fromText ? QStringLiteral("The text is not a well-formed XML document: %1").arg(dom.parseError())
@@ -122,7 +123,12 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
             throw;
         }
         if (!fromText) {
-            requireNode(mDomDefinition, QStringLiteral("/BPDefinition/Properties/FileName")).writeValue(pDocFileName);
+            XmlNode fileName = requireNode(mDomDefinition, QStringLiteral("/BPDefinition/Properties/FileName"));
+            // A document saved here names its own path already; writing it again would be no change.
+            const XmlNode value = fileName.firstChild();
+            const bool named = value && (value.kind() == XmlNode::Kind::Text || value.kind() == XmlNode::Kind::CData) &&
+                               value.text() == pDocFileName;
+            if (!named) fileName.writeValue(pDocFileName);
             mHasFile = true;
         }
 
@@ -172,7 +178,7 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
         RaiseActualizarRedraw(false);
         InicializarVectorSinAgregar();
         EliminarArchivosTemporales();
-        AddFileToDiskUndoRedo();
+        addSnapshot(fromText ? nullptr : &read);
         RaiseActualizarRedraw(true);
 
         ChangeLanguage(true);

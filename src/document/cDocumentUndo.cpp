@@ -95,7 +95,9 @@ void cDocument::writeBackCurrentNet() {
     mNets = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets"));
 }
 
-void cDocument::AddFileToDiskUndoRedo() {
+void cDocument::AddFileToDiskUndoRedo() { addSnapshot(nullptr); }
+
+void cDocument::addSnapshot(const QByteArray* asRead) {
     try {
         RaiseActualizarUndo(true);
         RaiseActualizarRedo(false);
@@ -128,6 +130,8 @@ void cDocument::AddFileToDiskUndoRedo() {
                     throw Failure(FailureNo::SubscriptOutOfRange, QStringLiteral("The undo history has no snapshot to drop"));
                 qint16 oldest = mUndoFiles[1];
                 engine.AddFileToDiskUndoRedo(mDomDefinition, mUndoCounter, true, oldest);
+            } else if (asRead && mDomDefinition.edits() == 0) {
+                engine.AddBytesToDiskUndoRedo(*asRead, mUndoCounter);
             } else {
                 engine.AddFileToDiskUndoRedo(mDomDefinition, mUndoCounter);
             }

@@ -12,6 +12,14 @@ QString SnapshotStore::pathOf(qint32 number) const {
 }
 
 void SnapshotStore::put(qint32 number, const QByteArray& bytes) {
+    write(number, [&](QIODevice& f) { return f.write(bytes) == bytes.size(); });
+}
+
+void SnapshotStore::put(qint32 number, const XmlDocument& dom) {
+    write(number, [&](QIODevice& f) { return dom.write(f); });
+}
+
+void SnapshotStore::write(qint32 number, const std::function<bool(QIODevice&)>& fill) {
     if (!dir_) {
         dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/procyra-undo-XXXXXX"));
         if (!dir_->isValid()) {
@@ -23,7 +31,7 @@ void SnapshotStore::put(qint32 number, const QByteArray& bytes) {
     // A snapshot lives only for this run in a private folder: no need for a durable,
     // atomic write, which costs a disk flush per change.
     QFile f(pathOf(number));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || !fill(f) || !f.flush())
         throw Failure(FailureNo::DeviceIoError, QStringLiteral("Cannot write undo snapshot %1: %2").arg(number).arg(f.errorString()),
                       QStringLiteral(" SnapshotStore.put() "));
     numbers_.insert(number);
@@ -51,14 +59,18 @@ void SnapshotStore::clear() {
 }
 
 void BackgroundFileEngine::AddFileToDiskUndoRedo(XmlDocument& dom, qint16& count) {
-    traced("BackgroundFileEngine.AddFileToDiskUndoRedo", [&] { store_.put(count, dom.toBytes()); });
+    traced("BackgroundFileEngine.AddFileToDiskUndoRedo", [&] { store_.put(count, dom); });
 }
 
 void BackgroundFileEngine::AddFileToDiskUndoRedo(XmlDocument& dom, qint16& count, bool dropOldest, qint16& oldest) {
     traced("BackgroundFileEngine.AddFileToDiskUndoRedo", [&] {
-        store_.put(count, dom.toBytes());
+        store_.put(count, dom);
         if (dropOldest && oldest != count) store_.remove(oldest);
     });
+}
+
+void BackgroundFileEngine::AddBytesToDiskUndoRedo(const QByteArray& bytes, qint16& count) {
+    traced("BackgroundFileEngine.AddBytesToDiskUndoRedo", [&] { store_.put(count, bytes); });
 }
 
 void BackgroundFileEngine::restore(XmlDocument& dom, qint16 number, const char* procedure) {

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class DiagramControl;
@@ -22,6 +23,7 @@ public:
     SnapshotStore& operator=(const SnapshotStore&) = delete;
 
     void put(qint32 number, const QByteArray& bytes);
+    void put(qint32 number, const XmlDocument& dom);  // printed straight into the file
     QByteArray get(qint32 number) const;  // Failure 53 when there is no such snapshot
     bool contains(qint32 number) const { return numbers_.contains(number); }
     void remove(qint32 number);
@@ -30,6 +32,7 @@ public:
 
 private:
     QString pathOf(qint32 number) const;
+    void write(qint32 number, const std::function<bool(QIODevice&)>& fill);
     std::unique_ptr<QTemporaryDir> dir_;  // created on first use, removed with the store
     QSet<qint32> numbers_;
 };
@@ -47,6 +50,9 @@ public:
     void AddFileToDiskUndoRedo(XmlDocument& dom, qint16& count);
     // The same, while the snapshot oldest leaves the history.
     void AddFileToDiskUndoRedo(XmlDocument& dom, qint16& count, bool dropOldest, qint16& oldest);
+    // Stores as snapshot number count the bytes of a file whose parse is the document, unchanged
+    // since (a load that changed nothing): the snapshot then needs no printing.
+    void AddBytesToDiskUndoRedo(const QByteArray& bytes, qint16& count);
     // dom becomes a new document parsed from snapshot number.
     void Undo(XmlDocument& dom, qint16& number);
     void Redo(XmlDocument& dom, qint16& number);

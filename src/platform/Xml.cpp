@@ -1,5 +1,6 @@
 #include "platform/Xml.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -12,6 +13,7 @@ struct XmlHolder {
     pugi::xml_document doc;
     pugi::xml_node attic;  // removed and not yet appended nodes live here
     bool fragment = false; // top-level nodes are detached nodes, not a document's root
+    quint64 edits = 0;     // changes since the tree was parsed
     QString parseError;
 
     pugi::xml_node atticNode() {
@@ -45,11 +47,14 @@ struct StringWriter : pugi::xml_writer {
     void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
 
-// Writes straight into the bytes handed out, so a whole document is printed without a copy.
-struct BytesWriter : pugi::xml_writer {
-    QByteArray& out;
-    explicit BytesWriter(QByteArray& o) : out(o) {}
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), qsizetype(size)); }
+// Prints straight into a file: a document of many megabytes never sits in memory as one piece.
+struct DeviceWriter : pugi::xml_writer {
+    QIODevice& out;
+    bool failed = false;
+    explicit DeviceWriter(QIODevice& o) : out(o) {}
+    void write(const void* data, size_t size) override {
+        if (!failed && out.write(static_cast<const char*>(data), qint64(size)) != qint64(size)) failed = true;
+    }
 };
 
 std::string printNode(const pugi::xml_node& node) {
@@ -155,6 +160,7 @@ QString describeParseError(const QByteArray& bytes, const pugi::xml_parse_result
 bool parseInto(XmlHolder& h, const QByteArray& utf8Bytes, pugi::xml_encoding encoding) {
     h.attic = pugi::xml_node();
     h.parseError.clear();
+    h.edits = 0;
     const pugi::xml_parse_result r =
         h.doc.load_buffer(utf8Bytes.constData(), size_t(utf8Bytes.size()), pugi::parse_default, encoding);
     if (!r) {
@@ -217,6 +223,7 @@ QString XmlNode::text() const {
 
 void XmlNode::setText(const QString& value) {
     require("setText");
+    ++holder_->edits;
     if (node_.type() == pugi::node_pcdata || node_.type() == pugi::node_cdata || node_.type() == pugi::node_comment) {
         node_.set_value(utf8(value).c_str());
         return;
@@ -241,6 +248,7 @@ void XmlNode::setFirstChildText(const QString& value) {
 
 void XmlNode::writeValue(const QString& value) {
     require("writeValue");
+    ++holder_->edits;
     if (node_.first_child())
         setFirstChildText(value);
     else
@@ -249,6 +257,7 @@ void XmlNode::writeValue(const QString& value) {
 
 void XmlNode::setCData(const QString& value) {
     require("setCData");
+    ++holder_->edits;
     pugi::xml_node only = node_.first_child();
     if (only && only.type() == pugi::node_cdata && !only.next_sibling()) {
         only.set_value(utf8(value).c_str());
@@ -341,6 +350,8 @@ XmlNode XmlNode::parent() const {
 
 pugi::xml_node XmlNode::moveInto(XmlNode& child, pugi::xml_node parent, pugi::xml_node before) {
     child.require("appendChild");
+    ++holder_->edits;
+    ++child.holder_->edits;
     if (child.node_.type() == pugi::node_document || child.node_ == child.holder_->attic)
         throw invalid(QStringLiteral("This node cannot be inserted"), "appendChild");
     if (child.holder_ == holder_) {
@@ -377,6 +388,7 @@ XmlNode XmlNode::insertBefore(XmlNode& newChild, const XmlNode& reference) {
 
 XmlNode XmlNode::removeChild(const XmlNode& child) {
     require("removeChild");
+    ++holder_->edits;
     child.require("removeChild");
     if (child.holder_ != holder_ || child.node_.parent() != node_ || child.node_ == holder_->attic)
         throw invalid(QStringLiteral("The node is not a child of this node"), "removeChild");
@@ -394,6 +406,7 @@ XmlNode XmlNode::replaceChild(XmlNode& newChild, const XmlNode& oldChild) {
 
 void XmlNode::removeAllChildren() {
     require("removeAllChildren");
+    ++holder_->edits;
     while (pugi::xml_node c = node_.first_child()) {
         if (c == holder_->attic) {
             if (!c.next_sibling()) break;
@@ -406,6 +419,7 @@ void XmlNode::removeAllChildren() {
 
 XmlNode XmlNode::appendElement(const QString& name) {
     require("appendElement");
+    ++holder_->edits;
     pugi::xml_node c = node_.append_child(utf8(name).c_str());
     if (!c) throw invalid(QStringLiteral("An element cannot be added here"), "appendElement");
     return XmlNode(holder_, c);
@@ -413,6 +427,7 @@ XmlNode XmlNode::appendElement(const QString& name) {
 
 XmlNode XmlNode::appendCData(const QString& value) {
     require("appendCData");
+    ++holder_->edits;
     pugi::xml_node c = node_.append_child(pugi::node_cdata);
     if (!c) throw invalid(QStringLiteral("A CDATA section cannot be added here"), "appendCData");
     c.set_value(utf8(value).c_str());
@@ -421,6 +436,7 @@ XmlNode XmlNode::appendCData(const QString& value) {
 
 XmlNode XmlNode::appendText(const QString& value) {
     require("appendText");
+    ++holder_->edits;
     pugi::xml_node c = node_.append_child(pugi::node_pcdata);
     if (!c) throw invalid(QStringLiteral("Text cannot be added here"), "appendText");
     c.set_value(utf8(value).c_str());
@@ -523,7 +539,7 @@ bool XmlDocument::loadBytes(const QByteArray& bytes) {
     return parseInto(*holder_, bytes, pugi::encoding_auto);
 }
 
-bool XmlDocument::loadFile(const QString& path) {
+bool XmlDocument::loadFile(const QString& path, QByteArray* read) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         holder_->doc.reset();
@@ -531,8 +547,12 @@ bool XmlDocument::loadFile(const QString& path) {
         holder_->parseError = QStringLiteral("Cannot read the file: %1").arg(f.errorString());
         return false;
     }
-    return loadBytes(f.readAll());
+    const QByteArray bytes = f.readAll();
+    if (read) *read = bytes;
+    return loadBytes(bytes);
 }
+
+quint64 XmlDocument::edits() const { return holder_->edits; }
 
 QString XmlDocument::parseError() const { return holder_->parseError; }
 
@@ -547,6 +567,7 @@ XmlNode XmlDocument::documentNode() const { return XmlNode(holder_, holder_->doc
 void XmlDocument::setDocumentElement(XmlNode& element) {
     XmlNode old = documentElement();
     if (old == element) return;
+    ++holder_->edits;
     XmlNode docNode = documentNode();
     if (!old.isNull()) docNode.removeChild(old);
     pugi::xml_node first = holder_->doc.first_child();
@@ -580,16 +601,24 @@ QList<XmlNode> XmlDocument::selectNodes(const QString& xpath, const XPathVars& v
 }
 
 QByteArray XmlDocument::toBytes() const {
-    QByteArray out("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    const XmlNode root = documentElement();
-    if (!root.isNull()) {
-        BytesWriter w(out);
-        root.node_.print(w, "", pugi::format_raw, pugi::encoding_utf8);
-    }
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    write(buffer);
     return out;
 }
 
 QString XmlDocument::xml() const { return QString::fromUtf8(toBytes()); }
+
+bool XmlDocument::write(QIODevice& device) const {
+    static const char declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    if (device.write(declaration, qint64(sizeof declaration - 1)) != qint64(sizeof declaration - 1)) return false;
+    const XmlNode root = documentElement();
+    if (root.isNull()) return true;
+    DeviceWriter w(device);
+    root.node_.print(w, "", pugi::format_raw, pugi::encoding_utf8);
+    return !w.failed;
+}
 
 void XmlDocument::save(const QString& path) const {
     QSaveFile f(path);
@@ -599,8 +628,7 @@ void XmlDocument::save(const QString& path) const {
     };
     if (!f.open(QIODevice::WriteOnly))
         fail(f.error() == QFileDevice::PermissionsError ? FailureNo::PermissionDenied : FailureNo::PathNotFound);
-    const QByteArray bytes = toBytes();
-    if (f.write(bytes) != bytes.size()) fail(FailureNo::DeviceIoError);
+    if (!write(f)) fail(FailureNo::DeviceIoError);
     if (!f.commit()) fail(FailureNo::DeviceIoError);
 }
 

@@ -20,6 +20,7 @@
 #include <utility>
 #include <variant>
 
+class QIODevice;
 class XmlDocument;
 struct XmlHolder;
 
@@ -130,8 +131,11 @@ public:
     // Parses text; on any error the document is left empty and false is returned.
     bool loadText(const QString& text);
     bool loadBytes(const QByteArray& bytes);
-    bool loadFile(const QString& path);
+    // read, when given, receives the bytes of the file.
+    bool loadFile(const QString& path, QByteArray* read = nullptr);
     QString parseError() const;
+    // Changes made to the tree since it was parsed or made (0: it is exactly what the parse made).
+    quint64 edits() const;
 
     XmlNode documentElement() const;
     XmlNode documentNode() const;  // the node above the root element
@@ -150,6 +154,8 @@ public:
 
     QString xml() const;        // declaration and root element
     QByteArray toBytes() const; // the same as UTF-8
+    // Prints the same into device, piece by piece; false when a write failed.
+    bool write(QIODevice& device) const;
     // Writes declaration and root element atomically (temporary file, then rename).
     void save(const QString& path) const;
 

@@ -171,3 +171,36 @@ TEST_F(UndoTest, TwoDocumentsKeepTheirOwnSnapshots) {
     first->Redo();
     EXPECT_EQ(rootDescription(*first), QStringLiteral("first"));
 }
+
+TEST_F(UndoTest, UndoToTheFirstStateRestoresTheTreeLoadingLeft) {
+    // The file is indented and commented, so its bytes differ from the tree's printing: a load
+    // that changed nothing keeps them as the first snapshot; any change of the tree by the load
+    // (a moved file, a repair) must reach the snapshot.
+    const auto replaced = [](QString text, const QString& from, const QString& to) { return text.replace(from, to); };
+    const QString complete = replaced(documentText(), QStringLiteral("<Version>"),
+                                      QStringLiteral("<!-- kept by hand --><VersionBis><![CDATA[%1]]></VersionBis>\n    <Version>")
+                                          .arg(QLatin1String(cDocument::CurrentVersionBis)));
+    const QString path = writeFile(QStringLiteral("Order.qmf"), {});
+    const struct {
+        const char* name;
+        QString text;
+        bool loadChangesTree;
+    } cases[] = {
+        {"saved here", replaced(complete, QStringLiteral("[Order]"), QLatin1Char('[') + path + QLatin1Char(']')), false},
+        {"moved", complete, true},
+        {"repaired", replaced(documentText(), QStringLiteral("[Order]"), QLatin1Char('[') + path + QLatin1Char(']')), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeDocument(QStringLiteral("Order.qmf"), c.text);
+        auto doc = open(path);
+        EXPECT_EQ(doc->Definition().edits() != 0, c.loadChangesTree);
+        const QString loaded = doc->GetDocumentAsXML();
+        EXPECT_NE(loaded.toUtf8(), readAll(path));
+        change(*doc, QStringLiteral("changed"));
+        doc->AddFileToDiskUndoRedo();
+        doc->Undo();
+        EXPECT_EQ(doc->GetDocumentAsXML(), loaded);
+        EXPECT_EQ(doc->UndoPosition(), 1);
+    }
+}

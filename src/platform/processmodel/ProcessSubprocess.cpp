@@ -4,6 +4,12 @@
 
 using namespace modelxml;
 
+namespace {
+// The number a list item is known by (its text, or its child field's text), read as the lists
+// always compared it.
+qint64 numberOf(pugi::xml_node item, const char* field) { return (field ? item.child(field) : item).text().as_llong(-1); }
+}  // namespace
+
 const KeySpec ProcessSubprocesses::Spec{"ProcessSubprocesses", "Subprocesses", "Subprocess", "SubProId", nullptr,
                                         KeyKind::Int, true};
 
@@ -35,11 +41,45 @@ QList<qint32> ProcessSubprocess::members(const char* list, const char* item, con
 }
 
 void ProcessSubprocess::addMember(const char* list, const char* item, qint32 id, const Where& w) {
-    // Compared on the raw text: a save adds every member of a subprocess, so this runs often.
-    const pugi::xml_node l = child(raw(w), list);
-    for (pugi::xml_node i = l.child(item); i; i = i.next_sibling(item))
-        if (i.text().as_llong(-1) == id) return;
-    ensureChild(node(w), list).appendElementText(QLatin1String(item), QString::number(id));
+    XmlNode l = ensureChild(node(w), list);
+    if (!numbered(l, item, nullptr, id).isNull()) return;
+    appended(l, l.appendElementText(QLatin1String(item), QString::number(id)), id);
+}
+
+KeyIndex& ProcessSubprocess::numberIndex(const XmlNode& list, const char* item, const char* field) const {
+    std::shared_ptr<KeyIndex>& slot = b_->indexes[QByteArray("ProcessSubprocess/") + list.raw().name()];
+    if (!slot) slot = std::make_shared<KeyIndex>();
+    KeyIndex& ix = *slot;
+    const pugi::xml_node l = list.raw();
+    if (ix.container == list && ix.first == l.first_child() && ix.last == l.last_child()) return ix;
+    ix.container = list;
+    ix.first = l.first_child();
+    ix.last = l.last_child();
+    ix.map.clear();
+    for (const XmlNode& i : list.children(QLatin1String(item))) {
+        const QString key = QString::number(numberOf(i.raw(), field));
+        if (!ix.map.contains(key)) ix.map.insert(key, i);
+    }
+    return ix;
+}
+
+XmlNode ProcessSubprocess::numbered(const XmlNode& list, const char* item, const char* field, qint64 id) const {
+    for (int pass = 0; pass < 2; ++pass) {
+        KeyIndex& ix = numberIndex(list, item, field);
+        const auto it = ix.map.constFind(QString::number(id));
+        if (it == ix.map.constEnd()) return XmlNode();
+        if (it->raw().parent() == list.raw() && numberOf(it->raw(), field) == id) return *it;
+        ix.container = XmlNode();  // an item changed behind the index: read the list again
+    }
+    return XmlNode();
+}
+
+void ProcessSubprocess::appended(const XmlNode& list, const XmlNode& item, qint64 id) const {
+    // The index was read just before the append, so it only needs the new item.
+    KeyIndex& ix = *b_->indexes[QByteArray("ProcessSubprocess/") + list.raw().name()];
+    ix.first = list.raw().first_child();
+    ix.last = list.raw().last_child();
+    ix.map.insert(QString::number(id), item);
 }
 
 void ProcessSubprocess::ClearStates() {
@@ -52,16 +92,11 @@ bool ProcessSubprocess::SetStateConditions(qint32 sttId, const XmlNode& conditio
     PM_OP;
     if (conditions.isNull()) raise(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"), w);
     XmlNode copies = ensureChild(node(w), "StateConditions");
-    XmlNode copy;
-    for (const XmlNode& c : copies.children(QStringLiteral("StateConditionsCopy"))) {
-        if (c.raw().child("SttId").text().as_llong(-1) == sttId) {
-            copy = c;
-            break;
-        }
-    }
+    XmlNode copy = numbered(copies, "StateConditionsCopy", "SttId", sttId);
     if (copy.isNull()) {
         copy = copies.appendElement(QStringLiteral("StateConditionsCopy"));
         copy.appendElementText(QStringLiteral("SttId"), QString::number(sttId));
+        appended(copies, copy, sttId);
     }
     XmlNode held = conditions.cloneNode(true);
     const XmlNode old = copy.child(QStringLiteral("Conditions"));
