@@ -4,11 +4,13 @@
 
 #include "ProcessDocumentGenerator.h"
 
+#include "diagram/DocumentWindow.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -38,10 +40,11 @@ struct Fixture {
     QByteArray bytes;
 };
 
-// One generated file per size, kept for the run.
-Fixture& fixtureFor(int entities) {
-    static std::map<int, std::unique_ptr<Fixture>> made;
-    auto& f = made[entities];
+// One generated file per size, kept for the run. oneNet: every entity in the root net (for
+// drawing it), else nets of 100.
+Fixture& fixtureFor(int entities, bool oneNet = false) {
+    static std::map<std::pair<int, bool>, std::unique_ptr<Fixture>> made;
+    auto& f = made[{entities, oneNet}];
     if (!f) {
         f = std::make_unique<Fixture>();
         const QString templates = cCustomize().GetTemplatesFolder();
@@ -50,10 +53,10 @@ Fixture& fixtureFor(int entities) {
         GeneratedDocumentShape shape;
         // Nets of one size: a subprocess's members are what it reaches in its net, so with
         // nets that grow the saved member lists would grow faster than the document.
-        shape.entitiesPerNet = 100;
+        shape.entitiesPerNet = oneNet ? entities : 100;
         shape.nets = entities / shape.entitiesPerNet;
         shape.linksPerEntity = 2;
-        f->path = f->dir.filePath(QStringLiteral("Generated.qmf"));
+        f->path = f->dir.filePath(oneNet ? QStringLiteral("OneNet.qmf") : QStringLiteral("Generated.qmf"));
         // As this program saves it: the file names its own path, so loading changes nothing.
         const QByteArray named = "<FileName><![CDATA[" + f->path.toUtf8() + "]]>";
         f->bytes = generateProcessDocument(shape, templates).replace("<FileName><![CDATA[Generated]]>", named);
@@ -227,6 +230,31 @@ void undoRedo(benchmark::State& state, bool timeUndo) {
 void BM_Undo(benchmark::State& state) { undoRedo(state, true); }
 void BM_Redo(benchmark::State& state) { undoRedo(state, false); }
 
+// Drawing the root net on the document window's diagram, the net holding every entity.
+void BM_DrawRootNet(benchmark::State& state) {
+    Fixture& f = fixtureFor(int(state.range(0)), true);
+    const double bare = bareParse(f.bytes);
+    installDocumentWindow();
+    auto doc = loaded(f.path);
+    double total = 0;
+    if (!doc->Diagram()) {
+        state.SkipWithError("the document has no diagram");
+    } else {
+        for (auto _ : state) {
+            QElapsedTimer t;
+            t.start();
+            doc->DrawNet();
+            const double s = double(t.nsecsElapsed()) / 1e9;
+            state.SetIterationTime(s);
+            total += s;
+        }
+    }
+    doc.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    cDocument::SetWindowMaker({});
+    report(state, total, bare);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -236,3 +264,4 @@ BENCHMARK(BM_SaveWrite)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark:
 BENCHMARK(BM_Snapshot)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Undo)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redo)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawRootNet)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
