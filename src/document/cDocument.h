@@ -25,6 +25,7 @@
 //   mChanged = lDocChanged                        mDocPanelVisible = lWinDocVisible, ...
 
 #include "core/Failure.h"
+#include "platform/EventRaiser.h"
 #include "platform/Xml.h"
 
 #include <QList>
@@ -431,11 +432,11 @@ private:
     bool saveDocument(bool alwaysAsk, const char* procedure);
 
     template <class Emit>
-    void raise(Emit&& emitEvent);
-    template <class Body>
-    void runHandler(const QString& procedure, Body&& body) noexcept;
+    void raise(Emit&& emitEvent) {
+        mEvents.raise(std::forward<Emit>(emitEvent));
+    }
 
-    // ---- the document (2.113)
+    // ---- the document
     XmlDocument mDomDefinition;
     XmlNode mNets;
     XmlNode mCurrentNet;
@@ -452,7 +453,7 @@ private:
     DiagramControl* AddFlow = nullptr;    // the window's diagram control
     QString mCaption;
 
-    // ---- undo history (2.107)
+    // ---- undo history
     struct UndoScroll {
         qint32 x = 0;  // twips, to the nearest whole number (a large net exceeds 16 bits)
         qint32 y = 0;
@@ -466,8 +467,8 @@ private:
     bool mUndoTrimmed = false;
     bool mUndoStepBack = false;
 
-    // Failures of event handlers, one slot per raise in progress (innermost last).
-    std::vector<std::optional<Failure>> mPendingEvents;
+    // Carries the failures of event handlers back to the raise.
+    EventRaiser mEvents;
 
     // ======================================================================================
     // -- nets and consistency (src/nets/)
@@ -499,45 +500,5 @@ private:
 
 template <class Signal, class Handler>
 QMetaObject::Connection cDocument::handle(Signal signal, const QObject* receiver, QString procedure, Handler handler) {
-    auto bridge = [this, procedure = std::move(procedure), handler = std::move(handler)]<class... A>
-        requires std::invocable<const Handler&, const A&...>
-    (const A&... args) { runHandler(procedure, [&] { handler(args...); }); };
-    return connect(this, signal, receiver, std::move(bridge), Qt::DirectConnection);
-}
-
-template <class Body>
-void cDocument::runHandler(const QString& procedure, Body&& body) noexcept {
-    if (!mPendingEvents.empty() && mPendingEvents.back().has_value())
-        return;  // an earlier handler of this raise failed: the raise is over
-    std::optional<Failure> failure;
-    try {
-        std::forward<Body>(body)();
-    } catch (Failure& f) {
-        failure = std::move(f);
-    } catch (const std::exception& e) {
-        failure = Failure::fromStd(e);
-    } catch (...) {
-        failure = Failure(FailureNo::InvalidArgument, QStringLiteral("Unknown failure"));
-    }
-    if (!failure)
-        return;
-    failure->appendPiece(procedure);
-    if (mPendingEvents.empty()) {
-        qWarning("cDocument: dropped failure %d of a handler outside a raise", failure->number);
-        return;
-    }
-    mPendingEvents.back() = std::move(failure);
-}
-
-template <class Emit>
-void cDocument::raise(Emit&& emitEvent) {
-    mPendingEvents.emplace_back();
-    struct PopSlot {
-        std::vector<std::optional<Failure>>& slots;
-        ~PopSlot() { slots.pop_back(); }
-    } pop{mPendingEvents};
-    std::forward<Emit>(emitEvent)();
-    std::optional<Failure> failure = std::exchange(mPendingEvents.back(), std::nullopt);
-    if (failure)
-        throw std::move(*failure);
+    return mEvents.handle(this, signal, receiver, std::move(procedure), std::move(handler));
 }

@@ -19,7 +19,7 @@
 // handle(): a handler's failure comes back to the window, which reports it, passes it back to
 // the panel that raised the event, or drops it, as each relay requires (EventRaiser).
 
-#include "panels/EventRaiser.h"
+#include "platform/EventRaiser.h"
 #include "platform/Xml.h"
 #include "platform/controls/ImageList.h"
 #include "platform/processmodel/BusinessProcess.h"

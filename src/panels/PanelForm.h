@@ -9,7 +9,7 @@
 //   window's relay comes back to the panel procedure that raised it (EventRaiser).
 // - Texts: the panel's language section is its name; the key "Caption" holds its caption.
 
-#include "panels/EventRaiser.h"
+#include "platform/EventRaiser.h"
 
 #include <QString>
 #include <QWidget>

@@ -4,34 +4,6 @@ Notifier::Notifier(QObject* parent) : QObject(parent) {}
 
 Notifier::~Notifier() = default;
 
-template <class Emit>
-void Notifier::raise(Emit&& emitEvent) {
-    pending_.emplace_back();
-    // Pops the slot on every road, even if a handler connected without handle() throws.
-    struct PopSlot {
-        std::vector<std::optional<Failure>>& slots;
-        ~PopSlot() { slots.pop_back(); }
-    } pop{pending_};
-    std::forward<Emit>(emitEvent)();
-    std::optional<Failure> failure = std::exchange(pending_.back(), std::nullopt);
-    if (failure)
-        throw std::move(*failure);
-}
-
-bool Notifier::currentRaiseFailed() const {
-    return !pending_.empty() && pending_.back().has_value();
-}
-
-void Notifier::keep(Failure&& failure) {
-    // Only the Raise operations emit, so a raise is always in progress here.
-    if (!PROCYRA_SOFT_ASSERT(!pending_.empty(), "notifier handler ran outside a raise")) {
-        qWarning("notifier: dropped failure %d: %s%s", failure.number, qUtf8Printable(failure.description),
-                 qUtf8Printable(failure.source));
-        return;
-    }
-    pending_.back() = std::move(failure);
-}
-
 void Notifier::RaiseDocActivate(const QString& DocKey) {
     raise([&] { Q_EMIT DocActivate(DocKey, QPrivateSignal()); });
 }

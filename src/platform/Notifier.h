@@ -14,7 +14,7 @@
 //   the failure already ends the raise.
 // - The notifier shows and logs nothing.
 
-#include "core/Failure.h"
+#include "platform/EventRaiser.h"
 
 #include <QObject>
 #include <QString>
@@ -127,47 +127,17 @@ Q_SIGNALS:
 private:
     Q_DISABLE_COPY_MOVE(Notifier)
 
-    // Pushes a failure slot, emits, pops the slot and throws what a handler left in it.
+    // Emits and throws what a handler left (EventRaiser).
     template <class Emit>
-    void raise(Emit&& emitEvent);
+    void raise(Emit&& emitEvent) {
+        events_.raise(std::forward<Emit>(emitEvent));
+    }
 
-    // The bridge around every handler: nothing leaves it.
-    template <class Body>
-    void runHandler(const QString& procedure, Body&& body) noexcept;
-
-    bool currentRaiseFailed() const;
-    void keep(Failure&& failure);
-
-    std::vector<std::optional<Failure>> pending_;  // one slot per raise in progress, innermost last
+    EventRaiser events_;
 };
 
 template <class Signal, class Handler>
 QMetaObject::Connection Notifier::handle(Signal signal, const QObject* receiver, QString procedure,
                                          Handler handler) {
-    // The constraint lets Qt drop the trailing QPrivateSignal (and any argument the handler
-    // does not take) when it matches the functor against the signal.
-    auto bridge = [this, procedure = std::move(procedure), handler = std::move(handler)]<class... A>
-        requires std::invocable<const Handler&, const A&...>
-    (const A&... args) { runHandler(procedure, [&] { handler(args...); }); };
-    return connect(this, signal, receiver, std::move(bridge), Qt::DirectConnection);
-}
-
-template <class Body>
-void Notifier::runHandler(const QString& procedure, Body&& body) noexcept {
-    if (currentRaiseFailed())
-        return;
-    try {
-        std::forward<Body>(body)();
-    } catch (Failure& f) {
-        f.appendPiece(procedure);
-        keep(std::move(f));
-    } catch (const std::exception& e) {
-        Failure f = Failure::fromStd(e);
-        f.appendPiece(procedure);
-        keep(std::move(f));
-    } catch (...) {
-        Failure f(FailureNo::InvalidArgument, QStringLiteral("Unknown failure"));
-        f.appendPiece(procedure);
-        keep(std::move(f));
-    }
+    return events_.handle(this, signal, receiver, std::move(procedure), std::move(handler));
 }

@@ -1,12 +1,13 @@
 #pragma once
-// Events of a form raised to its owner, with the handler's failure carried back to the raise.
+// Events raised to their handlers (a form's to its owner, the notifier's, a document's), with
+// the handler's failure carried back to the raise.
 //
-// Contract (the same as the notifier's):
+// Contract:
 // - Connections are direct: the handlers have run when raise() returns. Raises nest.
 // - Connect handlers with handle(). A Failure that leaves a handler gets " <procedure>() "
 //   appended (nothing when procedure is empty), is kept in the slot of the raise in progress
-//   and is thrown again by raise() once the emission has returned, so the raising form applies
-//   its own policy to it. No exception crosses a signal emission.
+//   and is thrown again by raise() once the emission has returned, so the raiser applies its
+//   own policy to it. No exception crosses a signal emission.
 // - After one handler of a raise failed, the later handlers of that raise are skipped.
 // - A signal emitted outside raise() whose handler fails: the failure is logged as a warning
 //   and dropped, since nobody is there to take it.
