@@ -921,19 +921,11 @@ void DataTable::userToggleCheck(int row, int col) {
 
 void DataTable::keyPressEvent(QKeyEvent* event) {
     ctl::guardEvent("DataTable.KeyDown", [&] {
-        if (!ctl::relayingKeyPress()) {
-            if (int code = ctl::keyCode(event)) {
-                int changed = code;
-                Q_EMIT keyDown(&changed, ctl::shiftMask(event->modifiers()));
-                if (changed == 0) {
-                    event->accept();
-                    return;
-                }
-            }
-            if (ctl::relayKeyPress(this, event, [this](int* c) { Q_EMIT keyPress(c); })) {
-                event->accept();
-                return;
-            }
+        if (ctl::raiseKeyEvents(
+                this, event, [this](int* c, int shift) { Q_EMIT keyDown(c, shift); },
+                [this](int* c) { Q_EMIT keyPress(c); })) {
+            event->accept();
+            return;
         }
         const int row = currentRow(), col = currentCol();
         if (event->key() == Qt::Key_Space && row >= 0 && model_->columns[size_t(col)].check &&

@@ -1,6 +1,7 @@
 #include "platform/controls/EventGuard.h"
 
 #include "platform/controls/ControlSupport.h"
+#include "platform/KeyCodes.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -63,33 +64,12 @@ int shiftMask(Qt::KeyboardModifiers modifiers) {
 
 int keyCode(const QKeyEvent* event) {
     const int key = event->key();
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) return key;  // 65..90
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) return key;  // 48..57
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 112 + (key - Qt::Key_F1);
+    if (const int code = commonKeyCode(key)) return code;
+    const bool keypad = event->modifiers() & Qt::KeypadModifier;
     switch (key) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Asterisk: return (event->modifiers() & Qt::KeypadModifier) ? 106 : 0;
-    case Qt::Key_Plus: return (event->modifiers() & Qt::KeypadModifier) ? 107 : 0;
-    case Qt::Key_Minus: return (event->modifiers() & Qt::KeypadModifier) ? 109 : 0;
+    case Qt::Key_Asterisk: return keypad ? 106 : 0;
+    case Qt::Key_Plus: return keypad ? 107 : 0;
+    case Qt::Key_Minus: return keypad ? 109 : 0;
     default: return 0;
     }
 }
@@ -122,6 +102,17 @@ bool relayKeyPress(QObject* target, QKeyEvent* event, const std::function<void(i
 }
 
 bool relayingKeyPress() { return relayDepth > 0; }
+
+bool raiseKeyEvents(QObject* target, QKeyEvent* event, const std::function<void(int*, int)>& keyDown,
+                    const std::function<void(int*)>& keyPress) {
+    if (relayDepth > 0) return false;
+    if (const int code = keyCode(event)) {
+        int changed = code;
+        keyDown(&changed, shiftMask(event->modifiers()));
+        if (changed == 0) return true;
+    }
+    return relayKeyPress(target, event, keyPress);
+}
 
 QIcon requirePicture(const PictureLookup& lookup, const QString& key) {
     QIcon icon = lookup ? lookup(key) : QIcon();

@@ -62,6 +62,11 @@ int keyAscii(const QKeyEvent* event);
 bool relayKeyPress(QObject* target, QKeyEvent* event, const std::function<void(int*)>& raise);
 // True while a replacement key event of relayKeyPress travels: its events were raised already.
 bool relayingKeyPress();
+// A control's two key events for one key press: keyDown(&code, shift) first, where 0 swallows
+// the key, then the key-press event through relayKeyPress. Returns true when the key was
+// consumed. Raises nothing while a replacement travels.
+bool raiseKeyEvents(QObject* target, QKeyEvent* event, const std::function<void(int*, int)>& keyDown,
+                    const std::function<void(int*)>& keyPress);
 
 // The picture of key; a missing key is a failure (callers skip the cell or node).
 QIcon requirePicture(const PictureLookup& lookup, const QString& key);

@@ -380,15 +380,9 @@ bool ListView::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     bool consumed = false;
     ctl::guardEvent("ListView.KeyDown", [&] {
-        if (int code = ctl::keyCode(key)) {
-            int changed = code;
-            Q_EMIT keyDown(&changed, ctl::shiftMask(key->modifiers()));
-            if (changed == 0) {
-                consumed = true;
-                return;
-            }
-        }
-        consumed = ctl::relayKeyPress(watched, key, [this](int* c) { Q_EMIT keyPress(c); });
+        consumed = ctl::raiseKeyEvents(
+            watched, key, [this](int* c, int shift) { Q_EMIT keyDown(c, shift); },
+            [this](int* c) { Q_EMIT keyPress(c); });
     });
     return consumed;
 }

@@ -498,19 +498,11 @@ void TreeControl::setRedraw(bool on) {
 
 void TreeControl::keyPressEvent(QKeyEvent* event) {
     ctl::guardEvent("Tree.KeyDown", [&] {
-        if (!ctl::relayingKeyPress()) {
-            if (int code = ctl::keyCode(event)) {
-                int changed = code;
-                Q_EMIT keyDown(&changed, ctl::shiftMask(event->modifiers()));
-                if (changed == 0) {
-                    event->accept();
-                    return;
-                }
-            }
-            if (ctl::relayKeyPress(this, event, [this](int* c) { Q_EMIT keyPress(c); })) {
-                event->accept();
-                return;
-            }
+        if (ctl::raiseKeyEvents(
+                this, event, [this](int* c, int shift) { Q_EMIT keyDown(c, shift); },
+                [this](int* c) { Q_EMIT keyPress(c); })) {
+            event->accept();
+            return;
         }
         QTreeWidget::keyPressEvent(event);
     });
