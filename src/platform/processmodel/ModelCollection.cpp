@@ -99,34 +99,12 @@ std::shared_ptr<KeyIndex>& CollectionBase::indexSlot() const {
     return (b_->owner ? b_->owner : b_)->indexes[slot];
 }
 
-void CollectionBase::rebuild(KeyIndex& ix, const XmlNode& c) const {
-    ix.container = c;
-    ix.first = c.raw().first_child();
-    ix.last = c.raw().last_child();
-    ix.generation = g_generation;
-    ix.map.clear();
-    for (const XmlNode& n : c.children(QLatin1String(spec_->item))) {
-        const auto k = keyOfNode(n.raw());
-        if (k && !ix.map.contains(*k)) ix.map.insert(*k, n);
-    }
-}
-
 XmlNode CollectionBase::findNode(const std::optional<QString>& key, const Where& where) const {
     const XmlNode c = container(false, where);
     if (c.isNull() || !key) return XmlNode();
     std::shared_ptr<KeyIndex>& slot = indexSlot();
     if (!slot) slot = std::make_shared<KeyIndex>();
-    KeyIndex& ix = *slot;
-    const bool current = ix.container == c && ix.first == c.raw().first_child() &&
-                         ix.last == c.raw().last_child() && ix.generation == g_generation;
-    if (current) {
-        const auto it = ix.map.constFind(*key);
-        if (it == ix.map.constEnd()) return XmlNode();
-        if (it->raw().parent() == c.raw() && keyOfNode(it->raw()) == key) return *it;
-    }
-    rebuild(ix, c);
-    const auto it = ix.map.constFind(*key);
-    return it == ix.map.constEnd() ? XmlNode() : *it;
+    return slot->find(c, spec_->item, *key, [this](pugi::xml_node n) { return keyOfNode(n); }, g_generation);
 }
 
 bool CollectionBase::addNode(ModelObject& item, bool* ok, const Where& where) {

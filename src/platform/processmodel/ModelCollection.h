@@ -34,11 +34,44 @@ struct KeySpec {
 using IntPair = std::pair<qint32, qint32>;
 using TextPair = std::pair<QString, QString>;
 
+// The items of one container by key. It checks itself at every look-up: it is read again
+// when the container is another one, when an item was added or removed at either end, when
+// the generation moved (keys changed through the model), or when the item it holds for a key
+// has left the container or holds another key now.
 struct KeyIndex {
     XmlNode container;
     pugi::xml_node first, last;
     quint64 generation = 0;
     QHash<QString, XmlNode> map;
+
+    // The first item called item of c whose key (keyOf(pugi::xml_node) -> optional text) is key.
+    template <class KeyOf>
+    XmlNode find(const XmlNode& c, const char* item, const QString& key, const KeyOf& keyOf, quint64 gen) {
+        const pugi::xml_node raw = c.raw();
+        if (container == c && first == raw.first_child() && last == raw.last_child() && generation == gen) {
+            const auto it = map.constFind(key);
+            if (it == map.constEnd()) return XmlNode();
+            if (it->raw().parent() == raw && keyOf(it->raw()) == key) return *it;
+        }
+        container = c;
+        first = raw.first_child();
+        last = raw.last_child();
+        generation = gen;
+        map.clear();
+        for (const XmlNode& n : c.children(QLatin1String(item))) {
+            const std::optional<QString> k = keyOf(n.raw());
+            if (k && !map.contains(*k)) map.insert(*k, n);
+        }
+        const auto it = map.constFind(key);
+        return it == map.constEnd() ? XmlNode() : *it;
+    }
+
+    // Records node, just appended to c under a key c did not hold, without reading c again.
+    void appended(const XmlNode& c, const QString& key, const XmlNode& node) {
+        first = c.raw().first_child();
+        last = c.raw().last_child();
+        map.insert(key, node);
+    }
 };
 
 class CollectionBase : public ModelObject {
@@ -82,7 +115,6 @@ protected:
 
 private:
     std::shared_ptr<KeyIndex>& indexSlot() const;
-    void rebuild(KeyIndex& ix, const XmlNode& c) const;
 };
 
 template <class T, class K>

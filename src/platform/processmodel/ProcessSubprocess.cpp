@@ -46,40 +46,19 @@ void ProcessSubprocess::addMember(const char* list, const char* item, qint32 id,
     appended(l, l.appendElementText(QLatin1String(item), QString::number(id)), id);
 }
 
-KeyIndex& ProcessSubprocess::numberIndex(const XmlNode& list, const char* item, const char* field) const {
+KeyIndex& ProcessSubprocess::numberIndex(const XmlNode& list) const {
     std::shared_ptr<KeyIndex>& slot = b_->indexes[QByteArray("ProcessSubprocess/") + list.raw().name()];
     if (!slot) slot = std::make_shared<KeyIndex>();
-    KeyIndex& ix = *slot;
-    const pugi::xml_node l = list.raw();
-    if (ix.container == list && ix.first == l.first_child() && ix.last == l.last_child()) return ix;
-    ix.container = list;
-    ix.first = l.first_child();
-    ix.last = l.last_child();
-    ix.map.clear();
-    for (const XmlNode& i : list.children(QLatin1String(item))) {
-        const QString key = QString::number(numberOf(i.raw(), field));
-        if (!ix.map.contains(key)) ix.map.insert(key, i);
-    }
-    return ix;
+    return *slot;
 }
 
 XmlNode ProcessSubprocess::numbered(const XmlNode& list, const char* item, const char* field, qint64 id) const {
-    for (int pass = 0; pass < 2; ++pass) {
-        KeyIndex& ix = numberIndex(list, item, field);
-        const auto it = ix.map.constFind(QString::number(id));
-        if (it == ix.map.constEnd()) return XmlNode();
-        if (it->raw().parent() == list.raw() && numberOf(it->raw(), field) == id) return *it;
-        ix.container = XmlNode();  // an item changed behind the index: read the list again
-    }
-    return XmlNode();
+    const auto keyOf = [field](pugi::xml_node i) { return std::optional<QString>(QString::number(numberOf(i, field))); };
+    return numberIndex(list).find(list, item, QString::number(id), keyOf, 0);
 }
 
 void ProcessSubprocess::appended(const XmlNode& list, const XmlNode& item, qint64 id) const {
-    // The index was read just before the append, so it only needs the new item.
-    KeyIndex& ix = *b_->indexes[QByteArray("ProcessSubprocess/") + list.raw().name()];
-    ix.first = list.raw().first_child();
-    ix.last = list.raw().last_child();
-    ix.map.insert(QString::number(id), item);
+    numberIndex(list).appended(list, QString::number(id), item);
 }
 
 void ProcessSubprocess::ClearStates() {

@@ -35,9 +35,8 @@ private:
     QList<qint32> members(const char* list, const char* item, const Where& w) const;
     void addMember(const char* list, const char* item, qint32 id, const Where& w);
     // A save adds every member and every member state's conditions copy: the lists are looked
-    // up by number through an index kept with this handle, which checks itself against the
-    // list as the collections' key indexes do, so an addition never scans the list.
-    KeyIndex& numberIndex(const XmlNode& list, const char* item, const char* field) const;
+    // up by number through an index kept with this handle, so an addition never scans the list.
+    KeyIndex& numberIndex(const XmlNode& list) const;
     // The first item of list numbered id (field: the child holding the number, or none).
     XmlNode numbered(const XmlNode& list, const char* item, const char* field, qint64 id) const;
     // Records the item just appended to list under id.
