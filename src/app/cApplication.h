@@ -171,7 +171,11 @@ private:
     platform::Tool* openFileEntry(const QString& path) const;
     // After an opener: the first open document switches the document tools on.
     void openedCountCheck();
-    void resetProfileCombo();
+    // The profile combo: the none entry, then the given profile names; the first selected.
+    void resetProfileCombo(const QStringList& profiles = {});
+    // Takes a document that failed to open out of the documents, the window list and the
+    // active document.
+    void forgetDocument(const std::shared_ptr<cDocument>& document);
     void AddToWindowList(const QString& caption);
 
     qint32 GetIndexFormMRU(const QString& text) const;

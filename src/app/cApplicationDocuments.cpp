@@ -38,7 +38,8 @@ QString cApplication::FileIdentity(const QString& path) {
 platform::Tool* cApplication::windowListEntry(const QString& caption) const {
     if (!oToolMain) return nullptr;
     platform::Tool* tool = oToolMain->findTool(caption);
-    // The control's look-up ignores letter case; an entry counts only with the exact caption.
+    // Without an exact match the control falls back to ignoring letter case; an entry counts
+    // only with the exact caption.
     if (!tool || tool->id() != caption || tool->group() != QLatin1String("WindowList")) return nullptr;
     return tool;
 }
@@ -192,14 +193,7 @@ void cApplication::AppDocOpenByShell(const QString& pFile) {
                     MakeMRU();
                     SaveMRUFileList();
                 } catch (...) {
-                    // The document goes, and with it everything that names it.
-                    quietStep([&] {
-                        if (Documents.holds(document.get())) Documents.Remove(document->DocKey);
-                    });
-                    quietStep([&] {
-                        if (windowListEntry(document->Caption())) oToolMain->remove(document->Caption());
-                    });
-                    if (mActiveDocument == document) setActiveDocument(nullptr);
+                    forgetDocument(document);
                     throw;
                 }
             }
@@ -208,10 +202,22 @@ void cApplication::AppDocOpenByShell(const QString& pFile) {
     });
 }
 
-void cApplication::resetProfileCombo() {
+void cApplication::forgetDocument(const DocumentCollection::Ptr& document) {
+    // A document that failed to open goes, and with it everything that names it.
+    quietStep([&] {
+        if (Documents.holds(document.get())) Documents.Remove(document->DocKey);
+    });
+    quietStep([&] {
+        if (windowListEntry(document->Caption())) oToolMain->remove(document->Caption());
+    });
+    if (mActiveDocument == document) setActiveDocument(nullptr);
+}
+
+void cApplication::resetProfileCombo(const QStringList& profiles) {
     platform::Tool& combo = oToolMain->tool(QStringLiteral("ID_Perfil"));
     combo.clear();
     combo.addItem(QStringLiteral("[") + mNoProfileText + QStringLiteral("]"));
+    for (const QString& profile : profiles) combo.addItem(profile);
     if (combo.listCount() >= 1) combo.setListIndex(0);
 }
 
@@ -242,13 +248,7 @@ void cApplication::AppDocNew() {
             AddToWindowList(document->Caption());
             openedCountCheck();
         } catch (...) {
-            quietStep([&] {
-                if (Documents.holds(document.get())) Documents.Remove(document->DocKey);
-            });
-            quietStep([&] {
-                if (windowListEntry(document->Caption())) oToolMain->remove(document->Caption());
-            });
-            if (mActiveDocument == document) setActiveDocument(nullptr);
+            forgetDocument(document);
             throw;
         }
     });

@@ -74,15 +74,12 @@ void cApplication::SetToolbarRedraw(bool on) {
 }
 
 bool cApplication::CargarPerfilesComboMenu(cDocument* document) {
-    // Reports nothing: a failure leaves the list as far as it got and answers false.
+    // Reports nothing and answers false on a failure.
     return quietStep([&] {
         if (!document) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("No document to take the profiles from"));
-        const QList<ProcessProfile> profiles = document->GetProfilesFromTree().GetList();
-        platform::Tool& combo = oToolMain->tool(QStringLiteral("ID_Perfil"));
-        combo.clear();
-        combo.addItem(QStringLiteral("[") + mNoProfileText + QStringLiteral("]"));
-        for (const ProcessProfile& profile : profiles) combo.addItem(profile.GetName());
-        if (combo.listCount() > 0) combo.setListIndex(0);
+        QStringList names;
+        for (const ProcessProfile& profile : document->GetProfilesFromTree().GetList()) names << profile.GetName();
+        resetProfileCombo(names);
     });
 }
 
