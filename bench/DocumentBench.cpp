@@ -97,6 +97,17 @@ double barePrint(const QByteArray& bytes) {
     });
 }
 
+// Runs body once as one iteration of state and adds its time to total.
+template <class F>
+void timedIteration(benchmark::State& state, double& total, F&& body) {
+    QElapsedTimer t;
+    t.start();
+    body();
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    state.SetIterationTime(s);
+    total += s;
+}
+
 void report(benchmark::State& state, double ourTotal, double bare) {
     const double perIteration = ourTotal / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["bare_ms"] = bare * 1e3;
@@ -124,13 +135,10 @@ void load(benchmark::State& state, bool moved) {
     }
     double total = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        cDocument doc;
-        benchmark::DoNotOptimize(doc.DocLoad(1, path, QString()));
-        const double s = double(t.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(s);
-        total += s;
+        timedIteration(state, total, [&] {
+            cDocument doc;
+            benchmark::DoNotOptimize(doc.DocLoad(1, path, QString()));
+        });
     }
     report(state, total, bare);
 }
@@ -152,18 +160,15 @@ void BM_Save(benchmark::State& state) {
     const double bare = barePrint(saved.readAll());
     double total = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
         try {
-            doc->MarkChanged();
-            benchmark::DoNotOptimize(doc->DocSave(false));
+            timedIteration(state, total, [&] {
+                doc->MarkChanged();
+                benchmark::DoNotOptimize(doc->DocSave(false));
+            });
         } catch (const Failure& failure) {
             state.SkipWithError(failure.description.toStdString().c_str());
             break;
         }
-        const double s = double(t.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(s);
-        total += s;
     }
     report(state, total, bare);
 }
@@ -176,12 +181,7 @@ void BM_SaveWrite(benchmark::State& state) {
     const QString target = f.dir.filePath(QStringLiteral("Written.qmf"));
     double total = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        doc->Definition().save(target);
-        const double s = double(t.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(s);
-        total += s;
+        timedIteration(state, total, [&] { doc->Definition().save(target); });
     }
     report(state, total, bare);
 }
@@ -193,12 +193,7 @@ void BM_Snapshot(benchmark::State& state) {
     doc->AddFileToDiskUndoRedo();  // warm-up
     double total = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        doc->AddFileToDiskUndoRedo();
-        const double s = double(t.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(s);
-        total += s;
+        timedIteration(state, total, [&] { doc->AddFileToDiskUndoRedo(); });
     }
     report(state, total, bare);
 }
@@ -241,12 +236,7 @@ void BM_DrawRootNet(benchmark::State& state) {
         state.SkipWithError("the document has no diagram");
     } else {
         for (auto _ : state) {
-            QElapsedTimer t;
-            t.start();
-            doc->DrawNet();
-            const double s = double(t.nsecsElapsed()) / 1e9;
-            state.SetIterationTime(s);
-            total += s;
+            timedIteration(state, total, [&] { doc->DrawNet(); });
         }
     }
     doc.reset();

@@ -6,23 +6,6 @@
 
 #include <QDir>
 
-namespace {
-Failure failureOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Failure& e) {
-        return e;
-    }
-    return Failure();
-}
-
-QStringList childNames(const XmlNode& n) {
-    QStringList names;
-    for (const XmlNode& e : n.elements()) names << e.name();
-    return names;
-}
-}  // namespace
-
 class Templates : public ProcyraTest {
 protected:
     QString templatesFile(const QString& name) { return QDir(cCustomize().GetTemplatesFolder()).filePath(name); }

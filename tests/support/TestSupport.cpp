@@ -30,3 +30,18 @@ QString ProcyraTest::writeFile(const QString& relativePath, const QByteArray& co
     f.write(content);
     return path;
 }
+
+Failure failureOf(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const Failure& e) {
+        return e;
+    }
+    return Failure();
+}
+
+QStringList childNames(const XmlNode& n) {
+    QStringList names;
+    for (const XmlNode& e : n.elements()) names << e.name();
+    return names;
+}

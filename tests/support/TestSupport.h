@@ -4,7 +4,12 @@
 
 #include "ScriptedUi.h"
 
+#include "core/Failure.h"
+#include "platform/Xml.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QTemporaryDir>
 #include <QWidget>
@@ -23,6 +28,11 @@ protected:
 private:
     std::unique_ptr<UiServices> previous_;
 };
+
+// The failure that body throws; an empty one when it throws none.
+Failure failureOf(const std::function<void()>& body);
+// The names of the child elements of n, in order.
+QStringList childNames(const XmlNode& n);
 
 template <class W>
 W* control(QWidget& parent, const char* name) {

@@ -15,14 +15,6 @@ const QString kFolder = QStringLiteral("Entities/Petri");
 
 QString text(const XmlNode& n, const char* path) { return n.selectText(QLatin1String(path)); }
 
-Failure failureOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Failure& e) {
-        return e;
-    }
-    return Failure();
-}
 
 QString smallPngBase64() {
     QImage image(3, 2, QImage::Format_ARGB32);

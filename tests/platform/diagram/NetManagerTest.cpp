@@ -12,21 +12,6 @@
 
 namespace {
 
-Failure failureOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Failure& e) {
-        return e;
-    }
-    return Failure();
-}
-
-QStringList childNames(const XmlNode& n) {
-    QStringList names;
-    for (const XmlNode& e : n.elements()) names << e.name();
-    return names;
-}
-
 QString text(const XmlNode& n, const char* path) { return n.selectText(QLatin1String(path)); }
 
 const QString kFolder = QStringLiteral("Entities/Petri");

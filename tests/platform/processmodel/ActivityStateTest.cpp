@@ -2,16 +2,11 @@
 // sequences of the nets, working copies, and the lists rebuilt at every save.
 
 #include "ModelTestSupport.h"
+#include "TestSupport.h"
 
 #include <QLocale>
 
 namespace {
-
-QStringList childNames(const XmlNode& n) {
-    QStringList out;
-    for (const XmlNode& c : n.elements()) out << c.name();
-    return out;
-}
 
 TEST(ActivityModel, NewObjectsCarryCompleteDefaultsUnderTheFixedNames) {
     ProcessActivity act;
