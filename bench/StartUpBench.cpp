@@ -6,7 +6,7 @@
 #include "app/cApplication.h"
 #include "app/frmMain.h"
 #include "core/General.h"
-#include "core/UiServices.h"
+#include "base/UiServices.h"
 #include "platform/cCustomize.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // Yes, so that repairs and upgrades run too; a refused document is a normal outcome, a crash or
 // a sanitizer report is a fault.
 
-#include "core/UiServices.h"
+#include "base/UiServices.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
 

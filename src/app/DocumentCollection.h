@@ -7,7 +7,7 @@
 // hands the document to the event loop for deletion (deleteLater), never deletes it inside
 // the call that dropped it.
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 #include <QList>
 #include <QString>

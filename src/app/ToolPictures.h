@@ -3,7 +3,7 @@
 // share/icons/tools/ (index.txt: "ID=file" lines; a PNG has a 22x22/ partner of the same name
 // that larger toolbars take).
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 #include <QHash>
 #include <QIcon>

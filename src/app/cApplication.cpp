@@ -4,7 +4,7 @@
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "core/General.h"
-#include "core/UiServices.h"
+#include "base/UiServices.h"
 #include "document/cDocument.h"
 #include "diagram/DocumentWindow.h"
 #include "docwindow/frmDocument.h"

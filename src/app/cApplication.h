@@ -14,7 +14,7 @@
 // toolbar deaf.
 
 #include "app/DocumentCollection.h"
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 #include <QHash>
 #include <QList>

@@ -4,7 +4,7 @@
 #include "app/frmMain.h"
 #include "app/frmNuevoProceso.h"
 #include "core/General.h"
-#include "core/UiServices.h"
+#include "base/UiServices.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ToolBarControl.h"

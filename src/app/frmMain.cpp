@@ -2,7 +2,7 @@
 
 #include "app/frmTemplatesNavigator.h"
 #include "core/General.h"
-#include "core/UiServices.h"
+#include "base/UiServices.h"
 #include "platform/SkinColors.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ControlSupport.h"

@@ -8,7 +8,7 @@
 // program down; only UnloadByCode closes the window.
 
 #include "app/ToolPictures.h"
-#include "core/Failure.h"
+#include "base/Failure.h"
 #include "platform/controls/ImageList.h"
 
 #include <QHash>

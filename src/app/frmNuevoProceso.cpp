@@ -2,7 +2,7 @@
 
 #include "core/General.h"
 #include "core/TextLoader.h"
-#include "core/UiServices.h"
+#include "base/UiServices.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ButtonToolBar.h"

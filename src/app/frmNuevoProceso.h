@@ -2,7 +2,7 @@
 // The new-process dialog: the process name and the document type (vertical) of a new
 // document. Modal; Enter accepts and Escape cancels whichever control has the focus.
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 #include "platform/Xml.h"
 #include "platform/controls/ImageList.h"
 

@@ -1,6 +1,6 @@
 #include "app/frmSplash.h"
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 #include "platform/ThreeD.h"
 #include "platform/controls/ControlSupport.h"
 

@@ -7,7 +7,7 @@
 // a write that fails is reported and the group's other writes are still made. Every
 // failure goes to onFailure; nothing is passed on.
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 #include "platform/SkinColors.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 // The module General: shared procedures of every subsystem.
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 #include <QString>
 #include <QStringList>

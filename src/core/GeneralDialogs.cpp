@@ -1,7 +1,7 @@
 #include "core/GeneralDialogs.h"
 
 #include "core/General.h"
-#include "core/UiServices.h"
+#include "base/UiServices.h"
 #include "core/frmInputDialog.h"
 #include "platform/FramedDialog.h"
 

@@ -2,7 +2,7 @@
 // The module General: the procedures of the dialog frame, the input dialog and the
 // application title that dialogs fall back on.
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // user is to see it, shown in a critical box.
 #include "core/General.h"
 
-#include "core/UiServices.h"
+#include "base/UiServices.h"
 #include "platform/ErrorLogger.h"
 #include "platform/cCustomize.h"
 

@@ -1,7 +1,7 @@
 // Small shared procedures: keys, paths, the two-text date form, sorting, launching documents.
 #include "core/General.h"
 
-#include "core/UiServices.h"
+#include "base/UiServices.h"
 
 #include <QDateTime>
 #include <QDir>

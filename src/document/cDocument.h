@@ -24,7 +24,7 @@
 //   mRootNetId = RootNetId                        mBusinessProcess = oBusinessProcess
 //   mChanged = lDocChanged                        mDocPanelVisible = lWinDocVisible, ...
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 #include "platform/EventRaiser.h"
 #include "platform/Xml.h"
 

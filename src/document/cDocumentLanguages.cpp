@@ -5,7 +5,7 @@
 #include "document/cDocument.h"
 #include "document/frmLanguageDoc.h"
 
-#include "core/UiServices.h"
+#include "base/UiServices.h"
 #include "platform/XmlTemplates.h"
 #include "platform/cCustomize.h"
 

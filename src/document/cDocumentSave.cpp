@@ -3,7 +3,7 @@
 #include "document/cDocument.h"
 
 #include "core/General.h"
-#include "core/UiServices.h"
+#include "base/UiServices.h"
 #include "platform/Notifier.h"
 #include "platform/cCustomize.h"
 

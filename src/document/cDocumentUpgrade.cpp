@@ -4,7 +4,7 @@
 #include "document/cDocument.h"
 
 #include "core/General.h"
-#include "core/UiServices.h"
+#include "base/UiServices.h"
 #include "platform/XmlTemplates.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/GeneralDialogs.h"
 #include "core/TextLoader.h"
-#include "core/UiServices.h"
+#include "base/UiServices.h"
 #include "platform/cCustomize.h"
 
 #include <QHBoxLayout>

@@ -9,7 +9,7 @@
 // The index reads the tree as it is when built; it does not follow later additions or
 // removals of nets, entities or links (its users change marks and process objects only).
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 #include "platform/Xml.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "nets/cQueue.h"
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 namespace {
 // The keyed collection's refusal of a second item under one key.

@@ -8,7 +8,7 @@
 // would take the file past the size limit, the file becomes "<base>.log.1" (replacing an older
 // one) and a new file is started. Credentials in URLs ("scheme://user:pass@") never reach a log.
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 #include <QString>
 

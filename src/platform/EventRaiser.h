@@ -12,7 +12,7 @@
 // - A signal emitted outside raise() whose handler fails: the failure is logged as a warning
 //   and dropped, since nobody is there to take it.
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 #include <QObject>
 #include <QString>

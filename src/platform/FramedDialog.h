@@ -8,7 +8,7 @@
 // appended; the next step still runs. Esc presses the button marked Cancel, if any, and
 // nothing else: the dialogs have no system close box.
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 #include <QDialog>
 #include <QIcon>

@@ -1,7 +1,7 @@
 #include "platform/MaskEdit.h"
 
 #include "platform/ControlColors.h"
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -9,7 +9,7 @@
 //
 // Queries never paste values into XPath: bind them as variables ($name) through XPathVars.
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 #include <QList>
 #include <QString>

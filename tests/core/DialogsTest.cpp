@@ -2,7 +2,7 @@
 
 #include "core/ColorScheme.h"
 #include "core/GeneralDialogs.h"
-#include "core/UiServices.h"
+#include "base/UiServices.h"
 #include "core/frmAbout.h"
 #include "core/frmInputDialog.h"
 #include "core/frmMsgBox.h"

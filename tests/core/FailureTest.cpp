@@ -1,4 +1,4 @@
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 #include <gtest/gtest.h>
 

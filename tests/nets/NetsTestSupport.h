@@ -4,7 +4,7 @@
 
 #include "TestSupport.h"
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
 #include "platform/processmodel/ProcessModel.h"

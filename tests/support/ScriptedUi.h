@@ -3,7 +3,7 @@
 // request. A request nobody queued an answer for fails the running test and gets a safe
 // answer (Cancel, No, nothing chosen).
 
-#include "core/UiServices.h"
+#include "base/UiServices.h"
 
 #include <QDialog>
 #include <QList>

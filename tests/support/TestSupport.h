@@ -4,7 +4,7 @@
 
 #include "ScriptedUi.h"
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 #include "platform/Xml.h"
 
 #include <gtest/gtest.h>

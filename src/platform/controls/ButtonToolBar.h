@@ -6,7 +6,7 @@
 // buttonMenuClick(key, text) when the user picks an entry of a drop-down button's menu.
 // A missing key or a position outside 1..count is a Failure.
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 #include <QStringList>
 #include <QToolBar>

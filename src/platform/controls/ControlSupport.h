@@ -2,7 +2,7 @@
 // Small helpers shared by the controls: the safety net for failures that would otherwise
 // leave a Qt event handler, twips, BGR colours and the failure numbers of keyed collections.
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 #include <QColor>
 #include <QString>

@@ -8,7 +8,7 @@
 // formUnDocked when it floats; panelResize when a docked form changes size.
 // A missing key, a key docked twice or a panel outside 1..4 is a Failure.
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 #include <QDockWidget>
 #include <QList>

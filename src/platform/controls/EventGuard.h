@@ -8,7 +8,7 @@
 // signals with a pointer argument; connect them directly (the default within one thread) so
 // the handler has run when the emission returns.
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 #include <QIcon>
 #include <QString>

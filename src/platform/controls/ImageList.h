@@ -6,7 +6,7 @@
 // line (UTF-8), and each picture is the file <key>.png (or .svg, .ico, .bmp). A key whose file
 // is missing keeps its place with an empty picture, so positions stay as listed.
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 #include <QCursor>
 #include <QHash>

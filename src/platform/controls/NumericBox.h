@@ -9,7 +9,7 @@
 // for every typed character, Enter (13) and Escape (27) included. validate(&cancel) when
 // the box is left; cancel keeps the focus in the box.
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 #include <QLineEdit>
 #include <QValidator>

@@ -5,7 +5,7 @@
 // Events: itemClick(item) when the user clicks an item; nothing when code changes the bar.
 // Look-up by key ignores letter case; a missing key is a Failure.
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 #include "platform/controls/ImageList.h"
 
 #include <QString>

@@ -8,7 +8,7 @@
 // Events: paneResize(pane) whenever a pane's size changes, by the user, by code or by the
 // splitter's own resize.
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 #include <QPointer>
 #include <QSplitter>

@@ -6,7 +6,7 @@
 // even when that moves the selection. clientResized() when the page area changes size.
 // Look-up by key ignores letter case; a missing key or a position outside 1..count is a Failure.
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 #include "platform/Xml.h"
 
 #include <QRect>

@@ -5,7 +5,7 @@
 // Events as the numeric box: change() on every change (by code only when the text differs),
 // keyPress(&code) for typed characters (Enter and Escape included), validate(&cancel) on leave.
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 #include <QLineEdit>
 

@@ -19,7 +19,7 @@
 // Lookup by ID ignores letter case; a missing ID is a Failure. Handlers compare IDs exactly.
 // Handlers must not let failures escape (wrap them); see ControlSupport.h for the safety net.
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 #include <QAction>
 #include <QFont>

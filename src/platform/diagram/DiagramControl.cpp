@@ -1,6 +1,6 @@
 #include "platform/diagram/DiagramControl.h"
 
-#include "core/UiServices.h"
+#include "base/UiServices.h"
 #include "platform/KeyCodes.h"
 #include "platform/diagram/DiagramClip.h"
 #include "platform/diagram/DiagramGraphic.h"

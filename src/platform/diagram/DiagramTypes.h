@@ -2,7 +2,7 @@
 // Small shared types of the diagram control: fonts, the 1-based collections, the codes of
 // its enumerated properties, its failure numbers and the arguments of its events.
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 #include <QList>
 #include <QString>

@@ -4,7 +4,7 @@
 // diagram keys. Shared by the net manager and by whoever applies a net's stored look; the
 // forms are the same as those of the stored look of nodes and links (DiagramGraphic).
 
-#include "core/Failure.h"
+#include "base/Failure.h"
 
 #include <QString>
 #include <QStringList>

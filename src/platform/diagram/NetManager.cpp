@@ -2,7 +2,7 @@
 
 #include "platform/diagram/NetManager.h"
 
-#include "core/UiServices.h"
+#include "base/UiServices.h"
 #include "platform/XmlTemplates.h"
 #include "platform/diagram/NetElements.h"
 #include "platform/diagram/NetFormat.h"

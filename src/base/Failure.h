@@ -1,6 +1,6 @@
 #pragma once
 // The failure that every procedure raises and passes on, with its call trace.
-// Leaf header: any layer, the platform layer included, may include it.
+// Beneath every layer: anything, the platform layer included, may include it.
 
 #include <QByteArray>
 #include <QString>

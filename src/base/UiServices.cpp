@@ -1,4 +1,4 @@
-#include "core/UiServices.h"
+#include "base/UiServices.h"
 
 #include <QApplication>
 #include <QClipboard>
