@@ -349,6 +349,14 @@ void frmDocument::SelectNet(qint32 pNetId) {
     reportStep("SelectNet", false, [&] { require(ofrmTrees).SelectNet(pNetId); });
 }
 
+void frmDocument::RefreshMenuItemsByDelete() {
+    reportStep("RefreshMenuItemsByDelete", false, [&] { require(ofrmTrees).RefreshMenuItemsByDelete(); });
+}
+
+void frmDocument::RefreshTextMenuItems() {
+    reportStep("RefreshTextMenuItems", false, [&] { require(ofrmTrees).RefreshTextMenuItems(); });
+}
+
 void frmDocument::FillProfiles(const ProcessProfiles& pProfiles) {
     reportStep("FillProfiles", false, [&] { require(ofrmTrees).FillProfiles(pProfiles); });
 }

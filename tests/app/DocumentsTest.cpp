@@ -155,9 +155,16 @@ TEST_F(AppTest, AFileThatIsNoProcessDocumentIsReportedAndLeavesNothingBehind) {
 
 TEST_F(AppTest, TheDocumentToolsFollowTheNumberOfOpenDocuments) {
     start();
+    // The net navigation follows the net on show (off on the root net) once a document is open.
+    const QStringList navigation{QStringLiteral("ID_RootNet"), QStringLiteral("ID_ParentNet")};
     const auto documentTools = [&](bool enabled) {
-        for (const QString& id : cApplication::DocumentToolIds())
-            if (tool(id).enabled() != enabled) return false;
+        for (const QString& id : cApplication::DocumentToolIds()) {
+            if (enabled && navigation.contains(id)) continue;
+            if (tool(id).enabled() != enabled) {
+                ADD_FAILURE() << id.toStdString();
+                return false;
+            }
+        }
         return true;
     };
     ASSERT_TRUE(documentTools(false));
@@ -167,6 +174,7 @@ TEST_F(AppTest, TheDocumentToolsFollowTheNumberOfOpenDocuments) {
     EXPECT_TRUE(documentTools(true));
     openThroughDialog(writeDocument(QStringLiteral("b.qmf")));
     EXPECT_TRUE(documentTools(true));
+    for (const QString& id : navigation) EXPECT_FALSE(tool(id).enabled()) << id.toStdString();
     closeActive();  // one of two
     EXPECT_TRUE(documentTools(true));
     app().oNotifier->RaiseDocActivate(app().Documents.at(0)->DocKey);

@@ -4,6 +4,8 @@
 #include "platform/cCustomize.h"
 #include "platform/processmodel/BusinessProcess.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // A document with one activity (1), one state (4), one profile "P1" and the nets 1 and 2.
@@ -74,4 +76,27 @@ TEST_F(ReportFilters, UpdatePutsACopyLastAndMarksTheDocumentChanged) {
     EXPECT_EQ(doc.GetReportFilters().selectText(QStringLiteral("ReportFilter/ReportId")), QStringLiteral("2"));
     EXPECT_EQ(dom.selectNodes(QStringLiteral("/BPDefinition/ReportsFilter")).size(), 1);
     EXPECT_TRUE(doc.IsChanged());
+}
+
+// The save prunes the filters (VerifyReportsData); a filter without its Profiles or Nets list
+// selects nothing of that kind, and the other list is still pruned.
+TEST_F(ReportFilters, AFilterWithoutProfilesOrNetsCountsThemAsEmpty) {
+    const QString text = QString::fromUtf8(kDocument).arg(cCustomize().GetTemplatesFolder());
+    const QString noProfiles =
+        QString(text).remove(QRegularExpression(QStringLiteral("<Profiles><Profile><PfrId>.*</Profiles>\\n")));
+    const QString noNets = QString(text).remove(QRegularExpression(QStringLiteral("<Nets>\\n <Net>.*</Nets>\\n"),
+                                                                   QRegularExpression::DotMatchesEverythingOption));
+    ASSERT_NE(noProfiles, text);
+    ASSERT_NE(noNets, text);
+    for (const QString& document : {noProfiles, noNets}) {
+        SCOPED_TRACE(document == noProfiles ? "without Profiles" : "without Nets");
+        cDocument doc;
+        doc.DocKey = QStringLiteral("K|1");
+        ASSERT_TRUE(doc.DocLoad(1, QString(), document));
+        EXPECT_NO_THROW(doc.VerifyReportsData());
+        const XmlNode filter = doc.GetReportFilters().child(QStringLiteral("ReportFilter"));
+        EXPECT_EQ(filter.selectNodes(QStringLiteral("Profiles/Profile")).size(), document == noProfiles ? 0 : 1);
+        EXPECT_EQ(filter.selectNodes(QStringLiteral("Nets/Net")).size(), document == noNets ? 0 : 1);
+        EXPECT_TRUE(filter.child(QStringLiteral("Profiles")).isNull() == (document == noProfiles));
+    }
 }

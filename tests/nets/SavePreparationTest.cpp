@@ -189,12 +189,7 @@ TEST_F(SavePreparationTest, TheSavedFileCarriesTheMembershipAndNoMark) {
     doc->DocKey = QStringLiteral("K|1");
     ASSERT_TRUE(doc->DocLoad(1, path, QString()));
     cDocumentNetsAccess::BindModel(*doc);
-    try {
-        ASSERT_TRUE(doc->DocSave(false));
-    } catch (const Failure& f) {
-        if (f.description.endsWith(QStringLiteral("is not available yet"))) GTEST_SKIP() << f.description.toStdString();
-        throw;
-    }
+    ASSERT_TRUE(doc->DocSave(false));
     cDocument saved;
     ASSERT_TRUE(saved.DocLoad(2, path, QString()));
     EXPECT_EQ(members(saved, 9), QStringLiteral("A5 A4 A7 A10 S3"));
