@@ -3,12 +3,15 @@
 #include "AppFixture.h"
 
 #include "app/frmMain.h"
+#include "app/frmSplash.h"
+#include "platform/ThreeD.h"
 #include "core/General.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/DockHost.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 
 
@@ -159,4 +162,21 @@ TEST_F(AppTest, ADocumentThatIsNotSavedWhenAskedKeepsTheProgramRunning) {
     EXPECT_TRUE(app().Documents.at(1)->IsChanged());
     // The recent files are in the menu again.
     EXPECT_EQ(recentFileTools().size(), 2);
+}
+
+// Start-up runs before the event loop; the splash window is painted all the same.
+TEST_F(AppTest, TheSplashWindowIsPaintedBeforeTheEventLoopRuns) {
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    frmSplash splash;
+    splash.panelSplash->installEventFilter(&counter);
+    splash.Load();
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_GE(counter.paints, 1);
+    splash.Unload();
 }
