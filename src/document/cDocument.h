@@ -308,6 +308,7 @@ public:
     void ChangeLayout(qint32 layout);
 
     // ---- selection state and documentation panel
+    QString ActividadSeleccionada;  // type of the entity clicked last; "" for the title entity
     void NotifyClickEntity(DiagramNode* node);
     void NotifyClickLink(DiagramLink* link);
     void NotifyClickInDiagram();

@@ -6,14 +6,6 @@
 
 #define PENDING(name) throw Failure(FailureNo::InvalidArgument, QStringLiteral(name " is not available yet"))
 
-void cDocument::AddEntityToBusinessProcess(XmlNode& net, const QString& nodeKey, const QString& entityType) { PENDING("AddEntityToBusinessProcess"); }
-void cDocument::AddLinkToBusinessProcess(const QString& orgKey, const QString& dstKey, const QString& entityPatternPath) { PENDING("AddLinkToBusinessProcess"); }
-void cDocument::AddEntitiesToSubnet(const QString& orgKey, const QString& dstKey) { PENDING("AddEntitiesToSubnet"); }
-void cDocument::SetPermisosOrgFrame(NetManager& netManager) { PENDING("SetPermisosOrgFrame"); }
-void cDocument::RefreshBPByDelete2() { PENDING("RefreshBPByDelete2"); }
-bool cDocument::ExistDataInGraphic(qint32& subProId, qint32& actId, qint32& sttId) { PENDING("ExistDataInGraphic"); }
-bool cDocument::ExistLinkGraphic(qint32 originId, const QString& originType, qint32 destinationId, const QString& destinationType) { PENDING("ExistLinkGraphic"); }
-bool cDocument::StateIsSubProcess(qint32 sttId) { PENDING("StateIsSubProcess"); }
 void cDocument::Copy() { PENDING("Copy"); }
 void cDocument::Cut() { PENDING("Cut"); }
 void cDocument::Paste() { PENDING("Paste"); }
@@ -54,8 +46,6 @@ void cDocument::ChangeEntityLinkZorder(qint32 order) { PENDING("ChangeEntityLink
 void cDocument::ChangeLineStyle(qint32 style) { PENDING("ChangeLineStyle"); }
 void cDocument::ChangeEntitySizeable(bool sizeable) { PENDING("ChangeEntitySizeable"); }
 void cDocument::ShowEntityText(bool show) { PENDING("ShowEntityText"); }
-void cDocument::NotifyClickEntity(DiagramNode* node) { PENDING("NotifyClickEntity"); }
-void cDocument::NotifyClickLink(DiagramLink* link) { PENDING("NotifyClickLink"); }
 bool cDocument::VerificarExisteProfile(const QString& description, const QString& profileId) { PENDING("VerificarExisteProfile"); }
 void cDocument::AddRootItemFromActivity(const QString& description, const QString& profileId, qint32 actId, const QString& entityType) { PENDING("AddRootItemFromActivity"); }
 void cDocument::Buscar(const QString& pActId, qint32 pNetId) { PENDING("Buscar"); }
@@ -73,5 +63,4 @@ void cDocument::ofrmDocument_GrabarDescripcionActividadenTrees(const QString& Pr
 void cDocument::ofrmDocument_RecargarPerfilesComboMenu() { PENDING("ofrmDocument_RecargarPerfilesComboMenu"); }
 void cDocument::ofrmEditExpActivity_UpdateProfiles() { PENDING("ofrmEditExpActivity_UpdateProfiles"); }
 void cDocument::ofrmEditOrgFrame_UpdateProfiles() { PENDING("ofrmEditOrgFrame_UpdateProfiles"); }
-void cDocument::AddDataConditionToLinks(qint32 sttId, qint32 conditionId, const QString& orgKey, const QString& dstKey, const XmlNode& description) { PENDING("AddDataConditionToLinks"); }
 void cDocument::MakeOffset() { PENDING("MakeOffset"); }
