@@ -2,37 +2,24 @@
 // against pugixml's bare parse or print of the same document: the column "ratio" is our time
 // divided by the bare time, so growth and overhead show at a glance.
 
+#include "BenchFigures.h"
 #include "ProcessDocumentGenerator.h"
 
 #include "diagram/DocumentWindow.h"
 #include "document/cDocument.h"
-#include "platform/cCustomize.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <pugixml.hpp>
-
-#include <malloc.h>
-
 #include <algorithm>
-#include <sstream>
 #include <vector>
 
 namespace {
 
-// Freed memory stays with the process: every run then pays the same for fresh pages, and the
-// bare and our figures are not skewed by which of them meets the kernel first.
-const bool heapKept = [] {
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    return true;
-}();
+const bool heapKept = (keepHeap(), true);
 
 struct Fixture {
     QTemporaryDir dir;
@@ -47,9 +34,6 @@ Fixture& fixtureFor(int entities, bool oneNet = false) {
     auto& f = made[{entities, oneNet}];
     if (!f) {
         f = std::make_unique<Fixture>();
-        const QString templates = cCustomize().GetTemplatesFolder();
-        for (const char* folder : {"Entities/Petri", "Net", "Behavior"})
-            QDir().mkpath(templates + QLatin1Char('/') + QLatin1String(folder));
         GeneratedDocumentShape shape;
         // Nets of one size: a subprocess's members are what it reaches in its net, so with
         // nets that grow the saved member lists would grow faster than the document.
@@ -57,62 +41,9 @@ Fixture& fixtureFor(int entities, bool oneNet = false) {
         shape.nets = entities / shape.entitiesPerNet;
         shape.linksPerEntity = 2;
         f->path = f->dir.filePath(oneNet ? QStringLiteral("OneNet.qmf") : QStringLiteral("Generated.qmf"));
-        // As this program saves it: the file names its own path, so loading changes nothing.
-        const QByteArray named = "<FileName><![CDATA[" + f->path.toUtf8() + "]]>";
-        f->bytes = generateProcessDocument(shape, templates).replace("<FileName><![CDATA[Generated]]>", named);
-        QFile out(f->path);
-        out.open(QIODevice::WriteOnly);
-        out.write(f->bytes);
+        f->bytes = writeGeneratedDocument(shape, f->path);
     }
     return *f;
-}
-
-template <class F>
-double medianSeconds(F&& run, int times = 7) {
-    std::vector<double> s;
-    for (int i = 0; i < times; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        s.push_back(double(t.nsecsElapsed()) / 1e9);
-    }
-    std::sort(s.begin(), s.end());
-    return s[s.size() / 2];
-}
-
-double bareParse(const QByteArray& bytes) {
-    return medianSeconds([&] {
-        pugi::xml_document d;
-        benchmark::DoNotOptimize(d.load_buffer(bytes.constData(), size_t(bytes.size())));
-    });
-}
-
-double barePrint(const QByteArray& bytes) {
-    pugi::xml_document d;
-    d.load_buffer(bytes.constData(), size_t(bytes.size()));
-    return medianSeconds([&] {
-        std::ostringstream out;
-        d.save(out, "", pugi::format_raw);
-        benchmark::DoNotOptimize(out.str().size());
-    });
-}
-
-// Runs body once as one iteration of state and adds its time to total.
-template <class F>
-void timedIteration(benchmark::State& state, double& total, F&& body) {
-    QElapsedTimer t;
-    t.start();
-    body();
-    const double s = double(t.nsecsElapsed()) / 1e9;
-    state.SetIterationTime(s);
-    total += s;
-}
-
-void report(benchmark::State& state, double ourTotal, double bare) {
-    const double perIteration = ourTotal / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["bare_ms"] = bare * 1e3;
-    state.counters["ratio"] = bare > 0 ? perIteration / bare : 0;
-    state.counters["us_per_entity"] = perIteration * 1e6 / double(state.range(0));
 }
 
 std::unique_ptr<cDocument> loaded(const QString& path, qint16 capacity = 26) {

@@ -31,6 +31,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -47,6 +48,7 @@ class ProcessAttributes;
 class ProcessProfiles;
 class Notifier;
 class NetManager;
+class NetGraph;
 class SnapshotStore;
 class DiagramControl;
 class DiagramNode;
@@ -480,6 +482,10 @@ private:
     void ApplyNetProperties(const XmlNode& net);
     void ClearMarksInEntities();
     void UpdateSubproIdByQueues(XmlNode& nets);
+    // The walks of UpdateSubproIdByQueues on an index of the nets already built (or one of its
+    // own); dropCopies as emptying the state lists drops the conditions copies. Returns the
+    // subprocesses walked.
+    QSet<qint32> walkMembership(XmlNode& nets, const NetGraph* graph, bool dropCopies);
     void AddEntitiesToSubprocessByLinking(qint32 subProId);
     void AddDataConditionToLinks(qint32 sttId, qint32 conditionId, const QString& orgKey, const QString& dstKey,
                                  const XmlNode& description);

@@ -1,6 +1,7 @@
 #include "docwindow/frmDocument.h"
 
 #include "core/General.h"
+#include "docwindow/FirstPaintMark.h"
 #include "docwindow/frmTrees.h"
 #include "panels/frmDocumentation.h"
 #include "panels/frmTasks.h"
@@ -76,6 +77,7 @@ frmDocument::frmDocument(QWidget* parent)
     placeLayout->addWidget(AddFlow);
     dockArea_->setCentralWidget(diagramPlace);
     AddFlow->hide();
+    markFirstNetPaint(AddFlow);
 
     flowGraficos = new DiagramControl(this);
     flowGraficos->setObjectName(QStringLiteral("flowGraficos"));

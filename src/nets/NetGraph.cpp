@@ -1,14 +1,15 @@
 #include "nets/NetGraph.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
 struct NetGraph::Lazy {
     // Built on first use, per net.
-    std::vector<std::unique_ptr<QHash<QByteArray, int>>> byParent;
-    std::vector<std::unique_ptr<QHash<QByteArray, QList<int>>>> sources;
-    // Built on first use, over all nets: "child|type" -> (text -> first entity).
-    QHash<QByteArray, QHash<QByteArray, int>> firstWith;
+    std::vector<std::unique_ptr<QHash<qint32, int>>> byParent;
+    std::vector<std::unique_ptr<QHash<qint32, QList<int>>>> sources;
+    // Built on first use, over all nets: "child|type" -> (number -> first entity).
+    QHash<QByteArray, QHash<qint32, int>> firstWith;
     QList<int> none;
 };
 
@@ -52,6 +53,16 @@ bool NetGraph::toNumber(std::string_view text, qint32* value) {
     return true;
 }
 
+bool NetGraph::decimalForm(const QByteArray& text, qint32* value) {
+    const qsizetype n = text.size();
+    qsizetype i = n > 0 && text[0] == '-' ? 1 : 0;
+    if (i == n || n - i > 10) return false;
+    if (text[i] == '0' && (n - i > 1 || i == 1)) return false;  // leading zeros, "-0"
+    for (qsizetype k = i; k < n; ++k)
+        if (text[k] < '0' || text[k] > '9') return false;
+    return toNumber(text, value);
+}
+
 bool NetGraph::numberOf(pugi::xml_node element, qint32* value) {
     const pugi::xml_node first = element.first_child();
     if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
@@ -86,7 +97,7 @@ NetGraph::NetGraph(const XmlNode& nets) : root_(nets), lazy_(std::make_unique<La
         Net net;
         net.raw = n;
         net.idText = textOf(n.child("NetId"));
-        if (!netById_.contains(net.idText)) netById_.insert(net.idText, netIndex);
+        if (qint32 id = 0; decimalForm(net.idText, &id) && !netById_.contains(id)) netById_.insert(id, netIndex);
         netByNode_.insert(n.internal_object(), netIndex);
         nets_.push_back(std::move(net));
     }
@@ -104,7 +115,8 @@ NetGraph::NetGraph(const XmlNode& nets) : root_(nets), lazy_(std::make_unique<La
                 entity.net = i;
                 entity.idText = textOf(entity.raw.child("EntityId"));
                 entity.type = QString::fromUtf8(textOf(entity.raw.child("Type")));
-                if (!net.byId.contains(entity.idText)) net.byId.insert(entity.idText, index);
+                if (qint32 id = 0; decimalForm(entity.idText, &id) && !net.byId.contains(id))
+                    net.byId.insert(id, index);
                 net.entities.append(index);
                 entities_.push_back(std::move(entity));
             }
@@ -116,7 +128,7 @@ NetGraph::NetGraph(const XmlNode& nets) : root_(nets), lazy_(std::make_unique<La
 
 NetGraph::~NetGraph() = default;
 
-int NetGraph::findNet(qint32 netId) const { return netById_.value(key(netId), -1); }
+int NetGraph::findNet(qint32 netId) const { return netById_.value(netId, -1); }
 
 int NetGraph::netOf(const XmlNode& netElement) const {
     if (netElement.isNull()) return -1;
@@ -125,40 +137,43 @@ int NetGraph::netOf(const XmlNode& netElement) const {
 
 int NetGraph::findEntity(int net, qint32 entityId) const {
     if (net < 0) return -1;
-    return nets_[size_t(net)].byId.value(key(entityId), -1);
+    return nets_[size_t(net)].byId.value(entityId, -1);
 }
 
 int NetGraph::findByParent(int net, qint32 parentEntityId) const {
     if (net < 0) return -1;
     auto& map = lazy_->byParent[size_t(net)];
     if (!map) {
-        map = std::make_unique<QHash<QByteArray, int>>();
+        map = std::make_unique<QHash<qint32, int>>();
         for (int e : nets_[size_t(net)].entities) {
-            const QByteArray text = textOf(entities_[size_t(e)].raw.child("EntityParentId"));
-            if (!map->contains(text)) map->insert(text, e);
+            qint32 id = 0;
+            if (decimalForm(textOf(entities_[size_t(e)].raw.child("EntityParentId")), &id) && !map->contains(id))
+                map->insert(id, e);
         }
     }
-    return map->value(key(parentEntityId), -1);
+    return map->value(parentEntityId, -1);
 }
 
 const QList<int>& NetGraph::sourcesOf(int net, qint32 entityId) const {
     if (net < 0) return lazy_->none;
     auto& map = lazy_->sources[size_t(net)];
     if (!map) {
-        map = std::make_unique<QHash<QByteArray, QList<int>>>();
+        map = std::make_unique<QHash<qint32, QList<int>>>();
         for (int e : nets_[size_t(net)].entities) {
             for (pugi::xml_node outLinks = entities_[size_t(e)].raw.child("OutLinks"); outLinks;
                  outLinks = outLinks.next_sibling("OutLinks")) {
                 for (pugi::xml_node link = outLinks.child("Link"); link; link = link.next_sibling("Link")) {
                     for (pugi::xml_node dst = link.child("EntityDstId"); dst; dst = dst.next_sibling("EntityDstId")) {
-                        QList<int>& list = (*map)[textOf(dst)];
+                        qint32 id = 0;
+                        if (!decimalForm(textOf(dst), &id)) continue;
+                        QList<int>& list = (*map)[id];
                         if (list.isEmpty() || list.last() != e) list.append(e);
                     }
                 }
             }
         }
     }
-    auto it = map->constFind(key(entityId));
+    auto it = map->constFind(entityId);
     return it == map->constEnd() ? lazy_->none : *it;
 }
 
@@ -166,18 +181,18 @@ int NetGraph::firstWith(const char* child, qint32 value, const QString& type) co
     const QByteArray mapKey = QByteArray(child) + '|' + type.toUtf8();
     auto it = lazy_->firstWith.find(mapKey);
     if (it == lazy_->firstWith.end()) {
-        QHash<QByteArray, int> map;
+        QHash<qint32, int> map;
         for (int e = 0; e < entityCount(); ++e) {
             const Entity& entity = entities_[size_t(e)];
             if (!type.isNull() && entity.type != type) continue;
             for (pugi::xml_node c = entity.raw.child(child); c; c = c.next_sibling(child)) {
-                const QByteArray text = textOf(c);
-                if (!map.contains(text)) map.insert(text, e);
+                qint32 id = 0;
+                if (decimalForm(textOf(c), &id) && !map.contains(id)) map.insert(id, e);
             }
         }
         it = lazy_->firstWith.insert(mapKey, std::move(map));
     }
-    return it->value(key(value), -1);
+    return it->value(value, -1);
 }
 
 // what() names the owner in a failure; it is only called when there is one.
@@ -192,8 +207,27 @@ qint32 NetGraph::numberIn(pugi::xml_node owner, const char* child, const What& w
     return value;
 }
 
+int NetGraph::cachedSlot(const char* child) {
+    static const char* const names[] = {"EntityId", "ActId", "SttId", "SubProId"};
+    for (int i = 0; i < 4; ++i)
+        if (std::strcmp(child, names[i]) == 0) return i;
+    return -1;
+}
+
 qint32 NetGraph::number(int entity, const char* child) const {
-    return numberIn(entities_[size_t(entity)].raw, child, [&] { return describe(entity); });
+    const int slot = cachedSlot(child);
+    if (slot >= 0 && !cached_[slot].empty() && cached_[slot][size_t(entity)])
+        return cachedNumbers_[slot][size_t(entity)];
+    const qint32 value = numberIn(entities_[size_t(entity)].raw, child, [&] { return describe(entity); });
+    if (slot >= 0) {
+        if (cached_[slot].empty()) {
+            cached_[slot].resize(entities_.size(), false);
+            cachedNumbers_[slot].resize(entities_.size(), 0);
+        }
+        cached_[slot][size_t(entity)] = true;
+        cachedNumbers_[slot][size_t(entity)] = value;
+    }
+    return value;
 }
 
 qint32 NetGraph::netNumber(int net, const char* child) const {
@@ -206,6 +240,29 @@ QList<XmlNode> NetGraph::links(int entity) const {
     for (const XmlNode& list : entities_[size_t(entity)].node.children(QStringLiteral("OutLinks")))
         out += list.children(QStringLiteral("Link"));
     return out;
+}
+
+const std::vector<NetGraph::OutLink>& NetGraph::outLinks(int entity) const {
+    if (outLinks_.empty()) outLinks_.resize(entities_.size());
+    auto& slot = outLinks_[size_t(entity)];
+    if (!slot) {
+        slot = std::make_unique<std::vector<OutLink>>();
+        const Entity& e = entities_[size_t(entity)];
+        for (pugi::xml_node list = e.raw.child("OutLinks"); list; list = list.next_sibling("OutLinks")) {
+            for (pugi::xml_node link = list.child("Link"); link; link = link.next_sibling("Link")) {
+                OutLink out;
+                const pugi::xml_node dst = link.child("EntityDstId");
+                if (!dst)
+                    out.state = OutLink::NoDestination;
+                else if (!numberOf(dst, &out.dstId))
+                    out.state = OutLink::NotANumber;
+                else if ((out.dst = findEntity(e.net, out.dstId)) < 0)
+                    out.state = OutLink::NotInNet;
+                slot->push_back(out);
+            }
+        }
+    }
+    return *slot;
 }
 
 QString NetGraph::describe(int entity) const {

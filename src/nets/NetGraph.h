@@ -35,7 +35,7 @@ public:
         pugi::xml_node raw;
         QByteArray idText;       // text of NetId
         QList<int> entities;     // indexes, in document order
-        QHash<QByteArray, int> byId;  // EntityId text -> first entity
+        QHash<qint32, int> byId;  // EntityId in its decimal form -> first entity
     };
 
     explicit NetGraph(const XmlNode& nets);
@@ -68,6 +68,16 @@ public:
     qint32 netNumber(int net, const char* child) const;
     // The entity's Link elements (OutLinks/Link), in document order.
     QList<XmlNode> links(int entity) const;
+    // Where the entity's links (OutLinks/Link) lead, in document order, read once per entity:
+    // the first EntityDstId of each and the entity of the same net that it names, or why there
+    // is none. The walks follow these at every visit.
+    struct OutLink {
+        enum State : quint8 { Found, NoDestination, NotANumber, NotInNet };
+        State state = Found;
+        qint32 dstId = 0;
+        int dst = -1;
+    };
+    const std::vector<OutLink>& outLinks(int entity) const;
     // Words for messages: "the entity 5 (Activity) of the net 2".
     QString describe(int entity) const;
 
@@ -85,14 +95,23 @@ public:
 
 private:
     struct Lazy;
-    static QByteArray key(qint32 value) { return QByteArray::number(value); }
+    // The number a text holds when it is exactly that number's decimal form ("5", "-5"; not
+    // "05", " 5" or "+5"): only those texts match an id written into a query.
+    static bool decimalForm(const QByteArray& text, qint32* value);
     template <class What>
     qint32 numberIn(pugi::xml_node owner, const char* child, const What& what) const;
+
+    // The numbers a walk reads at every visit (EntityId, ActId, SttId, SubProId), read once
+    // per entity; a child that holds no number is read again, and fails, at every use.
+    static int cachedSlot(const char* child);
+    mutable std::vector<qint32> cachedNumbers_[4];
+    mutable std::vector<bool> cached_[4];
+    mutable std::vector<std::unique_ptr<std::vector<OutLink>>> outLinks_;
 
     XmlNode root_;  // keeps the document alive while raw nodes are read
     std::vector<Net> nets_;
     std::vector<Entity> entities_;
-    QHash<QByteArray, int> netById_;
+    QHash<qint32, int> netById_;
     QHash<const void*, int> netByNode_;
     std::unique_ptr<Lazy> lazy_;
 };

@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 ModelBinding::Ptr ModelBinding::direct(const XmlNode& el, const char* name) {
@@ -142,6 +143,14 @@ XmlNode ensureChild(XmlNode parent, const char* name) {
 }
 
 void setPlain(XmlNode parent, const char* name, const QString& value) {
+    // Writing the value a lone text already holds would change nothing: a save sets every
+    // subprocess id and menu reference again, and most of them are as they were.
+    const pugi::xml_node c = parent.raw().child(name);
+    const pugi::xml_node only = c.first_child();
+    if (c && (value.isEmpty() ? !only
+                              : only && only.type() == pugi::node_pcdata && !only.next_sibling() &&
+                                    QAnyStringView::equal(value, QUtf8StringView(only.value()))))
+        return;
     ensureChild(parent, name).setText(value);
 }
 
@@ -181,6 +190,22 @@ XmlNode replaceChildAs(XmlNode parent, const char* name, const XmlNode& node) {
 
 void removeChildren(XmlNode parent, const char* name) {
     for (XmlNode c : parent.children(QLatin1String(name))) parent.removeChild(c);
+}
+
+bool sameTree(pugi::xml_node a, pugi::xml_node b) {
+    if (a.type() != b.type() || std::strcmp(a.name(), b.name()) != 0 || std::strcmp(a.value(), b.value()) != 0)
+        return false;
+    pugi::xml_attribute x = a.first_attribute(), y = b.first_attribute();
+    for (; x && y; x = x.next_attribute(), y = y.next_attribute())
+        if (std::strcmp(x.name(), y.name()) != 0 || std::strcmp(x.value(), y.value()) != 0) return false;
+    return !x && !y && sameChildren(a, b);
+}
+
+bool sameChildren(pugi::xml_node a, pugi::xml_node b) {
+    pugi::xml_node x = a.first_child(), y = b.first_child();
+    for (; x && y; x = x.next_sibling(), y = y.next_sibling())
+        if (!sameTree(x, y)) return false;
+    return !x && !y;
 }
 
 }  // namespace modelxml
