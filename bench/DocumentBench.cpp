@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <sstream>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -29,9 +31,9 @@ struct Fixture {
 
 // One generated file per size, kept for the run. oneNet: every entity in the root net (for
 // drawing it), else nets of 100.
-Fixture& fixtureFor(int entities, bool oneNet = false) {
-    static std::map<std::pair<int, bool>, std::unique_ptr<Fixture>> made;
-    auto& f = made[{entities, oneNet}];
+Fixture& fixtureFor(int entities, bool oneNet = false, int linksPerEntity = 2) {
+    static std::map<std::tuple<int, bool, int>, std::unique_ptr<Fixture>> made;
+    auto& f = made[{entities, oneNet, linksPerEntity}];
     if (!f) {
         f = std::make_unique<Fixture>();
         GeneratedDocumentShape shape;
@@ -39,7 +41,7 @@ Fixture& fixtureFor(int entities, bool oneNet = false) {
         // nets that grow the saved member lists would grow faster than the document.
         shape.entitiesPerNet = oneNet ? entities : 100;
         shape.nets = entities / shape.entitiesPerNet;
-        shape.linksPerEntity = 2;
+        shape.linksPerEntity = linksPerEntity;
         f->path = f->dir.filePath(oneNet ? QStringLiteral("OneNet.qmf") : QStringLiteral("Generated.qmf"));
         f->bytes = writeGeneratedDocument(shape, f->path);
     }
@@ -176,8 +178,58 @@ void BM_DrawRootNet(benchmark::State& state) {
     report(state, total, bare);
 }
 
+// One user edit in one net of N entities and N - 1 links: a node moved (its Left changed), then
+// the edit's snapshot, its undo and its redo, each timed on its own. Argument 2: 1 for whole
+// document snapshots (the reference, as every snapshot was before steps).
+enum class EditPart { Snapshot, Undo, Redo };
+void editStep(benchmark::State& state, EditPart part) {
+    const int n = int(state.range(0));
+    Fixture& f = fixtureFor(n, true, 1);
+    const double bare = barePrint(f.bytes);
+    auto doc = std::make_unique<cDocument>();
+    doc->SetWholeDocumentSnapshots(state.range(1) != 0);
+    doc->DocLoad(1, f.path, QString());
+    doc->CantidadUndoPermitida = 26;
+    doc->LoadNet(1);
+    doc->NetId = 1;
+    XmlNode left = doc->CurrentNet().selectSingleNode(QStringLiteral("Entities/Entity[EntityId=$id]/Graphic/Left"),
+                                                      {{QStringLiteral("id"), double(n / 2)}});
+    if (left.isNull()) {
+        state.SkipWithError("the generated net has no such entity");
+        return;
+    }
+    double total = 0;
+    int x = 0;
+    for (auto _ : state) {
+        left = doc->CurrentNet().selectSingleNode(QStringLiteral("Entities/Entity[EntityId=$id]/Graphic/Left"),
+                                                  {{QStringLiteral("id"), double(n / 2)}});
+        left.setText(QString::number(1000 + (++x % 500)));
+        QElapsedTimer t;
+        t.start();
+        doc->SaveNet();
+        const double snapshot = double(t.nsecsElapsed()) / 1e9;
+        t.restart();
+        doc->Undo();
+        const double undo = double(t.nsecsElapsed()) / 1e9;
+        t.restart();
+        doc->Redo();
+        const double redo = double(t.nsecsElapsed()) / 1e9;
+        const double s = part == EditPart::Snapshot ? snapshot : part == EditPart::Undo ? undo : redo;
+        state.SetIterationTime(s);
+        total += s;
+    }
+    if (doc->UndoPosition() < 2) state.SkipWithError("the history was reset");
+    report(state, total, bare);
+}
+void BM_EditSnapshot(benchmark::State& state) { editStep(state, EditPart::Snapshot); }
+void BM_EditUndo(benchmark::State& state) { editStep(state, EditPart::Undo); }
+void BM_EditRedo(benchmark::State& state) { editStep(state, EditPart::Redo); }
+
 }  // namespace
 
+BENCHMARK(BM_EditSnapshot)->ArgsProduct({{1000, 10000, 50000}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditUndo)->ArgsProduct({{1000, 10000, 50000}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditRedo)->ArgsProduct({{1000, 10000, 50000}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMoved)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -268,9 +268,10 @@ void cApplication::AppDocSaveAs() {
 
 void cApplication::AppDocSaveAll() {
     traced("cApplication.AppDocSaveAll", [&] {
-        // A save cancelled in its dialog leaves that document unsaved; the others go on.
+        // A save cancelled in its dialog leaves that document unsaved; the others go on. Each
+        // save has started its document's history again with a first snapshot: deleting the
+        // snapshot files now would leave the next edit nothing to go back to.
         for (const DocumentCollection::Ptr& document : Documents.list()) document->DocSave(false);
-        if (const auto active = mActiveDocument) active->EliminarArchivosTemporales();
     });
 }
 

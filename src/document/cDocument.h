@@ -123,6 +123,7 @@ public:
     QString MsgRemoveEntitiesByRelated;
     QString MsgRemoveEntityByRelatedToRefined;
     QString MsgRemoveEntityByRelatedButAsk;
+    QString MsgDocUndoNotAvailable;
 
     // ---- caption: FileName at loading, the saved path after a save
     QString Caption() const { return mCaption; }
@@ -159,6 +160,9 @@ public:
     void Undo();
     void Redo();
     qint16 EliminarArchivosTemporales();
+    // Every snapshot holds the whole document (the reference the stored steps are checked
+    // against); off by default. Set it before the history's first snapshot.
+    void SetWholeDocumentSnapshots(bool on);
 
     // ---- saving and closing
     bool DocSave(bool pCloseApp = false);
@@ -428,6 +432,13 @@ private:
     // AddFileToDiskUndoRedo; asRead: the bytes the tree was parsed from, stored as they are
     // when the tree is still exactly their parse.
     void addSnapshot(const QByteArray* asRead);
+    // Stores the snapshot of position: a step from the state shown, or the whole document.
+    void writeSnapshot(qint16 position, const QByteArray* asRead, qint16 oldest);
+    // The tree becomes the state of position to, from the state of the adjacent position from.
+    void restorePosition(qint16 from, qint16 to);
+    // Logs f and tells the user once that undo is not available, and why.
+    void undoNotAvailable(const Failure& f);
+    void historyLost(const Failure& f);
     void writeBackCurrentNet();
     void showRestoredSnapshot(qint16 scrollPosition);
     // The save dialog loop; "" when the user cancelled.
@@ -469,6 +480,11 @@ private:
     qint16 mUndoSinceCleanup = 0;
     bool mUndoTrimmed = false;
     bool mUndoStepBack = false;
+    bool mWholeSnapshots = false;
+    bool mUndoUnavailable = false;  // the user was told; told again after a snapshot worked
+    // Elements of mUnsettledDoc that a parse would read back differently (XmlChangeLog.h).
+    std::vector<pugi::xml_node> mUnsettled;
+    XmlDocument mUnsettledDoc;
 
     // Carries the failures of event handlers back to the raise.
     EventRaiser mEvents;

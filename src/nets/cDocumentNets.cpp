@@ -2,6 +2,7 @@
 
 #include "document/cDocument.h"
 
+#include "core/General.h"
 #include "nets/NetGraph.h"
 #include "platform/BackgroundFileEngine.h"
 #include "platform/diagram/DiagramControl.h"
@@ -124,19 +125,20 @@ void cDocument::ClearMarksInEntities() {
 }
 
 void cDocument::SaveNet() {
-    try {
-        QString entityPatternFolder = requireNode(mDomDefinition, EntitiesPatternPath).text();
-        // A document without a diagram has nothing to write into its net.
-        if (AddFlow) {
-            NetManager netManager;
-            BackgroundFileEngine(*mSnapshots).SaveNet(mCurrentNet, netManager, *AddFlow, entityPatternFolder);
-        }
-        AddFileToDiskUndoRedo();
-    } catch (...) {
-        // The net stays as far as it was written; only the undo history is given up.
-        InicializarVectorSinAgregar();
-        EliminarArchivosTemporales();
-    }
+    // A write-back that fails is reported and takes no snapshot of a net written halfway: the
+    // history is kept, so Undo still goes back to the last state it holds.
+    const bool written = step(
+        [&] {
+            QString entityPatternFolder = requireNode(mDomDefinition, EntitiesPatternPath).text();
+            // A document without a diagram has nothing to write into its net.
+            if (AddFlow) {
+                NetManager netManager;
+                BackgroundFileEngine(*mSnapshots).SaveNet(mCurrentNet, netManager, *AddFlow, entityPatternFolder);
+            }
+        },
+        [](const Failure& f) { General::ReportError(f, QStringLiteral("cDocument.SaveNet")); });
+    // A snapshot that cannot be written is reported by the snapshot itself.
+    if (written) AddFileToDiskUndoRedo();
 }
 
 void cDocument::ApplyNetProperties(const XmlNode& net) {

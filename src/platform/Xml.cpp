@@ -1,5 +1,7 @@
 #include "platform/Xml.h"
 
+#include "platform/XmlChangeLog.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
@@ -15,6 +17,17 @@ struct XmlHolder {
     bool fragment = false; // top-level nodes are detached nodes, not a document's root
     quint64 edits = 0;     // changes since the tree was parsed
     QString parseError;
+    std::unique_ptr<XmlChangeLog> changes;  // running while the undo history notes steps
+
+    // Every change of the tree goes through here before it is made: element is the element
+    // whose children (or text children) change.
+    void noteChange(pugi::xml_node element) {
+        if (!changes || !element || element == attic) return;
+        if (element.type() == pugi::node_document)
+            changes->touchDocument();
+        else
+            changes->touch(element);
+    }
 
     pugi::xml_node atticNode() {
         if (!attic) {
@@ -158,6 +171,7 @@ QString describeParseError(const QByteArray& bytes, const pugi::xml_parse_result
 }
 
 bool parseInto(XmlHolder& h, const QByteArray& utf8Bytes, pugi::xml_encoding encoding) {
+    h.changes.reset();
     h.attic = pugi::xml_node();
     h.parseError.clear();
     h.edits = 0;
@@ -225,9 +239,11 @@ void XmlNode::setText(const QString& value) {
     require("setText");
     ++holder_->edits;
     if (node_.type() == pugi::node_pcdata || node_.type() == pugi::node_cdata || node_.type() == pugi::node_comment) {
+        holder_->noteChange(node_.parent());
         node_.set_value(utf8(value).c_str());
         return;
     }
+    holder_->noteChange(node_);
     // A lone text child takes the new value in place: rewriting a value (every write-back of
     // a net) must not pile replaced text nodes up in the attic.
     pugi::xml_node only = node_.first_child();
@@ -249,6 +265,7 @@ void XmlNode::setFirstChildText(const QString& value) {
 void XmlNode::writeValue(const QString& value) {
     require("writeValue");
     ++holder_->edits;
+    holder_->noteChange(node_);
     if (node_.first_child())
         setFirstChildText(value);
     else
@@ -258,6 +275,7 @@ void XmlNode::writeValue(const QString& value) {
 void XmlNode::setCData(const QString& value) {
     require("setCData");
     ++holder_->edits;
+    holder_->noteChange(node_);
     pugi::xml_node only = node_.first_child();
     if (only && only.type() == pugi::node_cdata && !only.next_sibling()) {
         only.set_value(utf8(value).c_str());
@@ -354,6 +372,8 @@ pugi::xml_node XmlNode::moveInto(XmlNode& child, pugi::xml_node parent, pugi::xm
     ++child.holder_->edits;
     if (child.node_.type() == pugi::node_document || child.node_ == child.holder_->attic)
         throw invalid(QStringLiteral("This node cannot be inserted"), "appendChild");
+    holder_->noteChange(parent);
+    child.holder_->noteChange(child.node_.parent());
     if (child.holder_ == holder_) {
         if (isAncestorOrSelf(child.node_, parent))
             throw invalid(QStringLiteral("A node cannot be inserted below itself"), "appendChild");
@@ -392,6 +412,7 @@ XmlNode XmlNode::removeChild(const XmlNode& child) {
     child.require("removeChild");
     if (child.holder_ != holder_ || child.node_.parent() != node_ || child.node_ == holder_->attic)
         throw invalid(QStringLiteral("The node is not a child of this node"), "removeChild");
+    holder_->noteChange(node_);
     holder_->atticNode().append_move(child.node_);
     return child;
 }
@@ -407,6 +428,7 @@ XmlNode XmlNode::replaceChild(XmlNode& newChild, const XmlNode& oldChild) {
 void XmlNode::removeAllChildren() {
     require("removeAllChildren");
     ++holder_->edits;
+    holder_->noteChange(node_);
     while (pugi::xml_node c = node_.first_child()) {
         if (c == holder_->attic) {
             if (!c.next_sibling()) break;
@@ -420,6 +442,7 @@ void XmlNode::removeAllChildren() {
 XmlNode XmlNode::appendElement(const QString& name) {
     require("appendElement");
     ++holder_->edits;
+    holder_->noteChange(node_);
     pugi::xml_node c = node_.append_child(utf8(name).c_str());
     if (!c) throw invalid(QStringLiteral("An element cannot be added here"), "appendElement");
     return XmlNode(holder_, c);
@@ -428,6 +451,7 @@ XmlNode XmlNode::appendElement(const QString& name) {
 XmlNode XmlNode::appendCData(const QString& value) {
     require("appendCData");
     ++holder_->edits;
+    holder_->noteChange(node_);
     pugi::xml_node c = node_.append_child(pugi::node_cdata);
     if (!c) throw invalid(QStringLiteral("A CDATA section cannot be added here"), "appendCData");
     c.set_value(utf8(value).c_str());
@@ -437,6 +461,7 @@ XmlNode XmlNode::appendCData(const QString& value) {
 XmlNode XmlNode::appendText(const QString& value) {
     require("appendText");
     ++holder_->edits;
+    holder_->noteChange(node_);
     pugi::xml_node c = node_.append_child(pugi::node_pcdata);
     if (!c) throw invalid(QStringLiteral("Text cannot be added here"), "appendText");
     c.set_value(utf8(value).c_str());
@@ -568,6 +593,7 @@ void XmlDocument::setDocumentElement(XmlNode& element) {
     XmlNode old = documentElement();
     if (old == element) return;
     ++holder_->edits;
+    holder_->noteChange(holder_->doc);
     XmlNode docNode = documentNode();
     if (!old.isNull()) docNode.removeChild(old);
     pugi::xml_node first = holder_->doc.first_child();
@@ -639,6 +665,18 @@ XmlDocument XmlDocument::clone() const {
         if (c != holder_->attic) copy.holder_->doc.append_copy(c);
     return copy;
 }
+
+void XmlDocument::startChangeLog() {
+    holder_->changes.reset(new XmlChangeLog(documentElement().node_));
+}
+
+void XmlDocument::stopChangeLog() { holder_->changes.reset(); }
+
+const XmlChangeLog* XmlDocument::changeLog() const { return holder_->changes.get(); }
+
+pugi::xml_node XmlDocument::attic() const { return holder_->atticNode(); }
+
+void XmlDocument::noteEdit() const { ++holder_->edits; }
 
 XmlNode parseXmlElement(const QString& text) {
     auto h = std::make_shared<XmlHolder>();

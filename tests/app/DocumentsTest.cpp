@@ -354,3 +354,29 @@ TEST_F(AppTest, TheProfileComboListsTheProfilesOfTheActiveDocument) {
         if (d->Caption() == withProfiles) app().oNotifier->RaiseDocActivate(d->DocKey);
     EXPECT_EQ(comboList(), (QStringList{"[None]", "Clerk", "Auditor"}));
 }
+
+TEST_F(AppTest, SaveAllLeavesAHistoryThatUndoesTheNextEdit) {
+    start();
+    openThroughDialog(writeDocument(QStringLiteral("other.qmf")));
+    openThroughDialog(writeDocument(QStringLiteral("active.qmf")));
+    cDocument* active = app().ActiveDocument();
+    ASSERT_TRUE(active);
+    // Whole snapshots: the first one after the save is what Undo reads back.
+    active->SetWholeDocumentSnapshots(true);
+    const auto describe = [&](const QString& text) {
+        active->Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Description")).setText(text);
+        active->SaveNet();
+    };
+    describe(QStringLiteral("before the save"));
+
+    click(QStringLiteral("ID_SaveAll"));
+    ASSERT_FALSE(active->IsChanged());
+    const QString saved = active->GetDocumentAsXML();
+    describe(QStringLiteral("after the save"));
+    ASSERT_TRUE(tool(QStringLiteral("ID_Undo")).enabled());
+
+    active->Undo();
+    EXPECT_EQ(active->GetDocumentAsXML().toStdString(), saved.toStdString());
+    EXPECT_EQ(active->UndoPosition(), 1);
+    EXPECT_TRUE(tool(QStringLiteral("ID_Redo")).enabled());
+}
