@@ -23,9 +23,11 @@ void logStep(const char* procedure, const std::function<void()>& statement) {
     });
 }
 
-// A document that cannot be read is named to the user; the command goes on.
+// A document that cannot be read is named to the user with what is wrong in it; the call
+// trace goes to the error log only. The command goes on.
 void reportUnreadable(const Failure& f, const char* procedure) {
-    General::ReportError(f, QLatin1String(procedure));
+    General::ReportError(f, QLatin1String(procedure), QString(), false);
+    ui().message({f.description, General::ApplicationTitle(), MsgIcon::Critical, MsgButtons::Ok});
 }
 }  // namespace
 

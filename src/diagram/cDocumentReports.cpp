@@ -8,12 +8,11 @@
 
 namespace {
 
-// The elements of one filter child list, taken before a pass so removals do not disturb it. A
-// filter without the list selects nothing of that kind: it has nothing to lose.
+// The elements of one filter child list, taken before a pass so removals do not disturb it.
+// A filter without the list has none.
 QList<XmlNode> listed(const XmlNode& filter, const char* container, const char* item) {
     const XmlNode holder = filter.child(QLatin1String(container));
-    if (holder.isNull()) return {};
-    return holder.children(QLatin1String(item));
+    return holder.isNull() ? QList<XmlNode>() : holder.children(QLatin1String(item));
 }
 
 // Removes the first element of list whose child `key` reads as `value`.

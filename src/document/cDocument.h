@@ -420,8 +420,10 @@ private:
     static WindowMaker& windowMaker();
     bool ExistPaths(const QStringList& paths);
     bool UpgradeDocumentVersion();
-    // Refuses a tree that lacks what loading needs, with a message naming the element.
-    void checkRequiredElements() const;
+    // Refuses a tree that lacks what loading needs or that a save could not write, with a
+    // message in the document's words; gives entities without their Mark the default.
+    // Defined with the check, src/nets/DocumentCheck.cpp.
+    void checkDocument();
     // Binds the process model to the tree's BusinessProcess element (made on first use).
     void reloadModel();
     QString modelProcessName();

@@ -1,6 +1,7 @@
 #include "nets/NetGraph.h"
 
 #include <cstring>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -13,22 +14,13 @@ struct NetGraph::Lazy {
     QList<int> none;
 };
 
-namespace {
-void appendText(pugi::xml_node node, std::string& out) {
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) out += c.value();
-        else if (c.type() == pugi::node_element) appendText(c, out);
-    }
-}
-}  // namespace
-
 QByteArray NetGraph::textOf(pugi::xml_node node) {
     if (!node) return {};
     const pugi::xml_node first = node.first_child();
     if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
         return QByteArray(first.value());
     std::string out;
-    appendText(node, out);
+    appendXmlText(node, out);
     return QByteArray::fromStdString(out);
 }
 
@@ -269,4 +261,73 @@ QString NetGraph::describe(int entity) const {
     const Entity& e = entities_[size_t(entity)];
     return QStringLiteral("the entity %1 (%2) of the net %3")
         .arg(QString::fromUtf8(e.idText), e.type, QString::fromUtf8(nets_[size_t(e.net)].idText));
+}
+
+std::optional<double> NetGraph::xpathNumber(const QString& text) {
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && t[i] == QLatin1Char('-')) ++i;
+    qsizetype digits = 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        if (t[i].isDigit() && t[i].unicode() < 128)
+            ++digits;
+        else if (t[i] == QLatin1Char('.') && !point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0) return std::nullopt;
+    return t.toDouble();
+}
+
+qint16 NetGraph::int16Of(const XmlNode& node, const QString& what) {
+    if (node.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("%1 is missing").arg(what));
+    const std::optional<double> value = xpathNumber(node.text());
+    if (!value)
+        throw Failure(FailureNo::TypeMismatch, QStringLiteral("%1 is not a number: '%2'").arg(what, node.text()));
+    const double rounded = std::nearbyint(*value);
+    if (rounded < -32768 || rounded > 32767)
+        throw Failure(FailureNo::Overflow, QStringLiteral("%1 is out of range: '%2'").arg(what, node.text()));
+    return qint16(rounded);
+}
+
+int NetGraph::linkTarget(int entity, const XmlNode& link) const {
+    const XmlNode dstNode = link.child(QStringLiteral("EntityDstId"));
+    qint32 dstId = 0;
+    if (dstNode.isNull() || !numberOf(dstNode.raw(), &dstId))
+        throw Failure(FailureNo::TypeMismatch,
+                      QStringLiteral("A link of %1 has no whole-number EntityDstId").arg(describe(entity)));
+    const int dst = findEntity(entities_[size_t(entity)].net, dstId);
+    if (dst < 0)
+        throw Failure(FailureNo::ObjectNotSet,
+                      QStringLiteral("A link of %1 leads to the entity %2, which the net does not hold")
+                          .arg(describe(entity))
+                          .arg(dstId));
+    return dst;
+}
+
+int NetGraph::outThroughBorders(int border, int from) const {
+    // A parent chain that loops would never end.
+    int dst = border;
+    int steps = 0;
+    while (entities_[size_t(dst)].type == QLatin1String("OutputEntity")) {
+        if (++steps > netCount())
+            throw Failure(FailureNo::InvalidArgument,
+                          QStringLiteral("The parent nets of %1 form a loop").arg(describe(from)));
+        const int at = dst;
+        const qint32 parentNetId = netNumber(entities_[size_t(at)].net, "NetParentId");
+        const int parentNet = findNet(parentNetId);
+        if (parentNet < 0)
+            throw Failure(FailureNo::ObjectNotSet,
+                          QStringLiteral("The parent net %1 of %2 does not exist").arg(parentNetId).arg(describe(at)));
+        const qint32 parentId = number(at, "EntityParentId");
+        dst = findEntity(parentNet, parentId);
+        if (dst < 0)
+            throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The parent net %1 has no entity %2 for %3")
+                                                       .arg(parentNetId)
+                                                       .arg(parentId)
+                                                       .arg(describe(at)));
+    }
+    return dst;
 }

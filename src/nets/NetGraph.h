@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -81,6 +82,14 @@ public:
     // Words for messages: "the entity 5 (Activity) of the net 2".
     QString describe(int entity) const;
 
+    // The entity that a link of entity leads to, in the entity's net; fails on a link without
+    // a whole-number EntityDstId or one that leads to no entity of the net.
+    int linkTarget(int entity, const XmlNode& link) const;
+    // From an OutputEntity out through the borders of the subnets to the first entity of a
+    // parent net that is not an OutputEntity; fails on a missing parent net or entity and on
+    // parent nets that form a loop. from names the entity whose link led there.
+    int outThroughBorders(int border, int from) const;
+
     // Sets the Mark of every Entity of every Net under nets to "0". An entity without a Mark
     // fails (91); the entities before it keep their new mark.
     static void ClearMarks(const XmlNode& nets);
@@ -92,6 +101,12 @@ public:
     static bool toNumber(const QByteArray& text, qint32* value) { return toNumber(std::string_view(text.constData(), size_t(text.size())), value); }
     // The whole number held by an element's text; false when there is none.
     static bool numberOf(pugi::xml_node element, qint32* value);
+    // The number an XPath comparison sees in a text ("7", " 7 ", "07", "7.0", "-.5"); none for
+    // anything else.
+    static std::optional<double> xpathNumber(const QString& text);
+    // A 16-bit whole number as the permission entries and their nets hold it: a number, rounded,
+    // within -32768..32767; anything else fails.
+    static qint16 int16Of(const XmlNode& node, const QString& what);
 
 private:
     struct Lazy;

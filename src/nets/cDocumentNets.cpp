@@ -55,7 +55,14 @@ T lookValue(const XmlNode& net, const char* name, std::optional<T> (*read)(const
 
 qint32 cDocument::AddNet(XmlDocument& dom, qint32 parentNetId, const QString& title) {
     return traced("cDocument.AddNet", [&] {
-        const qint32 netId = lastNetIdOf(dom) + 1;
+        // Net ids stay within the range that every reader of the document holds them in.
+        const qint32 last = lastNetIdOf(dom);
+        if (last >= NetFormat::MaxId)
+            throw Failure(FailureNo::Overflow,
+                          QStringLiteral("The document has no free net id: LastNetId is %1, and a net id is at most %2")
+                              .arg(last)
+                              .arg(NetFormat::MaxId));
+        const qint32 netId = last + 1;
         const QString netPatternFolder = requireNode(dom, NetPatternPath).text();
         const QString entityPatternFolder = requireNode(dom, EntitiesPatternPath).text();
         const XmlNode entry = MakeFirstLanguagesNodeForNets(&dom, title, QString());

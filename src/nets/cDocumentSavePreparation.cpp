@@ -35,35 +35,6 @@ public:
     WaitPointer& operator=(const WaitPointer&) = delete;
 };
 
-// The number an XPath comparison sees in a text ("7", " 7 ", "07", "7.0", "-.5"); none for
-// anything else.
-std::optional<double> xpathNumber(const QString& text) {
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    if (i < t.size() && t[i] == QLatin1Char('-')) ++i;
-    qsizetype digits = 0;
-    bool point = false;
-    for (; i < t.size(); ++i) {
-        if (t[i].isDigit() && t[i].unicode() < 128) ++digits;
-        else if (t[i] == QLatin1Char('.') && !point) point = true;
-        else return std::nullopt;
-    }
-    if (digits == 0) return std::nullopt;
-    return t.toDouble();
-}
-
-// A 16-bit whole number as the permission entries and the nets hold it: a number, rounded,
-// within -32768..32767; anything else fails.
-qint16 int16Of(const XmlNode& node, const QString& what) {
-    if (node.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("%1 is missing").arg(what));
-    const std::optional<double> value = xpathNumber(node.text());
-    if (!value) throw Failure(FailureNo::TypeMismatch, QStringLiteral("%1 is not a number: '%2'").arg(what, node.text()));
-    const double rounded = std::nearbyint(*value);
-    if (rounded < -32768 || rounded > 32767)
-        throw Failure(FailureNo::Overflow, QStringLiteral("%1 is out of range: '%2'").arg(what, node.text()));
-    return qint16(rounded);
-}
-
 // The entity's Properties/Description, which the description steps hand on (the model keeps a
 // copy of it, never the graph's own element).
 XmlNode descriptionOf(const NetGraph& graph, int entity) {
@@ -161,46 +132,10 @@ std::optional<std::vector<pugi::xml_node>> copiesInOrder(pugi::xml_node subproce
 // or out through the output borders of the subnets it lies in.
 template <class Add>
 void reachedFrom(const NetGraph& graph, int entity, const Add& add) {
-    const int net = graph.entity(entity).net;
     for (const XmlNode& link : graph.links(entity)) {
-        const XmlNode dstNode = link.child(QStringLiteral("EntityDstId"));
-        qint32 dstId = 0;
-        if (dstNode.isNull() || !NetGraph::numberOf(dstNode.raw(), &dstId))
-            throw Failure(FailureNo::TypeMismatch,
-                          QStringLiteral("A link of %1 has no whole-number EntityDstId").arg(graph.describe(entity)));
-        int dst = graph.findEntity(net, dstId);
-        if (dst < 0)
-            throw Failure(FailureNo::ObjectNotSet,
-                          QStringLiteral("A link of %1 leads to the entity %2, which the net does not hold")
-                              .arg(graph.describe(entity))
-                              .arg(dstId));
-        const QString& type = graph.entity(dst).type;
-        if (type == QLatin1String("OutputEntity")) {
-            // Climb out through the borders; a parent chain that loops would never end.
-            int steps = 0;
-            while (graph.entity(dst).type == QLatin1String("OutputEntity")) {
-                if (++steps > graph.netCount())
-                    throw Failure(FailureNo::InvalidArgument,
-                                  QStringLiteral("The parent nets of %1 form a loop").arg(graph.describe(entity)));
-                const int border = dst;
-                const qint32 parentNetId = graph.netNumber(graph.entity(border).net, "NetParentId");
-                const int parentNet = graph.findNet(parentNetId);
-                if (parentNet < 0)
-                    throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The parent net %1 of %2 does not exist")
-                                                               .arg(parentNetId)
-                                                               .arg(graph.describe(border)));
-                const qint32 parentId = graph.number(border, "EntityParentId");
-                dst = graph.findEntity(parentNet, parentId);
-                if (dst < 0)
-                    throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The parent net %1 has no entity %2 for %3")
-                                                               .arg(parentNetId)
-                                                               .arg(parentId)
-                                                               .arg(graph.describe(border)));
-            }
-            if (graph.entity(dst).type == QLatin1String("Subprocess")) add(graph.number(dst, "SubProId"));
-        } else if (type == QLatin1String("Subprocess")) {
-            add(graph.number(dst, "SubProId"));
-        }
+        int dst = graph.linkTarget(entity, link);
+        if (graph.entity(dst).type == QLatin1String("OutputEntity")) dst = graph.outThroughBorders(dst, entity);
+        if (graph.entity(dst).type == QLatin1String("Subprocess")) add(graph.number(dst, "SubProId"));
     }
 }
 
@@ -212,13 +147,17 @@ void dropCopiesFrom(ProcessSubprocess& subprocess, qsizetype first) {
     for (qsizetype i = first; i < copies.size(); ++i) list.removeChild(copies[i]);
 }
 
-// Every menu item of every profile, at any depth, by the activity it is bound to.
+// Every menu item of every profile, at any depth, by the activity it is bound to; the
+// submenus wait in a list, so no depth of menus deepens the stack.
 void collectMenuItems(const ProfileMenu& menu, QHash<qint32, QList<ProfileMenuItem>>& byActivity) {
-    for (const ProfileMenuItem& item : menu.GetList()) {
-        // An item whose ActId is no number is bound to no activity.
-        qint32 actId = 0;
-        if (quietStep([&] { actId = item.GetActId(); })) byActivity[actId].append(item);
-        if (item.HasSubItems()) collectMenuItems(item.GetSubMenu(), byActivity);
+    QList<ProfileMenu> pending{menu};
+    while (!pending.isEmpty()) {
+        for (const ProfileMenuItem& item : pending.takeLast().GetList()) {
+            // An item whose ActId is no number is bound to no activity.
+            qint32 actId = 0;
+            if (quietStep([&] { actId = item.GetActId(); })) byActivity[actId].append(item);
+            if (item.HasSubItems()) pending.append(item.GetSubMenu());
+        }
     }
 }
 }  // namespace
@@ -233,10 +172,12 @@ void cDocument::ActualizarEntidades() {
         const auto readNets = [&] {
             QList<NetEntities> out;
             for (const XmlNode& net : mDomDefinition.selectNodes(NetsPath)) {
-                NetEntities n{int16Of(net.child(QStringLiteral("NetId")), QStringLiteral("The NetId of a net")), {}};
+                NetEntities n{
+                    NetGraph::int16Of(net.child(QStringLiteral("NetId")), QStringLiteral("The NetId of a net")), {}};
                 for (const XmlNode& entity : net.selectNodes(QStringLiteral("Entities/Entity"))) {
                     const XmlNode id = entity.child(QStringLiteral("EntityId"));
-                    if (const auto v = id.isNull() ? std::nullopt : xpathNumber(id.text())) n.entityIds.insert(*v);
+                    if (const auto v = id.isNull() ? std::nullopt : NetGraph::xpathNumber(id.text()))
+                        n.entityIds.insert(*v);
                 }
                 out.append(std::move(n));
             }
@@ -262,8 +203,8 @@ void cDocument::ActualizarEntidades() {
                 for (const XmlNode& entry : list.children(QStringLiteral("Entity"))) {
                     const XmlNode c = entry.child(QStringLiteral("EntityId"));
                     const XmlNode e = entry.child(QStringLiteral("NetId"));
-                    const auto cv = c.isNull() ? std::nullopt : xpathNumber(c.text());
-                    const auto ev = e.isNull() ? std::nullopt : xpathNumber(e.text());
+                    const auto cv = c.isNull() ? std::nullopt : NetGraph::xpathNumber(c.text());
+                    const auto ev = e.isNull() ? std::nullopt : NetGraph::xpathNumber(e.text());
                     if (cv && ev) index[{*cv, *ev}].append(entry);
                 }
             }
@@ -275,8 +216,9 @@ void cDocument::ActualizarEntidades() {
             if (nameNode.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("A profile has no PrfId"));
             const XmlNode owner = profileByName.value(nameNode.text());
             for (const XmlNode& entry : profile.selectNodes(QStringLiteral("Entities/Entity"))) {
-                const qint16 c = int16Of(entry.child(QStringLiteral("EntityId")),
-                                         QStringLiteral("The EntityId of a permission entry of the profile %1").arg(nameNode.text()));
+                const qint16 c = NetGraph::int16Of(
+                    entry.child(QStringLiteral("EntityId")),
+                    QStringLiteral("The EntityId of a permission entry of the profile %1").arg(nameNode.text()));
                 if (!nets) nets = readNets();
                 for (const NetEntities& net : *nets) {
                     if (net.entityIds.contains(c)) continue;

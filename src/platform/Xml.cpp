@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
@@ -74,17 +75,6 @@ std::string printNode(const pugi::xml_node& node) {
     StringWriter w;
     node.print(w, "", pugi::format_raw, pugi::encoding_utf8);
     return std::move(w.out);
-}
-
-void appendTextOf(const pugi::xml_node& node, std::string& out) {
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-        switch (c.type()) {
-        case pugi::node_pcdata:
-        case pugi::node_cdata: out += c.value(); break;
-        case pugi::node_element: appendTextOf(c, out); break;
-        default: break;
-        }
-    }
 }
 
 // Compiled queries, one per expression and set of variable names: values are bound, never pasted.
@@ -162,12 +152,72 @@ QByteArray declaredEncoding(const QByteArray& bytes) {
     return m.hasMatch() ? m.captured(1).toLower().toLatin1() : QByteArray();
 }
 
+int lineAt(const QByteArray& bytes, qsizetype offset) {
+    const qsizetype upto = qBound<qsizetype>(0, offset, bytes.size());
+    return 1 + int(std::count(bytes.constBegin(), bytes.constBegin() + upto, '\n'));
+}
+
 QString describeParseError(const QByteArray& bytes, const pugi::xml_parse_result& r) {
-    int line = 1;
-    const qsizetype upto = qMin<qsizetype>(r.offset, bytes.size());
-    for (qsizetype i = 0; i < upto; ++i)
-        if (bytes[i] == '\n') ++line;
-    return QStringLiteral("%1 (line %2)").arg(fromUtf8(r.description())).arg(line);
+    return QStringLiteral("%1 (line %2)").arg(fromUtf8(r.description())).arg(lineAt(bytes, r.offset));
+}
+
+// The offset of the first byte that does not belong to a well-formed UTF-8 sequence
+// (overlong forms, surrogates and values above U+10FFFF included); -1 when there is none.
+qsizetype invalidUtf8At(const QByteArray& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+        if (c >= 0xC2 && c <= 0xDF)
+            length = 2;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return i;
+        }
+        if (i + length > n || p[i + 1] < low || p[i + 1] > high) return i;
+        for (int k = 2; k < length; ++k)
+            if ((p[i + k] & 0xC0) != 0x80) return i;
+        i += length;
+    }
+    return -1;
+}
+
+// Deeper trees are refused when parsed, so no reader of the program (several walk the tree
+// by recursion) meets one.
+constexpr int MaxDepth = 1000;
+
+// The first element nested deeper than MaxDepth; none when the tree is within it.
+pugi::xml_node tooDeep(const pugi::xml_document& doc) {
+    int depth = 0;
+    pugi::xml_node c = doc.first_child();
+    while (c) {
+        if (c.type() == pugi::node_element && c.first_child()) {
+            if (++depth > MaxDepth) return c;
+            c = c.first_child();
+            continue;
+        }
+        while (c && !c.next_sibling()) {
+            c = c.parent();
+            if (c.type() == pugi::node_document) return {};
+            --depth;
+        }
+        if (c) c = c.next_sibling();
+    }
+    return {};
 }
 
 bool parseInto(XmlHolder& h, const QByteArray& utf8Bytes, pugi::xml_encoding encoding) {
@@ -187,10 +237,41 @@ bool parseInto(XmlHolder& h, const QByteArray& utf8Bytes, pugi::xml_encoding enc
         h.doc.reset();
         return false;
     }
+    if (const pugi::xml_node deep = tooDeep(h.doc)) {
+        h.parseError = QStringLiteral("Elements are nested deeper than %1 levels (line %2)")
+                           .arg(MaxDepth)
+                           .arg(lineAt(utf8Bytes, deep.offset_debug()));
+        h.doc.reset();
+        return false;
+    }
     return true;
 }
 
 }  // namespace
+
+// Walks down and back up by the tree's own links: a tree of any depth needs no stack.
+void appendXmlText(const pugi::xml_node& node, std::string& out) {
+    pugi::xml_node c = node.first_child();
+    while (c) {
+        switch (c.type()) {
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+            out += c.value();
+            break;
+        case pugi::node_element:
+            if (c.first_child()) {
+                c = c.first_child();
+                continue;
+            }
+            break;
+        default:
+            break;
+        }
+        while (c && !c.next_sibling() && c != node) c = c.parent();
+        if (!c || c == node) break;
+        c = c.next_sibling();
+    }
+}
 
 // ---------------------------------------------------------------- XmlNode
 
@@ -228,9 +309,9 @@ QString XmlNode::text() const {
         return fromUtf8(first.value());
     std::string out;
     if (node_.type() == pugi::node_document) {
-        appendTextOf(XmlDocument(holder_).documentElement().node_, out);
+        appendXmlText(XmlDocument(holder_).documentElement().node_, out);
     } else {
-        appendTextOf(node_, out);
+        appendXmlText(node_, out);
     }
     return QString::fromStdString(out);
 }
@@ -560,6 +641,18 @@ bool XmlDocument::loadBytes(const QByteArray& bytes) {
         }
         const QString text = decoder.decode(bytes);
         return parseInto(*holder_, text.toUtf8(), pugi::encoding_utf8);
+    }
+    // Text in UTF-8 (no byte-order mark or zero byte of a wider encoding up front) must be
+    // valid UTF-8: pugixml would take any bytes and the next save would write them back.
+    const bool utf16or32 = bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE") || bytes.left(4).contains('\0');
+    if (!utf16or32) {
+        const qsizetype bad = invalidUtf8At(bytes);
+        if (bad >= 0 && (enc.isEmpty() || enc == "utf-8" || enc == "utf8")) {
+            holder_->doc.reset();
+            holder_->attic = pugi::xml_node();
+            holder_->parseError = QStringLiteral("Invalid UTF-8 byte sequence (line %1)").arg(lineAt(bytes, bad));
+            return false;
+        }
     }
     return parseInto(*holder_, bytes, pugi::encoding_auto);
 }

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <utility>
+#include <string>
 #include <variant>
 
 class QIODevice;
@@ -184,3 +185,7 @@ private:
 
 // Parses a fragment of text into a detached element of a new holder; a null node on error.
 XmlNode parseXmlElement(const QString& text);
+
+// Appends the text of all descendants of node (CDATA included, comments excluded) to out,
+// without recursion: the one text gathering of every reader that works on pugixml nodes.
+void appendXmlText(const pugi::xml_node& node, std::string& out);

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -137,7 +138,11 @@ TEST_F(AppTest, AFileThatIsNoProcessDocumentIsReportedAndLeavesNothingBehind) {
     click(QStringLiteral("ID_Open"));
     ASSERT_EQ(driver->messages().size(), 1);
     EXPECT_EQ(driver->messages().at(0).message.icon, MsgIcon::Critical);
-    EXPECT_TRUE(driver->messages().at(0).message.text.contains(QLatin1String("not a well-formed XML document")));
+    const QString said = driver->messages().at(0).message.text;
+    EXPECT_TRUE(said.contains(QLatin1String("not a well-formed XML document"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QFileInfo(bad).canonicalFilePath())) << "the message names the file";
+    EXPECT_FALSE(said.contains(QLatin1String("Source:")) || said.contains(QLatin1String("DocLoad")))
+        << "the call trace stays in the error log: " << said.toStdString();
     EXPECT_EQ(app().Documents.Count(), 0);
     EXPECT_TRUE(recentFileTools().isEmpty());
     EXPECT_EQ(windowMenu().size(), 4);

@@ -29,7 +29,7 @@ const char* kDocument = R"(<?xml version="1.0" encoding="UTF-8"?><BPDefinition>
 </Nets>
 <Profiles><Profile><PfrId><![CDATA[Gone]]></PfrId></Profile><Profile><PfrId><![CDATA[P1]]></PfrId></Profile></Profiles>
 </ReportFilter></ReportsFilter>
-<DovediREVaraz><LastNetId>2</LastNetId><Nets><Net><NetId>1</NetId><NetParentId>0</NetParentId></Net><Net><NetId>2</NetId><NetParentId>1</NetParentId></Net></Nets></DovediREVaraz>
+<DovediREVaraz><LastNetId>2</LastNetId><Nets><Net><NetId>1</NetId><NetParentId>0</NetParentId><Documentation><Languages/></Documentation></Net><Net><NetId>2</NetId><NetParentId>1</NetParentId></Net></Nets></DovediREVaraz>
 <DazuvaBPEngine><BusinessProcess><Properties><Description><Languages/></Description></Properties>
  <Activities><Activity><ActId>1</ActId></Activity></Activities>
  <States><State><SttId>4</SttId></State></States>

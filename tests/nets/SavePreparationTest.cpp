@@ -136,7 +136,8 @@ TEST_F(SavePreparationTest, TheDefinitionIsBroughtInStepWithTheDrawing) {
 
 TEST_F(SavePreparationTest, BordersWhoseParentNetsLoopFailInsteadOfClimbingForever) {
     const QString nets = netXml(1, 0, {}, QStringLiteral("Order")) + netXml(2, 2, {described(act(1, 5, {2}), QStringLiteral("Lost")), border(2, Out, 2)});
-    auto doc = load(documentText(nets, QStringLiteral("<Activities>") + activityXml(5) + QStringLiteral("</Activities>")));
+    auto doc = loadDamaged(
+        documentText(nets, QStringLiteral("<Activities>") + activityXml(5) + QStringLiteral("</Activities>")));
     try {
         prepare(*doc);
         ADD_FAILURE() << "no failure";
@@ -173,7 +174,7 @@ TEST_F(SavePreparationTest, APermissionEntryWithoutANumberFailsWithTheTrace) {
         SCOPED_TRACE(id.toStdString());
         const QString profiles = QStringLiteral("<Profiles>") + profileXml(QStringLiteral("Clerk"), entryXml(id, 1)) +
                                  QStringLiteral("</Profiles>");
-        auto doc = load(documentText(netXml(1, 0, {act(1, 5)}, QStringLiteral("Order")), profiles));
+        auto doc = loadDamaged(documentText(netXml(1, 0, {act(1, 5)}, QStringLiteral("Order")), profiles));
         try {
             doc->ActualizarEntidades();
             ADD_FAILURE() << "no failure";

@@ -1,6 +1,7 @@
 #include "platform/processmodel/ModelBase.h"
 
 #include "platform/processmodel/ModelCollection.h"
+#include "platform/Numbers.h"
 
 #include <QLocale>
 
@@ -62,19 +63,6 @@ void raise(int number, const QString& description, const Where& where) {
     throw Failure(number, description, sourceOf(where));
 }
 
-namespace {
-void appendText(pugi::xml_node n, std::string& out) {
-    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
-        switch (c.type()) {
-        case pugi::node_pcdata:
-        case pugi::node_cdata: out += c.value(); break;
-        case pugi::node_element: appendText(c, out); break;
-        default: break;
-        }
-    }
-}
-}  // namespace
-
 QString textOf(pugi::xml_node n) {
     if (!n) return QString();
     if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) return QString::fromUtf8(n.value());
@@ -83,7 +71,7 @@ QString textOf(pugi::xml_node n) {
     if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
         return QString::fromUtf8(first.value());
     std::string out;
-    appendText(n, out);
+    appendXmlText(n, out);
     return QString::fromStdString(out);
 }
 
@@ -121,17 +109,18 @@ qint32 toInt32(const QString& text, qint32 def, const Where& where) {
 double toDouble(const QString& text, double def, const Where& where) {
     QString t = text.trimmed();
     if (t.isEmpty()) return def;
-    bool ok = false;
-    double v = t.toDouble(&ok);  // C locale: '.'
-    if (!ok) {
-        v = QLocale().toDouble(t, &ok);
+    std::optional<double> v = finiteNumber(t);  // C locale: '.'
+    if (!v) {
+        bool ok = false;
+        const double local = QLocale().toDouble(t, &ok);
+        if (ok) v = local;
         if (!ok && t.count(QLatin1Char(',')) == 1 && !t.contains(QLatin1Char('.'))) {
             t.replace(QLatin1Char(','), QLatin1Char('.'));
-            v = t.toDouble(&ok);
+            v = finiteNumber(t);
         }
     }
-    if (!ok || !std::isfinite(v)) raise(FailureNo::TypeMismatch, QStringLiteral("Type mismatch"), where);
-    return v;
+    if (!v || !std::isfinite(*v)) raise(FailureNo::TypeMismatch, QStringLiteral("Type mismatch"), where);
+    return *v;
 }
 
 QString fromDouble(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
