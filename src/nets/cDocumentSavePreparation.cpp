@@ -8,9 +8,9 @@
 #include "document/cDocument.h"
 
 #include "nets/NetGraph.h"
+#include "platform/controls/Cursors.h"
 #include "platform/processmodel/ProcessModel.h"
 
-#include <QGuiApplication>
 #include <QSet>
 
 #include <cmath>
@@ -19,19 +19,6 @@
 namespace {
 const QString ProfilesPath = QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Profiles/Profile");
 const QString NetsPath = QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net");
-
-// The hourglass for the life of the guard.
-class WaitPointer {
-public:
-    WaitPointer() {
-        if (qGuiApp) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitPointer() {
-        if (qGuiApp) QGuiApplication::restoreOverrideCursor();
-    }
-    WaitPointer(const WaitPointer&) = delete;
-    WaitPointer& operator=(const WaitPointer&) = delete;
-};
 
 // The number an XPath comparison sees in a text ("7", " 7 ", "07", "7.0", "-.5"); none for
 // anything else.
@@ -154,7 +141,7 @@ void cDocument::ActualizarEntidades() {
 
 void cDocument::UpdateBPForSave() {
     traced("cDocument.UpdateBPForSave", [&] {
-        const WaitPointer wait;
+        const platform::PointerGuard wait(Qt::WaitCursor);
         BusinessProcess& process = GetBusinessProcess();
         ProcessActivities activities = process.GetActivities();
         ProcessStates states = process.GetStates();

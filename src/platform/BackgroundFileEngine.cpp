@@ -1,5 +1,7 @@
 #include "platform/BackgroundFileEngine.h"
 
+#include "platform/SnapshotFolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -21,7 +23,7 @@ void SnapshotStore::put(qint32 number, const XmlDocument& dom) {
 
 void SnapshotStore::write(qint32 number, const std::function<bool(QIODevice&)>& fill) {
     if (!dir_) {
-        dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/procyra-undo-XXXXXX"));
+        dir_ = std::make_unique<SnapshotFolder>(QDir::tempPath());
         if (!dir_->isValid()) {
             dir_.reset();
             throw Failure(FailureNo::PathNotFound, QStringLiteral("Cannot create a folder for undo snapshots"),
