@@ -47,9 +47,10 @@ struct Environment {
     QString input;
 };
 
+// Never destroyed: libFuzzer ends the process with exit(), after Qt's own globals are gone.
 inline Environment& environment() {
-    static Environment e;
-    return e;
+    static Environment* e = new Environment;
+    return *e;
 }
 
 inline void start(int* argc, char*** argv) {
