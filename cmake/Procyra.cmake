@@ -9,8 +9,14 @@ target_include_directories(procyra_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(procyra_options INTERFACE
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network Qt6::Svg pugixml::pugixml)
 if(PROCYRA_SANITIZE)
-  target_compile_options(procyra_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  target_link_options(procyra_options INTERFACE -fsanitize=address,undefined)
+  # clang's undefined-behaviour checks include float-to-integer overflow, which GCC's lack;
+  # scripts/sanitize builds with clang. Every finding stops the test that made it.
+  set(PROCYRA_SANITIZERS address,undefined)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(PROCYRA_SANITIZERS address,undefined,float-cast-overflow,signed-integer-overflow)
+  endif()
+  target_compile_options(procyra_options INTERFACE -fsanitize=${PROCYRA_SANITIZERS} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  target_link_options(procyra_options INTERFACE -fsanitize=${PROCYRA_SANITIZERS})
 endif()
 
 set(PROCYRA_PCH_HEADERS

@@ -3,9 +3,12 @@
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "core/General.h"
+#include "platform/SnapshotFolders.h"
+#include "platform/TerminationSignals.h"
 #include "platform/controls/ControlSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QPointer>
 
@@ -85,6 +88,10 @@ int Main(int argc, char** argv) {
         bool show = true;
         ReportError(f.description, f.source, f, extra, title, show);
     });
+    // A logout or kill ends the run through the event loop, so the documents' snapshot folders
+    // go with them; those a crash left behind go now.
+    TerminationSignals::install();
+    quietStep([] { SnapshotFolder::removeStale(QDir::tempPath()); });
     SetCommandLine(QCoreApplication::arguments().mid(1).join(u' '));
     const int code = StartUp() ? QApplication::exec() : 1;
     // Whatever start-up or the run left behind goes before the application does.

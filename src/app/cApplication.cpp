@@ -157,6 +157,10 @@ void cApplication::AppInit() {
             splash->Unload();
             splash->deleteLater();
         }
+        // A settings file that could not be read is told once, over the main window.
+        const QString settingsNotice = SettingsBackend::instance().takeResetNotice();
+        if (!settingsNotice.isEmpty())
+            ui().message({settingsNotice, General::ApplicationTitle(), MsgIcon::Exclamation, MsgButtons::Ok});
 
         // A command line that names no existing file opens nothing and says nothing.
         const QString commandLine = General::CommandLine();

@@ -23,6 +23,7 @@ constexpr int BadFileName = 52;
 constexpr int FileNotFound = 53;
 constexpr int DeviceIoError = 57;
 constexpr int FileAlreadyExists = 58;
+constexpr int DiskFull = 61;
 constexpr int PermissionDenied = 70;
 constexpr int PathNotFound = 76;
 constexpr int ObjectNotSet = 91;

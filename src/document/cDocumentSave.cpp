@@ -5,40 +5,16 @@
 #include "core/General.h"
 #include "base/UiServices.h"
 #include "platform/Notifier.h"
+#include "platform/WholeFile.h"
 #include "platform/cCustomize.h"
+#include "platform/controls/Cursors.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QScopeGuard>
 
 namespace {
 constexpr int SaveDialogFlags = 0x8A402;  // overwrite, extension differs, create, no read-only, explorer
-
-// A pointer shape for the life of the guard (none without a GUI).
-class PointerShape {
-public:
-    explicit PointerShape(Qt::CursorShape shape)
-        : on_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        if (on_) QGuiApplication::setOverrideCursor(shape);
-    }
-    ~PointerShape() {
-        if (on_) QGuiApplication::restoreOverrideCursor();
-    }
-    PointerShape(const PointerShape&) = delete;
-    PointerShape& operator=(const PointerShape&) = delete;
-
-private:
-    bool on_;
-};
-
-struct WaitCursor : PointerShape {
-    WaitCursor() : PointerShape(Qt::WaitCursor) {}
-};
-struct NormalCursor : PointerShape {
-    NormalCursor() : PointerShape(Qt::ArrowCursor) {}
-};
 
 // The read-only attribute of the file, whoever runs the program.
 bool isReadOnly(const QString& path) {
@@ -61,7 +37,7 @@ QString cDocument::askSavePath(const QString& proposedName, const QString& exist
         if (folder.trimmed().isEmpty()) folder = settings.GetWorkFolder();
         FileDialogResult chosen;
         {
-            NormalCursor normal;
+            platform::PointerGuard normal(Qt::ArrowCursor);
             FileDialogRequest request;
             request.filter = QLatin1String(FileFilter);
             request.defaultExt = QLatin1String(FileExtension);
@@ -86,7 +62,7 @@ bool cDocument::saveDocument(bool alwaysAsk, const char* procedure) {
         if (mDomDefinition.isEmpty())
             throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document holds no process document"));
         ActualizarEntidades();
-        std::optional<WaitCursor> wait(std::in_place);
+        std::optional<platform::PointerGuard> wait(std::in_place, Qt::WaitCursor);
         UpdateBPForSave();
         if (alwaysAsk) wait.reset();
         const QString oldCaption = Caption();
@@ -117,10 +93,10 @@ bool cDocument::saveDocument(bool alwaysAsk, const char* procedure) {
             return false;
         }
         if (alwaysAsk) modelRemovePublications();
-        if (!wait) wait.emplace();
+        if (!wait) wait.emplace(Qt::WaitCursor);
 
         if (ofrmDocument) windowStoreDiagram(entitiesPatternPath);
-        mDomDefinition.save(path);
+        WholeFile::write(path, [&](QIODevice& file) { return mDomDefinition.write(file); });
         written = true;
 
         mHasFile = true;

@@ -9,6 +9,7 @@
 #include "core/General.h"
 #include "platform/BackgroundFileEngine.h"
 #include "platform/XmlChangeLog.h"
+#include "platform/controls/Cursors.h"
 #include "platform/diagram/DiagramControl.h"
 #include "platform/processmodel/ModelCollection.h"
 
@@ -23,9 +24,6 @@ namespace {
 class RestoreGuard {
 public:
     explicit RestoreGuard(QObject* window) : window_(qobject_cast<QWidget*>(window)) {
-        // Without a GUI (a tool, the fuzzer) there is no pointer to show.
-        cursor_ = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-        if (cursor_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         if (window_) {
             wasEnabled_ = window_->updatesEnabled();
             window_->setUpdatesEnabled(false);
@@ -33,15 +31,14 @@ public:
     }
     ~RestoreGuard() {
         if (window_) window_->setUpdatesEnabled(wasEnabled_);
-        if (cursor_) QGuiApplication::restoreOverrideCursor();
     }
     RestoreGuard(const RestoreGuard&) = delete;
     RestoreGuard& operator=(const RestoreGuard&) = delete;
 
 private:
+    platform::PointerGuard wait_{Qt::WaitCursor};
     QPointer<QWidget> window_;
     bool wasEnabled_ = true;
-    bool cursor_ = false;
 };
 
 void increment(qint16& counter) {

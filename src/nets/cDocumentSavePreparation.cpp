@@ -8,9 +8,9 @@
 #include "document/cDocument.h"
 
 #include "nets/NetGraph.h"
+#include "platform/controls/Cursors.h"
 #include "platform/processmodel/ProcessModel.h"
 
-#include <QGuiApplication>
 #include <QSet>
 
 #include <cmath>
@@ -21,19 +21,6 @@
 namespace {
 const QString ProfilesPath = QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Profiles/Profile");
 const QString NetsPath = QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net");
-
-// The hourglass for the life of the guard.
-class WaitPointer {
-public:
-    WaitPointer() {
-        if (qGuiApp) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitPointer() {
-        if (qGuiApp) QGuiApplication::restoreOverrideCursor();
-    }
-    WaitPointer(const WaitPointer&) = delete;
-    WaitPointer& operator=(const WaitPointer&) = delete;
-};
 
 // The entity's Properties/Description, which the description steps hand on (the model keeps a
 // copy of it, never the graph's own element).
@@ -237,7 +224,7 @@ void cDocument::ActualizarEntidades() {
 
 void cDocument::UpdateBPForSave() {
     traced("cDocument.UpdateBPForSave", [&] {
-        const WaitPointer wait;
+        const platform::PointerGuard wait(Qt::WaitCursor);
         BusinessProcess& process = GetBusinessProcess();
         ProcessActivities activities = process.GetActivities();
         ProcessStates states = process.GetStates();

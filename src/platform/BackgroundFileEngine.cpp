@@ -1,5 +1,7 @@
 #include "platform/BackgroundFileEngine.h"
 
+#include "platform/SnapshotFolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,12 +24,11 @@ void SnapshotStore::put(qint32 number, const XmlDocument& dom) {
 
 void SnapshotStore::createFolder() {
     if (dir_) return;
-    dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/procyra-undo-XXXXXX"));
+    dir_ = std::make_unique<SnapshotFolder>(QDir::tempPath());
     if (!dir_->isValid()) {
-        const QString why = dir_->errorString();
         dir_.reset();
         throw Failure(FailureNo::PathNotFound,
-                      QStringLiteral("Cannot create a folder for undo snapshots in %1: %2").arg(QDir::tempPath(), why),
+                      QStringLiteral("Cannot create a folder for undo snapshots in %1").arg(QDir::tempPath()),
                       QStringLiteral(" SnapshotStore.put() "));
     }
 }

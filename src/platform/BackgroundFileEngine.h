@@ -8,13 +8,13 @@
 
 #include <QList>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
 
 class DiagramControl;
 class NetManager;
+class SnapshotFolder;
 
 class SnapshotStore {
 public:
@@ -39,7 +39,7 @@ private:
     void createFolder();
     QString pathOf(qint32 number) const;
     void write(qint32 number, const std::function<bool(QIODevice&)>& fill);
-    std::unique_ptr<QTemporaryDir> dir_;  // created on first use, removed with the store
+    std::unique_ptr<SnapshotFolder> dir_;  // created on first use, removed with the store
     QSet<qint32> numbers_;
 };
 

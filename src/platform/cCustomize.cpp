@@ -3,6 +3,7 @@
 #include "platform/controls/ToolBarControl.h"
 
 #include "platform/BuiltinResources.h"
+#include "platform/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTime>
 
@@ -261,12 +261,21 @@ void SettingsBackend::load() {
         warn(QStringLiteral("settings: the settings file '%1' is ignored because %2. It was kept as '%3'; "
                             "the shipped defaults are used until a setting is stored.")
                  .arg(path, problem, aside));
+        resetNotice_ = QStringLiteral(
+                           "Your settings could not be read, so the program starts with the default "
+                           "settings. The old settings file was kept as '%1' (%2).")
+                           .arg(aside, problem);
     } else {
         blockedReason_ = QStringLiteral("The settings file '%1' is ignored because %2, and it could not be kept "
                                         "aside as '%3'; no setting is stored in this run so that it is not "
                                         "overwritten.")
                              .arg(path, problem, aside);
         warn(QStringLiteral("settings: ") + blockedReason_);
+        resetNotice_ = QStringLiteral(
+                           "Your settings could not be read, so the program starts with the default "
+                           "settings. The settings file '%1' could not be kept aside, so no change "
+                           "of the settings is stored in this run (%2).")
+                           .arg(path, problem);
     }
 }
 
@@ -281,18 +290,10 @@ void SettingsBackend::write(const XmlDocument& settings) const {
     if (!QDir().mkpath(config_))
         throw Failure(FailureNo::PathNotFound, QStringLiteral("Cannot create the settings folder '%1'").arg(config_));
     QFile::setPermissions(config_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QString path = settingsFile();
-    QSaveFile f(path);
-    const auto fail = [&](int number) {
-        throw Failure(number, QStringLiteral("Cannot store the settings in '%1': %2").arg(path, f.errorString()));
-    };
-    if (!f.open(QIODevice::WriteOnly))
-        fail(f.error() == QFileDevice::PermissionsError ? FailureNo::PermissionDenied : FailureNo::PathNotFound);
     // The file holds the encoded proxy password: readable by its owner only.
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = settings.toBytes();
-    if (f.write(bytes) != bytes.size()) fail(FailureNo::DeviceIoError);
-    if (!f.commit()) fail(FailureNo::DeviceIoError);
+    WholeFile::write(
+        settingsFile(), [&](QIODevice& file) { return settings.write(file); },
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 template <class Edit>

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 class QObject;
 namespace platform {
@@ -49,6 +50,11 @@ public:
     QStringList listValue(const QString& key) const;
     void setListValue(const QString& key, const QStringList& items);
 
+    // What the user is told once, in the program, about a settings file that could not be
+    // read (reset to the defaults, and where the old file was kept or why nothing is stored);
+    // "" when there is nothing to tell, and on every later call.
+    QString takeResetNotice() { return std::exchange(resetNotice_, QString()); }
+
     // Every cCustomize::FormClosing call of this run: the dialog's object name, in order.
     const QStringList& formClosingCalls() const { return formClosing_; }
     void recordFormClosing(const QString& dialogName) { formClosing_.append(dialogName); }
@@ -69,6 +75,7 @@ private:
     XmlDocument user_;
     XmlDocument defaults_;
     QString blockedReason_;  // set when the settings file could not be read nor moved aside
+    QString resetNotice_;
     QStringList formClosing_;
 };
 

@@ -7,6 +7,7 @@
 #include "core/General.h"
 #include "document/cDocument.h"
 #include "platform/Notifier.h"
+#include "platform/WholeFile.h"
 #include "platform/cCustomize.h"
 
 #include <QDir>
@@ -384,4 +385,29 @@ TEST_F(AppTest, SaveAllLeavesAHistoryThatUndoesTheNextEdit) {
     EXPECT_EQ(active->GetDocumentAsXML().toStdString(), saved.toStdString());
     EXPECT_EQ(active->UndoPosition(), 1);
     EXPECT_TRUE(tool(QStringLiteral("ID_Redo")).enabled());
+}
+
+TEST_F(AppTest, ASaveOnAFullDiskSaysSoNamesTheFileAndKeepsTheOldFileAndTheChanges) {
+    start();
+    const QString path = id(writeDocument(QStringLiteral("docs/full.qmf")));
+    openThroughDialog(path);
+    ASSERT_NE(app().ActiveDocument(), nullptr);
+    app().ActiveDocument()->MarkChanged();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    WholeFile::redirectForTests(QStringLiteral("/dev/full"));  // every byte written meets a full disk
+    driver->answerMessage(MsgResult::Ok);
+    click(QStringLiteral("ID_Save"));
+    WholeFile::redirectForTests({});
+
+    ASSERT_EQ(driver->messages().size(), 1);
+    const QString told = driver->messages().back().message.text;
+    EXPECT_TRUE(told.contains(QStringLiteral("Cannot write '%1': the disk is full").arg(path))) << told.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_TRUE(app().ActiveDocument()->IsChanged());
+    EXPECT_EQ(app().ActiveDocument()->Caption(), path);
 }

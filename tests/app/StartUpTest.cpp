@@ -10,10 +10,15 @@
 #include "platform/cCustomize.h"
 #include "platform/controls/DockHost.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 
+#include <csignal>
 
 TEST_F(AppTest, StartUpWithoutDocumentShowsTheShellWithTheDocumentToolsOff) {
     cApplication& a = start();
@@ -179,4 +184,72 @@ TEST_F(AppTest, TheSplashWindowIsPaintedBeforeTheEventLoopRuns) {
     EXPECT_TRUE(splash.isVisible());
     EXPECT_GE(counter.paints, 1);
     splash.Unload();
+}
+
+TEST_F(AppTest, ASettingsFileThatCannotBeReadIsToldOnceOverTheMainWindow) {
+    const QString settings = SettingsBackend::instance().settingsFile();
+    writeFile(QStringLiteral("config/settings.xml"), "<Settings><UndoCount>9</Settings>");
+    ASSERT_EQ(QDir::cleanPath(root.filePath(QStringLiteral("config/settings.xml"))), QDir::cleanPath(settings));
+    SettingsBackend::resetForTests(root.path());  // the next run reads it
+
+    driver->answerMessage(MsgResult::Ok);
+    start();
+    ASSERT_EQ(driver->messages().size(), 1);
+    const MessageRequest told = driver->messages().back().message;
+    EXPECT_TRUE(told.text.contains(QStringLiteral("default settings"))) << told.text.toStdString();
+    EXPECT_TRUE(told.text.contains(QStringLiteral("'%1.broken'").arg(settings))) << told.text.toStdString();
+    EXPECT_EQ(told.icon, MsgIcon::Exclamation);
+    EXPECT_TRUE(QFile::exists(settings + QStringLiteral(".broken")));
+
+    // Told once: the next run starts silently on the defaults.
+    restart();
+    EXPECT_EQ(driver->messages().size(), 1);
+}
+
+// The real program, as a logout or a kill ends it: the snapshot folder of its open document goes
+// with it, and the one a crashed run left behind went at its start.
+TEST_F(AppTest, ALogoutEndsTheProgramCleanlyAndNoSnapshotFolderStaysBehind) {
+    const QString document = writeDocument(QStringLiteral("docs/Orders.qmf"));
+    const QString temp = root.filePath(QStringLiteral("program-tmp"));
+    QDir().mkpath(temp);
+    // What a crash left: a folder whose lock nobody holds, an hour old.
+    const QString crashed = QDir(temp).filePath(QStringLiteral("procyra-undo-crashed"));
+    QDir().mkpath(crashed);
+    writeFile(QStringLiteral("program-tmp/procyra-undo-crashed/owner.lock"), "12345\n");
+    writeFile(QStringLiteral("program-tmp/procyra-undo-crashed/1.snapshot"), "<BPDefinition/>");
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString& name : {QStringLiteral("owner.lock"), QStringLiteral("1.snapshot")}) {
+        QFile f(crashed + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+    }
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("PROCYRA_HOME"), root.path());  // the pattern folders of the document are there
+    env.insert(QStringLiteral("TMPDIR"), temp);
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(PROCYRA_PROGRAM), {document});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    // The document is open once its first snapshot is on disk; the crashed run's folder is gone.
+    const auto snapshotFolders = [&] {
+        return QDir(temp).entryList({QStringLiteral("procyra-undo-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    };
+    const auto opened = [&] {
+        const QStringList folders = snapshotFolders();
+        return folders.size() == 1 && folders[0] != QLatin1String("procyra-undo-crashed") &&
+               QFile::exists(QDir(temp).filePath(folders[0] + QStringLiteral("/1.snapshot")));
+    };
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired() && !opened()) QThread::msleep(50);
+    ASSERT_TRUE(opened()) << snapshotFolders().join(u' ').toStdString();
+
+    program.terminate();  // SIGTERM
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 128 + SIGTERM);
+    EXPECT_EQ(snapshotFolders(), QStringList());
 }

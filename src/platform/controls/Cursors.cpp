@@ -12,6 +12,10 @@ int& screenSlot() {
     static int pointer = Cursors::Default;
     return pointer;
 }
+
+// A plain core application (a tool, the fuzzer) has no pointer: QGuiApplication's pointer
+// calls would treat it as a GUI one.
+bool hasPointer() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 }  // namespace
 
 QCursor Cursors::cursorFor(int pointer, const QPixmap& icon) {
@@ -41,6 +45,10 @@ QCursor Cursors::cursorFor(int pointer, const QPixmap& icon) {
 
 void Cursors::setScreenPointer(int pointer, const QPixmap& icon) {
     traced("Cursors.setScreenPointer", [&] {
+        if (!hasPointer()) {
+            screenSlot() = pointer;
+            return;
+        }
         if (pointer == Default) {
             while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
             screenSlot() = Default;
@@ -56,6 +64,14 @@ void Cursors::setScreenPointer(int pointer, const QPixmap& icon) {
 }
 
 int Cursors::screenPointer() { return screenSlot(); }
+
+PointerGuard::PointerGuard(Qt::CursorShape shape) : on_(hasPointer()) {
+    if (on_) QGuiApplication::setOverrideCursor(shape);
+}
+
+PointerGuard::~PointerGuard() {
+    if (on_) QGuiApplication::restoreOverrideCursor();
+}
 
 void Cursors::setPointer(QWidget* widget, int pointer, const QPixmap& icon) {
     traced("Cursors.setPointer", [&] {

@@ -28,4 +28,18 @@ public:
     static void setPointer(QWidget* widget, int pointer, const QPixmap& icon = {});
 };
 
+// A pointer shape over the whole program for the life of the guard (the hourglass while a
+// document is saved or restored). Without a GUI application (a tool, the fuzzer) there is no
+// pointer and the guard does nothing.
+class PointerGuard {
+public:
+    explicit PointerGuard(Qt::CursorShape shape);
+    ~PointerGuard();
+    PointerGuard(const PointerGuard&) = delete;
+    PointerGuard& operator=(const PointerGuard&) = delete;
+
+private:
+    bool on_;
+};
+
 }  // namespace platform

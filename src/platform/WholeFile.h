@@ -1,0 +1,25 @@
+#pragma once
+// Files written whole or not at all. The bytes go into a temporary file beside the target,
+// which replaces the old file only once every byte is on disk (QSaveFile). Every write is
+// checked as it happens: QSaveFile alone reports a write that failed inside its buffer as
+// "Unknown error", and a failure of its last flush not at all, so a shortened file could
+// replace a whole one on a full disk.
+
+#include <QFileDevice>
+#include <QString>
+
+#include <functional>
+
+namespace WholeFile {
+
+// fill writes the content into the device it is given; false when a write failed. A file that
+// cannot be written fails, naming path and why, and the old file stays as it was:
+// 70 no permission, 76 no such folder, 61 the disk is full, 57 any other fault. permissions,
+// when given, are the new file's.
+void write(const QString& path, const std::function<bool(QIODevice&)>& fill, QFileDevice::Permissions permissions = {});
+
+// Tests only: every file's bytes go to this device file instead (/dev/full: a full disk);
+// "" writes real files again. Nothing is renamed or replaced while it is set.
+void redirectForTests(const QString& deviceFile);
+
+}  // namespace WholeFile
