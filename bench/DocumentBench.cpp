@@ -2,37 +2,26 @@
 // against pugixml's bare parse or print of the same document: the column "ratio" is our time
 // divided by the bare time, so growth and overhead show at a glance.
 
+#include "BenchFigures.h"
 #include "ProcessDocumentGenerator.h"
 
 #include "diagram/DocumentWindow.h"
 #include "document/cDocument.h"
-#include "platform/cCustomize.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <pugixml.hpp>
-
-#include <malloc.h>
-
 #include <algorithm>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 namespace {
 
-// Freed memory stays with the process: every run then pays the same for fresh pages, and the
-// bare and our figures are not skewed by which of them meets the kernel first.
-const bool heapKept = [] {
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    return true;
-}();
+const bool heapKept = (keepHeap(), true);
 
 struct Fixture {
     QTemporaryDir dir;
@@ -42,77 +31,21 @@ struct Fixture {
 
 // One generated file per size, kept for the run. oneNet: every entity in the root net (for
 // drawing it), else nets of 100.
-Fixture& fixtureFor(int entities, bool oneNet = false) {
-    static std::map<std::pair<int, bool>, std::unique_ptr<Fixture>> made;
-    auto& f = made[{entities, oneNet}];
+Fixture& fixtureFor(int entities, bool oneNet = false, int linksPerEntity = 2) {
+    static std::map<std::tuple<int, bool, int>, std::unique_ptr<Fixture>> made;
+    auto& f = made[{entities, oneNet, linksPerEntity}];
     if (!f) {
         f = std::make_unique<Fixture>();
-        const QString templates = cCustomize().GetTemplatesFolder();
-        for (const char* folder : {"Entities/Petri", "Net", "Behavior"})
-            QDir().mkpath(templates + QLatin1Char('/') + QLatin1String(folder));
         GeneratedDocumentShape shape;
         // Nets of one size: a subprocess's members are what it reaches in its net, so with
         // nets that grow the saved member lists would grow faster than the document.
         shape.entitiesPerNet = oneNet ? entities : 100;
         shape.nets = entities / shape.entitiesPerNet;
-        shape.linksPerEntity = 2;
+        shape.linksPerEntity = linksPerEntity;
         f->path = f->dir.filePath(oneNet ? QStringLiteral("OneNet.qmf") : QStringLiteral("Generated.qmf"));
-        // As this program saves it: the file names its own path, so loading changes nothing.
-        const QByteArray named = "<FileName><![CDATA[" + f->path.toUtf8() + "]]>";
-        f->bytes = generateProcessDocument(shape, templates).replace("<FileName><![CDATA[Generated]]>", named);
-        QFile out(f->path);
-        out.open(QIODevice::WriteOnly);
-        out.write(f->bytes);
+        f->bytes = writeGeneratedDocument(shape, f->path);
     }
     return *f;
-}
-
-template <class F>
-double medianSeconds(F&& run, int times = 7) {
-    std::vector<double> s;
-    for (int i = 0; i < times; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        s.push_back(double(t.nsecsElapsed()) / 1e9);
-    }
-    std::sort(s.begin(), s.end());
-    return s[s.size() / 2];
-}
-
-double bareParse(const QByteArray& bytes) {
-    return medianSeconds([&] {
-        pugi::xml_document d;
-        benchmark::DoNotOptimize(d.load_buffer(bytes.constData(), size_t(bytes.size())));
-    });
-}
-
-double barePrint(const QByteArray& bytes) {
-    pugi::xml_document d;
-    d.load_buffer(bytes.constData(), size_t(bytes.size()));
-    return medianSeconds([&] {
-        std::ostringstream out;
-        d.save(out, "", pugi::format_raw);
-        benchmark::DoNotOptimize(out.str().size());
-    });
-}
-
-// Runs body once as one iteration of state and adds its time to total.
-template <class F>
-void timedIteration(benchmark::State& state, double& total, F&& body) {
-    QElapsedTimer t;
-    t.start();
-    body();
-    const double s = double(t.nsecsElapsed()) / 1e9;
-    state.SetIterationTime(s);
-    total += s;
-}
-
-void report(benchmark::State& state, double ourTotal, double bare) {
-    const double perIteration = ourTotal / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["bare_ms"] = bare * 1e3;
-    state.counters["ratio"] = bare > 0 ? perIteration / bare : 0;
-    state.counters["us_per_entity"] = perIteration * 1e6 / double(state.range(0));
 }
 
 std::unique_ptr<cDocument> loaded(const QString& path, qint16 capacity = 26) {
@@ -245,8 +178,58 @@ void BM_DrawRootNet(benchmark::State& state) {
     report(state, total, bare);
 }
 
+// One user edit in one net of N entities and N - 1 links: a node moved (its Left changed), then
+// the edit's snapshot, its undo and its redo, each timed on its own. Argument 2: 1 for whole
+// document snapshots (the reference, as every snapshot was before steps).
+enum class EditPart { Snapshot, Undo, Redo };
+void editStep(benchmark::State& state, EditPart part) {
+    const int n = int(state.range(0));
+    Fixture& f = fixtureFor(n, true, 1);
+    const double bare = barePrint(f.bytes);
+    auto doc = std::make_unique<cDocument>();
+    doc->SetWholeDocumentSnapshots(state.range(1) != 0);
+    doc->DocLoad(1, f.path, QString());
+    doc->CantidadUndoPermitida = 26;
+    doc->LoadNet(1);
+    doc->NetId = 1;
+    XmlNode left = doc->CurrentNet().selectSingleNode(QStringLiteral("Entities/Entity[EntityId=$id]/Graphic/Left"),
+                                                      {{QStringLiteral("id"), double(n / 2)}});
+    if (left.isNull()) {
+        state.SkipWithError("the generated net has no such entity");
+        return;
+    }
+    double total = 0;
+    int x = 0;
+    for (auto _ : state) {
+        left = doc->CurrentNet().selectSingleNode(QStringLiteral("Entities/Entity[EntityId=$id]/Graphic/Left"),
+                                                  {{QStringLiteral("id"), double(n / 2)}});
+        left.setText(QString::number(1000 + (++x % 500)));
+        QElapsedTimer t;
+        t.start();
+        doc->SaveNet();
+        const double snapshot = double(t.nsecsElapsed()) / 1e9;
+        t.restart();
+        doc->Undo();
+        const double undo = double(t.nsecsElapsed()) / 1e9;
+        t.restart();
+        doc->Redo();
+        const double redo = double(t.nsecsElapsed()) / 1e9;
+        const double s = part == EditPart::Snapshot ? snapshot : part == EditPart::Undo ? undo : redo;
+        state.SetIterationTime(s);
+        total += s;
+    }
+    if (doc->UndoPosition() < 2) state.SkipWithError("the history was reset");
+    report(state, total, bare);
+}
+void BM_EditSnapshot(benchmark::State& state) { editStep(state, EditPart::Snapshot); }
+void BM_EditUndo(benchmark::State& state) { editStep(state, EditPart::Undo); }
+void BM_EditRedo(benchmark::State& state) { editStep(state, EditPart::Redo); }
+
 }  // namespace
 
+BENCHMARK(BM_EditSnapshot)->ArgsProduct({{1000, 10000, 50000}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditUndo)->ArgsProduct({{1000, 10000, 50000}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditRedo)->ArgsProduct({{1000, 10000, 50000}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMoved)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,12 +1,10 @@
 // Writes a generated process document: generate-document <nets> <entities per net> <links> <file>
-// Its pattern folders name the templates folder of the settings.
+// Its pattern folders name the templates folder of the settings (made when missing) and its
+// FileName names the file, as this program saves it.
 
 #include "ProcessDocumentGenerator.h"
 
-#include "platform/cCustomize.h"
-
 #include <QCoreApplication>
-#include <QFile>
 
 #include <cstdio>
 
@@ -27,11 +25,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nets >= 1, 0 <= entities per net <= 32000, links >= 0\n");
         return 2;
     }
-    QFile out(args[4]);
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (writeGeneratedDocument(shape, args[4]).isEmpty()) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(args[4]));
         return 1;
     }
-    out.write(generateProcessDocument(shape, cCustomize().GetTemplatesFolder()));
     return 0;
 }

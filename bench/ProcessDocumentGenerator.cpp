@@ -1,6 +1,10 @@
 #include "ProcessDocumentGenerator.h"
 
+#include "platform/cCustomize.h"
 #include "platform/processmodel/ProcessModel.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <string>
 
@@ -69,8 +73,8 @@ QByteArray generateProcessDocument(const GeneratedDocumentShape& shape, const QS
             nets += "</Properties><Documentation><Languages/></Documentation><ExtendedDocumentation/>";
             put(nets, "<Graphic><Left>", 300 + (i % 20) * 1500, "</Left><Top>", 300 + (i / 20) * 1200,
                 "</Top><Width>1200</Width><Height>600</Height></Graphic><OutLinks>");
-            for (int l = 1; l <= shape.linksPerEntity && i + l < perNet; ++l)
-                put(nets, "<Link><LinkId>", ++linkId, "</LinkId><EntityDstId>", entityId + l,
+            for (int l = 1; l <= shape.linksPerEntity && (shape.closed || i + l < perNet); ++l)
+                put(nets, "<Link><LinkId>", ++linkId, "</LinkId><EntityDstId>", (i + l) % perNet + 2,
                     "</EntityDstId><Type>Common_Link</Type><SttId>0</SttId><ConditionId>0</ConditionId>"
                     "<ExtendedDocumentation/></Link>");
             nets += "</OutLinks></Entity>";
@@ -121,4 +125,16 @@ QByteArray generateProcessDocument(const GeneratedDocumentShape& shape, const QS
            "</Subprocesses><Attributes/><Profiles/><Tasks/><Resources/><ResourceStructures/><Publications/>"
            "</BusinessProcess></DazuvaBPEngine></BPDefinition>";
     return QByteArray::fromStdString(out);
+}
+
+QByteArray writeGeneratedDocument(const GeneratedDocumentShape& shape, const QString& path) {
+    const QString templates = cCustomize().GetTemplatesFolder();
+    for (const char* folder : {"Entities/Petri", "Net", "Behavior"})
+        QDir().mkpath(templates + QLatin1Char('/') + QLatin1String(folder));
+    const QByteArray named = "<FileName><![CDATA[" + path.toUtf8() + "]]>";
+    const QByteArray bytes =
+        generateProcessDocument(shape, templates).replace("<FileName><![CDATA[Generated]]>", named);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return {};
+    return bytes;
 }

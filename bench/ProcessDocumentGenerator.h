@@ -10,7 +10,13 @@ struct GeneratedDocumentShape {
     int nets = 1;              // the root net and nets - 1 subnets
     int entitiesPerNet = 100;  // besides the title entity (at most 32000)
     int linksPerEntity = 1;    // each entity links to the next ones in its net
+    bool closed = false;       // the last entities link round to the first ones: one cycle
 };
 
 // The document as UTF-8 XML text; its pattern folders lie under templatesFolder.
 QByteArray generateProcessDocument(const GeneratedDocumentShape& shape, const QString& templatesFolder);
+
+// Generates the document as this program saves it (FileName names path, so loading it changes
+// nothing), makes its pattern folders under the settings' templates folder and writes it to
+// path. Returns the bytes written.
+QByteArray writeGeneratedDocument(const GeneratedDocumentShape& shape, const QString& path);

@@ -67,6 +67,18 @@ void cApplication::setActiveDocument(const std::shared_ptr<cDocument>& document)
                                            [this](bool enabled) { ActiveDocument_ActualizarUndo(enabled); });
     mActiveConnections << document->handle(&cDocument::ActualizarRedo, this, QStringLiteral("cApplication.ActiveDocument_ActualizarRedo"),
                                            [this](bool enabled) { ActiveDocument_ActualizarRedo(enabled); });
+    mActiveConnections << document->handle(&cDocument::ActualizarShowGrid, this,
+                                           QStringLiteral("cApplication.ActiveDocument_ActualizarShowGrid"),
+                                           [this](bool state) { ActiveDocument_ActualizarShowGrid(state); });
+    mActiveConnections << document->handle(&cDocument::ActualizarSnapToGrid, this,
+                                           QStringLiteral("cApplication.ActiveDocument_ActualizarSnapToGrid"),
+                                           [this](bool state) { ActiveDocument_ActualizarSnapToGrid(state); });
+    mActiveConnections << document->handle(&cDocument::ActualizarGridSize, this,
+                                           QStringLiteral("cApplication.ActiveDocument_ActualizarGridSize"),
+                                           [this](const QString& value) { ActiveDocument_ActualizarGridSize(value); });
+    mActiveConnections << document->handle(&cDocument::RecargarPerfilesComboMenu, this,
+                                           QStringLiteral("cApplication.ActiveDocument_RecargarPerfilesComboMenu"),
+                                           [this](cDocument* oDoc) { ActiveDocument_RecargarPerfilesComboMenu(oDoc); });
 }
 
 qint32 cApplication::GetNextDocId() {
@@ -91,6 +103,22 @@ void cApplication::AppInit() {
         frmDocument::setMdiArea(ofrmMain->workArea);
         connect(oToolMain, &platform::ToolBarControl::toolClick, this,
                 [this](platform::Tool* tool) { oToolMain_ToolClick(tool); });
+        // The zoom box's handlers report their failures here, at the slot.
+        const auto zoomBox = [](const char* handler, auto work) {
+            return [handler, work](auto... args) {
+                step([&] { work(args...); },
+                     [handler](const Failure& f) {
+                         General::ReportError(f, QStringLiteral("cApplication.") + QLatin1String(handler));
+                     });
+            };
+        };
+        connect(oToolMain, &platform::ToolBarControl::toolGotFocus, this,
+                zoomBox("oToolMain_ToolGotFocus", [this](platform::Tool* tool) { oToolMain_ToolGotFocus(tool); }));
+        connect(oToolMain, &platform::ToolBarControl::toolKeyPress, this,
+                zoomBox("oToolMain_ToolKeyPress",
+                        [this](platform::Tool* tool, int* key) { oToolMain_ToolKeyPress(tool, key); }));
+        connect(oToolMain, &platform::ToolBarControl::toolLostFocus, this,
+                zoomBox("oToolMain_ToolLostFocus", [this](platform::Tool* tool) { oToolMain_ToolLostFocus(tool); }));
 
         ofrmMain->ChangeSettings();
         settings.RestoreToolbar(*oToolMain);
@@ -147,8 +175,9 @@ void cApplication::AppClose() {
     step([&] { DeleteMRUs(); }, reportStep);
     step([&] { cCustomize().SaveToolbar(*oToolMain); }, reportStep);
 
-    // Every document is asked about once, in the order of Documents. A document whose save
-    // was cancelled or failed stays open with its changes.
+    // Every document is asked about once, in the order of Documents. A document that stays
+    // open (the question cancelled or closed, its save cancelled or failed) keeps its changes
+    // and ends the shut-down: the program goes on and nothing more is asked.
     const QList<DocumentCollection::Ptr> open = Documents.list();
     for (const DocumentCollection::Ptr& document : open) {
         if (!Documents.holds(document.get())) continue;
@@ -158,6 +187,7 @@ void cApplication::AppClose() {
                 document->DocClose(true);
             },
             reportStep);
+        if (Documents.holds(document.get())) break;
     }
     if (!Documents.isEmpty()) {
         // The program goes on with the documents that stayed open.

@@ -138,6 +138,11 @@ public:
     // The click handler of the main toolbar and menus: runs the command of the tool's ID
     // and reports any failure. Connected to the toolbar's toolClick.
     void oToolMain_ToolClick(platform::Tool* tool);
+    // The zoom box: its text on getting the focus, the keys it takes (digits, Backspace, the
+    // point; Enter and Escape leave it) and its value applied when it loses the focus.
+    void oToolMain_ToolGotFocus(platform::Tool* tool);
+    void oToolMain_ToolKeyPress(platform::Tool* tool, int* keyAscii);
+    void oToolMain_ToolLostFocus(platform::Tool* tool);
 
     // Enables (True) or disables (False) every tool that needs an open document.
     void ToolbarChangeStatus(bool enabled);
@@ -156,6 +161,15 @@ public:
     void oNotifier_DocChangeCaption(const QString& oldCaption, const QString& newPath);
     void oNotifier_DocDestroy(const QString& DocKey);
     void oNotifier_DisconnectByError();
+
+    // Handlers of the active document's grid and profile events.
+    void ActiveDocument_ActualizarShowGrid(bool State);
+    void ActiveDocument_ActualizarSnapToGrid(bool State);
+    // Selects the grid-size entry whose text is Valor, exactly; adds it at the end when missing.
+    void ActiveDocument_ActualizarGridSize(const QString& Valor);
+    void ActiveDocument_RecargarPerfilesComboMenu(cDocument* oDoc);
+    // The colour dialog: the chosen colour (BGR), or -1 when cancelled or failed. Never throws.
+    qint32 SelectMoreColor();
 
     // True while code changes tool states: clicks are ignored meanwhile.
     bool updatingTools() const { return lUpdatingTools; }
@@ -195,6 +209,8 @@ private:
     // Gives the focus to the first window whose caption is the tool's ID.
     void windowListStep(platform::Tool& tool);
     void zoomStep(qint32 step);
+    // A split tool shows the picture of the choice (none: keeps its own) and keeps value as tag.
+    void splitToolChoice(const QString& splitId, const QString& choiceId, qint32 value);
 
     // ---- members
     std::shared_ptr<cDocument> mActiveDocument;
@@ -206,6 +222,7 @@ private:
     bool lSkinChanged = false;
     bool lLanguageChanged = false;
     QString mColorToolId;
+    QString mZoomTextOnFocus;
     QString mNoProfileText;
     bool lNewDocumentCaption = false;
     bool lTemplatesVisible = false;

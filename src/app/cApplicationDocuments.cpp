@@ -23,9 +23,11 @@ void logStep(const char* procedure, const std::function<void()>& statement) {
     });
 }
 
-// A document that cannot be read is named to the user; the command goes on.
+// A document that cannot be read is named to the user with what is wrong in it; the call
+// trace goes to the error log only. The command goes on.
 void reportUnreadable(const Failure& f, const char* procedure) {
-    General::ReportError(f, QLatin1String(procedure));
+    General::ReportError(f, QLatin1String(procedure), QString(), false);
+    ui().message({f.description, General::ApplicationTitle(), MsgIcon::Critical, MsgButtons::Ok});
 }
 }  // namespace
 
@@ -268,9 +270,10 @@ void cApplication::AppDocSaveAs() {
 
 void cApplication::AppDocSaveAll() {
     traced("cApplication.AppDocSaveAll", [&] {
-        // A save cancelled in its dialog leaves that document unsaved; the others go on.
+        // A save cancelled in its dialog leaves that document unsaved; the others go on. Each
+        // save has started its document's history again with a first snapshot: deleting the
+        // snapshot files now would leave the next edit nothing to go back to.
         for (const DocumentCollection::Ptr& document : Documents.list()) document->DocSave(false);
-        if (const auto active = mActiveDocument) active->EliminarArchivosTemporales();
     });
 }
 

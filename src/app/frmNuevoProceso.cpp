@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -53,7 +54,7 @@ frmNuevoProceso::frmNuevoProceso(QWidget* owner)
         handle("tbActions_ButtonMenuClick", [&] { tbActions_ButtonMenuClick(text); });
     });
 
-    // The two headings are the same in every language.
+    // The headings follow the interface language (ChangeLanguage).
     lstViewTypeProcess->addColumn(QStringLiteral("Tipo Producto"), 110);
     lstViewTypeProcess->addColumn(QStringLiteral("Descripción"), 220);
     lstViewTypeProcess->setView(platform::ListView::LargeIcons);
@@ -170,6 +171,14 @@ void frmNuevoProceso::ChangeLanguage() {
         tbActions->button(3)->setToolTip(text("mnuCancelToolTip"));
         tbActions->button(7)->setText(text("mnuViews"));
         tbActions->button(7)->setToolTip(text("mnuViewsTooTip"));
+        // The views keep their keys; only the shown entries follow the language.
+        if (QMenu* views = tbActions->button(7)->menu()) {
+            const QList<QAction*> entries = views->actions();
+            const char* const keys[] = {"mnuViewTiles", "mnuViewIcons", "mnuViewList", "mnuViewDetails"};
+            for (int i = 0; i < int(entries.size()) && i < 4; ++i) entries.at(i)->setText(text(keys[i]));
+        }
+        lstViewTypeProcess->setColumnText(1, text("colTypeProcess"));
+        lstViewTypeProcess->setColumnText(2, text("colDescription"));
         lstViewTypeProcess->setToolTip(text("lstViewTypeProcessToolTip"));
     });
 }

@@ -4,9 +4,16 @@
 #include "platform/ThreeD.h"
 #include "platform/controls/ControlSupport.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+constexpr qint64 MaxWaitForScreenMs = 500;
+}  // namespace
 
 frmSplash::frmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), panelSplash(new SSPanel(this)) {
     setObjectName(QStringLiteral("frmSplash"));
@@ -29,6 +36,15 @@ frmSplash::frmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindow
 
 void frmSplash::Load() {
     quietStep([&] { show(); });
+    // Start-up runs before the event loop: the window is painted only once the window system
+    // has mapped it, so wait for that (briefly) before painting, or nobody would see it.
+    quietStep([&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < MaxWaitForScreenMs)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
     quietStep([&] { repaint(); });
 }
 

@@ -9,32 +9,105 @@
 
 #include <QScopeGuard>
 
+#include <concepts>
+
+#include "app/frmMain.h"
+
 void cApplication::connectNotifier() {
-    oNotifier->handle(&Notifier::DocActivate, this, QStringLiteral("cApplication.oNotifier_DocActivate"),
-                      [this](const QString& DocKey) { oNotifier_DocActivate(DocKey); });
-    oNotifier->handle(&Notifier::DocChangeCaption, this, QStringLiteral("cApplication.oNotifier_DocChangeCaption"),
-                      [this](const QString& oldCaption, const QString& newPath) {
-                          oNotifier_DocChangeCaption(oldCaption, newPath);
-                      });
-    oNotifier->handle(&Notifier::DocDestroy, this, QStringLiteral("cApplication.oNotifier_DocDestroy"),
-                      [this](const QString& DocKey) { oNotifier_DocDestroy(DocKey); });
-    oNotifier->handle(&Notifier::DisconnectByError, this, QStringLiteral("cApplication.oNotifier_DisconnectByError"),
-                      [this] { oNotifier_DisconnectByError(); });
+    // One row per event: the handler's name (for the call trace) and its work. A handler's
+    // failure goes back to the raise with that name appended (the notifier's contract).
+    const auto on = [this](auto signal, const char* handler, auto work) {
+        oNotifier->handle(signal, this, QStringLiteral("cApplication.oNotifier_") + QLatin1String(handler),
+                          std::move(work));
+    };
+    // The handlers that set tool states hold lUpdatingTools while they do, so that the clicks
+    // the toolbar reports for those changes are not taken for the user's.
+    const auto bracketed = [this](auto work) {
+        // Constrained, so that the connection can leave out the notifier's private tag.
+        return [ this, work ]<class... A>
+        requires std::invocable<const decltype(work)&, const A&...>(const A&... args) {
+            ScopedFlag<bool> updating(lUpdatingTools, true);
+            work(args...);
+        };
+    };
+    const auto pressed = [this](const char* id) {
+        return [this, id](bool state) { oToolMain->tool(QLatin1String(id)).setState(state ? 1 : 0); };
+    };
+
+    // ---- the life of a document and the connection
+    on(&Notifier::DocActivate, "DocActivate", [this](const QString& DocKey) { oNotifier_DocActivate(DocKey); });
+    on(&Notifier::DocChangeCaption, "DocChangeCaption",
+       [this](const QString& oldCaption, const QString& newPath) { oNotifier_DocChangeCaption(oldCaption, newPath); });
+    on(&Notifier::DocDestroy, "DocDestroy", [this](const QString& DocKey) { oNotifier_DocDestroy(DocKey); });
+    on(&Notifier::DisconnectByError, "DisconnectByError", [this] { oNotifier_DisconnectByError(); });
+
+    // ---- settings
+    on(&Notifier::ChangeLanguage, "ChangeLanguage", [this](bool changed) { lLanguageChanged = changed; });
+    on(&Notifier::ChangeSkin, "ChangeSkin", [this](bool changed) { lSkinChanged = changed; });
+    on(&Notifier::ChangeLanguageNow, "ChangeLanguageNow", [this] { ChangeLanguage(); });
+    on(&Notifier::ChangeSkinNow, "ChangeSkinNow", [this] { ChangeSettings(); });
+
+    // ---- status bar, panels and single tools
+    on(&Notifier::ChangeStatusBar, "ChangeStatusBar",
+       [this](const QString& key, const QString& text) { oStatusBar->panel(key).setText(text + QLatin1Char(' ')); });
+    on(&Notifier::ChangeStatusPanelDocumentation, "ChangeStatusPanelDocumentation",
+       bracketed(pressed("ID_DocumentationWindow")));
+    on(&Notifier::ChangeStatusPanelTasks, "ChangeStatusPanelTasks", bracketed(pressed("ID_TasksWindow")));
+    on(&Notifier::ChangeStatusPanelTrees, "ChangeStatusPanelTrees", bracketed(pressed("ID_ProjectWindow")));
+    on(&Notifier::ChangeStatusPanelTemplates, "ChangeStatusPanelTemplates", bracketed(pressed("ID_Templates")));
+    // Not bracketed: a click that this change raises is acted on.
+    on(&Notifier::ChangeStatusTool, "ChangeStatusTool",
+       [this](const QString& id, bool state) { oToolMain->tool(id).setState(state ? 1 : 0); });
+    on(&Notifier::ChangeStatusToolsNavigationNet, "ChangeStatusToolsNavigationNet", bracketed([this](bool enabled) {
+        oToolMain->tool(QStringLiteral("ID_RootNet")).setEnabled(enabled);
+        oToolMain->tool(QStringLiteral("ID_ParentNet")).setEnabled(enabled);
+    }));
+
+    // ---- the grid of the net on show, the clicked entity's line and text
+    on(&Notifier::DiagramGridSize, "DiagramGridSize",
+       bracketed([this](const QString& size) { oToolMain->tool(QStringLiteral("ID_GridSize")).setText(size); }));
+    on(&Notifier::DiagramGridStyle, "DiagramGridStyle", bracketed([this](qint32 style) {
+        static const char* const pictures[] = {"ID_GridDots", "ID_GridLines", "ID_GridDotLines"};
+        splitToolChoice(QStringLiteral("ID_GridStyle"),
+                        style >= 0 && style <= 2 ? QLatin1String(pictures[style]) : QString(), style);
+    }));
+    on(&Notifier::DiagramShowGridStatus, "DiagramShowGridStatus", bracketed(pressed("ID_Grid")));
+    on(&Notifier::DiagramSnapToGridStatus, "DiagramSnapToGridStatus", bracketed(pressed("ID_SnapToGrid")));
+    on(&Notifier::DrawWidthStatus, "DrawWidthStatus", bracketed([this](qint32 width) {
+        splitToolChoice(QStringLiteral("ID_DrawWidth"),
+                        width >= 1 && width <= 5 ? QStringLiteral("ID_BorderW%1").arg(width) : QString(), width);
+    }));
+    on(&Notifier::EntityShapeShowText, "EntityShapeShowText", bracketed(pressed("ID_ShapeShowText")));
+
+    // ---- the zoom of the active document
+    on(&Notifier::ZoomChange, "ZoomChange",
+       [this](qint32 zoom) { oToolMain->tool(QStringLiteral("ID_ZoomLevel")).setText(QString::number(zoom)); });
+}
+
+void cApplication::splitToolChoice(const QString& splitId, const QString& choiceId, qint32 value) {
+    platform::Tool& split = oToolMain->tool(splitId);
+    // A value without a choice of its own keeps the picture; the tag takes it all the same.
+    if (!choiceId.isEmpty()) split.setPicture(oToolMain->tool(choiceId).picture());
+    split.setTag(QVariant::fromValue<qint32>(value));
 }
 
 // Each handler's failure reaches the raise with the handler's name appended (by the notifier).
 
 void cApplication::oNotifier_DocActivate(const QString& DocKey) {
     ScopedFlag<bool> updating(lUpdatingTools, true);
-    // The document that was active so far drops its pending drawing tool.
-    if (const auto previous = mActiveDocument; previous && !previous->Unloading) previous->CancelDrawing();
-
     const DocumentCollection::Ptr document = Documents.item(DocKey);
+    // Coming back to the window of the active document (after a dialog, or from another
+    // program) is no new activation: its drawing tool and its undo history stay.
+    const bool returning = document && document == mActiveDocument;
+    // The document that was active so far drops its pending drawing tool.
+    if (const auto previous = mActiveDocument; !returning && previous && !previous->Unloading)
+        previous->CancelDrawing();
+
     setActiveDocument(document);
     CargarPerfilesComboMenu(document.get());
 
-    SetToolbarRedraw(false);
-    {
+    if (!returning) {
+        SetToolbarRedraw(false);
         const auto redrawOn = qScopeGuard([&] { SetToolbarRedraw(true); });
         // The activated document starts with nothing to undo or redo.
         document->InicializarVectorSinAgregar();

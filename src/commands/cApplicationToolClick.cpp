@@ -14,11 +14,16 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
 const QString NavigatorKey = QStringLiteral("frmTemplatesNavigator");
+const QString ZoomBoxId = QStringLiteral("ID_ZoomLevel");
+// The zoom tools' limits, in percent.
+constexpr qint32 ZoomToolMin = 10;
+constexpr qint32 ZoomToolMax = 999;
 
 // The zoom box's text as a whole number: the nearest one, a half going to the even one.
 qint32 zoomValue(const QString& text) {
@@ -92,6 +97,10 @@ void cApplication::buildCommandTable() {
     mCommands.insert(QStringLiteral("ID_ZoomOut"), [this](platform::Tool&) {
         if (mActiveDocument) zoomStep(-10);
     });
+
+    // Edit: the undo history of the active document.
+    mCommands.insert(QStringLiteral("ID_Undo"), withDocument([](cDocument& document) { document.Undo(); }));
+    mCommands.insert(QStringLiteral("ID_Redo"), withDocument([](cDocument& document) { document.Redo(); }));
 
     // Window.
     mCommands.insert(QStringLiteral("ID_Cascade"), [this](platform::Tool&) { ofrmMain->Arrange(0); });
@@ -176,13 +185,43 @@ void cApplication::historyResetWithoutNetsTest() {
 
 void cApplication::zoomStep(qint32 step) {
     const auto document = mActiveDocument;
+    // The step starts from the zoom the box shows (it follows the document) and the result
+    // stays within the tools' limits, whatever the box held.
     const qint64 value = zoomValue(oToolMain->tool(QStringLiteral("ID_ZoomLevel")).text());
-    const qint64 next = value + step;
-    if (next < std::numeric_limits<qint32>::min() || next > std::numeric_limits<qint32>::max())
-        throw Failure(FailureNo::Overflow, QStringLiteral("Overflow"));
-    qint32 zoom = qint32(next);
-    if (step > 0 && zoom >= 999) zoom = 999;
-    if (step < 0 && zoom < 10) zoom = 10;
+    const qint32 zoom = qint32(std::clamp<qint64>(value + step, ZoomToolMin, ZoomToolMax));
     document->ChangeZoomLevel(zoom);
     document->SaveNet();
+}
+
+// ---- the zoom box ------------------------------------------------------------------------------
+
+void cApplication::oToolMain_ToolGotFocus(platform::Tool* tool) {
+    mZoomTextOnFocus.clear();
+    if (tool && tool->id() == ZoomBoxId) mZoomTextOnFocus = tool->text();
+}
+
+void cApplication::oToolMain_ToolKeyPress(platform::Tool* tool, int* keyAscii) {
+    if (!tool || !keyAscii || tool->id() != ZoomBoxId) return;
+    const int key = *keyAscii;
+    if ((key >= '0' && key <= '9') || key == 8 || key == '.') return;
+    *keyAscii = 0;
+    // Leaving the box applies its value: Enter the typed one, Escape the one it had before.
+    if (key == 27) tool->setText(mZoomTextOnFocus);
+    if (key == 27 || key == 13) oToolMain->moveFocusTo(ofrmMain);
+}
+
+void cApplication::oToolMain_ToolLostFocus(platform::Tool* tool) {
+    if (!tool || tool->id() != ZoomBoxId) return;
+    const QString text = tool->text().trimmed();
+    bool number = false;
+    double value = QLocale().toDouble(text, &number);
+    if (!number) value = QLocale::c().toDouble(text, &number);
+    if (!number || !std::isfinite(value))
+        tool->setText(QStringLiteral("100"));
+    else if (value < ZoomToolMin)
+        tool->setText(QString::number(ZoomToolMin));
+    if (const auto document = mActiveDocument) {
+        document->ChangeZoomLevel(zoomValue(tool->text()));
+        document->SaveNet();
+    }
 }

@@ -1,6 +1,8 @@
 // The enabling of the document tools and the toolbar's redraw, undo and redo switches.
 #include "app/cApplication.h"
 
+#include "base/UiServices.h"
+
 #include "document/cDocument.h"
 #include "platform/controls/ToolBarControl.h"
 #include "platform/processmodel/BusinessProcess.h"
@@ -66,6 +68,12 @@ void cApplication::ToolbarChangeStatus(bool enabled) {
             for (qsizetype i = 0; i + 1 < ids.size(); ++i) oToolMain->tool(ids.at(i)).setEnabled(enabled);
         }
         oToolMain->tool(ids.last()).setEnabled(enabled);
+        // Undo and redo follow the history of the active document; without documents there
+        // is none.
+        if (!enabled) {
+            oToolMain->tool(QStringLiteral("ID_Undo")).setEnabled(false);
+            oToolMain->tool(QStringLiteral("ID_Redo")).setEnabled(false);
+        }
     });
 }
 
@@ -97,4 +105,40 @@ void cApplication::ActiveDocument_ActualizarUndo(bool enabled) {
 
 void cApplication::ActiveDocument_ActualizarRedo(bool enabled) {
     quietStep([&] { oToolMain->tool(QStringLiteral("ID_Redo")).setEnabled(enabled); });
+}
+
+void cApplication::ActiveDocument_ActualizarShowGrid(bool State) {
+    // The pressed state set here must not run the grid command.
+    ScopedFlag<bool> clicksOff(lToolClickEnabled, false);
+    quietStep([&] { oToolMain->tool(QStringLiteral("ID_Grid")).setState(State ? 1 : 0); });
+}
+
+void cApplication::ActiveDocument_ActualizarSnapToGrid(bool State) {
+    ScopedFlag<bool> clicksOff(lToolClickEnabled, false);
+    quietStep([&] { oToolMain->tool(QStringLiteral("ID_SnapToGrid")).setState(State ? 1 : 0); });
+}
+
+void cApplication::ActiveDocument_ActualizarGridSize(const QString& Valor) {
+    quietStep([&] {
+        platform::Tool& combo = oToolMain->tool(QStringLiteral("ID_GridSize"));
+        for (int i = 0; i < combo.listCount(); ++i) {
+            if (combo.list(i) == Valor) {
+                combo.setListIndex(i);
+                return;
+            }
+        }
+        // Kept for the rest of the run.
+        combo.setListIndex(combo.addItem(Valor));
+    });
+}
+
+void cApplication::ActiveDocument_RecargarPerfilesComboMenu(cDocument* oDoc) { CargarPerfilesComboMenu(oDoc); }
+
+qint32 cApplication::SelectMoreColor() {
+    qint32 color = -1;
+    quietStep([&] {
+        // The dialog opens in full, with its custom colours; a cancel leaves -1.
+        if (const std::optional<int> chosen = ui().chooseColor(ColorRequest{2, std::nullopt})) color = *chosen;
+    });
+    return color;
 }

@@ -47,7 +47,11 @@ bool InputDialog(const QString& prompt, QString& text, QString& title, const QSt
     });
 }
 
-QString InstalledVersion() { return QCoreApplication::applicationVersion(); }
+QString InstalledVersion() {
+    // The program's own version unless the application object names another.
+    const QString set = QCoreApplication::applicationVersion();
+    return set.isEmpty() ? QStringLiteral(PROCYRA_VERSION) : set;
+}
 
 QString InstalledServicePack() {
     const QCoreApplication* app = QCoreApplication::instance();

@@ -9,12 +9,10 @@
 namespace {
 
 // The elements of one filter child list, taken before a pass so removals do not disturb it.
+// A filter without the list has none.
 QList<XmlNode> listed(const XmlNode& filter, const char* container, const char* item) {
     const XmlNode holder = filter.child(QLatin1String(container));
-    if (holder.isNull())
-        throw Failure(FailureNo::ObjectNotSet,
-                      QStringLiteral("A report filter has no %1 element").arg(QLatin1String(container)));
-    return holder.children(QLatin1String(item));
+    return holder.isNull() ? QList<XmlNode>() : holder.children(QLatin1String(item));
 }
 
 // Removes the first element of list whose child `key` reads as `value`.

@@ -15,6 +15,9 @@
 #include "platform/ThreeD.h"
 
 #include <QScopeGuard>
+
+#include <concepts>
+#include <utility>
 #include "platform/diagram/NetManager.h"
 #include "platform/processmodel/BusinessProcess.h"
 
@@ -32,39 +35,64 @@ void reported(const char* procedure, F&& statement) {
          [procedure](const Failure& f) { General::ReportError(f, QString::fromLatin1(procedure)); });
 }
 
-// Connects every event of the window to the document's handler of the same name.
+// A handler of the document as a callable with the handler's own parameter types, so that the
+// connection passes the event's arguments on unchanged.
+template <class... Args>
+auto documentHandler(cDocument* doc, void (cDocument::*handler)(Args...)) {
+    return [doc, handler](Args... args) { (doc->*handler)(std::forward<Args>(args)...); };
+}
+
+// Connects every event of the window, and the user's events of its diagram, to the document's
+// handler of the same name. The window raises its events through its EventRaiser, which
+// carries a handler's failure back to the window; the diagram's events are plain signals, so
+// their handlers' failures are reported here, at the slot, and never cross the emission.
 void connectWindow(frmDocument* w, cDocument* doc) {
-    const auto name = [](const char* event) -> QString { return QStringLiteral("cDocument.ofrmDocument_") + QLatin1String(event); };
-    w->handle(&frmDocument::DocumentChange, doc, name("DocumentChange"), [doc] { doc->ofrmDocument_DocumentChange(); });
-    w->handle(&frmDocument::CloseForm, doc, name("CloseForm"), [doc] { doc->ofrmDocument_CloseForm(); });
-    w->handle(&frmDocument::ActivateForm, doc, name("ActivateForm"), [doc] { doc->ofrmDocument_ActivateForm(); });
-    w->handle(&frmDocument::ChangeNet, doc, name("ChangeNet"), [doc](qint32 netId) { doc->ofrmDocument_ChangeNet(netId); });
-    w->handle(&frmDocument::HideForm, doc, name("HideForm"), [doc](const QString& key) { doc->ofrmDocument_HideForm(key); });
-    w->handle(&frmDocument::ShowForm, doc, name("ShowForm"), [doc](const QString& key) { doc->ofrmDocument_ShowForm(key); });
-    w->handle(&frmDocument::ClickAttribute, doc, name("ClickAttribute"),
-              [doc](const XmlNode& d, const XmlNode& ext, const QString& caption) { doc->ofrmDocument_ClickAttribute(d, ext, caption); });
-    w->handle(&frmDocument::ClickProfile, doc, name("ClickProfile"),
-              [doc](const XmlNode& d, const XmlNode& ext, const QString& caption) { doc->ofrmDocument_ClickProfile(d, ext, caption); });
-    w->handle(&frmDocument::GoToActivity, doc, name("GoToActivity"),
-              [doc](qint32 netId, qint32 actId) { doc->ofrmDocument_GoToActivity(netId, actId); });
-    w->handle(&frmDocument::ChangeDocToSubNet, doc, name("ChangeDocToSubNet"),
-              [doc](qint32 subNetId, const XmlNode& d) { doc->ofrmDocument_ChangeDocToSubNet(subNetId, d); });
-    w->handle(&frmDocument::ChangeDocToEntity, doc, name("ChangeDocToEntity"),
-              [doc](qint32 netId, const XmlNode& d) { doc->ofrmDocument_ChangeDocToEntity(netId, d); });
-    w->handle(&frmDocument::AssignActivity, doc, name("AssignActivity"), [doc] { doc->ofrmDocument_AssignActivity(); });
-    w->handle(&frmDocument::RecargarPerfilesComboMenu, doc, name("RecargarPerfilesComboMenu"),
-              [doc] { doc->ofrmDocument_RecargarPerfilesComboMenu(); });
-    w->handle(&frmDocument::GrabarDescripcionActividadenTrees, doc, name("GrabarDescripcionActividadenTrees"),
-              [doc](const QString& prfId, const QString& key, const QString& languageId, const QString& text) {
-                  doc->ofrmDocument_GrabarDescripcionActividadenTrees(prfId, key, languageId, text);
-              });
-    w->handle(&frmDocument::InformarCambio, doc, name("InformarCambio"), [doc](bool changed) { doc->ofrmDocument_InformarCambio(changed); });
-    w->handle(&frmDocument::ActualizarAtributos, doc, name("ActualizarAtributos"),
-              [doc](const XmlNode& n) { doc->ofrmDocument_ActualizarAtributos(n); });
-    w->handle(&frmDocument::ActualizarPerfiles, doc, name("ActualizarPerfiles"),
-              [doc](const XmlNode& n) { doc->ofrmDocument_ActualizarPerfiles(n); });
-    w->handle(&frmDocument::ActualizarTareas, doc, name("ActualizarTareas"),
-              [doc](const XmlNode& n) { doc->ofrmDocument_ActualizarTareas(n); });
+    const auto on = [w, doc](auto signal, const char* event, auto handler) {
+        w->handle(signal, doc, QStringLiteral("cDocument.ofrmDocument_") + QLatin1String(event),
+                  documentHandler(doc, handler));
+    };
+    on(&frmDocument::DocumentChange, "DocumentChange", &cDocument::ofrmDocument_DocumentChange);
+    on(&frmDocument::CloseForm, "CloseForm", &cDocument::ofrmDocument_CloseForm);
+    on(&frmDocument::ActivateForm, "ActivateForm", &cDocument::ofrmDocument_ActivateForm);
+    on(&frmDocument::ChangeNet, "ChangeNet", &cDocument::ofrmDocument_ChangeNet);
+    on(&frmDocument::HideForm, "HideForm", &cDocument::ofrmDocument_HideForm);
+    on(&frmDocument::ShowForm, "ShowForm", &cDocument::ofrmDocument_ShowForm);
+    on(&frmDocument::ClickAttribute, "ClickAttribute", &cDocument::ofrmDocument_ClickAttribute);
+    on(&frmDocument::ClickProfile, "ClickProfile", &cDocument::ofrmDocument_ClickProfile);
+    on(&frmDocument::GoToActivity, "GoToActivity", &cDocument::ofrmDocument_GoToActivity);
+    on(&frmDocument::ChangeDocToSubNet, "ChangeDocToSubNet", &cDocument::ofrmDocument_ChangeDocToSubNet);
+    on(&frmDocument::ChangeDocToEntity, "ChangeDocToEntity", &cDocument::ofrmDocument_ChangeDocToEntity);
+    on(&frmDocument::AssignActivity, "AssignActivity", &cDocument::ofrmDocument_AssignActivity);
+    on(&frmDocument::RecargarPerfilesComboMenu, "RecargarPerfilesComboMenu",
+       &cDocument::ofrmDocument_RecargarPerfilesComboMenu);
+    on(&frmDocument::GrabarDescripcionActividadenTrees, "GrabarDescripcionActividadenTrees",
+       &cDocument::ofrmDocument_GrabarDescripcionActividadenTrees);
+    on(&frmDocument::InformarCambio, "InformarCambio", &cDocument::ofrmDocument_InformarCambio);
+    on(&frmDocument::ActualizarAtributos, "ActualizarAtributos", &cDocument::ofrmDocument_ActualizarAtributos);
+    on(&frmDocument::ActualizarPerfiles, "ActualizarPerfiles", &cDocument::ofrmDocument_ActualizarPerfiles);
+    on(&frmDocument::ActualizarTareas, "ActualizarTareas", &cDocument::ofrmDocument_ActualizarTareas);
+
+    DiagramControl* diagram = w->AddFlow;
+    const auto onDiagram = [diagram, doc](auto signal, const char* procedure, auto handler) {
+        QObject::connect(
+            diagram, signal, doc,
+            [ procedure,
+              handler ]<class... A> requires std::invocable<const decltype(handler)&, const A&...>(const A&... args) {
+                step([&] { handler(args...); },
+                     [procedure](const Failure& f) { General::ReportError(f, QString::fromLatin1(procedure)); });
+            },
+            Qt::DirectConnection);
+    };
+    onDiagram(&DiagramControl::MouseDown, "cDocument.AddFlow_MouseDown",
+              documentHandler(doc, &cDocument::AddFlow_MouseDown));
+    onDiagram(&DiagramControl::MouseMove, "cDocument.Addflow_MouseMove",
+              documentHandler(doc, &cDocument::Addflow_MouseMove));
+    onDiagram(&DiagramControl::MouseUp, "cDocument.AddFlow_MouseUp", documentHandler(doc, &cDocument::AddFlow_MouseUp));
+    onDiagram(&DiagramControl::KeyDown, "cDocument.Addflow_KeyDown", [doc](DiagramKeyArgs* args) {
+        if (args) doc->Addflow_KeyDown(qint16(args->KeyCode), qint16(args->Shift));
+    });
+    onDiagram(&DiagramControl::DblClick, "cDocument.AddFlow_DblClick",
+              documentHandler(doc, &cDocument::AddFlow_DblClick));
 }
 
 }  // namespace
@@ -171,6 +199,12 @@ void cDocument::windowShowRestoredNet(double scrollX, double scrollY) {
         diagram.setScrollY(scrollY);
         diagram.Refresh();
     });
+    // The zoom and grid tools follow the restored net, not the one before the step. Telling
+    // them is no part of the restore: a tool that cannot follow leaves the restore done.
+    quietStep([&] {
+        if (oNotifier && AddFlow && IsActiveDocument()) oNotifier->RaiseZoomChange(AddFlow->XZoom());
+    });
+    quietStep([&] { NotifyClickInDiagram(); });
 }
 
 // ---- showing -------------------------------------------------------------------------------

@@ -31,6 +31,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -47,6 +48,7 @@ class ProcessAttributes;
 class ProcessProfiles;
 class Notifier;
 class NetManager;
+class NetGraph;
 class SnapshotStore;
 class DiagramControl;
 class DiagramNode;
@@ -121,6 +123,7 @@ public:
     QString MsgRemoveEntitiesByRelated;
     QString MsgRemoveEntityByRelatedToRefined;
     QString MsgRemoveEntityByRelatedButAsk;
+    QString MsgDocUndoNotAvailable;
 
     // ---- caption: FileName at loading, the saved path after a save
     QString Caption() const { return mCaption; }
@@ -157,6 +160,9 @@ public:
     void Undo();
     void Redo();
     qint16 EliminarArchivosTemporales();
+    // Every snapshot holds the whole document (the reference the stored steps are checked
+    // against); off by default. Set it before the history's first snapshot.
+    void SetWholeDocumentSnapshots(bool on);
 
     // ---- saving and closing
     bool DocSave(bool pCloseApp = false);
@@ -308,6 +314,7 @@ public:
     void ChangeLayout(qint32 layout);
 
     // ---- selection state and documentation panel
+    QString ActividadSeleccionada;  // type of the entity clicked last; "" for the title entity
     void NotifyClickEntity(DiagramNode* node);
     void NotifyClickLink(DiagramLink* link);
     void NotifyClickInDiagram();
@@ -413,8 +420,10 @@ private:
     static WindowMaker& windowMaker();
     bool ExistPaths(const QStringList& paths);
     bool UpgradeDocumentVersion();
-    // Refuses a tree that lacks what loading needs, with a message naming the element.
-    void checkRequiredElements() const;
+    // Refuses a tree that lacks what loading needs or that a save could not write, with a
+    // message in the document's words; gives entities without their Mark the default.
+    // Defined with the check, src/nets/DocumentCheck.cpp.
+    void checkDocument();
     // Binds the process model to the tree's BusinessProcess element (made on first use).
     void reloadModel();
     QString modelProcessName();
@@ -425,6 +434,13 @@ private:
     // AddFileToDiskUndoRedo; asRead: the bytes the tree was parsed from, stored as they are
     // when the tree is still exactly their parse.
     void addSnapshot(const QByteArray* asRead);
+    // Stores the snapshot of position: a step from the state shown, or the whole document.
+    void writeSnapshot(qint16 position, const QByteArray* asRead, qint16 oldest);
+    // The tree becomes the state of position to, from the state of the adjacent position from.
+    void restorePosition(qint16 from, qint16 to);
+    // Logs f and tells the user once that undo is not available, and why.
+    void undoNotAvailable(const Failure& f);
+    void historyLost(const Failure& f);
     void writeBackCurrentNet();
     void showRestoredSnapshot(qint16 scrollPosition);
     // The save dialog loop; "" when the user cancelled.
@@ -466,6 +482,11 @@ private:
     qint16 mUndoSinceCleanup = 0;
     bool mUndoTrimmed = false;
     bool mUndoStepBack = false;
+    bool mWholeSnapshots = false;
+    bool mUndoUnavailable = false;  // the user was told; told again after a snapshot worked
+    // Elements of mUnsettledDoc that a parse would read back differently (XmlChangeLog.h).
+    std::vector<pugi::xml_node> mUnsettled;
+    XmlDocument mUnsettledDoc;
 
     // Carries the failures of event handlers back to the raise.
     EventRaiser mEvents;
@@ -479,6 +500,10 @@ private:
     void ApplyNetProperties(const XmlNode& net);
     void ClearMarksInEntities();
     void UpdateSubproIdByQueues(XmlNode& nets);
+    // The walks of UpdateSubproIdByQueues on an index of the nets already built (or one of its
+    // own); dropCopies as emptying the state lists drops the conditions copies. Returns the
+    // subprocesses walked.
+    QSet<qint32> walkMembership(XmlNode& nets, const NetGraph* graph, bool dropCopies);
     void AddEntitiesToSubprocessByLinking(qint32 subProId);
     void AddDataConditionToLinks(qint32 sttId, qint32 conditionId, const QString& orgKey, const QString& dstKey,
                                  const XmlNode& description);

@@ -6,6 +6,7 @@
 #include "core/General.h"
 #include "base/UiServices.h"
 #include "platform/BackgroundFileEngine.h"
+#include "platform/Numbers.h"
 #include "platform/XmlTemplates.h"
 #include "platform/cCustomize.h"
 
@@ -26,34 +27,15 @@ XmlNode requireNode(const XmlDocument& dom, const QString& path) {
 
 // A whole number of the document ("1", " 2 "); anything else fails with 13.
 qint32 wholeNumber(const XmlNode& node, const QString& what) {
-    bool ok = false;
-    const double value = node.text().trimmed().toDouble(&ok);
-    if (!ok || value < -2147483648.0 || value > 2147483647.0)
+    const std::optional<qint32> value = wholeNumberOf(node.text());
+    if (!value)
         throw Failure(FailureNo::TypeMismatch,
-                      QStringLiteral("This is not a process document that can be opened: %1 is not a number.").arg(what));
-    return qint32(qRound64(value));
+                      QStringLiteral("%1 is not a whole number: '%2'").arg(what, node.text().trimmed()));
+    return *value;
 }
 
 const QString PanelState = QStringLiteral("/BPDefinition/Panels/Panel[PanelId=$id]/State");
 }  // namespace
-
-void cDocument::checkRequiredElements() const {
-    for (const char* path : {"/BPDefinition/Properties/FileName", "/BPDefinition/Properties/EntitiesPatternPath",
-                             "/BPDefinition/Properties/NetPatternPath", "/BPDefinition/Properties/BehaviorPatternPath",
-                             "/BPDefinition/Languages", "/BPDefinition/DovediREVaraz/Nets",
-                             "/BPDefinition/DovediREVaraz/Nets/Net[NetParentId=0]",
-                             "/BPDefinition/DazuvaBPEngine/BusinessProcess"})
-        requireNode(mDomDefinition, QLatin1String(path));
-    for (const char* panel : {"frmDocumentation", "frmTasks", "frmTrees"}) {
-        const XmlNode state = mDomDefinition.selectSingleNode(PanelState, {{QStringLiteral("id"), QLatin1String(panel)}});
-        if (!state) notAProcessDocument(QStringLiteral("/BPDefinition/Panels/Panel[PanelId='%1']/State").arg(QLatin1String(panel)));
-        wholeNumber(state, QStringLiteral("the state of the panel %1").arg(QLatin1String(panel)));
-    }
-    const XmlNode root = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net[NetParentId=0]"));
-    const XmlNode id = root.child(QStringLiteral("NetId"));
-    if (!id) notAProcessDocument(QStringLiteral("NetId of the root net"));
-    wholeNumber(id, QStringLiteral("the NetId of the root net"));
-}
 
 bool cDocument::ExistPaths(const QStringList& paths) {
     return traced("cDocument.ExistPaths", [&] {
@@ -117,7 +99,14 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
         const XmlDocument previous = mDomDefinition;
         mDomDefinition = dom;
         try {
-            checkRequiredElements();
+            checkDocument();
+        } catch (Failure& f) {
+            mDomDefinition = previous;
+            // The user reads what is wrong and where; the trace stays with the failure.
+            f.description = (fromText ? QStringLiteral("The document cannot be opened: %1.")
+                                      : QStringLiteral("The document '%1' cannot be opened: %2.").arg(pDocFileName))
+                                .arg(f.description);
+            throw;
         } catch (...) {
             mDomDefinition = previous;
             throw;

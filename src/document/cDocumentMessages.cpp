@@ -32,6 +32,7 @@ void cDocument::ChangeLanguage(bool pWithForm) {
             {"MsgRemoveEntitiesByRelated", &MsgRemoveEntitiesByRelated},
             {"MsgRemoveEntityByRelatedToRefined", &MsgRemoveEntityByRelatedToRefined},
             {"MsgRemoveEntityByRelatedButAsk", &MsgRemoveEntityByRelatedButAsk},
+            {"MsgDocUndoNotAvailable", &MsgDocUndoNotAvailable},
         };
         for (const auto& row : rows)
             quietStep([&] { *row.member = texts->get(QStringLiteral("Document"), QLatin1String(row.key)); });

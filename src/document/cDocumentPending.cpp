@@ -6,14 +6,6 @@
 
 #define PENDING(name) throw Failure(FailureNo::InvalidArgument, QStringLiteral(name " is not available yet"))
 
-void cDocument::AddEntityToBusinessProcess(XmlNode& net, const QString& nodeKey, const QString& entityType) { PENDING("AddEntityToBusinessProcess"); }
-void cDocument::AddLinkToBusinessProcess(const QString& orgKey, const QString& dstKey, const QString& entityPatternPath) { PENDING("AddLinkToBusinessProcess"); }
-void cDocument::AddEntitiesToSubnet(const QString& orgKey, const QString& dstKey) { PENDING("AddEntitiesToSubnet"); }
-void cDocument::SetPermisosOrgFrame(NetManager& netManager) { PENDING("SetPermisosOrgFrame"); }
-void cDocument::RefreshBPByDelete2() { PENDING("RefreshBPByDelete2"); }
-bool cDocument::ExistDataInGraphic(qint32& subProId, qint32& actId, qint32& sttId) { PENDING("ExistDataInGraphic"); }
-bool cDocument::ExistLinkGraphic(qint32 originId, const QString& originType, qint32 destinationId, const QString& destinationType) { PENDING("ExistLinkGraphic"); }
-bool cDocument::StateIsSubProcess(qint32 sttId) { PENDING("StateIsSubProcess"); }
 void cDocument::Copy() { PENDING("Copy"); }
 void cDocument::Cut() { PENDING("Cut"); }
 void cDocument::Paste() { PENDING("Paste"); }
@@ -22,10 +14,7 @@ void cDocument::DocSaveAsPattern() { PENDING("DocSaveAsPattern"); }
 void cDocument::ExportAsPictureToDisk(QString& fileName) { PENDING("ExportAsPictureToDisk"); }
 void cDocument::ExportAsPictureToClipboard() { PENDING("ExportAsPictureToClipboard"); }
 void cDocument::DocPrint() { PENDING("DocPrint"); }
-void cDocument::ChangeSettings() { PENDING("ChangeSettings"); }
-bool cDocument::ActualizarPlantillaActivity() { PENDING("ActualizarPlantillaActivity"); }
 bool cDocument::SaveGraphicsByWordDocumentation() { PENDING("SaveGraphicsByWordDocumentation"); }
-qint32 cDocument::GetAddFlowHandle() { PENDING("GetAddFlowHandle"); }
 void cDocument::EditBPProperties() { PENDING("EditBPProperties"); }
 XmlNode cDocument::GetTextEntitySelected(bool& canEdit) { PENDING("GetTextEntitySelected"); }
 void cDocument::ChangeEntityText(const XmlNode& texts) { PENDING("ChangeEntityText"); }
@@ -36,9 +25,6 @@ void cDocument::DiagramToolClick(const QString& toolId, bool& pressed) { PENDING
 void cDocument::CreateEntityByDrawing(double x, double y, const QString& entityPatternPath) { PENDING("CreateEntityByDrawing"); }
 void cDocument::SelectAll() { PENDING("SelectAll"); }
 void cDocument::DeleteSelectedEntities() { PENDING("DeleteSelectedEntities"); }
-void cDocument::ChangeStatusPanelDocumentation(bool visible) { PENDING("ChangeStatusPanelDocumentation"); }
-void cDocument::ChangeStatusPanelTasks(bool visible) { PENDING("ChangeStatusPanelTasks"); }
-void cDocument::ChangeStatusPanelTrees(bool visible) { PENDING("ChangeStatusPanelTrees"); }
 void cDocument::ChangeFont(const QString& fontName) { PENDING("ChangeFont"); }
 void cDocument::ChangeFontSize(qint32 size) { PENDING("ChangeFontSize"); }
 void cDocument::ChangeFontBold(bool bold) { PENDING("ChangeFontBold"); }
@@ -59,19 +45,10 @@ void cDocument::ChangeEntityShape(qint32 shape) { PENDING("ChangeEntityShape"); 
 void cDocument::ChangeEntityLinkZorder(qint32 order) { PENDING("ChangeEntityLinkZorder"); }
 void cDocument::ChangeLineStyle(qint32 style) { PENDING("ChangeLineStyle"); }
 void cDocument::ChangeEntitySizeable(bool sizeable) { PENDING("ChangeEntitySizeable"); }
-void cDocument::ChangeToDefaultSettings() { PENDING("ChangeToDefaultSettings"); }
 void cDocument::ShowEntityText(bool show) { PENDING("ShowEntityText"); }
-void cDocument::ChangeLayout(qint32 layout) { PENDING("ChangeLayout"); }
-void cDocument::NotifyClickEntity(DiagramNode* node) { PENDING("NotifyClickEntity"); }
-void cDocument::NotifyClickLink(DiagramLink* link) { PENDING("NotifyClickLink"); }
 bool cDocument::VerificarExisteProfile(const QString& description, const QString& profileId) { PENDING("VerificarExisteProfile"); }
 void cDocument::AddRootItemFromActivity(const QString& description, const QString& profileId, qint32 actId, const QString& entityType) { PENDING("AddRootItemFromActivity"); }
 void cDocument::Buscar(const QString& pActId, qint32 pNetId) { PENDING("Buscar"); }
-void cDocument::AddFlow_MouseDown(qint32 button, qint32 shift, double x, double y) { PENDING("AddFlow_MouseDown"); }
-void cDocument::AddFlow_MouseUp(qint32 button, qint32 shift, double x, double y) { PENDING("AddFlow_MouseUp"); }
-void cDocument::Addflow_MouseMove(qint32 button, qint32 shift, double x, double y) { PENDING("Addflow_MouseMove"); }
-void cDocument::Addflow_KeyDown(qint16 keyCode, qint16 shift) { PENDING("Addflow_KeyDown"); }
-void cDocument::AddFlow_DblClick() { PENDING("AddFlow_DblClick"); }
 void cDocument::AddFlow_Error() { PENDING("AddFlow_Error"); }
 void cDocument::ofrmDocument_GoToActivity(qint32 pNetId, qint32 entityId) { PENDING("ofrmDocument_GoToActivity"); }
 void cDocument::ofrmDocument_AssignActivity() { PENDING("ofrmDocument_AssignActivity"); }
@@ -86,5 +63,4 @@ void cDocument::ofrmDocument_GrabarDescripcionActividadenTrees(const QString& Pr
 void cDocument::ofrmDocument_RecargarPerfilesComboMenu() { PENDING("ofrmDocument_RecargarPerfilesComboMenu"); }
 void cDocument::ofrmEditExpActivity_UpdateProfiles() { PENDING("ofrmEditExpActivity_UpdateProfiles"); }
 void cDocument::ofrmEditOrgFrame_UpdateProfiles() { PENDING("ofrmEditOrgFrame_UpdateProfiles"); }
-void cDocument::AddDataConditionToLinks(qint32 sttId, qint32 conditionId, const QString& orgKey, const QString& dstKey, const XmlNode& description) { PENDING("AddDataConditionToLinks"); }
 void cDocument::MakeOffset() { PENDING("MakeOffset"); }

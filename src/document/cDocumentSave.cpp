@@ -152,9 +152,9 @@ void cDocument::DocClose(bool pCloseApp) {
         };
         bool keptOpen = false;
         if (mChanged) {
-            const MessageRequest question{msgDocCloseSaveChanges + QStringLiteral(" '") + Caption() + QStringLiteral("' ?"),
-                                          General::ApplicationTitle(), MsgIcon::Question,
-                                          pCloseApp ? MsgButtons::YesNo : MsgButtons::YesNoCancel};
+            const MessageRequest question{
+                msgDocCloseSaveChanges + QStringLiteral(" '") + Caption() + QStringLiteral("' ?"),
+                General::ApplicationTitle(), MsgIcon::Question, MsgButtons::YesNoCancel};
             const MsgResult answer = ui().message(question);
             if (answer == MsgResult::Yes) {
                 Unloading = true;

@@ -1,13 +1,22 @@
-// Undo and redo by snapshots of the whole document, kept in the document's own snapshot store.
+// Undo and redo. The first snapshot after a reset holds the whole document; every later one
+// holds only the step from the state before it (XmlChangeLog.h), so a snapshot, an undo and a
+// redo cost in proportion to what changed. SetWholeDocumentSnapshots(true) keeps the whole
+// document at every position: the reference the steps are checked against.
 
 #include "document/cDocument.h"
 
+#include "base/UiServices.h"
+#include "core/General.h"
 #include "platform/BackgroundFileEngine.h"
+#include "platform/XmlChangeLog.h"
 #include "platform/diagram/DiagramControl.h"
+#include "platform/processmodel/ModelCollection.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 // The hourglass pointer and the window's painting locked for the life of the guard.
@@ -42,6 +51,9 @@ void increment(qint16& counter) {
 }
 
 enum class Way { Plain, Trimming, EndTrimmed, ReplaceLast, Shift };
+
+// A stored step, as opposed to a whole document (which never starts with these bytes).
+bool isStep(const QByteArray& record) { return record.startsWith("PSTP"); }
 }  // namespace
 
 cDocument::UndoScroll cDocument::currentScroll() const {
@@ -67,6 +79,7 @@ void cDocument::InicializarVectorSinAgregar() {
 }
 
 void cDocument::resetHistory() {
+    mUnsettled.clear();
     mUndoFiles = {0};
     mUndoScroll = {UndoScroll{}, currentScroll()};
     mUndoTrimmed = false;
@@ -85,7 +98,8 @@ void cDocument::writeBackCurrentNet() {
     lChangeNet = false;
     XmlNode nets = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets"));
     if (!nets || !mCurrentNet) return;
-    const XmlNode stored = nets.selectSingleNode(QStringLiteral("Net[NetId=$id]"), {{QStringLiteral("id"), double(NetId)}});
+    const XmlNode stored =
+        nets.selectSingleNode(QStringLiteral("Net[NetId=$id]"), {{QStringLiteral("id"), double(NetId)}});
     bool numeric = false;
     const qint32 currentId = mCurrentNet.child(QStringLiteral("NetId")).text().trimmed().toInt(&numeric);
     if (!stored || !numeric || currentId != NetId) return;
@@ -97,99 +111,255 @@ void cDocument::writeBackCurrentNet() {
 
 void cDocument::AddFileToDiskUndoRedo() { addSnapshot(nullptr); }
 
+void cDocument::SetWholeDocumentSnapshots(bool on) {
+    mWholeSnapshots = on;
+    if (on) mDomDefinition.stopChangeLog();
+}
+
 void cDocument::addSnapshot(const QByteArray* asRead) {
-    try {
-        RaiseActualizarUndo(true);
-        RaiseActualizarRedo(false);
-        increment(mUndoCounter);
-        increment(mUndoSinceCleanup);
-        const qint16 n = CantidadUndoPermitida;
-        const qint16 position = mUndoPosition < n ? qint16(mUndoPosition + 1) : n;
-
-        Way way = Way::Shift;
-        if (mUndoCounter <= n)
-            way = Way::Plain;
-        else if (position < n)
-            way = Way::Trimming;
-        else if (mUndoTrimmed)
-            way = Way::EndTrimmed;
-        else if (mUndoStepBack && mUndoPosition < n)
-            // Only a position reached by Undo is left behind. At the end of a full history
-            // the snapshot shown is the newest: replacing it would lose a state.
-            way = Way::ReplaceLast;
-
-        const auto cutTo = [&](qint16 last) {
-            mUndoFiles.resize(last + 1);
-            mUndoScroll.resize(last + 1);
-        };
-        const auto write = [&](bool dropOldest) {
-            BackgroundFileEngine engine(*mSnapshots);
-            if (lChangeNet) writeBackCurrentNet();
-            if (dropOldest) {
-                if (mUndoFiles.size() < 2)
-                    throw Failure(FailureNo::SubscriptOutOfRange, QStringLiteral("The undo history has no snapshot to drop"));
-                qint16 oldest = mUndoFiles[1];
-                engine.AddFileToDiskUndoRedo(mDomDefinition, mUndoCounter, true, oldest);
-            } else if (asRead && mDomDefinition.edits() == 0) {
-                engine.AddBytesToDiskUndoRedo(*asRead, mUndoCounter);
-            } else {
-                engine.AddFileToDiskUndoRedo(mDomDefinition, mUndoCounter);
-            }
-            reloadModel();
-        };
-        const auto store = [&](qint16 at) {
-            mUndoFiles[at] = mUndoCounter;
-            mUndoScroll[at] = currentScroll();
-        };
-
-        switch (way) {
-        case Way::Plain:
-            write(false);
-            cutTo(position);
-            store(position);
-            break;
-        case Way::Trimming:
-            mUndoTrimmed = true;
-            cutTo(position);
-            write(false);
-            store(position);
-            break;
-        case Way::EndTrimmed:
-            mUndoTrimmed = false;
-            cutTo(n);
-            write(false);
-            store(n);
-            break;
-        case Way::ReplaceLast:
-            mUndoStepBack = false;
-            cutTo(n);
-            write(false);
-            store(n);
-            break;
-        case Way::Shift: {
-            write(true);
-            const qsizetype last = mUndoFiles.size() - 1;
-            for (qsizetype i = 1; i < last; ++i) {
-                mUndoFiles[i] = mUndoFiles[i + 1];
-                mUndoScroll[i] = mUndoScroll[i + 1];
-            }
-            store(qint16(last));
-            break;
-        }
-        }
-        mUndoPosition = position;
-    } catch (...) {
-        // A history that cannot be written is dropped; the document itself is not touched.
+    // Without capacity (settings that allow no snapshot) there is no history to keep.
+    if (CantidadUndoPermitida <= 0) {
         InicializarVectorSinAgregar();
-        EliminarArchivosTemporales();
+        return;
     }
+    // A folder deleted while the document was open took the history with it: say so once and
+    // start again in a new folder.
+    if (mSnapshots->folderLost()) {
+        const Failure lost(
+            FailureNo::PathNotFound,
+            QStringLiteral("The folder of the undo history was deleted: %1").arg(mSnapshots->folderPath()),
+            QStringLiteral(" cDocument.AddFileToDiskUndoRedo() "));
+        resetHistory();
+        EliminarArchivosTemporales();
+        undoNotAvailable(lost);
+    }
+    // A snapshot that cannot be written leaves the history as it was.
+    const QList<qint16> keptFiles = mUndoFiles;
+    const QList<UndoScroll> keptScroll = mUndoScroll;
+    const qint16 keptPosition = mUndoPosition, keptCounter = mUndoCounter, keptSince = mUndoSinceCleanup;
+    const bool keptTrimmed = mUndoTrimmed, keptStepBack = mUndoStepBack;
+    bool written = false;
+    const bool ok = step(
+        [&] {
+            RaiseActualizarUndo(true);
+            RaiseActualizarRedo(false);
+            increment(mUndoCounter);
+            increment(mUndoSinceCleanup);
+            const qint16 n = CantidadUndoPermitida;
+            const qint16 position = mUndoPosition < n ? qint16(mUndoPosition + 1) : n;
+
+            Way way = Way::Shift;
+            if (mUndoCounter <= n)
+                way = Way::Plain;
+            else if (position < n)
+                way = Way::Trimming;
+            else if (mUndoTrimmed)
+                way = Way::EndTrimmed;
+            else if (mUndoPosition < n)
+                // The position shown is below the end (reached by Undo, or by Redo after more
+                // than one Undo): the new state follows it and the positions above are left.
+                // Shifting instead would put a left-behind state right below the new one.
+                way = Way::ReplaceLast;
+
+            const auto cutTo = [&](qint16 last) {
+                mUndoFiles.resize(last + 1);
+                mUndoScroll.resize(last + 1);
+            };
+            const auto write = [&](bool dropOldest) {
+                if (lChangeNet) writeBackCurrentNet();
+                if (dropOldest && mUndoFiles.size() < 2)
+                    throw Failure(FailureNo::SubscriptOutOfRange,
+                                  QStringLiteral("The undo history has no snapshot to drop"));
+                writeSnapshot(position, asRead, dropOldest ? mUndoFiles[1] : qint16(0));
+                written = true;
+            };
+            const auto store = [&](qint16 at) {
+                mUndoFiles[at] = mUndoCounter;
+                mUndoScroll[at] = currentScroll();
+            };
+
+            switch (way) {
+            case Way::Plain:
+                write(false);
+                cutTo(position);
+                store(position);
+                break;
+            case Way::Trimming:
+                mUndoTrimmed = true;
+                cutTo(position);
+                write(false);
+                store(position);
+                break;
+            case Way::EndTrimmed:
+                mUndoTrimmed = false;
+                cutTo(n);
+                write(false);
+                store(n);
+                break;
+            case Way::ReplaceLast:
+                mUndoStepBack = false;
+                cutTo(n);
+                write(false);
+                store(n);
+                break;
+            case Way::Shift: {
+                write(true);
+                const qsizetype last = mUndoFiles.size() - 1;
+                for (qsizetype i = 1; i < last; ++i) {
+                    mUndoFiles[i] = mUndoFiles[i + 1];
+                    mUndoScroll[i] = mUndoScroll[i + 1];
+                }
+                store(qint16(last));
+                break;
+            }
+            }
+            mUndoPosition = position;
+        },
+        [&](const Failure& f) {
+            if (!written) {
+                mUndoFiles = keptFiles;
+                mUndoScroll = keptScroll;
+                mUndoPosition = keptPosition;
+                mUndoCounter = keptCounter;
+                mUndoSinceCleanup = keptSince;
+                mUndoTrimmed = keptTrimmed;
+                mUndoStepBack = keptStepBack;
+            }
+            undoNotAvailable(f);
+        });
+    if (ok && mUndoUnavailable) mUndoUnavailable = false;
+    // The snapshot is taken; a model that cannot be bound again is reported on its own.
+    if (written)
+        step([&] { reloadModel(); },
+             [](const Failure& f) {
+                 General::ReportError(f, QStringLiteral("cDocument.AddFileToDiskUndoRedo"), {}, false);
+             });
+}
+
+void cDocument::writeSnapshot(qint16 position, const QByteArray* asRead, qint16 oldest) {
+    BackgroundFileEngine engine(*mSnapshots);
+    const bool step = !mWholeSnapshots && position > 1 && mDomDefinition.changeLog() != nullptr;
+    if (step) {
+        XmlStep change = XmlStep::between(mDomDefinition);
+        engine.AddBytesToDiskUndoRedo(change.toBytes(), mUndoCounter);
+        mUnsettled.insert(mUnsettled.end(), change.unsettled().begin(), change.unsettled().end());
+    } else {
+        if (asRead && mDomDefinition.edits() == 0)
+            engine.AddBytesToDiskUndoRedo(*asRead, mUndoCounter);
+        else
+            engine.AddFileToDiskUndoRedo(mDomDefinition, mUndoCounter);
+        mUnsettled.clear();
+        // A tree whose texts a parse of its print reads back otherwise (a CR written as a
+        // reference, say) is parsed again at the first undo or redo, as whole snapshots are.
+        if (!mWholeSnapshots && !XmlStep::settled(mDomDefinition.documentElement().raw()))
+            mUnsettled.push_back(mDomDefinition.documentElement().raw());
+    }
+    if (oldest != 0 && oldest != mUndoCounter) mSnapshots->remove(oldest);
+    mUnsettledDoc = mDomDefinition;
+    if (!mWholeSnapshots) mDomDefinition.startChangeLog();
+}
+
+void cDocument::undoNotAvailable(const Failure& f) {
+    General::ReportError(f, QStringLiteral("cDocument.AddFileToDiskUndoRedo"), {}, false);
+    // The tools show what the history still holds.
+    quietStep([&] {
+        RaiseActualizarUndo(mUndoPosition > 1);
+        RaiseActualizarRedo(mUndoPosition < mUndoFiles.size() - 1 && mUndoPosition < CantidadUndoPermitida);
+    });
+    if (mUndoUnavailable) return;
+    mUndoUnavailable = true;
+    quietStep([&] {
+        const QString text =
+            MsgDocUndoNotAvailable.isEmpty()
+                ? QStringLiteral("Undo is not available for this document. You can go on editing and saving.")
+                : MsgDocUndoNotAvailable;
+        ui().message({text + QStringLiteral("\n\n") + f.description, General::ApplicationTitle(), MsgIcon::Exclamation,
+                      MsgButtons::Ok});
+    });
+}
+
+void cDocument::restorePosition(qint16 from, qint16 to) {
+    BackgroundFileEngine engine(*mSnapshots);
+    const auto record = [&](qint16 at) { return engine.ReadUndoRedo(mUndoFiles.value(at)); };
+    const auto root = [&] { return mDomDefinition.documentElement().raw(); };
+    bool stepped = false;  // a step was applied since the tree was last parsed whole
+    const auto loadWhole = [&](qint16 at) {
+        qint16 number = mUndoFiles.value(at);
+        engine.Undo(mDomDefinition, number);
+        stepped = false;
+        mUnsettled.clear();
+        mUnsettledDoc = mDomDefinition;
+        // A parse of the bytes read at loading may hold what a print does not give back.
+        if (!mWholeSnapshots && !XmlStep::settled(root())) mUnsettled.push_back(root());
+    };
+    const auto applyStep = [&](const QByteArray& bytes, bool forward) {
+        XmlStep::fromBytes(bytes).apply(mDomDefinition, forward);
+        stepped = true;
+    };
+    // The tree as the history has it at position at: the nearest whole snapshot below, then the
+    // steps up to it.
+    const auto rebuild = [&](qint16 at) {
+        qint16 base = at;
+        while (base >= 1 && isStep(record(base))) --base;
+        if (base < 1)
+            throw Failure(FailureNo::FileNotFound,
+                          QStringLiteral("The undo history holds no whole snapshot below position %1").arg(at),
+                          QStringLiteral(" cDocument.Undo() "));
+        loadWhole(base);
+        for (qint16 p = qint16(base + 1); p <= at; ++p) {
+            const QByteArray bytes = record(p);
+            if (isStep(bytes))
+                applyStep(bytes, true);
+            else
+                loadWhole(p);
+        }
+    };
+
+    const bool live = !mWholeSnapshots && mDomDefinition.changeLog() && mUnsettledDoc == mDomDefinition;
+    if (!live) {
+        if (isStep(record(to)))
+            rebuild(to);
+        else
+            loadWhole(to);
+    } else {
+        // Changes not taken into the history yet are dropped, as a whole snapshot would drop them.
+        const XmlStep pending = XmlStep::between(mDomDefinition);
+        if (!pending.isEmpty()) pending.apply(mDomDefinition, false);
+        const QByteArray bytes = record(to > from ? to : from);
+        const bool rootUnsettled = std::find(mUnsettled.begin(), mUnsettled.end(), root()) != mUnsettled.end();
+        if (!isStep(bytes)) {
+            if (to > from)
+                loadWhole(to);
+            else
+                rebuild(to);
+        } else if (to < from && rootUnsettled && !isStep(record(to))) {
+            // Back to a whole snapshot that a print would not give back: read it as it is.
+            loadWhole(to);
+        } else {
+            applyStep(bytes, to > from);
+        }
+    }
+    if (stepped) {
+        if (XmlStep::settle(mDomDefinition, mUnsettled)) {
+            XmlDocument again;
+            if (!again.loadBytes(mDomDefinition.toBytes()))
+                throw Failure(FailureNo::XmlError, again.parseError(), QStringLiteral(" cDocument.Undo() "));
+            mDomDefinition = again;
+        }
+        mUnsettled.clear();
+    }
+    // The model's key indexes were built on the lists before the step.
+    CollectionBase::bumpGeneration();
+    mUnsettledDoc = mDomDefinition;
+    if (!mWholeSnapshots) mDomDefinition.startChangeLog();
 }
 
 void cDocument::showRestoredSnapshot(qint16 scrollPosition) {
     reloadModel();
     mNets = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets"));
-    mCurrentNet = mNets ? mNets.selectSingleNode(QStringLiteral("Net[NetId=$id]"), {{QStringLiteral("id"), double(NetId)}})
-                        : XmlNode();
+    mCurrentNet =
+        mNets ? mNets.selectSingleNode(QStringLiteral("Net[NetId=$id]"), {{QStringLiteral("id"), double(NetId)}})
+              : XmlNode();
     // Putting the grid flag back marks the document changed, with or without a window.
     mChanged = true;
     if (ofrmDocument) {
@@ -198,44 +368,46 @@ void cDocument::showRestoredSnapshot(qint16 scrollPosition) {
     }
 }
 
+void cDocument::historyLost(const Failure& f) {
+    InicializarVectorSinAgregar();
+    EliminarArchivosTemporales();
+    undoNotAvailable(f);
+}
+
 void cDocument::Undo() {
     std::optional<RestoreGuard> guard;
-    try {
-        if (mUndoPosition > 1) {
-            guard.emplace(mWindowObject.data());
-            if (mUndoSinceCleanup > 15) {
-                BackgroundFileEngine(*mSnapshots).DeleteFilesFromVector(mUndoFiles);
-                mUndoSinceCleanup = 0;
+    step(
+        [&] {
+            if (mUndoPosition > 1) {
+                guard.emplace(mWindowObject.data());
+                if (mUndoSinceCleanup > 15) {
+                    BackgroundFileEngine(*mSnapshots).DeleteFilesFromVector(mUndoFiles);
+                    mUndoSinceCleanup = 0;
+                }
+                RaiseActualizarRedo(true);
+                --mUndoPosition;
+                if (mUndoPosition <= 1) RaiseActualizarUndo(false);
+                restorePosition(qint16(mUndoPosition + 1), mUndoPosition);
+                showRestoredSnapshot(qint16(mUndoPosition + 1));
+                mUndoStepBack = true;
             }
-            RaiseActualizarRedo(true);
-            --mUndoPosition;
-            if (mUndoPosition <= 1) RaiseActualizarUndo(false);
-            qint16 number = mUndoFiles.value(mUndoPosition);
-            BackgroundFileEngine(*mSnapshots).Undo(mDomDefinition, number);
-            showRestoredSnapshot(qint16(mUndoPosition + 1));
-            mUndoStepBack = true;
-        }
-        if (ofrmDocument) NotifyClickInDiagram();
-    } catch (...) {
-        InicializarVectorSinAgregar();
-        EliminarArchivosTemporales();
-    }
+            if (ofrmDocument) NotifyClickInDiagram();
+        },
+        [&](const Failure& f) { historyLost(f); });
 }
 
 void cDocument::Redo() {
     if (mUndoPosition >= mUndoFiles.size() - 1 || mUndoPosition >= CantidadUndoPermitida) return;
     RestoreGuard guard(mWindowObject.data());
-    try {
-        ++mUndoPosition;
-        mUndoStepBack = false;
-        qint16 number = mUndoFiles.value(mUndoPosition);
-        BackgroundFileEngine(*mSnapshots).Redo(mDomDefinition, number);
-        showRestoredSnapshot(mUndoPosition);
-        if (mUndoPosition == mUndoFiles.size() - 1 || mUndoPosition >= CantidadUndoPermitida)
-            RaiseActualizarRedo(false);
-        RaiseActualizarUndo(true);
-    } catch (...) {
-        InicializarVectorSinAgregar();
-        EliminarArchivosTemporales();
-    }
+    step(
+        [&] {
+            ++mUndoPosition;
+            mUndoStepBack = false;
+            restorePosition(qint16(mUndoPosition - 1), mUndoPosition);
+            showRestoredSnapshot(mUndoPosition);
+            if (mUndoPosition == mUndoFiles.size() - 1 || mUndoPosition >= CantidadUndoPermitida)
+                RaiseActualizarRedo(false);
+            RaiseActualizarUndo(true);
+        },
+        [&](const Failure& f) { historyLost(f); });
 }

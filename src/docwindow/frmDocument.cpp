@@ -1,6 +1,7 @@
 #include "docwindow/frmDocument.h"
 
 #include "core/General.h"
+#include "docwindow/FirstPaintMark.h"
 #include "docwindow/frmTrees.h"
 #include "panels/frmDocumentation.h"
 #include "panels/frmTasks.h"
@@ -76,6 +77,7 @@ frmDocument::frmDocument(QWidget* parent)
     placeLayout->addWidget(AddFlow);
     dockArea_->setCentralWidget(diagramPlace);
     AddFlow->hide();
+    markFirstNetPaint(AddFlow);
 
     flowGraficos = new DiagramControl(this);
     flowGraficos->setObjectName(QStringLiteral("flowGraficos"));
@@ -347,6 +349,14 @@ void frmDocument::RefreshNets(const XmlNode& pNets, qint32 netId) {
 
 void frmDocument::SelectNet(qint32 pNetId) {
     reportStep("SelectNet", false, [&] { require(ofrmTrees).SelectNet(pNetId); });
+}
+
+void frmDocument::RefreshMenuItemsByDelete() {
+    reportStep("RefreshMenuItemsByDelete", false, [&] { require(ofrmTrees).RefreshMenuItemsByDelete(); });
+}
+
+void frmDocument::RefreshTextMenuItems() {
+    reportStep("RefreshTextMenuItems", false, [&] { require(ofrmTrees).RefreshTextMenuItems(); });
 }
 
 void frmDocument::FillProfiles(const ProcessProfiles& pProfiles) {

@@ -110,6 +110,10 @@ public:
     void SetBusinessProcess(const BusinessProcess& process);
     void RefreshNets(const XmlNode& pNets, qint32 netId);
     void SelectNet(qint32 pNetId);
+    // The tree panel rebuilds its menu items after entities were deleted / relabels them after
+    // an entity got a new text.
+    void RefreshMenuItemsByDelete();
+    void RefreshTextMenuItems();
     void FillProfiles(const ProcessProfiles& pProfiles);
     void FillTasks(ProcessTasks& pTasks);
     // Hands the documentation panel a selection's documentation, with a deep clone of pLangs;

@@ -29,6 +29,10 @@ public:
     void InitAttributes(const XmlNode& languages, const ProcessAttributes& attributes);
     void RefreshLanguages(const XmlNode& languages) { oLanguages = languages; }
     void FillProfiles(const ProcessProfiles& profiles) { oProfiles = profiles; }
+    // The menu trees are not built yet: nothing to rebuild after a deletion or to relabel
+    // after an entity's new text.
+    void RefreshMenuItemsByDelete() {}
+    void RefreshTextMenuItems() {}
     // The caption from the key "Caption" of section "frmTrees"; unchanged without the language
     // file. A failure before the file is open is raised.
     void ChangeLanguage();

@@ -7,16 +7,6 @@ const QString InputEntity = QStringLiteral("InputEntity");
 const QString OutputEntity = QStringLiteral("OutputEntity");
 const QString InitialActivity = QStringLiteral("Initial_Activity");
 const QString State = QStringLiteral("State");
-
-qint32 linkDestination(pugi::xml_node link, const NetGraph& graph, int entity) {
-    const pugi::xml_node dst = link.child("EntityDstId");
-    qint32 id = 0;
-    if (!dst) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("A link of %1 has no EntityDstId").arg(graph.describe(entity)));
-    if (!NetGraph::numberOf(dst, &id))
-        throw Failure(FailureNo::TypeMismatch, QStringLiteral("A link of %1 has an EntityDstId that is not a whole number")
-                                                   .arg(graph.describe(entity)));
-    return id;
-}
 }  // namespace
 
 MembershipWalk::MembershipWalk(const NetGraph& graph, ParentKind parentKind, std::vector<quint8>& marks,
@@ -100,29 +90,38 @@ int MembershipWalk::subnetEntity(int refined, qint32 entityId, qint32& subNetId)
 }
 
 void MembershipWalk::forward(const cDataEntity& item, int net, int entity) {
-    const pugi::xml_node e = graph_.entity(entity).raw;
-    for (pugi::xml_node outLinks = e.child("OutLinks"); outLinks; outLinks = outLinks.next_sibling("OutLinks")) {
-        for (pugi::xml_node link = outLinks.child("Link"); link; link = link.next_sibling("Link")) {
-            const qint32 dstId = linkDestination(link, graph_, entity);
-            const int dst = graph_.findEntity(net, dstId);
-            if (dst < 0)
-                throw Failure(FailureNo::ObjectNotSet, QStringLiteral("A link of %1 leads to the entity %2, which the net does not hold")
-                                                           .arg(graph_.describe(entity)).arg(dstId));
-            const QString& type = graph_.entity(dst).type;
-            if (isMemberKind(type)) {
-                queue(dst, type, item.NetId);
-            } else if (type == RefinedActivity) {
-                qint32 sub = 0;
-                const int input = subnetEntity(dst, item.EntityId, sub);
-                queue(input, InputEntity, sub);
-            } else if (type == OutputEntity) {
-                qint32 parentNetId = 0;
-                const int parent = parentEntity(net, dst, parentNetId);
-                queue(dst, OutputEntity, item.NetId);
-                const QString& parentType = graph_.entity(parent).type;
-                if (parentType != Subprocess)
-                    queue(parent, parentKind_ == ParentKind::OwnType ? parentType : State, parentNetId);
-            }
+    for (const NetGraph::OutLink& link : graph_.outLinks(entity)) {
+        switch (link.state) {
+        case NetGraph::OutLink::NoDestination:
+            throw Failure(FailureNo::ObjectNotSet,
+                          QStringLiteral("A link of %1 has no EntityDstId").arg(graph_.describe(entity)));
+        case NetGraph::OutLink::NotANumber:
+            throw Failure(FailureNo::TypeMismatch,
+                          QStringLiteral("A link of %1 has an EntityDstId that is not a whole number")
+                              .arg(graph_.describe(entity)));
+        case NetGraph::OutLink::NotInNet:
+            throw Failure(FailureNo::ObjectNotSet,
+                          QStringLiteral("A link of %1 leads to the entity %2, which the net does not hold")
+                              .arg(graph_.describe(entity))
+                              .arg(link.dstId));
+        case NetGraph::OutLink::Found:
+            break;
+        }
+        const int dst = link.dst;
+        const QString& type = graph_.entity(dst).type;
+        if (isMemberKind(type)) {
+            queue(dst, type, item.NetId);
+        } else if (type == RefinedActivity) {
+            qint32 sub = 0;
+            const int input = subnetEntity(dst, item.EntityId, sub);
+            queue(input, InputEntity, sub);
+        } else if (type == OutputEntity) {
+            qint32 parentNetId = 0;
+            const int parent = parentEntity(net, dst, parentNetId);
+            queue(dst, OutputEntity, item.NetId);
+            const QString& parentType = graph_.entity(parent).type;
+            if (parentType != Subprocess)
+                queue(parent, parentKind_ == ParentKind::OwnType ? parentType : State, parentNetId);
         }
     }
 }

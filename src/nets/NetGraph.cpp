@@ -1,25 +1,18 @@
 #include "nets/NetGraph.h"
 
+#include <cstring>
+#include <cmath>
 #include <string>
 #include <string_view>
 
 struct NetGraph::Lazy {
     // Built on first use, per net.
-    std::vector<std::unique_ptr<QHash<QByteArray, int>>> byParent;
-    std::vector<std::unique_ptr<QHash<QByteArray, QList<int>>>> sources;
-    // Built on first use, over all nets: "child|type" -> (text -> first entity).
-    QHash<QByteArray, QHash<QByteArray, int>> firstWith;
+    std::vector<std::unique_ptr<QHash<qint32, int>>> byParent;
+    std::vector<std::unique_ptr<QHash<qint32, QList<int>>>> sources;
+    // Built on first use, over all nets: "child|type" -> (number -> first entity).
+    QHash<QByteArray, QHash<qint32, int>> firstWith;
     QList<int> none;
 };
-
-namespace {
-void appendText(pugi::xml_node node, std::string& out) {
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) out += c.value();
-        else if (c.type() == pugi::node_element) appendText(c, out);
-    }
-}
-}  // namespace
 
 QByteArray NetGraph::textOf(pugi::xml_node node) {
     if (!node) return {};
@@ -27,7 +20,7 @@ QByteArray NetGraph::textOf(pugi::xml_node node) {
     if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
         return QByteArray(first.value());
     std::string out;
-    appendText(node, out);
+    appendXmlText(node, out);
     return QByteArray::fromStdString(out);
 }
 
@@ -50,6 +43,16 @@ bool NetGraph::toNumber(std::string_view text, qint32* value) {
     if (v < INT32_MIN || v > INT32_MAX) return false;
     *value = qint32(v);
     return true;
+}
+
+bool NetGraph::decimalForm(const QByteArray& text, qint32* value) {
+    const qsizetype n = text.size();
+    qsizetype i = n > 0 && text[0] == '-' ? 1 : 0;
+    if (i == n || n - i > 10) return false;
+    if (text[i] == '0' && (n - i > 1 || i == 1)) return false;  // leading zeros, "-0"
+    for (qsizetype k = i; k < n; ++k)
+        if (text[k] < '0' || text[k] > '9') return false;
+    return toNumber(text, value);
 }
 
 bool NetGraph::numberOf(pugi::xml_node element, qint32* value) {
@@ -86,7 +89,7 @@ NetGraph::NetGraph(const XmlNode& nets) : root_(nets), lazy_(std::make_unique<La
         Net net;
         net.raw = n;
         net.idText = textOf(n.child("NetId"));
-        if (!netById_.contains(net.idText)) netById_.insert(net.idText, netIndex);
+        if (qint32 id = 0; decimalForm(net.idText, &id) && !netById_.contains(id)) netById_.insert(id, netIndex);
         netByNode_.insert(n.internal_object(), netIndex);
         nets_.push_back(std::move(net));
     }
@@ -104,7 +107,8 @@ NetGraph::NetGraph(const XmlNode& nets) : root_(nets), lazy_(std::make_unique<La
                 entity.net = i;
                 entity.idText = textOf(entity.raw.child("EntityId"));
                 entity.type = QString::fromUtf8(textOf(entity.raw.child("Type")));
-                if (!net.byId.contains(entity.idText)) net.byId.insert(entity.idText, index);
+                if (qint32 id = 0; decimalForm(entity.idText, &id) && !net.byId.contains(id))
+                    net.byId.insert(id, index);
                 net.entities.append(index);
                 entities_.push_back(std::move(entity));
             }
@@ -116,7 +120,7 @@ NetGraph::NetGraph(const XmlNode& nets) : root_(nets), lazy_(std::make_unique<La
 
 NetGraph::~NetGraph() = default;
 
-int NetGraph::findNet(qint32 netId) const { return netById_.value(key(netId), -1); }
+int NetGraph::findNet(qint32 netId) const { return netById_.value(netId, -1); }
 
 int NetGraph::netOf(const XmlNode& netElement) const {
     if (netElement.isNull()) return -1;
@@ -125,40 +129,43 @@ int NetGraph::netOf(const XmlNode& netElement) const {
 
 int NetGraph::findEntity(int net, qint32 entityId) const {
     if (net < 0) return -1;
-    return nets_[size_t(net)].byId.value(key(entityId), -1);
+    return nets_[size_t(net)].byId.value(entityId, -1);
 }
 
 int NetGraph::findByParent(int net, qint32 parentEntityId) const {
     if (net < 0) return -1;
     auto& map = lazy_->byParent[size_t(net)];
     if (!map) {
-        map = std::make_unique<QHash<QByteArray, int>>();
+        map = std::make_unique<QHash<qint32, int>>();
         for (int e : nets_[size_t(net)].entities) {
-            const QByteArray text = textOf(entities_[size_t(e)].raw.child("EntityParentId"));
-            if (!map->contains(text)) map->insert(text, e);
+            qint32 id = 0;
+            if (decimalForm(textOf(entities_[size_t(e)].raw.child("EntityParentId")), &id) && !map->contains(id))
+                map->insert(id, e);
         }
     }
-    return map->value(key(parentEntityId), -1);
+    return map->value(parentEntityId, -1);
 }
 
 const QList<int>& NetGraph::sourcesOf(int net, qint32 entityId) const {
     if (net < 0) return lazy_->none;
     auto& map = lazy_->sources[size_t(net)];
     if (!map) {
-        map = std::make_unique<QHash<QByteArray, QList<int>>>();
+        map = std::make_unique<QHash<qint32, QList<int>>>();
         for (int e : nets_[size_t(net)].entities) {
             for (pugi::xml_node outLinks = entities_[size_t(e)].raw.child("OutLinks"); outLinks;
                  outLinks = outLinks.next_sibling("OutLinks")) {
                 for (pugi::xml_node link = outLinks.child("Link"); link; link = link.next_sibling("Link")) {
                     for (pugi::xml_node dst = link.child("EntityDstId"); dst; dst = dst.next_sibling("EntityDstId")) {
-                        QList<int>& list = (*map)[textOf(dst)];
+                        qint32 id = 0;
+                        if (!decimalForm(textOf(dst), &id)) continue;
+                        QList<int>& list = (*map)[id];
                         if (list.isEmpty() || list.last() != e) list.append(e);
                     }
                 }
             }
         }
     }
-    auto it = map->constFind(key(entityId));
+    auto it = map->constFind(entityId);
     return it == map->constEnd() ? lazy_->none : *it;
 }
 
@@ -166,18 +173,18 @@ int NetGraph::firstWith(const char* child, qint32 value, const QString& type) co
     const QByteArray mapKey = QByteArray(child) + '|' + type.toUtf8();
     auto it = lazy_->firstWith.find(mapKey);
     if (it == lazy_->firstWith.end()) {
-        QHash<QByteArray, int> map;
+        QHash<qint32, int> map;
         for (int e = 0; e < entityCount(); ++e) {
             const Entity& entity = entities_[size_t(e)];
             if (!type.isNull() && entity.type != type) continue;
             for (pugi::xml_node c = entity.raw.child(child); c; c = c.next_sibling(child)) {
-                const QByteArray text = textOf(c);
-                if (!map.contains(text)) map.insert(text, e);
+                qint32 id = 0;
+                if (decimalForm(textOf(c), &id) && !map.contains(id)) map.insert(id, e);
             }
         }
         it = lazy_->firstWith.insert(mapKey, std::move(map));
     }
-    return it->value(key(value), -1);
+    return it->value(value, -1);
 }
 
 // what() names the owner in a failure; it is only called when there is one.
@@ -192,8 +199,27 @@ qint32 NetGraph::numberIn(pugi::xml_node owner, const char* child, const What& w
     return value;
 }
 
+int NetGraph::cachedSlot(const char* child) {
+    static const char* const names[] = {"EntityId", "ActId", "SttId", "SubProId"};
+    for (int i = 0; i < 4; ++i)
+        if (std::strcmp(child, names[i]) == 0) return i;
+    return -1;
+}
+
 qint32 NetGraph::number(int entity, const char* child) const {
-    return numberIn(entities_[size_t(entity)].raw, child, [&] { return describe(entity); });
+    const int slot = cachedSlot(child);
+    if (slot >= 0 && !cached_[slot].empty() && cached_[slot][size_t(entity)])
+        return cachedNumbers_[slot][size_t(entity)];
+    const qint32 value = numberIn(entities_[size_t(entity)].raw, child, [&] { return describe(entity); });
+    if (slot >= 0) {
+        if (cached_[slot].empty()) {
+            cached_[slot].resize(entities_.size(), false);
+            cachedNumbers_[slot].resize(entities_.size(), 0);
+        }
+        cached_[slot][size_t(entity)] = true;
+        cachedNumbers_[slot][size_t(entity)] = value;
+    }
+    return value;
 }
 
 qint32 NetGraph::netNumber(int net, const char* child) const {
@@ -208,8 +234,100 @@ QList<XmlNode> NetGraph::links(int entity) const {
     return out;
 }
 
+const std::vector<NetGraph::OutLink>& NetGraph::outLinks(int entity) const {
+    if (outLinks_.empty()) outLinks_.resize(entities_.size());
+    auto& slot = outLinks_[size_t(entity)];
+    if (!slot) {
+        slot = std::make_unique<std::vector<OutLink>>();
+        const Entity& e = entities_[size_t(entity)];
+        for (pugi::xml_node list = e.raw.child("OutLinks"); list; list = list.next_sibling("OutLinks")) {
+            for (pugi::xml_node link = list.child("Link"); link; link = link.next_sibling("Link")) {
+                OutLink out;
+                const pugi::xml_node dst = link.child("EntityDstId");
+                if (!dst)
+                    out.state = OutLink::NoDestination;
+                else if (!numberOf(dst, &out.dstId))
+                    out.state = OutLink::NotANumber;
+                else if ((out.dst = findEntity(e.net, out.dstId)) < 0)
+                    out.state = OutLink::NotInNet;
+                slot->push_back(out);
+            }
+        }
+    }
+    return *slot;
+}
+
 QString NetGraph::describe(int entity) const {
     const Entity& e = entities_[size_t(entity)];
     return QStringLiteral("the entity %1 (%2) of the net %3")
         .arg(QString::fromUtf8(e.idText), e.type, QString::fromUtf8(nets_[size_t(e.net)].idText));
+}
+
+std::optional<double> NetGraph::xpathNumber(const QString& text) {
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && t[i] == QLatin1Char('-')) ++i;
+    qsizetype digits = 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        if (t[i].isDigit() && t[i].unicode() < 128)
+            ++digits;
+        else if (t[i] == QLatin1Char('.') && !point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0) return std::nullopt;
+    return t.toDouble();
+}
+
+qint16 NetGraph::int16Of(const XmlNode& node, const QString& what) {
+    if (node.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("%1 is missing").arg(what));
+    const std::optional<double> value = xpathNumber(node.text());
+    if (!value)
+        throw Failure(FailureNo::TypeMismatch, QStringLiteral("%1 is not a number: '%2'").arg(what, node.text()));
+    const double rounded = std::nearbyint(*value);
+    if (rounded < -32768 || rounded > 32767)
+        throw Failure(FailureNo::Overflow, QStringLiteral("%1 is out of range: '%2'").arg(what, node.text()));
+    return qint16(rounded);
+}
+
+int NetGraph::linkTarget(int entity, const XmlNode& link) const {
+    const XmlNode dstNode = link.child(QStringLiteral("EntityDstId"));
+    qint32 dstId = 0;
+    if (dstNode.isNull() || !numberOf(dstNode.raw(), &dstId))
+        throw Failure(FailureNo::TypeMismatch,
+                      QStringLiteral("A link of %1 has no whole-number EntityDstId").arg(describe(entity)));
+    const int dst = findEntity(entities_[size_t(entity)].net, dstId);
+    if (dst < 0)
+        throw Failure(FailureNo::ObjectNotSet,
+                      QStringLiteral("A link of %1 leads to the entity %2, which the net does not hold")
+                          .arg(describe(entity))
+                          .arg(dstId));
+    return dst;
+}
+
+int NetGraph::outThroughBorders(int border, int from) const {
+    // A parent chain that loops would never end.
+    int dst = border;
+    int steps = 0;
+    while (entities_[size_t(dst)].type == QLatin1String("OutputEntity")) {
+        if (++steps > netCount())
+            throw Failure(FailureNo::InvalidArgument,
+                          QStringLiteral("The parent nets of %1 form a loop").arg(describe(from)));
+        const int at = dst;
+        const qint32 parentNetId = netNumber(entities_[size_t(at)].net, "NetParentId");
+        const int parentNet = findNet(parentNetId);
+        if (parentNet < 0)
+            throw Failure(FailureNo::ObjectNotSet,
+                          QStringLiteral("The parent net %1 of %2 does not exist").arg(parentNetId).arg(describe(at)));
+        const qint32 parentId = number(at, "EntityParentId");
+        dst = findEntity(parentNet, parentId);
+        if (dst < 0)
+            throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The parent net %1 has no entity %2 for %3")
+                                                       .arg(parentNetId)
+                                                       .arg(parentId)
+                                                       .arg(describe(at)));
+    }
+    return dst;
 }

@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -35,7 +36,7 @@ public:
         pugi::xml_node raw;
         QByteArray idText;       // text of NetId
         QList<int> entities;     // indexes, in document order
-        QHash<QByteArray, int> byId;  // EntityId text -> first entity
+        QHash<qint32, int> byId;  // EntityId in its decimal form -> first entity
     };
 
     explicit NetGraph(const XmlNode& nets);
@@ -68,8 +69,26 @@ public:
     qint32 netNumber(int net, const char* child) const;
     // The entity's Link elements (OutLinks/Link), in document order.
     QList<XmlNode> links(int entity) const;
+    // Where the entity's links (OutLinks/Link) lead, in document order, read once per entity:
+    // the first EntityDstId of each and the entity of the same net that it names, or why there
+    // is none. The walks follow these at every visit.
+    struct OutLink {
+        enum State : quint8 { Found, NoDestination, NotANumber, NotInNet };
+        State state = Found;
+        qint32 dstId = 0;
+        int dst = -1;
+    };
+    const std::vector<OutLink>& outLinks(int entity) const;
     // Words for messages: "the entity 5 (Activity) of the net 2".
     QString describe(int entity) const;
+
+    // The entity that a link of entity leads to, in the entity's net; fails on a link without
+    // a whole-number EntityDstId or one that leads to no entity of the net.
+    int linkTarget(int entity, const XmlNode& link) const;
+    // From an OutputEntity out through the borders of the subnets to the first entity of a
+    // parent net that is not an OutputEntity; fails on a missing parent net or entity and on
+    // parent nets that form a loop. from names the entity whose link led there.
+    int outThroughBorders(int border, int from) const;
 
     // Sets the Mark of every Entity of every Net under nets to "0". An entity without a Mark
     // fails (91); the entities before it keep their new mark.
@@ -82,17 +101,32 @@ public:
     static bool toNumber(const QByteArray& text, qint32* value) { return toNumber(std::string_view(text.constData(), size_t(text.size())), value); }
     // The whole number held by an element's text; false when there is none.
     static bool numberOf(pugi::xml_node element, qint32* value);
+    // The number an XPath comparison sees in a text ("7", " 7 ", "07", "7.0", "-.5"); none for
+    // anything else.
+    static std::optional<double> xpathNumber(const QString& text);
+    // A 16-bit whole number as the permission entries and their nets hold it: a number, rounded,
+    // within -32768..32767; anything else fails.
+    static qint16 int16Of(const XmlNode& node, const QString& what);
 
 private:
     struct Lazy;
-    static QByteArray key(qint32 value) { return QByteArray::number(value); }
+    // The number a text holds when it is exactly that number's decimal form ("5", "-5"; not
+    // "05", " 5" or "+5"): only those texts match an id written into a query.
+    static bool decimalForm(const QByteArray& text, qint32* value);
     template <class What>
     qint32 numberIn(pugi::xml_node owner, const char* child, const What& what) const;
+
+    // The numbers a walk reads at every visit (EntityId, ActId, SttId, SubProId), read once
+    // per entity; a child that holds no number is read again, and fails, at every use.
+    static int cachedSlot(const char* child);
+    mutable std::vector<qint32> cachedNumbers_[4];
+    mutable std::vector<bool> cached_[4];
+    mutable std::vector<std::unique_ptr<std::vector<OutLink>>> outLinks_;
 
     XmlNode root_;  // keeps the document alive while raw nodes are read
     std::vector<Net> nets_;
     std::vector<Entity> entities_;
-    QHash<QByteArray, int> netById_;
+    QHash<qint32, int> netById_;
     QHash<const void*, int> netByNode_;
     std::unique_ptr<Lazy> lazy_;
 };

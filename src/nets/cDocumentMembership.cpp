@@ -9,6 +9,11 @@
 
 #include <QSet>
 
+#include <charconv>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
 namespace {
 ProcessSubprocess requireSubprocess(BusinessProcess& process, qint32 subProId, const QString& whose) {
     ProcessSubprocess p = process.GetSubprocesses().Item(subProId);
@@ -17,67 +22,128 @@ ProcessSubprocess requireSubprocess(BusinessProcess& process, qint32 subProId, c
                       QStringLiteral("The subprocess %1 of %2 is not in the process definition").arg(subProId).arg(whose));
     return p;
 }
+
+// The member lists the last walk of a subprocess gave it, in the order the walk met them.
+struct Members {
+    ProcessSubprocess subprocess;
+    QList<qint32> activities;
+    QList<qint32> states;
+};
+
+// Whether text is the decimal form of value, as the lists write their numbers.
+bool isDecimal(const char* text, qint32 value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return std::string_view(text) == std::string_view(digits, size_t(end - digits));
+}
+
+// Whether list holds exactly these ids, each as the model writes a member (an element `item`
+// with the decimal text alone), and nothing else; a missing list holds none.
+bool holdsExactly(pugi::xml_node list, const char* item, const QList<qint32>& ids) {
+    if (!list) return ids.isEmpty();
+    pugi::xml_node c = list.first_child();
+    for (const qint32 id : ids) {
+        if (!c || c.type() != pugi::node_element || std::strcmp(c.name(), item) != 0 || c.first_attribute())
+            return false;
+        const pugi::xml_node text = c.first_child();
+        if (!text || text.type() != pugi::node_pcdata || text.next_sibling() || !isDecimal(text.value(), id))
+            return false;
+        c = c.next_sibling();
+    }
+    return !c;
+}
+
+// Writes what the walks found; a list that already holds it is not touched. dropCopies: the
+// copies of the member states' conditions go, as emptying the state list drops them.
+void writeMembers(const QList<qint32>& order, QHash<qint32, Members>& walked, bool dropCopies) {
+    for (const qint32 id : order) {
+        Members& m = walked[id];
+        const pugi::xml_node element = m.subprocess.GetXml(true).raw();
+        if (!holdsExactly(element.child("MemberActivities"), "ActId", m.activities)) {
+            m.subprocess.ClearActivities();
+            for (const qint32 actId : m.activities) m.subprocess.AddActivity(actId);
+        }
+        const bool copies = dropCopies && element.child("StateConditions").child("StateConditionsCopy");
+        if (copies || !holdsExactly(element.child("MemberStates"), "SttId", m.states)) {
+            m.subprocess.ClearStates();
+            for (const qint32 sttId : m.states) m.subprocess.AddState(sttId);
+        }
+    }
+}
 }  // namespace
 
 void cDocument::UpdateSubproIdByQueues(XmlNode& nets) {
-    traced("cDocument.UpdateSubproIdByQueues", [&] {
-        // Every mark starts at "0"; an entity without one fails here, before the model changes.
-        ClearMarksInEntities();
-        try {
-            BusinessProcess& process = GetBusinessProcess();
-            const NetGraph graph(nets);
-            // The walks keep their marks in memory; each walk starts from clean marks, so only
-            // the entities the previous walk touched are reset.
-            std::vector<quint8> marks;
-            QList<int> touched;
-            for (int start = 0; start < graph.entityCount(); ++start) {
-                if (graph.entity(start).type != QLatin1String("Subprocess")) continue;
-                for (int e : touched) marks[size_t(e)] = 0;
-                touched.clear();
+    traced("cDocument.UpdateSubproIdByQueues", [&] { walkMembership(nets, nullptr, true); });
+}
 
-                ProcessSubprocess subprocess;
-                qint32 subProId = 0;
-                // The member lists were emptied when this walk began and only this walk adds
-                // to them, so these sets answer what ExistActivity and ExistState would.
-                QSet<qint32> activities;
-                QSet<qint32> states;
-                const auto onStart = [&](qint32 id) {
-                    subProId = id;
-                    subprocess = requireSubprocess(process, id, graph.describe(start));
-                    subprocess.ClearActivities();
-                    subprocess.ClearStates();
-                };
-                const auto onVisit = [&](const cDataEntity& item, int entity) {
-                    const QString& kind = item.EntityType;
-                    if (kind == QLatin1String("Activity") || kind == QLatin1String("External_Process") ||
-                        kind == QLatin1String("Initial_Activity")) {
-                        const qint32 actId = graph.number(entity, "ActId");
-                        if (activities.contains(actId)) return;
-                        subprocess.AddActivity(actId);
-                        activities.insert(actId);
-                        if (kind == QLatin1String("Initial_Activity")) {
-                            ProcessActivity activity = process.GetActivities().Item(actId);
-                            if (activity.isNull())
-                                throw Failure(FailureNo::ObjectNotSet,
-                                              QStringLiteral("The activity %1 of %2 is not in the process definition")
-                                                  .arg(actId).arg(graph.describe(entity)));
-                            activity.SetSubProId(subProId);
-                        }
-                    } else if (kind == QLatin1String("State")) {
-                        const qint32 sttId = graph.number(entity, "SttId");
-                        if (states.contains(sttId)) return;
-                        subprocess.AddState(sttId);
-                        states.insert(sttId);
+QSet<qint32> cDocument::walkMembership(XmlNode& nets, const NetGraph* built, bool dropCopies) {
+    // Every mark starts at "0"; an entity without one fails here, before the model changes.
+    ClearMarksInEntities();
+    // The lists each walk empties and fills are kept here and written at the end, where a list
+    // that comes out as it was is left alone; after a failure what the walks found so far is
+    // written, as emptying and filling the lists as they go would have left it.
+    QList<qint32> order;
+    QHash<qint32, Members> walked;
+    try {
+        BusinessProcess& process = GetBusinessProcess();
+        std::optional<NetGraph> own;
+        const NetGraph& graph = built ? *built : own.emplace(nets);
+        // The walks keep their marks in memory; each walk starts from clean marks, so only
+        // the entities the previous walk touched are reset.
+        std::vector<quint8> marks;
+        QList<int> touched;
+        for (int start = 0; start < graph.entityCount(); ++start) {
+            if (graph.entity(start).type != QLatin1String("Subprocess")) continue;
+            for (int e : touched) marks[size_t(e)] = 0;
+            touched.clear();
+
+            Members* members = nullptr;
+            qint32 subProId = 0;
+            // The member lists are emptied when this walk begins and only this walk adds to
+            // them, so these sets answer what ExistActivity and ExistState would.
+            QSet<qint32> activities;
+            QSet<qint32> states;
+            const auto onStart = [&](qint32 id) {
+                subProId = id;
+                ProcessSubprocess subprocess = requireSubprocess(process, id, graph.describe(start));
+                if (!walked.contains(id)) order.append(id);
+                members = &walked[id];
+                *members = Members{subprocess, {}, {}};
+            };
+            const auto onVisit = [&](const cDataEntity& item, int entity) {
+                const QString& kind = item.EntityType;
+                if (kind == QLatin1String("Activity") || kind == QLatin1String("External_Process") ||
+                    kind == QLatin1String("Initial_Activity")) {
+                    const qint32 actId = graph.number(entity, "ActId");
+                    if (activities.contains(actId)) return;
+                    members->activities.append(actId);
+                    activities.insert(actId);
+                    if (kind == QLatin1String("Initial_Activity")) {
+                        ProcessActivity activity = process.GetActivities().Item(actId);
+                        if (activity.isNull())
+                            throw Failure(FailureNo::ObjectNotSet,
+                                          QStringLiteral("The activity %1 of %2 is not in the process definition")
+                                              .arg(actId)
+                                              .arg(graph.describe(entity)));
+                        activity.SetSubProId(subProId);
                     }
-                };
-                MembershipWalk(graph, MembershipWalk::ParentKind::OwnType, marks, touched).run(start, onStart, onVisit);
-            }
-        } catch (...) {
-            quietStep([&] { ClearMarksInEntities(); });
-            throw;
+                } else if (kind == QLatin1String("State")) {
+                    const qint32 sttId = graph.number(entity, "SttId");
+                    if (states.contains(sttId)) return;
+                    members->states.append(sttId);
+                    states.insert(sttId);
+                }
+            };
+            MembershipWalk(graph, MembershipWalk::ParentKind::OwnType, marks, touched).run(start, onStart, onVisit);
         }
-        ClearMarksInEntities();
-    });
+        writeMembers(order, walked, dropCopies);
+    } catch (...) {
+        quietStep([&] { writeMembers(order, walked, true); });
+        quietStep([&] { ClearMarksInEntities(); });
+        throw;
+    }
+    ClearMarksInEntities();
+    return QSet<qint32>(order.cbegin(), order.cend());
 }
 
 void cDocument::AddEntitiesToSubprocessByLinking(qint32 subProId) {

@@ -41,12 +41,13 @@ void cDocument::DrawNet() {
         NotifyClickInDiagram();
         if (AddFlow) AddFlow->Refresh();
 
-        // The documentation panel keeps this last load.
+        // The documentation panel keeps this last load. The net's id is read from the net
+        // itself: a copy of a net of many entities would cost a second tree for one number.
         if (ofrmDocument) {
             NetManager netManager;
             LoadDocumentationToForm(mCurrentNet.child(QStringLiteral("Documentation")),
                                     mCurrentNet.child(QStringLiteral("Description")).text(),
-                                    netManager.GetNetId(mCurrentNet.cloneNode(true)), -1, XmlNode());
+                                    netManager.GetNetId(mCurrentNet), -1, XmlNode());
         }
     });
 }
@@ -77,6 +78,6 @@ void cDocument::GoToRootNet() {
 QString cDocument::GetActualNetName() {
     return traced("cDocument.GetActualNetName", [&] {
         if (mCurrentNet.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("There is no net on display"));
-        return NetManager().GetNetName(mCurrentNet.cloneNode(true));
+        return NetManager().GetNetName(mCurrentNet);
     });
 }

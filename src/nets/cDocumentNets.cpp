@@ -2,6 +2,7 @@
 
 #include "document/cDocument.h"
 
+#include "core/General.h"
 #include "nets/NetGraph.h"
 #include "platform/BackgroundFileEngine.h"
 #include "platform/diagram/DiagramControl.h"
@@ -54,7 +55,14 @@ T lookValue(const XmlNode& net, const char* name, std::optional<T> (*read)(const
 
 qint32 cDocument::AddNet(XmlDocument& dom, qint32 parentNetId, const QString& title) {
     return traced("cDocument.AddNet", [&] {
-        const qint32 netId = lastNetIdOf(dom) + 1;
+        // Net ids stay within the range that every reader of the document holds them in.
+        const qint32 last = lastNetIdOf(dom);
+        if (last >= NetFormat::MaxId)
+            throw Failure(FailureNo::Overflow,
+                          QStringLiteral("The document has no free net id: LastNetId is %1, and a net id is at most %2")
+                              .arg(last)
+                              .arg(NetFormat::MaxId));
+        const qint32 netId = last + 1;
         const QString netPatternFolder = requireNode(dom, NetPatternPath).text();
         const QString entityPatternFolder = requireNode(dom, EntitiesPatternPath).text();
         const XmlNode entry = MakeFirstLanguagesNodeForNets(&dom, title, QString());
@@ -124,19 +132,20 @@ void cDocument::ClearMarksInEntities() {
 }
 
 void cDocument::SaveNet() {
-    try {
-        QString entityPatternFolder = requireNode(mDomDefinition, EntitiesPatternPath).text();
-        // A document without a diagram has nothing to write into its net.
-        if (AddFlow) {
-            NetManager netManager;
-            BackgroundFileEngine(*mSnapshots).SaveNet(mCurrentNet, netManager, *AddFlow, entityPatternFolder);
-        }
-        AddFileToDiskUndoRedo();
-    } catch (...) {
-        // The net stays as far as it was written; only the undo history is given up.
-        InicializarVectorSinAgregar();
-        EliminarArchivosTemporales();
-    }
+    // A write-back that fails is reported and takes no snapshot of a net written halfway: the
+    // history is kept, so Undo still goes back to the last state it holds.
+    const bool written = step(
+        [&] {
+            QString entityPatternFolder = requireNode(mDomDefinition, EntitiesPatternPath).text();
+            // A document without a diagram has nothing to write into its net.
+            if (AddFlow) {
+                NetManager netManager;
+                BackgroundFileEngine(*mSnapshots).SaveNet(mCurrentNet, netManager, *AddFlow, entityPatternFolder);
+            }
+        },
+        [](const Failure& f) { General::ReportError(f, QStringLiteral("cDocument.SaveNet")); });
+    // A snapshot that cannot be written is reported by the snapshot itself.
+    if (written) AddFileToDiskUndoRedo();
 }
 
 void cDocument::ApplyNetProperties(const XmlNode& net) {

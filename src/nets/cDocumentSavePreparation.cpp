@@ -14,7 +14,9 @@
 #include <QSet>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
+#include <string_view>
 
 namespace {
 const QString ProfilesPath = QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Profiles/Profile");
@@ -33,51 +35,129 @@ public:
     WaitPointer& operator=(const WaitPointer&) = delete;
 };
 
-// The number an XPath comparison sees in a text ("7", " 7 ", "07", "7.0", "-.5"); none for
-// anything else.
-std::optional<double> xpathNumber(const QString& text) {
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    if (i < t.size() && t[i] == QLatin1Char('-')) ++i;
-    qsizetype digits = 0;
-    bool point = false;
-    for (; i < t.size(); ++i) {
-        if (t[i].isDigit() && t[i].unicode() < 128) ++digits;
-        else if (t[i] == QLatin1Char('.') && !point) point = true;
-        else return std::nullopt;
-    }
-    if (digits == 0) return std::nullopt;
-    return t.toDouble();
-}
-
-// A 16-bit whole number as the permission entries and the nets hold it: a number, rounded,
-// within -32768..32767; anything else fails.
-qint16 int16Of(const XmlNode& node, const QString& what) {
-    if (node.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("%1 is missing").arg(what));
-    const std::optional<double> value = xpathNumber(node.text());
-    if (!value) throw Failure(FailureNo::TypeMismatch, QStringLiteral("%1 is not a number: '%2'").arg(what, node.text()));
-    const double rounded = std::nearbyint(*value);
-    if (rounded < -32768 || rounded > 32767)
-        throw Failure(FailureNo::Overflow, QStringLiteral("%1 is out of range: '%2'").arg(what, node.text()));
-    return qint16(rounded);
-}
-
-// A deep copy of the entity's Properties/Description, which the description steps hand on.
+// The entity's Properties/Description, which the description steps hand on (the model keeps a
+// copy of it, never the graph's own element).
 XmlNode descriptionOf(const NetGraph& graph, int entity) {
     const XmlNode properties = graph.entity(entity).node.child(QStringLiteral("Properties"));
     const XmlNode description = properties.isNull() ? XmlNode() : properties.child(QStringLiteral("Description"));
     if (description.isNull())
         throw Failure(FailureNo::ObjectNotSet, QStringLiteral("%1 has no Properties/Description").arg(graph.describe(entity)));
-    return description.cloneNode(true);
+    return description;
 }
 
-// Every menu item of every profile, at any depth, by the activity it is bound to.
+// Whether the model object (its element) already holds the description, so that setting it
+// would change nothing: its first Description holds a first Languages that reads as the
+// description's (or an empty one when the description has none).
+bool describedAs(pugi::xml_node object, pugi::xml_node description) {
+    const pugi::xml_node held = object.child("Description").child("Languages");
+    if (!held) return false;
+    const pugi::xml_node languages =
+        std::strcmp(description.name(), "Languages") == 0 ? description : description.child("Languages");
+    return languages ? modelxml::sameTree(held, languages) : !held.first_child();
+}
+
+template <class Described>
+void describe(Described& object, const NetGraph& graph, int entity) {
+    const XmlNode description = descriptionOf(graph, entity);
+    if (!describedAs(object.GetXml(true).raw(), description.raw())) object.SetDescription(description.cloneNode(true));
+}
+
+// The process's documentation part `name` from the root net's element of that name: a copy, set
+// only when it differs from what the process holds.
+void copyDocumentation(BusinessProcess& process, const XmlNode& root, const char* name,
+                       void (BusinessProcess::*set)(const XmlNode&)) {
+    const XmlNode source = root.child(QLatin1String(name));
+    if (source.isNull())
+        throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The net 1 has no %1").arg(QLatin1String(name)));
+    const pugi::xml_node held = process.GetXml(true).raw().child(name);
+    if (held && modelxml::sameTree(held, source.raw())) return;
+    (process.*set)(source.cloneNode(true));
+}
+
+// Whether the activity's list of reached subprocesses (its live element) holds exactly these
+// ids, as rebuilding it would write them.
+bool reachesExactly(pugi::xml_node list, const QList<qint32>& ids) {
+    if (!list) return false;
+    pugi::xml_node c = list.first_child();
+    for (const qint32 id : ids) {
+        if (!c || c.type() != pugi::node_element || std::strcmp(c.name(), "ActivitySubprocess") != 0 ||
+            c.first_attribute())
+            return false;
+        const pugi::xml_node sub = c.first_child();
+        if (!sub || sub.next_sibling() || sub.type() != pugi::node_element ||
+            std::strcmp(sub.name(), "SubProId") != 0 || sub.first_attribute())
+            return false;
+        const pugi::xml_node text = sub.first_child();
+        qint32 value = 0;
+        if (!text || text.next_sibling() || text.type() != pugi::node_pcdata ||
+            !NetGraph::toNumber(std::string_view(text.value()), &value) || value != id ||
+            QByteArray::number(id) != text.value())
+            return false;
+        c = c.next_sibling();
+    }
+    return !c;
+}
+
+// The copies of the member states' conditions when they stand as a save that empties and fills
+// them writes them: one StateConditionsCopy {SttId, Conditions} per member, in member order, and
+// nothing else; then only copies whose conditions changed need writing. Gives each copy's
+// Conditions, or nothing when they stand otherwise.
+std::optional<std::vector<pugi::xml_node>> copiesInOrder(pugi::xml_node subprocess, const QList<qint32>& members) {
+    std::vector<pugi::xml_node> out;
+    const pugi::xml_node list = subprocess.child("StateConditions");
+    if (!list) return members.isEmpty() ? std::optional(out) : std::nullopt;
+    out.reserve(size_t(members.size()));
+    pugi::xml_node c = list.first_child();
+    for (const qint32 id : members) {
+        if (!c || c.type() != pugi::node_element || std::strcmp(c.name(), "StateConditionsCopy") != 0 ||
+            c.first_attribute())
+            return std::nullopt;
+        const pugi::xml_node sttId = c.first_child();
+        const pugi::xml_node conditions = sttId.next_sibling();
+        if (!sttId || sttId.type() != pugi::node_element || std::strcmp(sttId.name(), "SttId") != 0 ||
+            sttId.first_attribute() || !conditions || conditions.type() != pugi::node_element ||
+            std::strcmp(conditions.name(), "Conditions") != 0 || conditions.next_sibling())
+            return std::nullopt;
+        const pugi::xml_node text = sttId.first_child();
+        if (!text || text.next_sibling() || text.type() != pugi::node_pcdata || QByteArray::number(id) != text.value())
+            return std::nullopt;
+        out.push_back(conditions);
+        c = c.next_sibling();
+    }
+    if (c) return std::nullopt;
+    return out;
+}
+
+// Hands add the SubProId of every Subprocess entity that the entity's links lead to, directly
+// or out through the output borders of the subnets it lies in.
+template <class Add>
+void reachedFrom(const NetGraph& graph, int entity, const Add& add) {
+    for (const XmlNode& link : graph.links(entity)) {
+        int dst = graph.linkTarget(entity, link);
+        if (graph.entity(dst).type == QLatin1String("OutputEntity")) dst = graph.outThroughBorders(dst, entity);
+        if (graph.entity(dst).type == QLatin1String("Subprocess")) add(graph.number(dst, "SubProId"));
+    }
+}
+
+// Drops the copies of the member states' conditions from position first on.
+void dropCopiesFrom(ProcessSubprocess& subprocess, qsizetype first) {
+    XmlNode list = subprocess.GetXml(true).child(QStringLiteral("StateConditions"));
+    if (list.isNull()) return;
+    const QList<XmlNode> copies = list.children(QStringLiteral("StateConditionsCopy"));
+    for (qsizetype i = first; i < copies.size(); ++i) list.removeChild(copies[i]);
+}
+
+// Every menu item of every profile, at any depth, by the activity it is bound to; the
+// submenus wait in a list, so no depth of menus deepens the stack.
 void collectMenuItems(const ProfileMenu& menu, QHash<qint32, QList<ProfileMenuItem>>& byActivity) {
-    for (const ProfileMenuItem& item : menu.GetList()) {
-        // An item whose ActId is no number is bound to no activity.
-        qint32 actId = 0;
-        if (quietStep([&] { actId = item.GetActId(); })) byActivity[actId].append(item);
-        if (item.HasSubItems()) collectMenuItems(item.GetSubMenu(), byActivity);
+    QList<ProfileMenu> pending{menu};
+    while (!pending.isEmpty()) {
+        for (const ProfileMenuItem& item : pending.takeLast().GetList()) {
+            // An item whose ActId is no number is bound to no activity.
+            qint32 actId = 0;
+            if (quietStep([&] { actId = item.GetActId(); })) byActivity[actId].append(item);
+            if (item.HasSubItems()) pending.append(item.GetSubMenu());
+        }
     }
 }
 }  // namespace
@@ -92,10 +172,12 @@ void cDocument::ActualizarEntidades() {
         const auto readNets = [&] {
             QList<NetEntities> out;
             for (const XmlNode& net : mDomDefinition.selectNodes(NetsPath)) {
-                NetEntities n{int16Of(net.child(QStringLiteral("NetId")), QStringLiteral("The NetId of a net")), {}};
+                NetEntities n{
+                    NetGraph::int16Of(net.child(QStringLiteral("NetId")), QStringLiteral("The NetId of a net")), {}};
                 for (const XmlNode& entity : net.selectNodes(QStringLiteral("Entities/Entity"))) {
                     const XmlNode id = entity.child(QStringLiteral("EntityId"));
-                    if (const auto v = id.isNull() ? std::nullopt : xpathNumber(id.text())) n.entityIds.insert(*v);
+                    if (const auto v = id.isNull() ? std::nullopt : NetGraph::xpathNumber(id.text()))
+                        n.entityIds.insert(*v);
                 }
                 out.append(std::move(n));
             }
@@ -121,8 +203,8 @@ void cDocument::ActualizarEntidades() {
                 for (const XmlNode& entry : list.children(QStringLiteral("Entity"))) {
                     const XmlNode c = entry.child(QStringLiteral("EntityId"));
                     const XmlNode e = entry.child(QStringLiteral("NetId"));
-                    const auto cv = c.isNull() ? std::nullopt : xpathNumber(c.text());
-                    const auto ev = e.isNull() ? std::nullopt : xpathNumber(e.text());
+                    const auto cv = c.isNull() ? std::nullopt : NetGraph::xpathNumber(c.text());
+                    const auto ev = e.isNull() ? std::nullopt : NetGraph::xpathNumber(e.text());
                     if (cv && ev) index[{*cv, *ev}].append(entry);
                 }
             }
@@ -134,8 +216,9 @@ void cDocument::ActualizarEntidades() {
             if (nameNode.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("A profile has no PrfId"));
             const XmlNode owner = profileByName.value(nameNode.text());
             for (const XmlNode& entry : profile.selectNodes(QStringLiteral("Entities/Entity"))) {
-                const qint16 c = int16Of(entry.child(QStringLiteral("EntityId")),
-                                         QStringLiteral("The EntityId of a permission entry of the profile %1").arg(nameNode.text()));
+                const qint16 c = NetGraph::int16Of(
+                    entry.child(QStringLiteral("EntityId")),
+                    QStringLiteral("The EntityId of a permission entry of the profile %1").arg(nameNode.text()));
                 if (!nets) nets = readNets();
                 for (const NetEntities& net : *nets) {
                     if (net.entityIds.contains(c)) continue;
@@ -178,83 +261,92 @@ void cDocument::UpdateBPForSave() {
             for (ProfileMenuItem item : *items) item.SetRefId(data);
         }
 
-        UpdateSubproIdByQueues(mNets);
-
+        // One index of the nets serves the membership walks and every step below.
         const NetGraph graph(mNets);
+        const QSet<qint32> walked =
+            traced("cDocument.UpdateSubproIdByQueues", [&] { return walkMembership(mNets, &graph, false); });
+
         for (ProcessSubprocess subprocess : subprocesses.GetList()) {
             const int entity = graph.firstWith("SubProId", subprocess.GetId(), QStringLiteral("Subprocess"));
-            if (entity >= 0) subprocess.SetDescription(descriptionOf(graph, entity));
+            if (entity >= 0) describe(subprocess, graph, entity);
         }
         for (ProcessActivity activity : activityList) {
             const int entity = graph.firstWith("ActId", activity.GetId());
-            if (entity >= 0) activity.SetDescription(descriptionOf(graph, entity));
+            if (entity >= 0) describe(activity, graph, entity);
         }
 
         // The subprocesses each activity's links lead to, directly or out through the borders
-        // of the subnets it lies in.
+        // of the subnets it lies in; a list that already holds them is left as it is.
         for (ProcessActivity activity : activityList) {
             if (activity.GetKind() == QLatin1String("I")) continue;
             const int entity = graph.firstWith("ActId", activity.GetId());
             if (entity < 0) continue;
-            ActivitySubprocesses reached;
-            reached.LoadXml(activity.GetSubprocessesXml(false));
-            reached.RemoveAll();
+            QList<qint32> reachedIds;
             const auto add = [&](qint32 subProId) {
-                if (reached.Exists(subProId)) return;
-                ActivitySubprocess item;
-                item.InitNew();
-                item.SetSubProId(subProId);
-                reached.Add(item);
+                if (!reachedIds.contains(subProId)) reachedIds.append(subProId);
             };
-            const int net = graph.entity(entity).net;
-            for (const XmlNode& link : graph.links(entity)) {
-                const XmlNode dstNode = link.child(QStringLiteral("EntityDstId"));
-                qint32 dstId = 0;
-                if (dstNode.isNull() || !NetGraph::numberOf(dstNode.raw(), &dstId))
-                    throw Failure(FailureNo::TypeMismatch,
-                                  QStringLiteral("A link of %1 has no whole-number EntityDstId").arg(graph.describe(entity)));
-                int dst = graph.findEntity(net, dstId);
-                if (dst < 0)
-                    throw Failure(FailureNo::ObjectNotSet, QStringLiteral("A link of %1 leads to the entity %2, which the net does not hold")
-                                                               .arg(graph.describe(entity)).arg(dstId));
-                const QString& type = graph.entity(dst).type;
-                if (type == QLatin1String("OutputEntity")) {
-                    // Climb out through the borders; a parent chain that loops would never end.
-                    int steps = 0;
-                    while (graph.entity(dst).type == QLatin1String("OutputEntity")) {
-                        if (++steps > graph.netCount())
-                            throw Failure(FailureNo::InvalidArgument,
-                                          QStringLiteral("The parent nets of %1 form a loop").arg(graph.describe(entity)));
-                        const int border = dst;
-                        const qint32 parentNetId = graph.netNumber(graph.entity(border).net, "NetParentId");
-                        const int parentNet = graph.findNet(parentNetId);
-                        if (parentNet < 0)
-                            throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The parent net %1 of %2 does not exist")
-                                                                       .arg(parentNetId).arg(graph.describe(border)));
-                        const qint32 parentId = graph.number(border, "EntityParentId");
-                        dst = graph.findEntity(parentNet, parentId);
-                        if (dst < 0)
-                            throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The parent net %1 has no entity %2 for %3")
-                                                                       .arg(parentNetId).arg(parentId).arg(graph.describe(border)));
-                    }
-                    if (graph.entity(dst).type == QLatin1String("Subprocess")) add(graph.number(dst, "SubProId"));
-                } else if (type == QLatin1String("Subprocess")) {
-                    add(graph.number(dst, "SubProId"));
+            // Rebuilt as the list's own operations do it: emptied, then each subprocess added.
+            const auto rebuild = [&] {
+                ActivitySubprocesses reached;
+                reached.LoadXml(activity.GetSubprocessesXml(false));
+                reached.RemoveAll();
+                for (const qint32 subProId : reachedIds) {
+                    ActivitySubprocess item;
+                    item.InitNew();
+                    item.SetSubProId(subProId);
+                    reached.Add(item);
                 }
+            };
+            try {
+                reachedFrom(graph, entity, add);
+            } catch (...) {
+                // A failure leaves the list with what was found before it.
+                quietStep(rebuild);
+                throw;
             }
+            if (!reachesExactly(activity.GetXml(true).raw().child("ActivitySubprocesses"), reachedIds)) rebuild();
         }
 
         for (ProcessState state : stateList) {
             const int entity = graph.firstWith("SttId", state.GetId());
-            if (entity >= 0) state.SetDescription(descriptionOf(graph, entity));
+            if (entity >= 0) describe(state, graph, entity);
         }
 
+        // Each subprocess keeps a copy of the conditions of its member states. A walked
+        // subprocess holds the copies of its members alone, in member order (its lists were
+        // emptied and filled again); a copy that reads as its state's conditions is not
+        // written again.
+        // The states' own conditions, by id (the first state of an id, as Item finds it).
+        QHash<qint32, pugi::xml_node> conditionsOf;
+        for (const ProcessState& state : stateList) {
+            const qint32 id = state.GetId();
+            if (!conditionsOf.contains(id)) conditionsOf.insert(id, state.GetXml(true).raw().child("Conditions"));
+        }
         for (ProcessSubprocess subprocess : subprocesses.GetList()) {
-            for (const qint32 sttId : subprocess.GetStateList()) {
+            const QList<qint32> members = subprocess.GetStateList();
+            const bool exact = walked.contains(subprocess.GetId());
+            const pugi::xml_node element = subprocess.GetXml(true).raw();
+            std::optional<std::vector<pugi::xml_node>> inOrder;
+            if (exact) {
+                inOrder = copiesInOrder(element, members);
+                if (!inOrder && element.child("StateConditions").child("StateConditionsCopy")) {
+                    // Emptying the state list drops the copies; the list is filled again as it was.
+                    subprocess.ClearStates();
+                    for (const qint32 sttId : members) subprocess.AddState(sttId);
+                }
+            }
+            for (qsizetype i = 0; i < members.size(); ++i) {
+                const qint32 sttId = members[i];
+                // A copy in its place that reads as its state's conditions stays as it is.
+                const pugi::xml_node own = conditionsOf.value(sttId);
+                if (inOrder && own && modelxml::sameTree((*inOrder)[size_t(i)], own)) continue;
                 const ProcessState state = states.Item(sttId);
-                if (state.isNull())
+                if (state.isNull()) {
+                    // The copies after this member would not have been made yet.
+                    if (exact) dropCopiesFrom(subprocess, i);
                     throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The member state %1 of the subprocess %2 is not in the process definition")
                                                                .arg(sttId).arg(subprocess.GetId()));
+                }
                 subprocess.SetStateConditions(sttId, state.GetConditionsXml(true));
             }
         }
@@ -262,12 +354,8 @@ void cDocument::UpdateBPForSave() {
         const int rootNet = graph.findNet(1);
         if (rootNet < 0) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no net 1"));
         const XmlNode& root = graph.net(rootNet).node;
-        const XmlNode documentation = root.child(QStringLiteral("Documentation"));
-        if (documentation.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The net 1 has no Documentation"));
-        process.SetDocumentation(documentation.cloneNode(true));
-        const XmlNode extended = root.child(QStringLiteral("ExtendedDocumentation"));
-        if (extended.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The net 1 has no ExtendedDocumentation"));
-        process.SetExtendedDocumentation(extended.cloneNode(true));
+        copyDocumentation(process, root, "Documentation", &BusinessProcess::SetDocumentation);
+        copyDocumentation(process, root, "ExtendedDocumentation", &BusinessProcess::SetExtendedDocumentation);
 
         VerifyReportsData();
     });

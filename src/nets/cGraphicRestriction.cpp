@@ -2,6 +2,7 @@
 
 #include "nets/MembershipWalk.h"
 #include "nets/NetGraph.h"
+#include "platform/diagram/NetFormat.h"
 #include "platform/diagram/NetManager.h"
 
 namespace {
@@ -9,7 +10,85 @@ const QString Subprocess = QStringLiteral("Subprocess");
 const QString RefinedActivity = QStringLiteral("Refined_Activity");
 const QString InputEntity = QStringLiteral("InputEntity");
 const QString OutputEntity = QStringLiteral("OutputEntity");
+
+// The entity of the net whose EntityId is that number (compared as the document's queries
+// compare it: in its decimal form); null when none.
+pugi::xml_node entityIn(const XmlNode& net, qint32 entityId) {
+    const QByteArray wanted = QByteArray::number(entityId);
+    for (pugi::xml_node list = net.raw().child("Entities"); list; list = list.next_sibling("Entities"))
+        for (pugi::xml_node e = list.child("Entity"); e; e = e.next_sibling("Entity"))
+            if (NetGraph::textOf(e.child("EntityId")) == wanted) return e;
+    return {};
+}
+
+template <class Visit>
+void forEachLink(pugi::xml_node entity, const Visit& visit) {
+    for (pugi::xml_node list = entity.child("OutLinks"); list; list = list.next_sibling("OutLinks"))
+        for (pugi::xml_node link = list.child("Link"); link; link = link.next_sibling("Link")) visit(link);
+}
 }  // namespace
+
+bool cGraphicRestriction::ValidateLink(const QString& originType, const QString& destinationType) {
+    return traced("cGraphicRestriction.ValidateLink", [&] {
+        namespace F = NetFormat;
+        // Origin types and the destinations each may reach; every other pair is refused.
+        static const QList<std::pair<QStringList, QStringList>> allowed = {
+            {{F::Activity, F::RefinedActivity, F::ExternalProcess}, {F::State, F::Subprocess, F::OutputEntity}},
+            {{F::State, F::Subprocess, F::InputEntity},
+             {F::Activity, F::FinalActivity, F::RefinedActivity, F::ExternalProcess}},
+            {{F::InitialActivity}, {F::Subprocess}},
+        };
+        for (const auto& [origins, destinations] : allowed)
+            if (origins.contains(originType)) return destinations.contains(destinationType);
+        return false;
+    });
+}
+
+bool cGraphicRestriction::ValidateLinkInOut(XmlNode& net, const QString& originKey, const QString& destinationKey,
+                                            const QString& originType, const QString& destinationType) {
+    return traced("cGraphicRestriction.ValidateLinkInOut", [&] {
+        namespace F = NetFormat;
+        if (net.isNull())
+            throw Failure(FailureNo::ObjectNotSet, QStringLiteral("There is no net to check the link in"));
+        const qint32 a = F::keyId(originKey);
+        const qint32 b = F::keyId(destinationKey);
+        const QByteArray aText = QByteArray::number(a);
+
+        // No link back along a link already drawn between these kinds.
+        const QStringList reversible = {F::Subprocess, F::State, F::RefinedActivity};
+        if (reversible.contains(originType) && reversible.contains(destinationType)) {
+            bool reverse = false;
+            forEachLink(entityIn(net, b), [&](pugi::xml_node link) {
+                if (NetGraph::textOf(link.child("EntityDstId")) == aText) reverse = true;
+            });
+            if (reverse) return false;
+        }
+
+        // An initial activity starts one subprocess at most.
+        if (originType == F::InitialActivity && destinationType == F::Subprocess) {
+            bool another = false;
+            forEachLink(entityIn(net, a), [&](pugi::xml_node link) {
+                const QByteArray dstText = NetGraph::textOf(link.child("EntityDstId"));
+                qint32 dst = 0;
+                if (!NetGraph::toNumber(dstText, &dst))
+                    throw Failure(FailureNo::TypeMismatch,
+                                  QStringLiteral("A link of the entity %1 has no whole-number EntityDstId: '%2'")
+                                      .arg(a)
+                                      .arg(QString::fromUtf8(dstText)));
+                const pugi::xml_node target = entityIn(net, dst);
+                if (!target)
+                    throw Failure(
+                        FailureNo::ObjectNotSet,
+                        QStringLiteral("A link of the entity %1 leads to the entity %2, which the net does not hold")
+                            .arg(a)
+                            .arg(dst));
+                if (QString::fromUtf8(NetGraph::textOf(target.child("Type"))) == F::Subprocess) another = true;
+            });
+            if (another) return false;
+        }
+        return true;
+    });
+}
 
 // The search reads and writes the marks in the tree itself, as two flags in one number.
 struct cGraphicRestriction::Search {

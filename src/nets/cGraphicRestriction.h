@@ -3,6 +3,10 @@
 // works only on the elements it is given. An instance is made where it is needed and dropped
 // after the call.
 //
+// The link rules decide whether a link just drawn may stay: ValidateLink by the two entity
+// types alone, ValidateLinkInOut by the links already stored in the net (the new link is on
+// the diagram only when it is asked).
+//
 // The membership queries below have no caller in the program; they are part of the class's
 // interface and reached by their tests through cGraphicRestrictionAccess.
 
@@ -14,6 +18,16 @@ class NetGraph;
 class cGraphicRestriction {
 public:
     cGraphicRestriction() = default;
+
+    // True exactly for the pairs of types that may be linked (origin first); types compare
+    // exactly.
+    bool ValidateLink(const QString& originType, const QString& destinationType);
+    // False when the net already holds the reverse link between a state, subprocess or refined
+    // activity pair, or when an initial activity already leads to a subprocess. The keys are
+    // diagram keys ("K|" and the EntityId); a key without a number fails (13), so does a
+    // stored link to an entity the net does not hold (91).
+    bool ValidateLinkInOut(XmlNode& net, const QString& originKey, const QString& destinationKey,
+                           const QString& originType, const QString& destinationType);
 
 private:
     friend class cGraphicRestrictionAccess;

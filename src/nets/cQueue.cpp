@@ -24,9 +24,7 @@ qint32 cQueue::Count() const {
     return traced("cQueue.Count", [&] { return qint32(mItems.size()); });
 }
 
-bool cQueue::ExistItem(qint32 pNetId, qint32 pEntityId) const {
-    return mKeys.contains(KeyOf(pNetId, pEntityId));
-}
+bool cQueue::ExistItem(qint32 pNetId, qint32 pEntityId) const { return mKeys.contains(NumberKey(pNetId, pEntityId)); }
 
 std::shared_ptr<cDataEntity> cQueue::Remove() {
     return traced("cQueue.Remove", [&]() -> std::shared_ptr<cDataEntity> {
@@ -41,12 +39,13 @@ std::shared_ptr<cDataEntity> cQueue::Remove() {
 void cQueue::Add(const std::shared_ptr<cDataEntity>& pData) {
     traced("cQueue.Add", [&] {
         if (!pData) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"));
-        QString key = KeyOf(pData->NetId, pData->EntityId);
+        const quint64 key = NumberKey(pData->NetId, pData->EntityId);
         if (mKeys.contains(key))
             throw Failure(DuplicateKey,
-                          QStringLiteral("This key is already associated with an element of this collection (%1)").arg(key));
+                          QStringLiteral("This key is already associated with an element of this collection (%1)")
+                              .arg(KeyOf(pData->NetId, pData->EntityId)));
         mKeys.insert(key);
-        mItems.push_back({std::move(key), pData});
+        mItems.push_back({key, pData});
     });
 }
 

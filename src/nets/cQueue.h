@@ -34,13 +34,17 @@ public:
     static QString KeyOf(qint32 netId, qint32 entityId);
 
 private:
+    // The key as one number: a walk queues every entity it meets, so no text per item.
+    static quint64 NumberKey(qint32 netId, qint32 entityId) {
+        return (quint64(quint32(netId)) << 32) | quint32(entityId);
+    }
     struct Item {
-        QString key;
+        quint64 key;
         std::shared_ptr<cDataEntity> data;
     };
     qint32 mSubProId = 0;
     std::deque<Item> mItems;
-    QSet<QString> mKeys;
+    QSet<quint64> mKeys;
 };
 
 class cQueues {

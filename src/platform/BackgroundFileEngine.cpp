@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 SnapshotStore::SnapshotStore() = default;
@@ -19,15 +20,24 @@ void SnapshotStore::put(qint32 number, const XmlDocument& dom) {
     write(number, [&](QIODevice& f) { return dom.write(f); });
 }
 
-void SnapshotStore::write(qint32 number, const std::function<bool(QIODevice&)>& fill) {
-    if (!dir_) {
-        dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/procyra-undo-XXXXXX"));
-        if (!dir_->isValid()) {
-            dir_.reset();
-            throw Failure(FailureNo::PathNotFound, QStringLiteral("Cannot create a folder for undo snapshots"),
-                          QStringLiteral(" SnapshotStore.put() "));
-        }
+void SnapshotStore::createFolder() {
+    if (dir_) return;
+    dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/procyra-undo-XXXXXX"));
+    if (!dir_->isValid()) {
+        const QString why = dir_->errorString();
+        dir_.reset();
+        throw Failure(FailureNo::PathNotFound,
+                      QStringLiteral("Cannot create a folder for undo snapshots in %1: %2").arg(QDir::tempPath(), why),
+                      QStringLiteral(" SnapshotStore.put() "));
     }
+}
+
+bool SnapshotStore::folderLost() const { return dir_ && !QFileInfo::exists(dir_->path()); }
+
+QString SnapshotStore::folderPath() const { return dir_ ? dir_->path() : QString(); }
+
+void SnapshotStore::write(qint32 number, const std::function<bool(QIODevice&)>& fill) {
+    createFolder();
     // A snapshot lives only for this run in a private folder: no need for a durable,
     // atomic write, which costs a disk flush per change.
     QFile f(pathOf(number));
@@ -81,6 +91,10 @@ void BackgroundFileEngine::restore(XmlDocument& dom, qint16 number, const char* 
                           QStringLiteral("Undo snapshot %1 cannot be read: %2").arg(number).arg(restored.parseError()));
         dom = restored;
     });
+}
+
+QByteArray BackgroundFileEngine::ReadUndoRedo(qint16 number) {
+    return traced("BackgroundFileEngine.ReadUndoRedo", [&] { return store_.get(number); });
 }
 
 void BackgroundFileEngine::Undo(XmlDocument& dom, qint16& number) { restore(dom, number, "BackgroundFileEngine.Undo"); }

@@ -1,7 +1,8 @@
 #pragma once
-// Undo snapshots of whole documents. Each document owns one SnapshotStore (its own private
-// temporary folder), so two open documents never overwrite each other's snapshot numbers;
-// a short-lived BackgroundFileEngine is made on that store for each operation.
+// Undo snapshots: whole documents, or the steps between two states (XmlChangeLog.h). Each
+// document owns one SnapshotStore (its own private temporary folder), so two open documents
+// never overwrite each other's snapshot numbers; a short-lived BackgroundFileEngine is made on
+// that store for each operation.
 
 #include "platform/Xml.h"
 
@@ -29,8 +30,13 @@ public:
     void remove(qint32 number);
     void clear();
     QSet<qint32> numbers() const { return numbers_; }
+    // The folder was made and is gone (deleted while the document was open).
+    bool folderLost() const;
+    QString folderPath() const;
 
 private:
+    // Makes the private folder on first use; Failure 76 when the temporary folder refuses it.
+    void createFolder();
     QString pathOf(qint32 number) const;
     void write(qint32 number, const std::function<bool(QIODevice&)>& fill);
     std::unique_ptr<QTemporaryDir> dir_;  // created on first use, removed with the store
@@ -56,6 +62,8 @@ public:
     // dom becomes a new document parsed from snapshot number.
     void Undo(XmlDocument& dom, qint16& number);
     void Redo(XmlDocument& dom, qint16& number);
+    // The stored bytes of snapshot number (a whole document or a step).
+    QByteArray ReadUndoRedo(qint16 number);
     // Removes the snapshots the history vector no longer lists (position 0 is ignored).
     void DeleteFilesFromVector(const QList<qint16>& files);
     // Removes every snapshot of the store.

@@ -1,5 +1,7 @@
 #include "platform/Xml.h"
 
+#include "platform/XmlChangeLog.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
@@ -8,6 +10,7 @@
 
 #include <cstring>
 #include <map>
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
@@ -18,6 +21,18 @@ struct XmlHolder {
     quint64 edits = 0;     // changes since the tree was parsed
     quint64 structure = 0; // insertions and removals of nodes, ever (never reset)
     QString parseError;
+    std::unique_ptr<XmlChangeLog> changes;  // running while the undo history notes steps
+
+    // Every change of the tree goes through here before it is made: element is the element
+    // whose children (or text children) change.
+    void noteChange(pugi::xml_node element) {
+        if (!changes || !element || element == attic) return;
+        if (element.type() == pugi::node_document)
+            changes->touchDocument();
+        else
+            changes->touch(element);
+    }
+
     // Data kept about nodes of this tree by their users (XmlNode::attachment).
     std::map<std::pair<const void*, const void*>, std::shared_ptr<void>> attachments;
 
@@ -73,17 +88,6 @@ std::string printNode(const pugi::xml_node& node) {
     StringWriter w;
     node.print(w, "", pugi::format_raw, pugi::encoding_utf8);
     return std::move(w.out);
-}
-
-void appendTextOf(const pugi::xml_node& node, std::string& out) {
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-        switch (c.type()) {
-        case pugi::node_pcdata:
-        case pugi::node_cdata: out += c.value(); break;
-        case pugi::node_element: appendTextOf(c, out); break;
-        default: break;
-        }
-    }
 }
 
 // Compiled queries, one per expression and set of variable names: values are bound, never pasted.
@@ -161,15 +165,76 @@ QByteArray declaredEncoding(const QByteArray& bytes) {
     return m.hasMatch() ? m.captured(1).toLower().toLatin1() : QByteArray();
 }
 
+int lineAt(const QByteArray& bytes, qsizetype offset) {
+    const qsizetype upto = qBound<qsizetype>(0, offset, bytes.size());
+    return 1 + int(std::count(bytes.constBegin(), bytes.constBegin() + upto, '\n'));
+}
+
 QString describeParseError(const QByteArray& bytes, const pugi::xml_parse_result& r) {
-    int line = 1;
-    const qsizetype upto = qMin<qsizetype>(r.offset, bytes.size());
-    for (qsizetype i = 0; i < upto; ++i)
-        if (bytes[i] == '\n') ++line;
-    return QStringLiteral("%1 (line %2)").arg(fromUtf8(r.description())).arg(line);
+    return QStringLiteral("%1 (line %2)").arg(fromUtf8(r.description())).arg(lineAt(bytes, r.offset));
+}
+
+// The offset of the first byte that does not belong to a well-formed UTF-8 sequence
+// (overlong forms, surrogates and values above U+10FFFF included); -1 when there is none.
+qsizetype invalidUtf8At(const QByteArray& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+        if (c >= 0xC2 && c <= 0xDF)
+            length = 2;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return i;
+        }
+        if (i + length > n || p[i + 1] < low || p[i + 1] > high) return i;
+        for (int k = 2; k < length; ++k)
+            if ((p[i + k] & 0xC0) != 0x80) return i;
+        i += length;
+    }
+    return -1;
+}
+
+// Deeper trees are refused when parsed, so no reader of the program (several walk the tree
+// by recursion) meets one.
+constexpr int MaxDepth = 1000;
+
+// The first element nested deeper than MaxDepth; none when the tree is within it.
+pugi::xml_node tooDeep(const pugi::xml_document& doc) {
+    int depth = 0;
+    pugi::xml_node c = doc.first_child();
+    while (c) {
+        if (c.type() == pugi::node_element && c.first_child()) {
+            if (++depth > MaxDepth) return c;
+            c = c.first_child();
+            continue;
+        }
+        while (c && !c.next_sibling()) {
+            c = c.parent();
+            if (c.type() == pugi::node_document) return {};
+            --depth;
+        }
+        if (c) c = c.next_sibling();
+    }
+    return {};
 }
 
 bool parseInto(XmlHolder& h, const QByteArray& utf8Bytes, pugi::xml_encoding encoding) {
+    h.changes.reset();
     h.replaced();
     h.parseError.clear();
     h.edits = 0;
@@ -185,10 +250,41 @@ bool parseInto(XmlHolder& h, const QByteArray& utf8Bytes, pugi::xml_encoding enc
         h.doc.reset();
         return false;
     }
+    if (const pugi::xml_node deep = tooDeep(h.doc)) {
+        h.parseError = QStringLiteral("Elements are nested deeper than %1 levels (line %2)")
+                           .arg(MaxDepth)
+                           .arg(lineAt(utf8Bytes, deep.offset_debug()));
+        h.doc.reset();
+        return false;
+    }
     return true;
 }
 
 }  // namespace
+
+// Walks down and back up by the tree's own links: a tree of any depth needs no stack.
+void appendXmlText(const pugi::xml_node& node, std::string& out) {
+    pugi::xml_node c = node.first_child();
+    while (c) {
+        switch (c.type()) {
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+            out += c.value();
+            break;
+        case pugi::node_element:
+            if (c.first_child()) {
+                c = c.first_child();
+                continue;
+            }
+            break;
+        default:
+            break;
+        }
+        while (c && !c.next_sibling() && c != node) c = c.parent();
+        if (!c || c == node) break;
+        c = c.next_sibling();
+    }
+}
 
 // ---------------------------------------------------------------- XmlNode
 
@@ -226,9 +322,9 @@ QString XmlNode::text() const {
         return fromUtf8(first.value());
     std::string out;
     if (node_.type() == pugi::node_document) {
-        appendTextOf(XmlDocument(holder_).documentElement().node_, out);
+        appendXmlText(XmlDocument(holder_).documentElement().node_, out);
     } else {
-        appendTextOf(node_, out);
+        appendXmlText(node_, out);
     }
     return QString::fromStdString(out);
 }
@@ -237,9 +333,11 @@ void XmlNode::setText(const QString& value) {
     require("setText");
     ++holder_->edits;
     if (node_.type() == pugi::node_pcdata || node_.type() == pugi::node_cdata || node_.type() == pugi::node_comment) {
+        holder_->noteChange(node_.parent());
         node_.set_value(utf8(value).c_str());
         return;
     }
+    holder_->noteChange(node_);
     // A lone text child takes the new value in place: rewriting a value (every write-back of
     // a net) must not pile replaced text nodes up in the attic.
     pugi::xml_node only = node_.first_child();
@@ -264,6 +362,7 @@ void XmlNode::setFirstChildText(const QString& value) {
 void XmlNode::writeValue(const QString& value) {
     require("writeValue");
     ++holder_->edits;
+    holder_->noteChange(node_);
     if (node_.first_child()) {
         setFirstChildText(value);
     } else {
@@ -275,6 +374,7 @@ void XmlNode::writeValue(const QString& value) {
 void XmlNode::setCData(const QString& value) {
     require("setCData");
     ++holder_->edits;
+    holder_->noteChange(node_);
     pugi::xml_node only = node_.first_child();
     if (only && only.type() == pugi::node_cdata && !only.next_sibling()) {
         only.set_value(utf8(value).c_str());
@@ -377,6 +477,8 @@ pugi::xml_node XmlNode::moveInto(XmlNode& child, pugi::xml_node parent, pugi::xm
     ++child.holder_->structure;
     if (child.node_.type() == pugi::node_document || child.node_ == child.holder_->attic)
         throw invalid(QStringLiteral("This node cannot be inserted"), "appendChild");
+    holder_->noteChange(parent);
+    child.holder_->noteChange(child.node_.parent());
     if (child.holder_ == holder_) {
         if (isAncestorOrSelf(child.node_, parent))
             throw invalid(QStringLiteral("A node cannot be inserted below itself"), "appendChild");
@@ -416,6 +518,7 @@ XmlNode XmlNode::removeChild(const XmlNode& child) {
     if (child.holder_ != holder_ || child.node_.parent() != node_ || child.node_ == holder_->attic)
         throw invalid(QStringLiteral("The node is not a child of this node"), "removeChild");
     ++holder_->structure;
+    holder_->noteChange(node_);
     holder_->atticNode().append_move(child.node_);
     return child;
 }
@@ -431,6 +534,7 @@ XmlNode XmlNode::replaceChild(XmlNode& newChild, const XmlNode& oldChild) {
 void XmlNode::removeAllChildren() {
     require("removeAllChildren");
     ++holder_->edits;
+    holder_->noteChange(node_);
     while (pugi::xml_node c = node_.first_child()) {
         if (c == holder_->attic) {
             if (!c.next_sibling()) break;
@@ -449,6 +553,7 @@ XmlNode XmlNode::appendElement(const char* name) {
     require("appendElement");
     ++holder_->edits;
     ++holder_->structure;
+    holder_->noteChange(node_);
     pugi::xml_node c = node_.append_child(name);
     if (!c) throw invalid(QStringLiteral("An element cannot be added here"), "appendElement");
     return XmlNode(holder_, c);
@@ -458,6 +563,7 @@ XmlNode XmlNode::appendCData(const QString& value) {
     require("appendCData");
     ++holder_->edits;
     ++holder_->structure;
+    holder_->noteChange(node_);
     pugi::xml_node c = node_.append_child(pugi::node_cdata);
     if (!c) throw invalid(QStringLiteral("A CDATA section cannot be added here"), "appendCData");
     c.set_value(utf8(value).c_str());
@@ -468,6 +574,7 @@ XmlNode XmlNode::appendText(const QString& value) {
     require("appendText");
     ++holder_->edits;
     ++holder_->structure;
+    holder_->noteChange(node_);
     pugi::xml_node c = node_.append_child(pugi::node_pcdata);
     if (!c) throw invalid(QStringLiteral("Text cannot be added here"), "appendText");
     c.set_value(utf8(value).c_str());
@@ -582,6 +689,18 @@ bool XmlDocument::loadBytes(const QByteArray& bytes) {
         const QString text = decoder.decode(bytes);
         return parseInto(*holder_, text.toUtf8(), pugi::encoding_utf8);
     }
+    // Text in UTF-8 (no byte-order mark or zero byte of a wider encoding up front) must be
+    // valid UTF-8: pugixml would take any bytes and the next save would write them back.
+    const bool utf16or32 = bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE") || bytes.left(4).contains('\0');
+    if (!utf16or32) {
+        const qsizetype bad = invalidUtf8At(bytes);
+        if (bad >= 0 && (enc.isEmpty() || enc == "utf-8" || enc == "utf8")) {
+            holder_->doc.reset();
+            holder_->attic = pugi::xml_node();
+            holder_->parseError = QStringLiteral("Invalid UTF-8 byte sequence (line %1)").arg(lineAt(bytes, bad));
+            return false;
+        }
+    }
     return parseInto(*holder_, bytes, pugi::encoding_auto);
 }
 
@@ -614,6 +733,7 @@ void XmlDocument::setDocumentElement(XmlNode& element) {
     XmlNode old = documentElement();
     if (old == element) return;
     ++holder_->edits;
+    holder_->noteChange(holder_->doc);
     XmlNode docNode = documentNode();
     if (!old.isNull()) docNode.removeChild(old);
     pugi::xml_node first = holder_->doc.first_child();
@@ -734,7 +854,7 @@ bool XmlFields::value(const char* name, std::string_view& text) {
         text = first.value();
     } else {
         buffer_.clear();
-        appendTextOf(c, buffer_);
+        appendXmlText(c, buffer_);
         text = buffer_;
     }
     return true;
@@ -748,6 +868,7 @@ pugi::xml_node XmlFields::findOrAppend(const char* name, bool& changed) {
     if (c || checkOnly_) return c;
     ++element_.holder_->edits;
     ++element_.holder_->structure;
+    element_.holder_->noteChange(element_.node_);
     c = element_.node_.append_child(name);
     if (!c) throw invalid(QStringLiteral("An element cannot be added here"), "XmlFields.set");
     return c;
@@ -765,6 +886,7 @@ bool XmlFields::set(const char* name, std::string_view value) {
     }
     if (checkOnly_) return true;
     ++element_.holder_->edits;
+    element_.holder_->noteChange(c);
     pugi::xml_node only = c.first_child();
     if (!value.empty() && only && only.type() == pugi::node_pcdata && !only.next_sibling()) {
         only.set_value(value.data(), value.size());
@@ -786,6 +908,7 @@ bool XmlFields::setCData(const char* name, std::string_view value) {
     if (!changed && lone && value == only.value()) return false;
     if (checkOnly_) return true;
     ++element_.holder_->edits;
+    element_.holder_->noteChange(c);
     if (lone) {
         only.set_value(value.data(), value.size());
         return true;
@@ -803,6 +926,22 @@ bool XmlFields::remove(const char* name) {
     next_ = c.next_sibling();  // the children before it stay where they are
     element_.removeChild(element_.handleOf(c));
     return true;
+}
+
+void XmlDocument::startChangeLog() {
+    holder_->changes.reset(new XmlChangeLog(documentElement().node_));
+}
+
+void XmlDocument::stopChangeLog() { holder_->changes.reset(); }
+
+const XmlChangeLog* XmlDocument::changeLog() const { return holder_->changes.get(); }
+
+pugi::xml_node XmlDocument::attic() const { return holder_->atticNode(); }
+
+// An undo step moves nodes in and out behind the layer's back: indexes kept about the tree go stale.
+void XmlDocument::noteEdit() const {
+    ++holder_->edits;
+    ++holder_->structure;
 }
 
 XmlNode parseXmlElement(const QString& text) {

@@ -20,9 +20,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <string>
 #include <variant>
 
 class QIODevice;
+class XmlChangeLog;
 class XmlDocument;
 struct XmlHolder;
 
@@ -178,10 +180,21 @@ public:
 
     XmlDocument clone() const;  // a deep copy with its own holder
 
+    // From now on every change made through the layer is noted (XmlChangeLog.h), for the undo
+    // history's steps; a log already running starts again. A new parse ends the log.
+    void startChangeLog();
+    void stopChangeLog();
+    // The running log, or null.
+    const XmlChangeLog* changeLog() const;
+
     bool operator==(const XmlDocument& other) const { return holder_ == other.holder_; }
 
 private:
     friend class XmlNode;
+    friend class XmlStep;
+    // Where applying an undo step puts the children it takes out (handles to them stay valid).
+    pugi::xml_node attic() const;
+    void noteEdit() const;
     friend XmlNode parseXmlElement(const QString& text);
     explicit XmlDocument(std::shared_ptr<XmlHolder> holder) : holder_(std::move(holder)) {}
     std::shared_ptr<XmlHolder> holder_;
@@ -227,3 +240,7 @@ private:
 
 // Parses a fragment of text into a detached element of a new holder; a null node on error.
 XmlNode parseXmlElement(const QString& text);
+
+// Appends the text of all descendants of node (CDATA included, comments excluded) to out,
+// without recursion: the one text gathering of every reader that works on pugixml nodes.
+void appendXmlText(const pugi::xml_node& node, std::string& out);

@@ -28,7 +28,7 @@ protected:
     // Opens a file through the Open tool and its dialog.
     void openThroughDialog(const QString& path);
     // Answers No to the save question of each of these documents that will ask (the changed
-    // ones: a document drawn in its window counts as changed).
+    // ones).
     void answerNoForChanged(const QList<DocumentCollection::Ptr>& documents);
     // The Close tool on the active document; its question, if any, answered No.
     void closeActive();

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -137,7 +138,11 @@ TEST_F(AppTest, AFileThatIsNoProcessDocumentIsReportedAndLeavesNothingBehind) {
     click(QStringLiteral("ID_Open"));
     ASSERT_EQ(driver->messages().size(), 1);
     EXPECT_EQ(driver->messages().at(0).message.icon, MsgIcon::Critical);
-    EXPECT_TRUE(driver->messages().at(0).message.text.contains(QLatin1String("not a well-formed XML document")));
+    const QString said = driver->messages().at(0).message.text;
+    EXPECT_TRUE(said.contains(QLatin1String("not a well-formed XML document"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QFileInfo(bad).canonicalFilePath())) << "the message names the file";
+    EXPECT_FALSE(said.contains(QLatin1String("Source:")) || said.contains(QLatin1String("DocLoad")))
+        << "the call trace stays in the error log: " << said.toStdString();
     EXPECT_EQ(app().Documents.Count(), 0);
     EXPECT_TRUE(recentFileTools().isEmpty());
     EXPECT_EQ(windowMenu().size(), 4);
@@ -155,9 +160,16 @@ TEST_F(AppTest, AFileThatIsNoProcessDocumentIsReportedAndLeavesNothingBehind) {
 
 TEST_F(AppTest, TheDocumentToolsFollowTheNumberOfOpenDocuments) {
     start();
+    // The net navigation follows the net on show (off on the root net) once a document is open.
+    const QStringList navigation{QStringLiteral("ID_RootNet"), QStringLiteral("ID_ParentNet")};
     const auto documentTools = [&](bool enabled) {
-        for (const QString& id : cApplication::DocumentToolIds())
-            if (tool(id).enabled() != enabled) return false;
+        for (const QString& id : cApplication::DocumentToolIds()) {
+            if (enabled && navigation.contains(id)) continue;
+            if (tool(id).enabled() != enabled) {
+                ADD_FAILURE() << id.toStdString();
+                return false;
+            }
+        }
         return true;
     };
     ASSERT_TRUE(documentTools(false));
@@ -167,6 +179,7 @@ TEST_F(AppTest, TheDocumentToolsFollowTheNumberOfOpenDocuments) {
     EXPECT_TRUE(documentTools(true));
     openThroughDialog(writeDocument(QStringLiteral("b.qmf")));
     EXPECT_TRUE(documentTools(true));
+    for (const QString& id : navigation) EXPECT_FALSE(tool(id).enabled()) << id.toStdString();
     closeActive();  // one of two
     EXPECT_TRUE(documentTools(true));
     app().oNotifier->RaiseDocActivate(app().Documents.at(0)->DocKey);
@@ -345,4 +358,30 @@ TEST_F(AppTest, TheProfileComboListsTheProfilesOfTheActiveDocument) {
     for (const auto& d : app().Documents.list())
         if (d->Caption() == withProfiles) app().oNotifier->RaiseDocActivate(d->DocKey);
     EXPECT_EQ(comboList(), (QStringList{"[None]", "Clerk", "Auditor"}));
+}
+
+TEST_F(AppTest, SaveAllLeavesAHistoryThatUndoesTheNextEdit) {
+    start();
+    openThroughDialog(writeDocument(QStringLiteral("other.qmf")));
+    openThroughDialog(writeDocument(QStringLiteral("active.qmf")));
+    cDocument* active = app().ActiveDocument();
+    ASSERT_TRUE(active);
+    // Whole snapshots: the first one after the save is what Undo reads back.
+    active->SetWholeDocumentSnapshots(true);
+    const auto describe = [&](const QString& text) {
+        active->Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Description")).setText(text);
+        active->SaveNet();
+    };
+    describe(QStringLiteral("before the save"));
+
+    click(QStringLiteral("ID_SaveAll"));
+    ASSERT_FALSE(active->IsChanged());
+    const QString saved = active->GetDocumentAsXML();
+    describe(QStringLiteral("after the save"));
+    ASSERT_TRUE(tool(QStringLiteral("ID_Undo")).enabled());
+
+    active->Undo();
+    EXPECT_EQ(active->GetDocumentAsXML().toStdString(), saved.toStdString());
+    EXPECT_EQ(active->UndoPosition(), 1);
+    EXPECT_TRUE(tool(QStringLiteral("ID_Redo")).enabled());
 }

@@ -8,11 +8,13 @@
 #include "platform/controls/ButtonToolBar.h"
 #include "platform/controls/ListView.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -126,4 +128,47 @@ TEST_F(NewProcessTest, AnAcceptedDialogCreatesTheFirstDocumentUnderItsCaption) {
     EXPECT_EQ(tool(QStringLiteral("Process1")).caption(), QStringLiteral("Process1"));
     EXPECT_TRUE(recentFileTools().isEmpty());
     EXPECT_TRUE(tool(QStringLiteral("ID_Save")).enabled());
+}
+
+// A type the user clicks is the chosen one in every view of the list, and every text of the
+// dialog follows the interface language.
+TEST_F(NewProcessTest, AClickedTypeIsChosenInEveryViewAndTheTextsFollowTheLanguage) {
+    struct Language {
+        const char* name;
+        QStringList views;
+        QString heading;
+    };
+    const Language languages[] = {
+        {"English", {"Tiles", "Icons", "List", "Details"}, QStringLiteral("Type")},
+        {"Spanish", {"Mosaicos", "Iconos", "Lista", "Detalles"}, QStringLiteral("Tipo Producto")},
+    };
+    for (const Language& language : languages) {
+        cCustomize().SetCurrentLanguage(QLatin1String(language.name));
+        for (int view = 0; view < 4; ++view) {
+            SCOPED_TRACE(std::string(language.name) + " view " + std::to_string(view));
+            frmNuevoProceso dialog;
+            QString name = QStringLiteral("Orders"), type;
+            driver->answerModal([&](QDialog& d) {
+                frmNuevoProceso& f = dialogOf(d);
+                f.resize(f.size());
+                f.show();
+                QMenu* views = f.tbActions->button(QStringLiteral("Vistas"))->menu();
+                ASSERT_NE(views, nullptr);
+                QStringList shown;
+                for (QAction* entry : views->actions()) shown << entry->text();
+                EXPECT_EQ(shown, language.views);
+                EXPECT_EQ(f.lstViewTypeProcess->columnText(1), language.heading);
+                views->actions().at(view)->trigger();
+                ASSERT_EQ(f.lstViewTypeProcess->view(), view);
+                QAbstractItemView* list = f.lstViewTypeProcess->currentView();
+                const QRect item = list->visualRect(list->model()->index(0, 0));
+                ASSERT_TRUE(item.isValid());
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+                f.tbActions->button(QStringLiteral("Aceptar"))->trigger();
+            });
+            EXPECT_TRUE(dialog.CreateNewProcess(name, type));
+            EXPECT_TRUE(type.contains(QLatin1String("DAZUVA BPM Suite")));
+            EXPECT_TRUE(driver->messages().isEmpty());
+        }
+    }
 }

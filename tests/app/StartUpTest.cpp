@@ -3,12 +3,15 @@
 #include "AppFixture.h"
 
 #include "app/frmMain.h"
+#include "app/frmSplash.h"
+#include "platform/ThreeD.h"
 #include "core/General.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/DockHost.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 
 
@@ -78,22 +81,21 @@ TEST_F(AppTest, ClosingTheMainWindowAsksAboutEachChangedDocumentInOrderThenEnds)
     start();
     for (const char* name : {"one.qmf", "two.qmf", "three.qmf"}) openThroughDialog(writeDocument(QLatin1String(name)));
     ASSERT_EQ(app().Documents.Count(), 3);
+    // Opening and showing a document is no edit.
+    for (const auto& d : app().Documents.list()) EXPECT_FALSE(d->IsChanged()) << d->Caption().toStdString();
     app().Documents.at(0)->MarkChanged();
     app().Documents.at(2)->MarkChanged();
-    QStringList changed;
-    for (const auto& d : app().Documents.list())
-        if (d->IsChanged()) changed << d->Caption();
-    answerNoForChanged(app().Documents.list());
+    const QStringList changed{app().Documents.at(0)->Caption(), app().Documents.at(2)->Caption()};
+    driver->answerMessage(MsgResult::No).answerMessage(MsgResult::No);
 
     app().ofrmMain->close();  // the close box
 
-    // One Yes/No question per changed document, in the order of the documents.
+    // Exactly one question per changed document, in the order of the documents.
     const QList<AskedRequest> asked = driver->messages();
-    ASSERT_EQ(asked.size(), changed.size());
-    ASSERT_GE(asked.size(), 2);
+    ASSERT_EQ(asked.size(), 2);
     for (qsizetype i = 0; i < asked.size(); ++i) {
         EXPECT_EQ(asked.at(i).message.icon, MsgIcon::Question);
-        EXPECT_EQ(asked.at(i).message.buttons, MsgButtons::YesNo);
+        EXPECT_EQ(asked.at(i).message.buttons, MsgButtons::YesNoCancel);
         EXPECT_TRUE(asked.at(i).message.text.contains(QLatin1Char('\'') + changed.at(i) + QLatin1Char('\'')));
     }
     EXPECT_EQ(ended, 1);
@@ -146,16 +148,35 @@ TEST_F(AppTest, ADocumentThatIsNotSavedWhenAskedKeepsTheProgramRunning) {
     openThroughDialog(writeDocument(QStringLiteral("b.qmf")));
     const auto document = app().Documents.at(0);
     document->MarkChanged();
+    app().Documents.at(1)->MarkChanged();
     // Yes, but the file is read-only: the save is refused and the document keeps its changes.
     QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     driver->answerMessage(MsgResult::Yes).answerMessage(MsgResult::Ok);
-    answerNoForChanged({app().Documents.at(1)});
 
     click(QStringLiteral("ID_Exit"));
 
+    // The shut-down ends there: the second document is not asked about and keeps its work.
     EXPECT_EQ(ended, 0);
-    ASSERT_EQ(app().Documents.Count(), 1);
+    ASSERT_EQ(app().Documents.Count(), 2);
     EXPECT_TRUE(app().Documents.at(0)->IsChanged());
+    EXPECT_TRUE(app().Documents.at(1)->IsChanged());
     // The recent files are in the menu again.
     EXPECT_EQ(recentFileTools().size(), 2);
+}
+
+// Start-up runs before the event loop; the splash window is painted all the same.
+TEST_F(AppTest, TheSplashWindowIsPaintedBeforeTheEventLoopRuns) {
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    frmSplash splash;
+    splash.panelSplash->installEventFilter(&counter);
+    splash.Load();
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_GE(counter.paints, 1);
+    splash.Unload();
 }

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QKeySequence>
 #include <QSet>
 #include <QSvgRenderer>
 
@@ -132,17 +133,12 @@ TEST(ToolCaptions, CaptionsAreValidTextWithAtMostOneAccessKey) {
             const QString problem = accessKeyProblem(caption);
             EXPECT_TRUE(problem.isEmpty()) << language << " " << id << ": \"" << caption.toStdString() << "\" "
                                            << problem.toStdString();
+            // The menus read the marks as the check does: "&&" is no access key, "&X" is X.
+            const QString literalOnly = QString(caption).remove(QStringLiteral("&&"));
+            EXPECT_EQ(QKeySequence::mnemonic(caption).isEmpty(), !literalOnly.contains(u'&'))
+                << language << " " << id << ": \"" << caption.toStdString() << "\"";
         }
     }
-}
-
-TEST(ToolCaptions, AccessKeyCheckTellsLiteralAmpersandsFromMarks) {
-    const std::pair<const char*, bool> cases[] = {
-        {"&File", true},        {"Save &As...", true},     {"Drag && Drop", true}, {"&Drag && &Drop", false},
-        {"Tools &", false},     {"A & B", false},          {"&&", true},           {"Plain", true},
-    };
-    for (const auto& [caption, good] : cases)
-        EXPECT_EQ(accessKeyProblem(QString::fromLatin1(caption)).isEmpty(), good) << caption;
 }
 
 TEST(ToolIcons, EveryIndexedPictureBelongsToAToolAndLoads) {

@@ -9,20 +9,22 @@
 #include "panels/frmDocumentation.h"
 #include "panels/frmTasks.h"
 #include "document/cDocument.h"
+#include "platform/ErrorLogger.h"
 #include "platform/Notifier.h"
 #include "platform/Xml.h"
 #include "platform/XmlTemplates.h"
 #include "platform/cCustomize.h"
 #include "platform/diagram/DiagramControl.h"
+#include "platform/diagram/DiagramLink.h"
+#include "platform/diagram/DiagramNode.h"
 #include "platform/diagram/NetManager.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
+#include <QTest>
 
 namespace {
-
-bool pending(const Failure& f) { return f.description.contains(QLatin1String("is not available yet")); }
 
 class DocumentGlueTest : public ProcyraTest {
 protected:
@@ -81,19 +83,18 @@ protected:
         nets.AddEntity(net, 3000, 600, QStringLiteral("State"), folder, doc->GetLanguagesAvailablesforDoc(), 0, 0);
     }
 
-    // Shows the document; false when the net drawing is not there yet.
-    bool show() {
-        try {
-            doc->DocShow();
-        } catch (const Failure& f) {
-            if (pending(f)) {
-                qWarning("pending: %s %s", qPrintable(f.description), qPrintable(f.source));
-                return false;
-            }
-            ADD_FAILURE() << f.description.toStdString() << f.source.toStdString();
-        }
+    // Shows the document in its window, as opening it does.
+    void show() {
+        doc->DocShow();
         QCoreApplication::processEvents();
-        return true;
+    }
+
+    // The lines of the error log; none when nothing was reported.
+    static QStringList errorLog() {
+        QFile log(cCustomize().GetWorkFolder() + QLatin1Char('/') + ErrorLogger::programName() +
+                  QStringLiteral(".log"));
+        if (!log.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
     void record() {
@@ -143,7 +144,7 @@ TEST_F(DocumentGlueTest, LoadingMakesTheWindowFromTheDocument) {
 TEST_F(DocumentGlueTest, ShownDocumentDrawsTheRootNet) {
     load();
     addEntities();
-    if (!show()) GTEST_SKIP() << "the net drawing is not built yet";
+    show();
     EXPECT_TRUE(window->isVisible());
     DiagramControl* diagram = doc->Diagram();
     ASSERT_NE(diagram, nullptr);
@@ -199,12 +200,166 @@ TEST_F(DocumentGlueTest, PanelFlagsFollowTheWindowsShowAndHide) {
     EXPECT_FALSE(doc->IsChanged());
 }
 
-TEST_F(DocumentGlueTest, CaptionAndLanguagesReachTheWindow) {
+TEST_F(DocumentGlueTest, SavingUnderANewNameRenamesTheWindow) {
     load();
-    doc->windowSetCaption(QStringLiteral("Other.qmf"));
-    EXPECT_EQ(window->Caption(), QStringLiteral("Other.qmf"));
-    doc->windowSetBaUnload(1);
-    EXPECT_EQ(window->BaUnload, 1);
+    window->Show();
+    QCoreApplication::processEvents();
+    const QString path = root.filePath(QStringLiteral("Renamed.qmf"));
+    driver->answerSaveFile(path);
+    ASSERT_TRUE(doc->DocSaveAs());
+    EXPECT_EQ(doc->Caption(), path);
+    EXPECT_EQ(window->Caption(), path);
+}
+
+// The user's mouse, keys and double-clicks on the diagram reach the document; until their work
+// is built they change nothing and say nothing: no box, no line in the error log.
+TEST_F(DocumentGlueTest, TheUsersEventsOnTheDiagramReachTheDocumentAndSayNothing) {
+    load();
+    addEntities();
+    show();
+    DiagramControl* diagram = doc->Diagram();
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_TRUE(diagram->isVisible());
+    QWidget* surface = diagram->viewport();
+    const XmlNode net = doc->CurrentNet();
+    const QString before = net.xml();
+    const bool changed = doc->IsChanged();
+
+    const QPoint node(60, 60), empty(400, 300);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, node);
+    QTest::mousePress(surface, Qt::LeftButton, {}, empty);
+    QTest::mouseMove(surface, empty + QPoint(40, 30));
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, empty + QPoint(40, 30));
+    QTest::mouseClick(surface, Qt::RightButton, {}, node);
+    QTest::mouseDClick(surface, Qt::LeftButton, {}, node);
+    QTest::mouseDClick(surface, Qt::LeftButton, {}, empty);
+    for (Qt::Key key : {Qt::Key_Delete, Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Asterisk})
+        QTest::keyClick(diagram, key, key == Qt::Key_Delete ? Qt::NoModifier : Qt::KeypadModifier);
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(driver->asked.isEmpty());
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(doc->CurrentNet().xml(), before);
+    EXPECT_EQ(doc->IsChanged(), changed);
+    EXPECT_EQ(diagram->Nodes().Count(), 2);
+}
+
+// The tree panel's "clear documentation" clicks the diagram as if the user had: the click
+// reaches the document like the user's own.
+TEST_F(DocumentGlueTest, AClickPerformedForThePanelReachesTheDocumentQuietly) {
+    load();
+    show();
+    Q_EMIT window->treesPanel()->DoClickClearDocumentation();
+    EXPECT_TRUE(driver->asked.isEmpty());
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(QLatin1Char('\n')).toStdString();
+}
+
+// The activity template fills only what an activity lacks, and opening is no edit.
+TEST_F(DocumentGlueTest, TheActivityTemplateFillsOnlyTheMissingParts) {
+    load();
+    XmlNode activities =
+        doc->Definition().selectSingleNode(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Activities"));
+    ASSERT_FALSE(activities.isNull());
+    activities.removeAllChildren();
+    struct Case {
+        const char* id;
+        const char* parts;  // what the activity has before
+    };
+    const Case cases[] = {
+        {"1", ""},
+        {"2", "<InBoxConfig><ByColumns>1</ByColumns></InBoxConfig>"},
+        {"3", "<InsAttributes><Attribute>kept</Attribute></InsAttributes>"},
+        {"4", "<InBoxConfig><ByColumns>1</ByColumns></InBoxConfig><InsAttributes/>"},
+    };
+    for (const Case& c : cases) {
+        XmlDocument piece;
+        ASSERT_TRUE(piece.loadText(QStringLiteral("<Activity><ActId>%1</ActId>%2</Activity>")
+                                       .arg(QLatin1String(c.id), QLatin1String(c.parts))));
+        XmlNode activity = piece.documentElement();
+        activities.appendChild(activity);
+    }
+    const bool changed = doc->IsChanged();
+    doc->ActualizarPlantillaActivity();
+    const QList<XmlNode> after = activities.children(QStringLiteral("Activity"));
+    ASSERT_EQ(after.size(), 4);
+    for (const XmlNode& activity : after) {
+        SCOPED_TRACE(activity.selectText(QStringLiteral("ActId")).toStdString());
+        EXPECT_EQ(activity.children(QStringLiteral("InBoxConfig")).size(), 1);
+        EXPECT_EQ(activity.children(QStringLiteral("InsAttributes")).size(), 1);
+    }
+    // Parts that were there stay as they were; the template's come last.
+    EXPECT_EQ(after.at(0).selectText(QStringLiteral("InBoxConfig/ByColumns")), QStringLiteral("0"));
+    EXPECT_EQ(after.at(1).selectText(QStringLiteral("InBoxConfig/ByColumns")), QStringLiteral("1"));
+    EXPECT_EQ(after.at(1).lastChild().name(), QStringLiteral("InsAttributes"));
+    EXPECT_EQ(after.at(2).selectText(QStringLiteral("InsAttributes/Attribute")), QStringLiteral("kept"));
+    EXPECT_EQ(after.at(2).lastChild().name(), QStringLiteral("InBoxConfig"));
+    EXPECT_EQ(after.at(3).selectText(QStringLiteral("InBoxConfig/ByColumns")), QStringLiteral("1"));
+    EXPECT_EQ(doc->IsChanged(), changed);
+}
+
+// Layouts: an unknown layout arranges nothing but counts as an edit; a layout that refuses says
+// why and changes nothing; the links keep their line style through a layout.
+TEST_F(DocumentGlueTest, LayoutsKeepTheLineStylesAndARefusalIsOnlyInformation) {
+    load();
+    addEntities();
+    show();
+    DiagramControl* diagram = doc->Diagram();
+    DiagramNode* a = diagram->Nodes().Item(1);
+    DiagramNode* b = diagram->Nodes().Item(2);
+    DiagramLink* link = diagram->AddLink(a, b);
+    link->setLineStyle(1);
+
+    doc->ChangeLayout(3);
+    EXPECT_TRUE(doc->IsChanged());
+    EXPECT_EQ(link->LineStyle(), 1);
+
+    DiagramNode* c = diagram->Nodes().Add(600, 3000, 1200, 600);
+    c->setKey(QStringLiteral("K|9"));
+    c->setTag(QStringLiteral("State"));
+    diagram->AddLink(c, b);  // b has two incoming links: no tree
+    const double left = a->Left(), top = a->Top();
+    driver->answerMessage(MsgResult::Ok);
+    doc->ChangeLayout(0);
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_EQ(driver->messages().first().message.icon, MsgIcon::Information);
+    EXPECT_EQ(driver->messages().first().message.buttons, MsgButtons::Ok);
+    EXPECT_EQ(a->Left(), left);
+    EXPECT_EQ(a->Top(), top);
+
+    for (qint32 layout : {1, 2}) {
+        doc->ChangeLayout(layout);
+        EXPECT_EQ(link->LineStyle(), 1) << layout;
+    }
+    EXPECT_TRUE(errorLog().isEmpty());
+}
+
+// The panel commands show and hide the window's panels and count as edits; the skin and the
+// diagram's handle reach the window.
+TEST_F(DocumentGlueTest, PanelCommandsShowAndHideThePanelsOfTheWindow) {
+    load();
+    show();
+    struct Case {
+        void (cDocument::*command)(bool);
+        bool (cDocument::*flag)() const;
+        const QString& key;
+    };
+    const Case cases[] = {
+        {&cDocument::ChangeStatusPanelDocumentation, &cDocument::DocPanelVisible, frmDocument::KeyDocumentation},
+        {&cDocument::ChangeStatusPanelTasks, &cDocument::TasksPanelVisible, frmDocument::KeyTasks},
+        {&cDocument::ChangeStatusPanelTrees, &cDocument::TreesPanelVisible, frmDocument::KeyTrees},
+    };
+    for (const Case& c : cases) {
+        for (const bool visible : {false, true}) {
+            SCOPED_TRACE(c.key.toStdString() + (visible ? " shown" : " hidden"));
+            (doc.get()->*c.command)(visible);
+            EXPECT_EQ((doc.get()->*c.flag)(), visible);
+            EXPECT_EQ(window->panelShown(c.key), visible);
+            EXPECT_TRUE(doc->IsChanged());
+        }
+    }
+    EXPECT_EQ(DiagramControl::fromHandle(doc->GetAddFlowHandle()), doc->Diagram());
+    doc->ChangeSettings();
+    EXPECT_TRUE(driver->asked.isEmpty());
 }
 
 TEST_F(DocumentGlueTest, UserClosingAnUnchangedDocumentClosesTheWindow) {

@@ -4,6 +4,8 @@
 #include "platform/cCustomize.h"
 #include "platform/processmodel/BusinessProcess.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // A document with one activity (1), one state (4), one profile "P1" and the nets 1 and 2.
@@ -27,7 +29,7 @@ const char* kDocument = R"(<?xml version="1.0" encoding="UTF-8"?><BPDefinition>
 </Nets>
 <Profiles><Profile><PfrId><![CDATA[Gone]]></PfrId></Profile><Profile><PfrId><![CDATA[P1]]></PfrId></Profile></Profiles>
 </ReportFilter></ReportsFilter>
-<DovediREVaraz><LastNetId>2</LastNetId><Nets><Net><NetId>1</NetId><NetParentId>0</NetParentId></Net><Net><NetId>2</NetId><NetParentId>1</NetParentId></Net></Nets></DovediREVaraz>
+<DovediREVaraz><LastNetId>2</LastNetId><Nets><Net><NetId>1</NetId><NetParentId>0</NetParentId><Documentation><Languages/></Documentation></Net><Net><NetId>2</NetId><NetParentId>1</NetParentId></Net></Nets></DovediREVaraz>
 <DazuvaBPEngine><BusinessProcess><Properties><Description><Languages/></Description></Properties>
  <Activities><Activity><ActId>1</ActId></Activity></Activities>
  <States><State><SttId>4</SttId></State></States>
@@ -74,4 +76,27 @@ TEST_F(ReportFilters, UpdatePutsACopyLastAndMarksTheDocumentChanged) {
     EXPECT_EQ(doc.GetReportFilters().selectText(QStringLiteral("ReportFilter/ReportId")), QStringLiteral("2"));
     EXPECT_EQ(dom.selectNodes(QStringLiteral("/BPDefinition/ReportsFilter")).size(), 1);
     EXPECT_TRUE(doc.IsChanged());
+}
+
+// The save prunes the filters (VerifyReportsData); a filter without its Profiles or Nets list
+// selects nothing of that kind, and the other list is still pruned.
+TEST_F(ReportFilters, AFilterWithoutProfilesOrNetsCountsThemAsEmpty) {
+    const QString text = QString::fromUtf8(kDocument).arg(cCustomize().GetTemplatesFolder());
+    const QString noProfiles =
+        QString(text).remove(QRegularExpression(QStringLiteral("<Profiles><Profile><PfrId>.*</Profiles>\\n")));
+    const QString noNets = QString(text).remove(QRegularExpression(QStringLiteral("<Nets>\\n <Net>.*</Nets>\\n"),
+                                                                   QRegularExpression::DotMatchesEverythingOption));
+    ASSERT_NE(noProfiles, text);
+    ASSERT_NE(noNets, text);
+    for (const QString& document : {noProfiles, noNets}) {
+        SCOPED_TRACE(document == noProfiles ? "without Profiles" : "without Nets");
+        cDocument doc;
+        doc.DocKey = QStringLiteral("K|1");
+        ASSERT_TRUE(doc.DocLoad(1, QString(), document));
+        EXPECT_NO_THROW(doc.VerifyReportsData());
+        const XmlNode filter = doc.GetReportFilters().child(QStringLiteral("ReportFilter"));
+        EXPECT_EQ(filter.selectNodes(QStringLiteral("Profiles/Profile")).size(), document == noProfiles ? 0 : 1);
+        EXPECT_EQ(filter.selectNodes(QStringLiteral("Nets/Net")).size(), document == noNets ? 0 : 1);
+        EXPECT_TRUE(filter.child(QStringLiteral("Profiles")).isNull() == (document == noProfiles));
+    }
 }

@@ -168,13 +168,10 @@ TEST_F(DocumentTest, ANewDocumentComesFromTheTemplateWithItsNumberLanguageNameAn
     cCustomize().SetDocumentLanguage(QStringLiteral("Spanish"));
     cDocument doc;
     doc.DocKey = QStringLiteral("K|7");
-    try {
-        doc.DocCreate(7, QStringLiteral("Purchase order"),
-                      QStringLiteral("<Vertical><Id>Health</Id><Description>H</Description><Icon16>a</Icon16><Icon32>b</Icon32></Vertical>"));
-    } catch (const Failure& f) {
-        if (f.description.endsWith(QStringLiteral("is not available yet"))) GTEST_SKIP() << f.description.toStdString();
-        throw;
-    }
+    doc.DocCreate(
+        7, QStringLiteral("Purchase order"),
+        QStringLiteral(
+            "<Vertical><Id>Health</Id><Description>H</Description><Icon16>a</Icon16><Icon32>b</Icon32></Vertical>"));
     EXPECT_TRUE(driver->asked.isEmpty());
     EXPECT_FALSE(doc.HasFile());
     EXPECT_FALSE(doc.IsChanged());

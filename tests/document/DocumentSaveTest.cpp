@@ -55,7 +55,7 @@ TEST_F(SaveTest, AnUntouchedDocumentClosesWithoutAQuestionAndIsWrittenNowhere) {
     EXPECT_EQ(QDir(root.path()).entryList({QStringLiteral("*.qmf")}, QDir::Files), QStringList());
 }
 
-TEST_F(SaveTest, TheCloseQuestionNamesTheCaptionAndOffersCancelOnlyOutsideShutDown) {
+TEST_F(SaveTest, TheCloseQuestionNamesTheCaptionAndOffersCancelAlsoAtShutDown) {
     for (const bool closingApp : {false, true}) {
         SCOPED_TRACE(closingApp);
         auto doc = fresh();
@@ -68,7 +68,7 @@ TEST_F(SaveTest, TheCloseQuestionNamesTheCaptionAndOffersCancelOnlyOutsideShutDo
                                   QStringLiteral("Process7"), doc->Caption()));
         EXPECT_EQ(asked.title, General::ApplicationTitle());
         EXPECT_EQ(asked.icon, MsgIcon::Question);
-        EXPECT_EQ(asked.buttons, closingApp ? MsgButtons::YesNo : MsgButtons::YesNoCancel);
+        EXPECT_EQ(asked.buttons, MsgButtons::YesNoCancel);
         EXPECT_TRUE(doc->Unloading);
         EXPECT_EQ(log.events, QStringList{QStringLiteral("destroy K|7")});
     }
@@ -92,7 +92,6 @@ TEST_F(SaveTest, CancellingTheCloseKeepsTheDocumentAndItsUndoHistory) {
 // ---- saving
 
 TEST_F(SaveTest, ANewDocumentIsSavedWhereTheDialogSaysWithTheExtensionRule) {
-    SKIP_UNTIL_SAVING_IS_AVAILABLE();
     auto doc = fresh();
     const QString chosen = root.filePath(QStringLiteral("t/Order.txt"));
     QDir().mkpath(root.filePath(QStringLiteral("t")));
@@ -120,7 +119,6 @@ TEST_F(SaveTest, ANewDocumentIsSavedWhereTheDialogSaysWithTheExtensionRule) {
 }
 
 TEST_F(SaveTest, CancellingTheSaveDialogChangesNothing) {
-    SKIP_UNTIL_SAVING_IS_AVAILABLE();
     auto doc = fresh();
     touch(*doc);
     driver->answerSaveFile(QString());
@@ -133,7 +131,6 @@ TEST_F(SaveTest, CancellingTheSaveDialogChangesNothing) {
 }
 
 TEST_F(SaveTest, AReadOnlyFileIsRefusedAndLeftAsItWas) {
-    SKIP_UNTIL_SAVING_IS_AVAILABLE();
     const QString path = writeDocument(QStringLiteral("Order.qmf"), documentText());
     auto doc = opened(path);
     touch(*doc);
@@ -149,7 +146,6 @@ TEST_F(SaveTest, AReadOnlyFileIsRefusedAndLeftAsItWas) {
 }
 
 TEST_F(SaveTest, ARefusedSaveAsKeepsTheFileNameOfTheDocument) {
-    SKIP_UNTIL_SAVING_IS_AVAILABLE();
     const QString path = writeDocument(QStringLiteral("Order.qmf"), documentText());
     const QString locked = writeDocument(QStringLiteral("Locked.qmf"), QStringLiteral("<x/>"));
     QFile::setPermissions(locked, QFileDevice::ReadOwner);
@@ -164,7 +160,6 @@ TEST_F(SaveTest, ARefusedSaveAsKeepsTheFileNameOfTheDocument) {
 }
 
 TEST_F(SaveTest, SaveAsOntoAnOpenDocumentsPathAsksAgain) {
-    SKIP_UNTIL_SAVING_IS_AVAILABLE();
     const QString path = writeDocument(QStringLiteral("Order.qmf"), documentText());
     auto doc = opened(path);
     General::SetExistFileQuery([&](const QString& p) { return p.trimmed().compare(path, Qt::CaseInsensitive) == 0; });
@@ -182,7 +177,6 @@ TEST_F(SaveTest, SaveAsOntoAnOpenDocumentsPathAsksAgain) {
 }
 
 TEST_F(SaveTest, AFailedWriteKeepsTheOldFileAndTheChanges) {
-    SKIP_UNTIL_SAVING_IS_AVAILABLE();
     const QString path = writeDocument(QStringLiteral("gone/Order.qmf"), documentText());
     auto doc = opened(path);
     touch(*doc);
@@ -199,7 +193,6 @@ TEST_F(SaveTest, AFailedWriteKeepsTheOldFileAndTheChanges) {
 }
 
 TEST_F(SaveTest, YesAtClosingWithACancelledSaveKeepsTheChangesEvenAtShutDown) {
-    SKIP_UNTIL_SAVING_IS_AVAILABLE();
     for (const bool closingApp : {false, true}) {
         SCOPED_TRACE(closingApp);
         auto doc = fresh();

@@ -96,26 +96,5 @@ protected:
         return doc;
     }
 
-    // Why a document cannot be saved yet; "" when it can.
-    QString savingUnavailable() {
-        const QString path = writeDocument(QStringLiteral("probe/Probe.qmf"), documentText());
-        cDocument probe;
-        try {
-            probe.DocLoad(1, path, QString());
-            probe.DocSave(false);
-        } catch (const Failure& f) {
-            if (f.description.endsWith(QStringLiteral("is not available yet"))) return f.description;
-            throw;
-        }
-        return {};
-    }
-
     QString templates;
 };
-
-// Saving needs the save preparation of the nets; until that is built the save tests wait.
-#define SKIP_UNTIL_SAVING_IS_AVAILABLE()                                                  \
-    do {                                                                                  \
-        const QString why = savingUnavailable();                                          \
-        if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();                            \
-    } while (false)

@@ -147,14 +147,80 @@ TEST_F(UndoTest, WithoutCapacityEverySnapshotFailsAndResetsTheHistory) {
     EXPECT_EQ(rootDescription(*doc), QStringLiteral("2")) << "the document itself keeps its change";
 }
 
-TEST_F(UndoTest, AFailingHandlerComesBackToTheRaiseAndEndsTheSnapshotQuietly) {
+TEST_F(UndoTest, AFailedSnapshotIsToldOnceAndKeepsTheHistory) {
     auto doc = start(3);
-    QObject receiver;
-    doc->handle(&cDocument::ActualizarUndo, &receiver, QStringLiteral("test.Undo"),
-                [](bool) { throw Failure(FailureNo::InvalidArgument, QStringLiteral("handler broke")); });
     change(*doc, QStringLiteral("2"));
-    doc->AddFileToDiskUndoRedo();  // the failure resets the history; nothing escapes
-    EXPECT_EQ(doc->UndoPosition(), 0);
+    doc->AddFileToDiskUndoRedo();
+    QObject receiver;
+    bool broken = true;
+    doc->handle(&cDocument::ActualizarUndo, &receiver, QStringLiteral("test.Undo"), [&](bool) {
+        if (broken) throw Failure(FailureNo::InvalidArgument, QStringLiteral("handler broke"));
+    });
+    driver->answerMessage(MsgResult::Ok);
+    for (const char* text : {"3", "4"}) {
+        change(*doc, QLatin1String(text));
+        doc->AddFileToDiskUndoRedo();  // nothing escapes; the second failure is only logged
+    }
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_TRUE(driver->messages().first().message.text.contains(QLatin1String("handler broke")));
+    EXPECT_EQ(doc->UndoFiles(), (QList<qint16>{0, 1, 2}));
+    EXPECT_EQ(doc->UndoPosition(), 2);
+    broken = false;
+    doc->Undo();  // the changes not taken in go with the step back
+    EXPECT_EQ(rootDescription(*doc), QStringLiteral("Order"));
+}
+
+namespace {
+// Points the temporary folder somewhere else for the life of the guard.
+class TempFolder {
+public:
+    explicit TempFolder(const QString& path) : old_(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(path)); }
+    ~TempFolder() { qputenv("TMPDIR", old_); }
+
+private:
+    QByteArray old_;
+};
+}  // namespace
+
+TEST_F(UndoTest, ADeletedSnapshotFolderIsToldAndTheHistoryStartsAgain) {
+    const QString temp = root.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temp);
+    TempFolder folder(temp);
+    auto doc = start(5);
+    change(*doc, QStringLiteral("2"));
+    doc->AddFileToDiskUndoRedo();
+    for (const QString& name : QDir(temp).entryList({QStringLiteral("procyra-undo-*")}, QDir::Dirs))
+        ASSERT_TRUE(QDir(temp + QLatin1Char('/') + name).removeRecursively());
+
+    driver->answerMessage(MsgResult::Ok);
+    change(*doc, QStringLiteral("3"));
+    doc->AddFileToDiskUndoRedo();
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_TRUE(driver->messages().first().message.text.contains(QLatin1String("deleted")));
+    EXPECT_EQ(doc->UndoPosition(), 1) << "the history starts again from the state shown";
+    change(*doc, QStringLiteral("4"));
+    doc->AddFileToDiskUndoRedo();
+    doc->Undo();
+    EXPECT_EQ(rootDescription(*doc), QStringLiteral("3"));
+}
+
+TEST_F(UndoTest, WithoutAWritableTemporaryFolderUndoIsToldUnavailableOnceAndWorkGoesOn) {
+    const QString path = writeDocument(QStringLiteral("Order.qmf"), documentText());
+    // A folder nobody can make folders in, whatever the rights of the user running the tests.
+    TempFolder folder(QStringLiteral("/proc"));
+    driver->answerMessage(MsgResult::Ok);
+    auto doc = open(path);  // the load's first snapshot fails
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_TRUE(driver->messages().first().message.text.contains(QLatin1String("undo snapshots")));
+    for (const char* text : {"2", "3"}) {
+        change(*doc, QLatin1String(text));
+        doc->AddFileToDiskUndoRedo();
+    }
+    doc->Undo();
+    EXPECT_EQ(rootDescription(*doc), QStringLiteral("3")) << "edits go on; there is nothing to undo";
+    EXPECT_TRUE(doc->DocSave(false));
+    EXPECT_TRUE(readAll(path).contains("<Description>3</Description>"));
+    EXPECT_EQ(driver->messages().size(), 1);
 }
 
 TEST_F(UndoTest, TwoDocumentsKeepTheirOwnSnapshots) {

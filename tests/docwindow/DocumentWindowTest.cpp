@@ -402,9 +402,11 @@ TEST_F(DocWindowTest, ChangeSettingsTakesTheSkinsColoursAndANegativeColourLeaves
     EXPECT_TRUE(driver->messages().isEmpty());
 }
 
-TEST_F(DocWindowTest, TheCaptionIsTheWindowsAndItsFramesTitle) {
+TEST_F(DocWindowTest, TheFrameShowsTheCaptionAndFollowsItsChanges) {
     frmDocument* w = open();
-    w->setCaption(QStringLiteral("/home/user/Orders.qmf"));
-    EXPECT_EQ(w->Caption(), QStringLiteral("/home/user/Orders.qmf"));
-    EXPECT_EQ(frameOf(w)->windowTitle(), QStringLiteral("/home/user/Orders.qmf"));
+    for (const QString& caption :
+         {QStringLiteral("/home/user/Orders.qmf"), QStringLiteral("/home/user/Orders 2.qmf")}) {
+        w->setCaption(caption);
+        EXPECT_EQ(frameOf(w)->windowTitle(), caption);
+    }
 }

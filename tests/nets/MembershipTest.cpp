@@ -12,6 +12,7 @@ QString engine(const QList<int>& activities, const QList<int>& states, const QLi
     for (int a : initials) out += activityXml(a, QStringLiteral("I"));
     out += QStringLiteral("</Activities><States>");
     for (int s : states) out += stateXml(s);
+    out += stateXml(33);  // the stale member state is one of the definition, as a save needs
     out += QStringLiteral("</States><Subprocesses>");
     for (int p : subprocesses) out += subprocessXml(p, Stale);
     return out + QStringLiteral("</Subprocesses>");
@@ -115,7 +116,7 @@ TEST_F(MembershipTest, BrokenNetsFailWithTheTraceAndLeaveNoMarkSet) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto doc = load(documentText(c.nets, engine({5}, {}, {9})));
+        auto doc = loadDamaged(documentText(c.nets, engine({5}, {}, {9})));
         try {
             cDocumentNetsAccess::UpdateSubproIdByQueues(*doc);
             ADD_FAILURE() << "no failure";
@@ -199,7 +200,8 @@ TEST_F(MembershipTest, TheSubprocessOfOneEntityIsFoundUpstreamAfterDownstream) {
 }
 
 TEST_F(MembershipTest, TheSearchNamesEveryLevelOfItsRecursionInAFailure) {
-    auto doc = load(documentText(netXml(1, 0, {state(1, 3, {2}), act(2, 5, {3}), act(3, 6, {9})}), engine({5, 6}, {3}, {})));
+    auto doc = loadDamaged(
+        documentText(netXml(1, 0, {state(1, 3, {2}), act(2, 5, {3}), act(3, 6, {9})}), engine({5, 6}, {3}, {})));
     XmlNode all = cDocumentNetsAccess::Nets(*doc);
     try {
         cGraphicRestrictionAccess::GetSubProIdAssigned(all.child(QStringLiteral("Net")), all, 1);

@@ -212,12 +212,15 @@ TEST_F(NetStorageTest, SavingTheNetWritesTheDiagramAndAddsAnUndoStep) {
     EXPECT_EQ(doc->UndoPosition(), before + 1);
     EXPECT_EQ(undo.value(0), QStringLiteral("1"));
 
-    // A net that cannot be written gives up the undo history, silently.
+    // A net that cannot be written is reported; the history is kept and no snapshot is taken.
+    const QList<qint16> files = doc->UndoFiles();
     doc->LoadNet(42);
+    driver->answerMessage(MsgResult::Ok);
     doc->SaveNet();
-    EXPECT_EQ(doc->UndoPosition(), 0);
-    EXPECT_EQ(doc->UndoFiles().size(), 1);
-    EXPECT_TRUE(driver->asked.isEmpty());
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_TRUE(driver->messages().first().message.text.contains(QLatin1String("cDocument.SaveNet")));
+    EXPECT_EQ(doc->UndoPosition(), before + 1);
+    EXPECT_EQ(doc->UndoFiles(), files);
     doc->attachWindow(nullptr, nullptr, nullptr);
 }
 

@@ -22,6 +22,16 @@ public:
     static void AddEntitiesToSubprocessByLinking(cDocument& d, qint32 id) { d.AddEntitiesToSubprocessByLinking(id); }
     static void ApplyNetProperties(cDocument& d, const XmlNode& net) { d.ApplyNetProperties(net); }
     static XmlNode Nets(cDocument& d) { return d.mNets; }
+    // Puts the tree of text in place of the loaded one, past the loader's check: a fault that
+    // arose after opening, as the save preparation meets it.
+    static void ReplaceTree(cDocument& d, const QString& text) {
+        XmlDocument dom;
+        EXPECT_TRUE(dom.loadText(text)) << dom.parseError().toStdString();
+        d.mDomDefinition = dom;
+        d.mNets = dom.selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets"));
+        d.mBusinessProcess.reset();
+        BindModel(d);
+    }
     // Binds the model to the tree when loading has not done it.
     static void BindModel(cDocument& d) {
         if (d.mBusinessProcess) return;
@@ -43,7 +53,8 @@ struct Ent {
     int subPro = 0;
     int subNet = 0;
     int parent = 0;  // EntityParentId
-    QString text;    // description; none: no Properties/Description
+    QString text;    // description
+    bool described = true;  // false: no Properties/Description
     QString mark = QStringLiteral("0");
 };
 
@@ -111,7 +122,9 @@ inline QString entityXml(const Ent& e) {
                      .arg(dst);
     const QString mark = e.mark.isNull() ? QString() : QStringLiteral("<Mark>%1</Mark>").arg(e.mark);
     const QString properties =
-        e.text.isNull() ? QString() : QStringLiteral("<Properties><Description>%1</Description></Properties>").arg(languagesXml(e.text));
+        !e.described
+            ? QString()
+            : QStringLiteral("<Properties><Description>%1</Description></Properties>").arg(languagesXml(e.text));
     return QStringLiteral("<Entity><EntityId>%1</EntityId><Type>%2</Type><EntityParentId>%3</EntityParentId>%4"
                           "<SubNetId>%5</SubNetId><ActId>%6</ActId><SttId>%7</SttId><SubProId>%8</SubProId>%9"
                           "<OutLinks>%10</OutLinks></Entity>")
@@ -209,6 +222,13 @@ protected:
         const bool loaded = doc->DocLoad(1, QString(), text);
         EXPECT_TRUE(loaded);
         cDocumentNetsAccess::BindModel(*doc);
+        return doc;
+    }
+
+    // A document opened whole, whose tree then becomes that of text, faults and all.
+    std::unique_ptr<cDocument> loadDamaged(const QString& text) {
+        auto doc = load(documentText(netXml(1, 0, {}), QString()));
+        cDocumentNetsAccess::ReplaceTree(*doc, text);
         return doc;
     }
 

@@ -136,7 +136,8 @@ TEST_F(SavePreparationTest, TheDefinitionIsBroughtInStepWithTheDrawing) {
 
 TEST_F(SavePreparationTest, BordersWhoseParentNetsLoopFailInsteadOfClimbingForever) {
     const QString nets = netXml(1, 0, {}, QStringLiteral("Order")) + netXml(2, 2, {described(act(1, 5, {2}), QStringLiteral("Lost")), border(2, Out, 2)});
-    auto doc = load(documentText(nets, QStringLiteral("<Activities>") + activityXml(5) + QStringLiteral("</Activities>")));
+    auto doc = loadDamaged(
+        documentText(nets, QStringLiteral("<Activities>") + activityXml(5) + QStringLiteral("</Activities>")));
     try {
         prepare(*doc);
         ADD_FAILURE() << "no failure";
@@ -173,7 +174,7 @@ TEST_F(SavePreparationTest, APermissionEntryWithoutANumberFailsWithTheTrace) {
         SCOPED_TRACE(id.toStdString());
         const QString profiles = QStringLiteral("<Profiles>") + profileXml(QStringLiteral("Clerk"), entryXml(id, 1)) +
                                  QStringLiteral("</Profiles>");
-        auto doc = load(documentText(netXml(1, 0, {act(1, 5)}, QStringLiteral("Order")), profiles));
+        auto doc = loadDamaged(documentText(netXml(1, 0, {act(1, 5)}, QStringLiteral("Order")), profiles));
         try {
             doc->ActualizarEntidades();
             ADD_FAILURE() << "no failure";
@@ -189,14 +190,85 @@ TEST_F(SavePreparationTest, TheSavedFileCarriesTheMembershipAndNoMark) {
     doc->DocKey = QStringLiteral("K|1");
     ASSERT_TRUE(doc->DocLoad(1, path, QString()));
     cDocumentNetsAccess::BindModel(*doc);
-    try {
-        ASSERT_TRUE(doc->DocSave(false));
-    } catch (const Failure& f) {
-        if (f.description.endsWith(QStringLiteral("is not available yet"))) GTEST_SKIP() << f.description.toStdString();
-        throw;
-    }
+    ASSERT_TRUE(doc->DocSave(false));
     cDocument saved;
     ASSERT_TRUE(saved.DocLoad(2, path, QString()));
     EXPECT_EQ(members(saved, 9), QStringLiteral("A5 A4 A7 A10 S3"));
     EXPECT_EQ(busyMarks(saved), QStringList());
+}
+
+// A save after edits writes only what changed; what it leaves must be exactly what emptying
+// every derived list and working it all out again gives (the whole rewrite every save once
+// made), byte for byte.
+TEST_F(SavePreparationTest, ASecondPreparationLeavesWhatAWholeRewriteLeaves) {
+    const QString engine = saveEngine().replace(
+        QStringLiteral("</Subprocesses>"),
+        // A subprocess without an entity keeps its lists, and its copies are only brought up to date.
+        subprocessXml(20, QStringLiteral("<MemberStates><SttId>3</SttId></MemberStates>")) +
+            QStringLiteral("</Subprocesses>"));
+    const auto at = [](cDocument& doc, const QString& xpath) { return doc.Definition().selectSingleNode(xpath); };
+    const auto setText = [&](const QString& xpath, const QString& value) {
+        return [=](cDocument& doc) { at(doc, xpath).writeValue(value); };
+    };
+    const auto remove = [&](const QString& xpath) {
+        return [=](cDocument& doc) {
+            XmlNode gone = at(doc, xpath);
+            gone.parent().removeChild(gone);
+        };
+    };
+    const auto append = [&](const QString& xpath, const QString& fragment) {
+        return [=](cDocument& doc) { at(doc, xpath).appendChild(parseXmlElement(fragment)); };
+    };
+    const QString copies = QStringLiteral("//Subprocesses/Subprocess[SubProId=9]/StateConditions");
+    const std::vector<std::pair<const char*, std::function<void(cDocument&)>>> edits = {
+        {"nothing", [](cDocument&) {}},
+        {"a member state's condition",
+         setText(QStringLiteral("//States/State[SttId=3]/Conditions/Condition/Script"), QStringLiteral("stop"))},
+        {"a member state gets a condition",
+         append(
+             QStringLiteral("//States/State[SttId=3]/Conditions"),
+             QStringLiteral("<Condition><ConditionId>2</ConditionId><Script><![CDATA[wait]]></Script></Condition>"))},
+        {"an entity's description", setText(QStringLiteral("//Nets/Net[NetId=1]/Entities/Entity[EntityId=2]/Properties/"
+                                                           "Description/Languages/Language/Description"),
+                                            QStringLiteral("Verify"))},
+        {"a link that made members",
+         remove(QStringLiteral("//Nets/Net[NetId=1]/Entities/Entity[EntityId=1]/OutLinks/Link"))},
+        {"a link to a subprocess",
+         remove(QStringLiteral("//Nets/Net[NetId=1]/Entities/Entity[EntityId=8]/OutLinks/Link"))},
+        {"a copy edited in the file",
+         setText(copies + QStringLiteral("/StateConditionsCopy/Conditions/Condition/Script"), QStringLiteral("x"))},
+        {"a copy of a state that is no member",
+         append(copies, QStringLiteral("<StateConditionsCopy><SttId>99</SttId><Conditions/></StateConditionsCopy>"))},
+        {"a copy without its conditions", remove(copies + QStringLiteral("/StateConditionsCopy/Conditions"))},
+        {"a member written as 03",
+         setText(QStringLiteral("//Subprocesses/Subprocess[SubProId=9]/MemberStates/SttId"), QStringLiteral("03"))},
+        {"a reached subprocess added by hand",
+         append(QStringLiteral("//Activities/Activity[ActId=6]/ActivitySubprocesses"),
+                QStringLiteral("<ActivitySubprocess><SubProId>9</SubProId></ActivitySubprocess>"))},
+        {"the root net's documentation", append(QStringLiteral("//Nets/Net[NetId=1]/ExtendedDocumentation"),
+                                                QStringLiteral("<Item><Name>More</Name></Item>"))},
+        {"a subprocess id written as text",
+         setText(QStringLiteral("//States/State[SttId=3]/SubProId"), QStringLiteral(" 0"))},
+    };
+    for (const auto& [what, edit] : edits) {
+        SCOPED_TRACE(what);
+        auto doc = load(documentText(saveNets(), engine));
+        prepare(*doc);
+        edit(*doc);
+        const QString edited = doc->Definition().xml();
+        const quint64 before = doc->Definition().edits();
+        prepare(*doc);
+        if (std::string_view(what) == "nothing") EXPECT_EQ(doc->Definition().edits(), before) << "the tree was written";
+
+        // The whole rewrite: every list the preparation works out again is emptied first.
+        auto whole = load(edited);
+        for (const QString& list :
+             {QStringLiteral("//Subprocesses/Subprocess[SubProId!=20]/MemberActivities"),
+              QStringLiteral("//Subprocesses/Subprocess[SubProId!=20]/MemberStates"),
+              QStringLiteral("//Subprocesses/Subprocess[SubProId!=20]/StateConditions"),
+              QStringLiteral("//Activities/Activity[ActId=5 or ActId=6 or ActId=7 or ActId=10]/ActivitySubprocesses")})
+            for (XmlNode n : whole->Definition().selectNodes(list)) n.removeAllChildren();
+        prepare(*whole);
+        EXPECT_EQ(doc->Definition().xml(), whole->Definition().xml());
+    }
 }

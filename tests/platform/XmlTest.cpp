@@ -209,4 +209,71 @@ TEST(XmlFieldsTest, ReadsAndWritesTheFirstChildOfANameAndLeavesEqualValuesAlone)
               QStringLiteral("<G><B>4</B><A>1</A><B>3</B><C>q</C><D/><New>n</New></G>"));
     EXPECT_GT(doc.edits(), 0u);
     EXPECT_GT(doc.documentElement().structureEdits(), structure);
+namespace {
+// Elements nested depth levels, the innermost holding text.
+QByteArray nested(int depth, const QByteArray& inner = "7") {
+    QByteArray out;
+    out.reserve(depth * 7 + inner.size());
+    for (int i = 0; i < depth; ++i) out += "<a>";
+    out += inner;
+    for (int i = 0; i < depth; ++i) out += "</a>";
+    return out;
+}
+}  // namespace
+
+TEST(Xml, TreesDeeperThanTheBoundAreRefusedWhenParsedWithTheirLine) {
+    XmlDocument d;
+    EXPECT_TRUE(d.loadBytes(nested(1000))) << d.parseError().toStdString();
+    EXPECT_EQ(d.documentElement().text(), QStringLiteral("7"));
+
+    for (const int depth : {1001, 400000}) {
+        SCOPED_TRACE(depth);
+        XmlDocument deep;
+        EXPECT_FALSE(deep.loadBytes("<?xml version=\"1.0\"?>\n<r>\n" + nested(depth) + "</r>"));
+        EXPECT_TRUE(deep.documentElement().isNull());
+        EXPECT_EQ(deep.parseError(), QStringLiteral("Elements are nested deeper than 1000 levels (line 3)"));
+    }
+}
+
+TEST(Xml, TextOfATreeOfAnyDepthIsGatheredWithoutRecursion) {
+    // Built through the layer, where no parse bound applies: 400,000 levels, text at both ends.
+    XmlDocument d;
+    ASSERT_TRUE(d.loadText(QStringLiteral("<State/>")));
+    XmlNode at = d.documentElement();
+    at.appendText(QStringLiteral("1"));
+    for (int i = 0; i < 400000; ++i) at = at.appendElement(QStringLiteral("a"));
+    at.appendCData(QStringLiteral("2"));
+    d.documentElement().appendText(QStringLiteral("3"));
+    EXPECT_EQ(d.documentElement().text(), QStringLiteral("123"));
+    EXPECT_EQ(d.documentNode().text(), QStringLiteral("123"));
+    // pugixml's own print, query and copy walk such a tree without recursion too.
+    EXPECT_EQ(d.selectNodes(QStringLiteral("//a")).size(), 400000);
+    EXPECT_TRUE(d.xml().endsWith(QStringLiteral("</a>3</State>")));
+    EXPECT_EQ(d.clone().documentElement().text(), QStringLiteral("123"));
+}
+
+TEST(Xml, InvalidUtf8IsRefusedWithItsLineAndOtherEncodingsStillRead) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } bad[] = {
+        {"a lone continuation byte", "<a>\n\n\x80</a>"},
+        {"a cut sequence", "<a>\n\n\xC3(</a>"},
+        {"an overlong form", "<a>\n\n\xC0\xAF</a>"},
+        {"a surrogate", "<a>\n\n\xED\xA0\x80</a>"},
+        {"beyond U+10FFFF", "<a>\n\n\xF4\x90\x80\x80</a>"},
+        {"declared UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\n\xFF</a>"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.name);
+        XmlDocument d;
+        EXPECT_FALSE(d.loadBytes(c.bytes));
+        EXPECT_EQ(d.parseError(), QStringLiteral("Invalid UTF-8 byte sequence (line 3)"));
+    }
+    XmlDocument good;
+    ASSERT_TRUE(good.loadBytes("<a>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80</a>")) << good.parseError().toStdString();
+    EXPECT_EQ(good.documentElement().text(), QStringLiteral("é€😀"));
+    XmlDocument latin;
+    ASSERT_TRUE(latin.loadBytes("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9</a>"));
+    EXPECT_EQ(latin.documentElement().text(), QStringLiteral("é"));
 }

@@ -159,6 +159,10 @@ ListView::ListView(QWidget* parent)
     report_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     icons_view_->setModel(model_);
     icons_view_->setSelectionModel(report_->selectionModel());
+    // One selection for every view: a click in the icon and list views selects the whole row,
+    // as the details view does.
+    icons_view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    icons_view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     icons_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     stack_->addWidget(icons_view_);
     stack_->addWidget(report_);
@@ -358,8 +362,9 @@ void ListView::clear() {
 }
 
 ListItem ListView::selectedItem() const {
-    const QModelIndexList rows = report_->selectionModel()->selectedRows(0);
-    return rows.isEmpty() ? ListItem() : itemAtRow(rows.first().row());
+    // Any selected cell names its row, whichever view made the selection.
+    const QModelIndexList cells = report_->selectionModel()->selectedIndexes();
+    return cells.isEmpty() ? ListItem() : itemAtRow(cells.first().row());
 }
 
 void ListView::setSelectedItem(const ListItem& item) {

@@ -1,5 +1,6 @@
 #include "platform/controls/ToolBarControl.h"
 
+#include "platform/Numbers.h"
 #include "platform/Xml.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ControlSupport.h"
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -368,10 +370,12 @@ qint32 Tool::tagAsInt32() const {
     if (tag_.typeId() == QMetaType::QString) {
         const QString s = tag_.toString().trimmed();
         if (s.isEmpty()) return 0;
-        bool ok = false;
-        const double d = s.toDouble(&ok);
-        if (!ok) throw Failure(FailureNo::TypeMismatch, QStringLiteral("Type mismatch: the value of %1 is not a number").arg(id_));
-        return qint32(qRound64(d));
+        const std::optional<double> d = finiteNumber(s);
+        const double rounded = d ? std::nearbyint(*d) : 0.0;
+        if (!d || rounded < -2147483648.0 || rounded > 2147483647.0)
+            throw Failure(FailureNo::TypeMismatch,
+                          QStringLiteral("Type mismatch: the value of %1 is not a number").arg(id_));
+        return qint32(rounded);
     }
     bool ok = false;
     const qint64 v = tag_.toLongLong(&ok);

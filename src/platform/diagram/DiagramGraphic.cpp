@@ -3,6 +3,7 @@
 #include "platform/diagram/DiagramLink.h"
 #include "platform/diagram/DiagramNode.h"
 #include "platform/diagram/DiagramTypes.h"
+#include "platform/Numbers.h"
 
 #include <charconv>
 #include <cmath>
@@ -52,9 +53,10 @@ QString singleText(double value) {
 bool singleFromText(const QString& text, double& value) {
     QString t = text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = toSingle(t.toDouble(&ok));
-    if (!ok || !std::isfinite(v)) return false;
+    const std::optional<double> read = finiteNumber(t);
+    if (!read) return false;
+    const double v = toSingle(*read);
+    if (!std::isfinite(v)) return false;
     value = v;
     return true;
 }

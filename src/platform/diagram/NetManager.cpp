@@ -538,12 +538,21 @@ QList<std::pair<XmlNode, QList<qint32>>> bordersFor(const XmlNode& nets, qint32 
 }  // namespace
 
 void NetManager::removeNetTree(XmlNode& nets, XmlNode subnet, QList<qint32>& visited) {
-    const qint32 id = idOr(subnet, kNetId, -1);
-    if (visited.contains(id)) return;
-    visited.append(id);
-    for (const XmlNode& child : childNets(nets, id)) removeNetTree(nets, child, visited);
-    if (subnet.parent() == nets) {
-        nets.removeChild(subnet);
+    // Nets below their parents, found with a list rather than by recursion: a chain of
+    // subnets may be as long as the document; each goes before its parent.
+    QList<XmlNode> found;
+    QList<XmlNode> pending{subnet};
+    while (!pending.isEmpty()) {
+        const XmlNode net = pending.takeLast();
+        const qint32 id = idOr(net, kNetId, -1);
+        if (visited.contains(id)) continue;
+        visited.append(id);
+        found.append(net);
+        pending += childNets(nets, id);
+    }
+    for (auto it = found.crbegin(); it != found.crend(); ++it) {
+        if (it->parent() != nets) continue;
+        nets.removeChild(*it);
         netsDeleted_ = true;
     }
 }

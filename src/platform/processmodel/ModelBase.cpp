@@ -1,10 +1,12 @@
 #include "platform/processmodel/ModelBase.h"
 
 #include "platform/processmodel/ModelCollection.h"
+#include "platform/Numbers.h"
 
 #include <QLocale>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 ModelBinding::Ptr ModelBinding::direct(const XmlNode& el, const char* name) {
@@ -61,19 +63,6 @@ void raise(int number, const QString& description, const Where& where) {
     throw Failure(number, description, sourceOf(where));
 }
 
-namespace {
-void appendText(pugi::xml_node n, std::string& out) {
-    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
-        switch (c.type()) {
-        case pugi::node_pcdata:
-        case pugi::node_cdata: out += c.value(); break;
-        case pugi::node_element: appendText(c, out); break;
-        default: break;
-        }
-    }
-}
-}  // namespace
-
 QString textOf(pugi::xml_node n) {
     if (!n) return QString();
     if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) return QString::fromUtf8(n.value());
@@ -82,7 +71,7 @@ QString textOf(pugi::xml_node n) {
     if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
         return QString::fromUtf8(first.value());
     std::string out;
-    appendText(n, out);
+    appendXmlText(n, out);
     return QString::fromStdString(out);
 }
 
@@ -120,17 +109,18 @@ qint32 toInt32(const QString& text, qint32 def, const Where& where) {
 double toDouble(const QString& text, double def, const Where& where) {
     QString t = text.trimmed();
     if (t.isEmpty()) return def;
-    bool ok = false;
-    double v = t.toDouble(&ok);  // C locale: '.'
-    if (!ok) {
-        v = QLocale().toDouble(t, &ok);
+    std::optional<double> v = finiteNumber(t);  // C locale: '.'
+    if (!v) {
+        bool ok = false;
+        const double local = QLocale().toDouble(t, &ok);
+        if (ok) v = local;
         if (!ok && t.count(QLatin1Char(',')) == 1 && !t.contains(QLatin1Char('.'))) {
             t.replace(QLatin1Char(','), QLatin1Char('.'));
-            v = t.toDouble(&ok);
+            v = finiteNumber(t);
         }
     }
-    if (!ok || !std::isfinite(v)) raise(FailureNo::TypeMismatch, QStringLiteral("Type mismatch"), where);
-    return v;
+    if (!v || !std::isfinite(*v)) raise(FailureNo::TypeMismatch, QStringLiteral("Type mismatch"), where);
+    return *v;
 }
 
 QString fromDouble(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
@@ -142,6 +132,14 @@ XmlNode ensureChild(XmlNode parent, const char* name) {
 }
 
 void setPlain(XmlNode parent, const char* name, const QString& value) {
+    // Writing the value a lone text already holds would change nothing: a save sets every
+    // subprocess id and menu reference again, and most of them are as they were.
+    const pugi::xml_node c = parent.raw().child(name);
+    const pugi::xml_node only = c.first_child();
+    if (c && (value.isEmpty() ? !only
+                              : only && only.type() == pugi::node_pcdata && !only.next_sibling() &&
+                                    QAnyStringView::equal(value, QUtf8StringView(only.value()))))
+        return;
     ensureChild(parent, name).setText(value);
 }
 
@@ -181,6 +179,22 @@ XmlNode replaceChildAs(XmlNode parent, const char* name, const XmlNode& node) {
 
 void removeChildren(XmlNode parent, const char* name) {
     for (XmlNode c : parent.children(QLatin1String(name))) parent.removeChild(c);
+}
+
+bool sameTree(pugi::xml_node a, pugi::xml_node b) {
+    if (a.type() != b.type() || std::strcmp(a.name(), b.name()) != 0 || std::strcmp(a.value(), b.value()) != 0)
+        return false;
+    pugi::xml_attribute x = a.first_attribute(), y = b.first_attribute();
+    for (; x && y; x = x.next_attribute(), y = y.next_attribute())
+        if (std::strcmp(x.name(), y.name()) != 0 || std::strcmp(x.value(), y.value()) != 0) return false;
+    return !x && !y && sameChildren(a, b);
+}
+
+bool sameChildren(pugi::xml_node a, pugi::xml_node b) {
+    pugi::xml_node x = a.first_child(), y = b.first_child();
+    for (; x && y; x = x.next_sibling(), y = y.next_sibling())
+        if (!sameTree(x, y)) return false;
+    return !x && !y;
 }
 
 }  // namespace modelxml

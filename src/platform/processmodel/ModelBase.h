@@ -75,6 +75,10 @@ XmlNode adoptInto(XmlNode parent, const XmlNode& node, const XmlNode& before = X
 XmlNode replaceChildAs(XmlNode parent, const char* name, const XmlNode& node);
 // Removes every child element of that name.
 void removeChildren(XmlNode parent, const char* name);
+// Whether two trees read alike: kinds, names, values and attributes, all the way down.
+bool sameTree(pugi::xml_node a, pugi::xml_node b);
+// Whether the children of two nodes, in order, read alike (sameTree each).
+bool sameChildren(pugi::xml_node a, pugi::xml_node b);
 }  // namespace modelxml
 
 class ModelObject {

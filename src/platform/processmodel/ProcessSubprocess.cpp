@@ -77,8 +77,14 @@ bool ProcessSubprocess::SetStateConditions(qint32 sttId, const XmlNode& conditio
         copy.appendElementText(QStringLiteral("SttId"), QString::number(sttId));
         appended(copies, copy, sttId);
     }
-    XmlNode held = conditions.cloneNode(true);
     const XmlNode old = copy.child(QStringLiteral("Conditions"));
+    // A copy that already reads as the conditions stays: every save hands every copy again,
+    // and most of them have not changed since the save before.
+    if (!old.isNull() && (conditions.name() == QLatin1String("Conditions")
+                              ? sameTree(old.raw(), conditions.raw())
+                              : !old.raw().first_attribute() && sameChildren(old.raw(), conditions.raw())))
+        return true;
+    XmlNode held = conditions.cloneNode(true);
     if (held.name() != QLatin1String("Conditions")) {
         // Keep the layout whatever the caller's element is called.
         XmlNode wrap = newElement("Conditions");

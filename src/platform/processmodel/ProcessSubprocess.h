@@ -28,7 +28,8 @@ public:
     void ClearStates();
     // Member state ids, in list order.
     QList<qint32> GetStateList() const { PM_OP; return members("MemberStates", "SttId", w); }
-    // Keeps a copy of a member state's conditions element, replacing an earlier copy.
+    // Keeps a copy of a member state's conditions element, replacing an earlier copy that
+    // differs from it.
     bool SetStateConditions(qint32 sttId, const XmlNode& conditions);
 
 private:

@@ -229,11 +229,32 @@ TEST(ListView, IconsByKeyFollowTheView) {
     EXPECT_EQ(i.icon(), QStringLiteral("File"));
     EXPECT_THROW(list.add(0, {}, QStringLiteral("x"), QStringLiteral("Nope")), Failure);
     EXPECT_EQ(list.count(), 1);
-    for (int view : {0, 1, 2, 3}) {
-        list.setView(view);
-        EXPECT_EQ(list.view(), view);
-    }
     EXPECT_THROW(list.setView(4), Failure);
     i.setBold(true);
     EXPECT_TRUE(i.bold());
+}
+
+// A row the user clicks is the selected item in every view, also with sub-items, and switching
+// the view keeps it selected.
+TEST(ListView, AClickedItemIsSelectedInEveryViewAndStaysSelectedAcrossViews) {
+    for (int clickedIn :
+         {int(ListView::LargeIcons), int(ListView::SmallIcons), int(ListView::List), int(ListView::Report)}) {
+        ListView list;
+        list.addColumn(QStringLiteral("Type"), 110);
+        list.addColumn(QStringLiteral("Description"), 220);
+        for (const char* key : {"K1", "K2"})
+            list.add(0, QLatin1String(key), QLatin1String(key)).setSubItem(1, QStringLiteral("text"));
+        list.resize(400, 300);
+        list.show();
+        list.setView(clickedIn);
+        QAbstractItemView* view = list.currentView();
+        const QRect second = view->visualRect(view->model()->index(1, 0));
+        ASSERT_TRUE(second.isValid()) << clickedIn;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
+        EXPECT_EQ(list.selectedItem().key(), QStringLiteral("K2")) << "clicked in view " << clickedIn;
+        for (int other : {0, 1, 2, 3}) {
+            list.setView(other);
+            EXPECT_EQ(list.selectedItem().key(), QStringLiteral("K2")) << clickedIn << " then view " << other;
+        }
+    }
 }

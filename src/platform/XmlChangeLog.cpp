@@ -1,0 +1,377 @@
+#include "platform/XmlChangeLog.h"
+
+#include <QDataStream>
+#include <QIODevice>
+
+#include <cstring>
+#include <string>
+
+namespace {
+constexpr quint32 StepMagic = 0x50535450;  // "PSTP"
+constexpr quint16 StepVersion = 1;
+
+struct StringWriter : pugi::xml_writer {
+    std::string out;
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+void printInto(const pugi::xml_node& node, std::string& out) {
+    StringWriter w;
+    node.print(w, "", pugi::format_raw, pugi::encoding_utf8);
+    out += w.out;
+}
+
+bool isText(pugi::xml_node_type t) { return t == pugi::node_pcdata || t == pugi::node_cdata; }
+
+bool blank(const char* s) {
+    for (; *s; ++s)
+        if (*s != ' ' && *s != '\t' && *s != '\n' && *s != '\r') return false;
+    return true;
+}
+
+Failure damaged(const QString& what) {
+    return Failure(FailureNo::TypeMismatch, QStringLiteral("The undo step cannot be applied: %1").arg(what),
+                   QStringLiteral(" XmlStep.apply() "));
+}
+
+// The child at index of node, counting every child; none when there are fewer.
+pugi::xml_node childAt(pugi::xml_node node, qint32 index) {
+    pugi::xml_node c = node.first_child();
+    for (qint32 i = 0; c && i < index; ++i) c = c.next_sibling();
+    return c;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- XmlChangeLog
+
+void XmlChangeLog::touch(pugi::xml_node element) {
+    auto [it, fresh] = before_.try_emplace(element.internal_object());
+    if (fresh) {
+        for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling())
+            it->second.push_back({c, c.type(), isText(c.type()) ? std::string(c.value()) : std::string()});
+    }
+    // Every marked node's ancestors are marked: a walk from the root finds every change.
+    for (pugi::xml_node n = element; n && n.type() == pugi::node_element; n = n.parent())
+        if (!marked_.insert(n.internal_object()).second) break;
+}
+
+const std::vector<XmlChangeLog::Child>* XmlChangeLog::before(pugi::xml_node element) const {
+    const auto it = before_.find(element.internal_object());
+    return it == before_.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------- building a step
+
+struct StepBuilder {
+    const XmlChangeLog& log;
+    XmlStep step;
+    pugi::xml_document scratch;
+
+    // The element as the tree had it when the log started, copied under parent.
+    void buildOld(pugi::xml_node node, pugi::xml_node parent) {
+        if (!log.marked(node)) {
+            parent.append_copy(node);
+            return;
+        }
+        pugi::xml_node copy = parent.append_child(pugi::node_element);
+        copy.set_name(node.name());
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) copy.append_copy(a);
+        if (const auto* old = log.before(node)) {
+            for (const XmlChangeLog::Child& c : *old) {
+                if (c.type == pugi::node_element)
+                    buildOld(c.node, copy);
+                else if (isText(c.type))
+                    copy.append_child(c.type).set_value(c.value.c_str());
+                else
+                    copy.append_copy(c.node);
+            }
+        } else {
+            for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+                if (c.type() == pugi::node_element)
+                    buildOld(c, copy);
+                else
+                    copy.append_copy(c);
+            }
+        }
+    }
+
+    QByteArray printOld(const std::vector<XmlChangeLog::Child>& children, size_t from, size_t to) {
+        std::string out;
+        for (size_t i = from; i < to; ++i) {
+            scratch.reset();
+            const XmlChangeLog::Child& c = children[i];
+            if (c.type == pugi::node_element)
+                buildOld(c.node, scratch);
+            else if (isText(c.type))
+                scratch.append_child(c.type).set_value(c.value.c_str());
+            else
+                scratch.append_copy(c.node);
+            for (pugi::xml_node n = scratch.first_child(); n; n = n.next_sibling()) printInto(n, out);
+        }
+        return QByteArray::fromStdString(out);
+    }
+
+    QByteArray printNew(const std::vector<pugi::xml_node>& children, size_t from, size_t to) {
+        std::string out;
+        for (size_t i = from; i < to; ++i) {
+            printInto(children[i], out);
+            if (!XmlStep::settled(children[i])) step.unsettled_.push_back(children[i]);
+        }
+        return QByteArray::fromStdString(out);
+    }
+
+    void whole(pugi::xml_node oldRoot, pugi::xml_node newRoot) {
+        XmlStep::Patch p;
+        p.kind = XmlStep::Patch::Whole;
+        if (oldRoot) {
+            const std::vector<XmlChangeLog::Child> old{{oldRoot, pugi::node_element, {}}};
+            p.oldXml = printOld(old, 0, 1);
+            p.oldCount = 1;
+        }
+        if (newRoot) {
+            const std::vector<pugi::xml_node> now{newRoot};
+            p.newXml = printNew(now, 0, 1);
+            p.newCount = 1;
+        }
+        step.patches_.push_back(std::move(p));
+    }
+
+    // node lies in both trees at path (in the new tree) and is marked.
+    void visit(pugi::xml_node node, QList<qint32>& path) {
+        const std::vector<XmlChangeLog::Child>* old = log.before(node);
+        if (!old) {
+            qint32 i = 0;
+            for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling(), ++i) {
+                if (c.type() != pugi::node_element || !log.marked(c)) continue;
+                path.append(i);
+                visit(c, path);
+                path.removeLast();
+            }
+            return;
+        }
+        std::vector<pugi::xml_node> now;
+        bool text = false;
+        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+            now.push_back(c);
+            text = text || c.type() != pugi::node_element;
+        }
+        for (const XmlChangeLog::Child& c : *old) text = text || c.type != pugi::node_element;
+        if (text) {
+            // An element with text is replaced whole: a parse joins and drops text nodes, so
+            // only a whole element reads back as the tree had it.
+            if (path.isEmpty()) {
+                whole(node, node);
+                return;
+            }
+            XmlStep::Patch p;
+            p.path = path.first(path.size() - 1);
+            p.index = path.last();
+            p.oldCount = p.newCount = 1;
+            const std::vector<XmlChangeLog::Child> was{{node, pugi::node_element, {}}};
+            p.oldXml = printOld(was, 0, 1);
+            p.newXml = printNew({node}, 0, 1);
+            step.patches_.push_back(std::move(p));
+            return;
+        }
+        const size_t on = old->size(), nn = now.size();
+        size_t k = 0;
+        while (k < on && k < nn && (*old)[k].node == now[k]) ++k;
+        size_t s = 0;
+        while (s < on - k && s < nn - k && (*old)[on - 1 - s].node == now[nn - 1 - s]) ++s;
+        if (k + s < on || k + s < nn) {
+            XmlStep::Patch p;
+            p.path = path;
+            p.index = qint32(k);
+            p.oldCount = qint32(on - k - s);
+            p.newCount = qint32(nn - k - s);
+            p.oldXml = printOld(*old, k, on - s);
+            p.newXml = printNew(now, k, nn - s);
+            step.patches_.push_back(std::move(p));
+        }
+        const auto kept = [&](size_t i) {
+            if (!log.marked(now[i])) return;
+            path.append(qint32(i));
+            visit(now[i], path);
+            path.removeLast();
+        };
+        for (size_t i = 0; i < k; ++i) kept(i);
+        for (size_t i = nn - s; i < nn; ++i) kept(i);
+    }
+};
+
+XmlStep XmlStep::between(const XmlDocument& doc) {
+    const XmlChangeLog* log = doc.changeLog();
+    if (!log)
+        throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document notes no changes"),
+                      QStringLiteral(" XmlStep.between() "));
+    StepBuilder b{*log, {}, {}};
+    const pugi::xml_node root = doc.documentElement().raw();
+    if (log->whole() || root != log->root())
+        b.whole(log->root(), root);
+    else if (root && log->marked(root)) {
+        QList<qint32> path;
+        b.visit(root, path);
+    }
+    return std::move(b.step);
+}
+
+// ---------------------------------------------------------------- applying a step
+
+void XmlStep::apply(XmlDocument& doc, bool forward) const {
+    // Every piece is parsed before the tree is touched: a damaged step changes nothing.
+    std::vector<std::unique_ptr<pugi::xml_document>> pieces;
+    pieces.reserve(patches_.size());
+    for (size_t i = 0; i < patches_.size(); ++i) {
+        const Patch& p = forward ? patches_[i] : patches_[patches_.size() - 1 - i];
+        const QByteArray& xml = forward ? p.newXml : p.oldXml;
+        const qint32 count = forward ? p.newCount : p.oldCount;
+        auto piece = std::make_unique<pugi::xml_document>();
+        const QByteArray wrapped = QByteArrayLiteral("<w>") + xml + QByteArrayLiteral("</w>");
+        const pugi::xml_parse_result r =
+            piece->load_buffer(wrapped.constData(), size_t(wrapped.size()), pugi::parse_default, pugi::encoding_utf8);
+        if (!r) throw damaged(QString::fromUtf8(r.description()));
+        qint32 n = 0;
+        for (pugi::xml_node c = piece->first_child().first_child(); c; c = c.next_sibling()) ++n;
+        if (n != count) throw damaged(QStringLiteral("a piece holds %1 nodes, not %2").arg(n).arg(count));
+        pieces.push_back(std::move(piece));
+    }
+    pugi::xml_node attic = doc.attic();
+    pugi::xml_node top = doc.documentNode().raw();
+    for (size_t i = 0; i < patches_.size(); ++i) {
+        const Patch& p = forward ? patches_[i] : patches_[patches_.size() - 1 - i];
+        const qint32 remove = forward ? p.oldCount : p.newCount;
+        const pugi::xml_node from = pieces[i]->first_child();
+        if (p.kind == Patch::Whole) {
+            const pugi::xml_node root = doc.documentElement().raw();
+            if (from.first_child()) top.insert_copy_before(from.first_child(), top.first_child());
+            if (root) attic.append_move(root);
+            continue;
+        }
+        pugi::xml_node element = doc.documentElement().raw();
+        for (qint32 index : p.path) element = childAt(element, index);
+        if (!element || element.type() != pugi::node_element) throw damaged(QStringLiteral("an element is missing"));
+        pugi::xml_node at = childAt(element, p.index);
+        for (qint32 r = 0; r < remove; ++r) {
+            if (!at) throw damaged(QStringLiteral("a child is missing"));
+            const pugi::xml_node next = at.next_sibling();
+            attic.append_move(at);
+            at = next;
+        }
+        for (pugi::xml_node c = from.first_child(); c; c = c.next_sibling())
+            at ? element.insert_copy_before(c, at) : element.append_copy(c);
+    }
+    doc.noteEdit();
+}
+
+XmlStep XmlStep::reversed() const {
+    XmlStep r;
+    r.patches_.reserve(patches_.size());
+    for (auto it = patches_.rbegin(); it != patches_.rend(); ++it) {
+        Patch p = *it;
+        std::swap(p.oldXml, p.newXml);
+        std::swap(p.oldCount, p.newCount);
+        r.patches_.push_back(std::move(p));
+    }
+    return r;
+}
+
+void XmlStep::append(const XmlStep& next) {
+    patches_.insert(patches_.end(), next.patches_.begin(), next.patches_.end());
+    unsettled_.insert(unsettled_.end(), next.unsettled_.begin(), next.unsettled_.end());
+}
+
+QByteArray XmlStep::toBytes() const {
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s << StepMagic << StepVersion << quint32(patches_.size());
+    for (const Patch& p : patches_)
+        s << quint8(p.kind) << p.path << p.index << p.oldCount << p.newCount << p.oldXml << p.newXml;
+    return out;
+}
+
+XmlStep XmlStep::fromBytes(const QByteArray& bytes) {
+    QDataStream s(bytes);
+    quint32 magic = 0, count = 0;
+    quint16 version = 0;
+    s >> magic >> version >> count;
+    if (s.status() != QDataStream::Ok || magic != StepMagic || version != StepVersion)
+        throw Failure(FailureNo::TypeMismatch, QStringLiteral("This is not an undo step"),
+                      QStringLiteral(" XmlStep.fromBytes() "));
+    XmlStep step;
+    for (quint32 i = 0; i < count && s.status() == QDataStream::Ok; ++i) {
+        Patch p;
+        quint8 kind = 0;
+        s >> kind >> p.path >> p.index >> p.oldCount >> p.newCount >> p.oldXml >> p.newXml;
+        p.kind = kind == Patch::Whole ? Patch::Whole : Patch::Range;
+        step.patches_.push_back(std::move(p));
+    }
+    if (s.status() != QDataStream::Ok || !s.atEnd())
+        throw Failure(FailureNo::TypeMismatch, QStringLiteral("The undo step is damaged"),
+                      QStringLiteral(" XmlStep.fromBytes() "));
+    return step;
+}
+
+// ---------------------------------------------------------------- reading back alike
+
+bool XmlStep::settled(pugi::xml_node node) {
+    const auto firstElement = [](pugi::xml_node c) {
+        while (c && c.type() != pugi::node_element) c = c.next_sibling();
+        return c;
+    };
+    // Depth first without recursion: a deep tree must not overflow the stack.
+    pugi::xml_node n = node;
+    while (n) {
+        pugi::xml_node_type previous = pugi::node_null;
+        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
+            const pugi::xml_node_type t = c.type();
+            const char* v = c.value();
+            if (t == pugi::node_pcdata) {
+                if (blank(v) || std::strchr(v, '\r') || previous == pugi::node_pcdata) return false;
+            } else if (t == pugi::node_cdata) {
+                if (std::strchr(v, '\r') || std::strstr(v, "]]>")) return false;
+            } else if (t != pugi::node_element) {
+                return false;
+            }
+            previous = t;
+        }
+        if (pugi::xml_node down = firstElement(n.first_child())) {
+            n = down;
+            continue;
+        }
+        pugi::xml_node up = n;
+        n = pugi::xml_node();
+        while (up != node) {
+            if (pugi::xml_node sibling = firstElement(up.next_sibling())) {
+                n = sibling;
+                break;
+            }
+            up = up.parent();
+        }
+    }
+    return true;
+}
+
+bool XmlStep::settle(XmlDocument& doc, const std::vector<pugi::xml_node>& nodes) {
+    const pugi::xml_node root = doc.documentElement().raw();
+    pugi::xml_node top = doc.documentNode().raw();
+    pugi::xml_node attic = doc.attic();
+    bool changed = false;
+    for (const pugi::xml_node& node : nodes) {
+        pugi::xml_node n = node;
+        while (n && n != attic && n != top) n = n.parent();
+        if (n != top) continue;  // no longer in the tree
+        if (node == root) return true;
+        std::string text;
+        printInto(node, text);
+        pugi::xml_document piece;
+        if (!piece.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8) ||
+            !piece.first_child())
+            continue;
+        pugi::xml_node parent = node.parent();
+        parent.insert_copy_before(piece.first_child(), node);
+        attic.append_move(node);
+        changed = true;
+    }
+    if (changed) doc.noteEdit();
+    return false;
+}

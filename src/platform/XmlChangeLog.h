@@ -1,0 +1,100 @@
+#pragma once
+// What changed in a document's tree since a point in time, and the step that turns one state
+// into the other and back: the undo history stores these steps instead of whole documents.
+//
+// Once a change log is attached to a document (XmlDocument::startChangeLog), every change made
+// through the XML layer notes the element whose children or text it changes, keeping that
+// element's child list as it was before the first change (copy on write), and marks the
+// element's ancestors. A step (XmlStep::between) walks only the marked elements and records,
+// for each changed element, the range of its children that differs: the old children printed
+// as the tree had them, the new ones as it has them now, and the element's place as a path of
+// child indexes in the new tree. A step costs in proportion to what changed (plus walking the
+// siblings on the way down), not to the document.
+//
+// Applying a step parses its pieces first and then moves whole children in and out, so the
+// tree comes out exactly as a parse of the printed document would have it: elements whose
+// changed text a parse would read differently (empty or blank text, CR characters, adjacent
+// text nodes) are remembered and printed and parsed again after the next undo or redo.
+
+#include "platform/Xml.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class XmlChangeLog {
+public:
+    // One child of an element as the log first saw it: text children keep their value.
+    struct Child {
+        pugi::xml_node node;
+        pugi::xml_node_type type;
+        std::string value;
+    };
+
+    // Called by the XML layer before it changes the children (or a text child) of element.
+    void touch(pugi::xml_node element);
+    // The document node itself changed (a new root, a new parse): the next step is whole.
+    void touchDocument() { whole_ = true; }
+
+    bool whole() const { return whole_; }
+    const std::vector<Child>* before(pugi::xml_node element) const;
+    bool marked(pugi::xml_node node) const { return marked_.count(node.internal_object()) != 0; }
+    pugi::xml_node root() const { return root_; }
+
+private:
+    friend class XmlDocument;
+    explicit XmlChangeLog(pugi::xml_node root) : root_(root) {}
+    pugi::xml_node root_;  // the root element when the log started
+    bool whole_ = false;
+    std::unordered_map<pugi::xml_node_struct*, std::vector<Child>> before_;
+    std::unordered_set<pugi::xml_node_struct*> marked_;
+};
+
+// The change from one state of a document's tree to another, both ways.
+class XmlStep {
+public:
+    // What changed in doc since its change log started. Fails with 91 when doc has no log.
+    static XmlStep between(const XmlDocument& doc);
+
+    bool isEmpty() const { return patches_.empty(); }
+    // Forward: the old state becomes the new one; backward: the reverse.
+    void apply(XmlDocument& doc, bool forward) const;
+    // The step that undoes this one.
+    XmlStep reversed() const;
+    // Appends the patches of next, applied after this step's.
+    void append(const XmlStep& next);
+
+    QByteArray toBytes() const;
+    // Fails with 13 (bytes not written by toBytes).
+    static XmlStep fromBytes(const QByteArray& bytes);
+
+    // Elements (in the new tree) whose print a parse reads back differently.
+    const std::vector<pugi::xml_node>& unsettled() const { return unsettled_; }
+
+    // Prints and parses again each element of nodes still in doc's tree (after an undo or a
+    // redo, so the tree is what a parse of the document would give). True when one of them
+    // was the root: then the whole document has to be parsed again by the caller.
+    static bool settle(XmlDocument& doc, const std::vector<pugi::xml_node>& nodes);
+    // True when every text of the tree under node reads back alike after a print and a parse.
+    static bool settled(pugi::xml_node node);
+
+private:
+    struct Patch {
+        // Replace: the children [index, index + oldCount) of the element at path become the
+        // new children. Whole: the document's root element is replaced (path empty).
+        enum Kind : quint8 { Range = 0, Whole = 1 } kind = Range;
+        QList<qint32> path;
+        qint32 index = 0;
+        qint32 oldCount = 0;
+        qint32 newCount = 0;
+        QByteArray oldXml;
+        QByteArray newXml;
+    };
+    std::vector<Patch> patches_;
+    std::vector<pugi::xml_node> unsettled_;
+    friend struct StepBuilder;
+};

@@ -1,0 +1,131 @@
+// The undo history stores steps; a history of whole documents is the reference. Both documents
+// go through the same random edits, snapshots, undos and redos and must print alike after each.
+
+#include "DocumentTestSupport.h"
+
+#include "platform/diagram/NetFormat.h"
+#include "platform/diagram/NetManager.h"
+
+#include <QRandomGenerator>
+
+namespace {
+const QString kPatterns = QStringLiteral("Entities/Petri");
+
+// The same edit, chosen by number, on either document.
+void edit(cDocument& doc, quint32 what, quint32 pick) {
+    XmlNode net = doc.CurrentNet();
+    XmlNode entities = net.child(QStringLiteral("Entities"));
+    const QList<XmlNode> all = entities.children(QStringLiteral("Entity"));
+    const XmlNode some = all.value(qsizetype(pick % quint32(all.size())));
+    NetManager nm;
+    switch (what % 9) {
+    case 0:
+    case 1: {
+        static const QString types[] = {NetFormat::Activity, NetFormat::State, NetFormat::Note};
+        nm.AddEntity(net, 100 + pick % 900, 200, types[pick % 3], kPatterns,
+                     doc.Definition().selectSingleNode(QStringLiteral("/BPDefinition/Languages")).cloneNode(true), 0,
+                     0);
+        break;
+    }
+    case 2:  // a move
+        if (XmlNode left = some.selectSingleNode(QStringLiteral("Graphic/Left")))
+            left.setText(QString::number(pick % 5000));
+        break;
+    case 3:  // a link to the next entity
+        if (all.size() > 1) {
+            const qint32 from = some.child(QStringLiteral("EntityId")).text().toInt();
+            const qint32 to = all.value((pick + 1) % all.size()).child(QStringLiteral("EntityId")).text().toInt();
+            nm.addLink(net, from, to, kPatterns);
+        }
+        break;
+    case 4:  // a deletion (never the title)
+        if (all.size() > 1 && some.child(QStringLiteral("Type")).text() != NetFormat::TitleEntity)
+            entities.removeChild(some);
+        break;
+    case 5: {  // texts a parse reads back otherwise: empty, blank, CR
+        static const QString texts[] = {QString(), QStringLiteral("  "), QStringLiteral("a\r\nb"),
+                                        QStringLiteral("plain")};
+        if (XmlNode mark = some.child(QStringLiteral("Mark"))) mark.setText(texts[pick % 4]);
+        break;
+    }
+    case 6: {  // the engine part: a model object appended, or the process description
+        XmlNode activities = doc.Definition().selectSingleNode(
+            QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Activities"));
+        XmlNode activity = activities.appendElement(QStringLiteral("Activity"));
+        activity.appendElementText(QStringLiteral("ActId"), QString::number(pick));
+        activity.appendElementCData(QStringLiteral("Name"), QStringLiteral("step %1").arg(pick));
+        break;
+    }
+    case 7: {  // the engine part: the last model object goes
+        XmlNode activities = doc.Definition().selectSingleNode(
+            QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Activities"));
+        if (XmlNode last = activities.lastChild()) activities.removeChild(last);
+        break;
+    }
+    case 8:  // an entity moves to the end of the list (what a write-back of its node does)
+        if (all.size() > 1) entities.appendChild(XmlNode(all.first()));
+        break;
+    }
+}
+
+class UndoStepsTest : public DocumentTest {
+protected:
+    std::unique_ptr<cDocument> start(bool whole, qint16 n) {
+        auto doc = std::make_unique<cDocument>();
+        doc->SetWholeDocumentSnapshots(whole);
+        EXPECT_TRUE(doc->DocLoad(1, QString(), documentText()));
+        doc->CantidadUndoPermitida = n;
+        doc->LoadNet(1);
+        doc->NetId = 1;
+        doc->InicializarVector();
+        return doc;
+    }
+};
+}  // namespace
+
+TEST_F(UndoStepsTest, StepsGiveBackExactlyWhatWholeSnapshotsGiveBack) {
+    for (quint32 seed = 1; seed <= 12; ++seed) {
+        QRandomGenerator random(seed);
+        const qint16 n = qint16(3 + seed % 6);
+        auto reference = start(true, n);
+        auto steps = start(false, n);
+        ASSERT_EQ(steps->GetDocumentAsXML().toStdString(), reference->GetDocumentAsXML().toStdString());
+        for (int i = 0; i < 160; ++i) {
+            const quint32 action = random.bounded(100u);
+            const quint32 what = random.generate(), pick = random.generate();
+            const auto both = [&](const auto& step) {
+                step(*reference);
+                step(*steps);
+            };
+            if (action < 60) {
+                both([&](cDocument& d) {
+                    edit(d, what, pick);
+                    d.SaveNet();
+                });
+            } else if (action < 66) {
+                both([&](cDocument& d) { edit(d, what, pick); });  // not taken into the history yet
+            } else if (action < 86) {
+                both([](cDocument& d) { d.Undo(); });
+            } else {
+                both([](cDocument& d) { d.Redo(); });
+            }
+            ASSERT_EQ(steps->UndoFiles(), reference->UndoFiles()) << "seed " << seed << " action " << i;
+            ASSERT_EQ(steps->UndoPosition(), reference->UndoPosition()) << "seed " << seed << " action " << i;
+            ASSERT_EQ(steps->GetDocumentAsXML().toStdString(), reference->GetDocumentAsXML().toStdString())
+                << "seed " << seed << " action " << i;
+        }
+        // Every position of the final history, down and up again.
+        while (reference->UndoPosition() > 1) {
+            reference->Undo();
+            steps->Undo();
+            ASSERT_EQ(steps->GetDocumentAsXML().toStdString(), reference->GetDocumentAsXML().toStdString())
+                << "seed " << seed;
+        }
+        while (reference->UndoPosition() < reference->UndoFiles().size() - 1) {
+            reference->Redo();
+            steps->Redo();
+            ASSERT_EQ(steps->GetDocumentAsXML().toStdString(), reference->GetDocumentAsXML().toStdString())
+                << "seed " << seed;
+        }
+    }
+}

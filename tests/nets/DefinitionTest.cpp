@@ -1,0 +1,593 @@
+// The process definition kept in step with the drawing: entities, frames, links, border
+// entities and the pass after a deletion, with the consistency check after every step.
+
+#include "NetsTestSupport.h"
+
+#include "ConsistencyCheck.h"
+#include "platform/diagram/DiagramControl.h"
+#include "platform/diagram/DiagramLink.h"
+#include "platform/diagram/DiagramNode.h"
+#include "platform/diagram/NetFormat.h"
+#include "platform/diagram/NetManager.h"
+
+namespace {
+const QString Bp = QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/");
+QString title() {
+    return QStringLiteral(
+               "<Entity><EntityId>1</EntityId><Type>TitleEntity</Type><EntityParentId>0</EntityParentId><Mark>0</"
+               "Mark><SubNetId>0</SubNetId><ActId>0</ActId><SttId>0</SttId><SubProId>0</SubProId>%1<OutLinks/></"
+               "Entity>")
+        .arg(languagesXml(QStringLiteral("Order")));
+}
+}  // namespace
+
+// Helpers are public: the case tables call them through the fixture.
+class DefinitionTest : public NetsTest {
+public:
+    void TearDown() override {
+        if (doc) doc->attachWindow(nullptr, nullptr, nullptr);
+        doc.reset();
+        NetsTest::TearDown();
+    }
+
+    // Opens a document of these nets and this engine content, drawn on the diagram.
+    void open(const QString& nets, const QString& engine = QStringLiteral("<LastId>20</LastId>")) {
+        if (doc) doc->attachWindow(nullptr, nullptr, nullptr);
+        doc = load(documentText(nets, engine));
+        doc->attachWindow(nullptr, nullptr, &diagram);
+        doc->DrawNet();
+    }
+    // An empty root net with its title.
+    void openEmpty(const QString& engine = QStringLiteral("<LastId>20</LastId>")) {
+        QString root = netXml(1, 0, {});
+        root.replace(QStringLiteral("<Entities></Entities>"),
+                     QStringLiteral("<Entities>") + title() + QStringLiteral("</Entities>"));
+        open(root, engine);
+    }
+    void show(qint32 netId) {
+        doc->LoadNet(netId);
+        doc->NetId = netId;
+        doc->DrawNet();
+    }
+    QString folder() const { return templates + QStringLiteral("/Entities/Petri"); }
+    // An input entity standing for a state, with the description the net manager gives it.
+    static Ent input(int id, int parent, int sttId, QList<int> to = {}) {
+        Ent e = border(id, In, parent, std::move(to));
+        e.stt = sttId;
+        e.text = QStringLiteral("Ready");
+        return e;
+    }
+
+    // The user's drawing of an entity: the net manager makes it, the document its model objects.
+    qint32 draw(const QString& type, double x = 1000, double y = 1000) {
+        XmlNode net = doc->CurrentNet();
+        qint32 result = 0;
+        NetManager().CreateEntity(net, x, y, diagram, type, folder(), doc->GetLanguagesAvailablesforDoc(), result);
+        const QString key = diagram.SelectedNode()->Key();
+        doc->AddEntityToBusinessProcess(net, key, type);
+        return NetFormat::keyId(key);
+    }
+    // The user's drawing of a link that passed the link rules.
+    void link(qint32 org, qint32 dst) {
+        XmlNode net = doc->CurrentNet();
+        qint32 result = 0;
+        const QString o = NetFormat::makeKey(org), d = NetFormat::makeKey(dst);
+        NetManager().AddLink(net, o, d, diagram, folder(), result);
+        doc->AddEntitiesToSubnet(o, d);
+        doc->AddLinkToBusinessProcess(o, d, folder());
+    }
+
+    QString value(const QString& xpath, const XPathVars& vars = {}) const {
+        return doc->Definition().documentElement().selectText(xpath, vars);
+    }
+    int count(const QString& xpath, const XPathVars& vars = {}) const {
+        return doc->Definition().selectNodes(xpath, vars).size();
+    }
+    static XPathVars id(int v) { return {{QStringLiteral("id"), double(v)}}; }
+    // An entity's process ids, as "act/stt/subPro".
+    QString ids(qint32 netId, qint32 entityId) const {
+        const XmlNode e = doc->Definition().selectSingleNode(
+            QStringLiteral("//Nets/Net[NetId=$n]/Entities/Entity[EntityId=$e]"),
+            {{QStringLiteral("n"), double(netId)}, {QStringLiteral("e"), double(entityId)}});
+        return e.child(QStringLiteral("ActId")).text() + QLatin1Char('/') + e.child(QStringLiteral("SttId")).text() +
+               QLatin1Char('/') + e.child(QStringLiteral("SubProId")).text();
+    }
+    // Pre-states of an activity as "state/condition", post-states as "state".
+    QStringList preStates(int actId) const {
+        QStringList out;
+        for (const XmlNode& p : doc->Definition().selectNodes(
+                 Bp + QStringLiteral("Activities/Activity[ActId=$id]/PreStates/PreState"), id(actId)))
+            out << p.child(QStringLiteral("SttId")).text() + QLatin1Char('/') +
+                       p.child(QStringLiteral("ConditionId")).text();
+        return out;
+    }
+    QStringList postStates(int actId) const {
+        return texts(*doc, Bp + QStringLiteral("Activities/Activity[ActId=$id]/PostStates/PostState/SttId"), id(actId));
+    }
+    QStringList conditions(int sttId) const {
+        return texts(*doc, Bp + QStringLiteral("States/State[SttId=$id]/Conditions/Condition/ConditionId"), id(sttId));
+    }
+    // The ids a link carries, as "stt/condition".
+    QString linkIds(qint32 netId, qint32 org, qint32 dst) const {
+        const XmlNode l = doc->Definition().selectSingleNode(
+            QStringLiteral("//Nets/Net[NetId=$n]/Entities/Entity[EntityId=$o]/OutLinks/Link[EntityDstId=$d]"),
+            {{QStringLiteral("n"), double(netId)},
+             {QStringLiteral("o"), double(org)},
+             {QStringLiteral("d"), double(dst)}});
+        return l.child(QStringLiteral("SttId")).text() + QLatin1Char('/') +
+               l.child(QStringLiteral("ConditionId")).text();
+    }
+    // What a deletion on the diagram leaves: the entity and the links into it are gone from its net.
+    void removeEntity(qint32 netId, qint32 entityId) {
+        const XPathVars v{{QStringLiteral("n"), double(netId)}, {QStringLiteral("e"), double(entityId)}};
+        for (XmlNode l : doc->Definition().selectNodes(
+                 QStringLiteral("//Nets/Net[NetId=$n]/Entities/Entity/OutLinks/Link[EntityDstId=$e]"), v))
+            l.parent().removeChild(l);
+        XmlNode e =
+            doc->Definition().selectSingleNode(QStringLiteral("//Nets/Net[NetId=$n]/Entities/Entity[EntityId=$e]"), v);
+        ASSERT_FALSE(e.isNull());
+        e.parent().removeChild(e);
+    }
+    void removeLink(qint32 netId, qint32 org, qint32 dst) {
+        XmlNode l = doc->Definition().selectSingleNode(
+            QStringLiteral("//Nets/Net[NetId=$n]/Entities/Entity[EntityId=$o]/OutLinks/Link[EntityDstId=$d]"),
+            {{QStringLiteral("n"), double(netId)},
+             {QStringLiteral("o"), double(org)},
+             {QStringLiteral("d"), double(dst)}});
+        ASSERT_FALSE(l.isNull());
+        l.parent().removeChild(l);
+    }
+
+    DiagramControl diagram;
+    std::unique_ptr<cDocument> doc;
+};
+
+// ---- entities into the definition ------------------------------------------------------------
+
+TEST_F(DefinitionTest, EachEntityTypeTakesItsModelObjectsAndCodes) {
+    struct Row {
+        QString type;
+        int activities, states, subprocesses;
+        QString ids;  // act/stt/subPro written into the entity
+        QString execution, kind;
+    };
+    const QList<Row> rows = {
+        {A, 1, 0, 0, "21/0/0", "M", "N"},
+        {F, 1, 0, 0, "21/0/0", "A", "N"},
+        {I, 1, 0, 0, "21/0/0", "A", "I"},
+        {QStringLiteral("External_Process"), 1, 0, 0, "21/0/0", "M", "R"},
+        {St, 0, 1, 0, "0/21/0", "", ""},
+        {S, 0, 1, 1, "0/0/22", "", ""},
+        {R, 0, 0, 0, "0/0/0", "", ""},
+        {QStringLiteral("Note"), 0, 0, 0, "0/0/0", "", ""},
+        {QStringLiteral("FreeEntity"), 0, 0, 0, "0/0/0", "", ""},
+        {QStringLiteral("Organizational_Frame"), 0, 0, 0, "0/0/0", "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.type.toStdString());
+        openEmpty();
+        const qint32 e = draw(row.type);
+        EXPECT_EQ(ids(1, e), row.ids);
+        EXPECT_EQ(count(Bp + QStringLiteral("Activities/Activity")), row.activities);
+        EXPECT_EQ(count(Bp + QStringLiteral("States/State")), row.states);
+        EXPECT_EQ(count(Bp + QStringLiteral("Subprocesses/Subprocess")), row.subprocesses);
+        if (row.activities) {
+            EXPECT_EQ(value(Bp + QStringLiteral("Activities/Activity/Execution")), row.execution);
+            EXPECT_EQ(value(Bp + QStringLiteral("Activities/Activity/Kind")), row.kind);
+            EXPECT_EQ(value(Bp + QStringLiteral("Activities/Activity/AuxValue")), QStringLiteral("0"));
+        }
+        if (row.subprocesses) {
+            // The subprocess stands on its own state, its one member state.
+            EXPECT_EQ(value(Bp + QStringLiteral("Subprocesses/Subprocess/SttId")), QStringLiteral("21"));
+            EXPECT_EQ(texts(*doc, Bp + QStringLiteral("Subprocesses/Subprocess/MemberStates/SttId")),
+                      QStringList({"21"}));
+        }
+        EXPECT_TRUE(isConsistent(*doc));
+    }
+}
+
+TEST_F(DefinitionTest, OneCounterNumbersActivitiesStatesAndSubprocessesAndATypeInOtherCaseMakesNothing) {
+    openEmpty();
+    EXPECT_EQ(ids(1, draw(A)), QStringLiteral("21/0/0"));
+    const qint32 s = draw(S);
+    EXPECT_EQ(ids(1, s), QStringLiteral("0/0/23"));
+    EXPECT_EQ(value(Bp + QStringLiteral("Subprocesses/Subprocess/SttId")), QStringLiteral("22"));
+    EXPECT_EQ(ids(1, draw(St)), QStringLiteral("0/24/0"));
+    EXPECT_EQ(value(Bp + QStringLiteral("LastId")), QStringLiteral("24"));
+
+    // "activity" is no entity type of the definition.
+    XmlNode net = doc->CurrentNet();
+    qint32 result = 0;
+    NetManager().CreateEntity(net, 0, 0, diagram, A, folder(), doc->GetLanguagesAvailablesforDoc(), result);
+    const QString before = doc->Definition().xml();
+    doc->AddEntityToBusinessProcess(net, diagram.SelectedNode()->Key(), QStringLiteral("activity"));
+    EXPECT_EQ(doc->Definition().xml(), before);
+}
+
+TEST_F(DefinitionTest, ACounterAtItsLimitFailsWithOverflowAndChangesNothing) {
+    openEmpty(QStringLiteral("<LastId>2147483647</LastId>"));
+    XmlNode net = doc->CurrentNet();
+    qint32 result = 0;
+    NetManager().CreateEntity(net, 0, 0, diagram, S, folder(), doc->GetLanguagesAvailablesforDoc(), result);
+    const QString before = doc->Definition().xml();
+    const Failure f = failureOf([&] { doc->AddEntityToBusinessProcess(net, diagram.SelectedNode()->Key(), S); });
+    EXPECT_EQ(f.number, FailureNo::Overflow);
+    EXPECT_TRUE(f.source.contains(QStringLiteral("cDocument.AddEntityToBusinessProcess()")));
+    EXPECT_EQ(doc->Definition().xml(), before);
+}
+
+TEST_F(DefinitionTest, ANewFrameGivesEveryProfileWithoutOneAViewInTracePermission) {
+    const QString profile = QStringLiteral("<Profile><PrfId><![CDATA[%1]]></PrfId><MenuItems/>%2</Profile>");
+    const QString kept = QStringLiteral(
+        "<Entities><Entity><EntityId>2</EntityId><NetId>1</NetId><SubNetId>0</SubNetId>"
+        "<EntityType><![CDATA[Organizational_Frame]]></EntityType><Rights><Right><Name><![CDATA[Edit]]></Name>"
+        "</Right></Rights></Entity></Entities>");
+    openEmpty(QStringLiteral("<LastId>20</LastId><Profiles>") + profile.arg(QStringLiteral("Clerk"), QString()) +
+              profile.arg(QStringLiteral("Boss"), kept) + profile.arg(QStringLiteral("Audit"), QString()) +
+              QStringLiteral("</Profiles>"));
+    const qint32 frame = draw(QStringLiteral("Organizational_Frame"));
+    ASSERT_EQ(frame, 2);
+    NetManager netManager;
+    doc->SetPermisosOrgFrame(netManager);
+
+    for (const char* name : {"Clerk", "Audit", "Boss"}) {
+        SCOPED_TRACE(name);
+        const XPathVars p{{QStringLiteral("p"), QString::fromLatin1(name)}};
+        const QString base = Bp + QStringLiteral("Profiles/Profile[PrfId=$p]/Entities/Entity");
+        EXPECT_EQ(count(base, p), 1);
+        EXPECT_EQ(texts(*doc, base + QStringLiteral("/Rights/Right/Name"), p),
+                  QStringList({QString::fromLatin1(qstrcmp(name, "Boss") == 0 ? "Edit" : "ViewInTrace")}));
+        EXPECT_EQ(value(base + QStringLiteral("/NetId"), p), QStringLiteral("1"));
+        EXPECT_EQ(value(base + QStringLiteral("/EntityId"), p), QStringLiteral("2"));
+    }
+    EXPECT_EQ(value(Bp + QStringLiteral("Profiles/Profile[PrfId='Clerk']/Entities/Entity/EntityType")),
+              QStringLiteral("Organizational_Frame"));
+    EXPECT_TRUE(isConsistent(*doc));
+
+    // Without profiles the frame is drawn all the same.
+    openEmpty();
+    draw(QStringLiteral("Organizational_Frame"));
+    const QString before = doc->Definition().xml();
+    doc->SetPermisosOrgFrame(netManager);
+    EXPECT_EQ(doc->Definition().xml(), before);
+}
+
+// ---- links into the definition -------------------------------------------------------------
+
+TEST_F(DefinitionTest, EachLinkRecordsWhatItMeansToTheDefinition) {
+    struct Row {
+        QString org, dst;
+        QString activityPre, activityPost, members, kind;  // of the activity end; kind of a new condition
+    };
+    // The activity end is the origin for post-states, the destination for conditions.
+    const QList<Row> rows = {
+        {A, St, "", "22", "", ""},    {QStringLiteral("External_Process"), St, "", "22", "", ""},
+        {St, A, "21/1", "", "", "L"}, {St, QStringLiteral("External_Process"), "21/1", "", "", "R"},
+        {St, F, "21/1", "", "", "R"}, {I, S, "", "22", "A21 S22", ""},
+        {S, A, "21/1", "", "", "L"},  {A, S, "", "", "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(QString(row.org + QStringLiteral(" -> ") + row.dst).toStdString());
+        openEmpty();
+        const qint32 o = draw(row.org, 1000, 1000);
+        const qint32 d = draw(row.dst, 4000, 1000);
+        link(o, d);
+        const bool activityFirst = row.org == A || row.org == I || row.org == QStringLiteral("External_Process");
+        const int act = ids(1, activityFirst ? o : d).section(QLatin1Char('/'), 0, 0).toInt();
+        EXPECT_EQ(preStates(act).join(QLatin1Char(' ')), row.activityPre);
+        EXPECT_EQ(postStates(act).join(QLatin1Char(' ')), row.activityPost);
+        if (row.org == I) {
+            EXPECT_EQ(members(*doc, 23), row.members);  // the subprocess 23 on its state 22
+        }
+        if (!row.kind.isEmpty()) {
+            const qint32 stt = row.activityPre.section(QLatin1Char('/'), 0, 0).toInt();
+            const QString condition = Bp + QStringLiteral("States/State[SttId=$id]/Conditions/Condition");
+            EXPECT_EQ(value(condition + QStringLiteral("/TargetType"), id(stt)), row.kind);
+            EXPECT_EQ(value(condition + QStringLiteral("/ActId"), id(stt)), QString::number(act));
+            EXPECT_EQ(value(condition + QStringLiteral("/Script"), id(stt)),
+                      QStringLiteral("Function EvalCondition\r\n\tEvalCondition=True\r\nEnd Function"));
+            EXPECT_EQ(linkIds(1, o, d), row.activityPre);
+        }
+        EXPECT_TRUE(isConsistent(*doc));
+    }
+}
+
+TEST_F(DefinitionTest, TwoStatesIntoOneActivityNumberTheirConditionsPerStateAndASecondLinkSharesTheFirst) {
+    openEmpty();
+    const qint32 s1 = draw(St), s2 = draw(St, 1000, 3000), a = draw(A, 4000, 2000);  // 21, 22, 23
+    link(s1, a);
+    link(s2, a);
+    EXPECT_EQ(preStates(23), QStringList({"21/1", "22/1"}));
+
+    // A second link from the same state to the same activity: the activity has one pre-state
+    // per state, so the link shares the condition the first one carries.
+    link(s1, a);
+    EXPECT_EQ(conditions(21), QStringList({"1"}));
+    EXPECT_EQ(preStates(23), QStringList({"21/1", "22/1"}));
+    QStringList carried;
+    for (const XmlNode& l :
+         doc->Definition().selectNodes(QStringLiteral("//Net/Entities/Entity[EntityId=$id]/OutLinks/Link"), id(s1)))
+        carried << l.child(QStringLiteral("SttId")).text() + QLatin1Char('/') +
+                       l.child(QStringLiteral("ConditionId")).text();
+    EXPECT_EQ(carried, QStringList({"21/1", "21/1"}));
+    EXPECT_TRUE(isConsistent(*doc));
+}
+
+TEST_F(DefinitionTest, ALinkWithARefinedActivityPutsABorderEntityAtTheOtherEndsCentreIntoTheSubnet) {
+    // Root: 2 State "Ready" (stt 10), 3 Refined (subnet 2), 4 Subprocess (12 on state 11), 5 Activity;
+    // net 2 holds only its title.
+    Ent ready = state(2, 10);
+    ready.text = QStringLiteral("Ready");
+    QString subnet = netXml(2, 1, {});
+    subnet.replace(QStringLiteral("<Entities></Entities>"),
+                   QStringLiteral("<Entities>") + title() + QStringLiteral("</Entities>"));
+    open(netXml(1, 0, {ready, refined(3, 2, {}), sub(4, 12), act(5, 30)}) + subnet,
+         QStringLiteral("<LastId>30</LastId><Activities>%1</Activities><States>%2%3</States><Subprocesses>"
+                        "<Subprocess><SubProId>12</SubProId><SttId>11</SttId><MemberStates><SttId>11</SttId></"
+                        "MemberStates></Subprocess>"
+                        "</Subprocesses>")
+             .arg(activityXml(30), stateXml(10), stateXml(11)));
+    // The net manager gives drawn entities their texts; these were written by hand.
+    for (int e : {2, 4})
+        doc->Definition()
+            .selectSingleNode(QStringLiteral("//Nets/Net[NetId=1]/Entities/Entity[EntityId=$id]"), id(e))
+            .appendChild(parseXmlElement(languagesXml(e == 2 ? QStringLiteral("Ready") : QStringLiteral("Check"))));
+    DiagramNode* node = diagram.Nodes().Item(QStringLiteral("K|2"));
+    node->setRect(QRectF(1000, 500, 1200, 600));
+    link(2, 3);
+    diagram.Nodes().Item(QStringLiteral("K|4"))->setRect(QRectF(1000, 500, 1201, 601));  // centre 1600.5, 800.5
+    link(3, 4);
+    link(2, 5);  // no refined activity: no subnet changes
+
+    const QString border = QStringLiteral("//Nets/Net[NetId=2]/Entities/Entity[Type=$t]/");
+    const XPathVars in{{QStringLiteral("t"), QStringLiteral("InputEntity")}},
+        out{{QStringLiteral("t"), QStringLiteral("OutputEntity")}};
+    EXPECT_EQ(count(QStringLiteral("//Nets/Net[NetId=2]/Entities/Entity")), 3);
+    EXPECT_EQ(value(border + QStringLiteral("EntityParentId"), in), QStringLiteral("2"));
+    EXPECT_EQ(value(border + QStringLiteral("SttId"), in), QStringLiteral("10"));
+    EXPECT_EQ(value(border + QStringLiteral("Properties/Description/Languages/Language/Description"), in),
+              QStringLiteral("Ready"));
+    const auto place = [&](const XPathVars& which) {
+        return QStringList{value(border + QStringLiteral("Graphic/Left"), which),
+                           value(border + QStringLiteral("Graphic/Top"), which)};
+    };
+    EXPECT_EQ(place(in), QStringList({"1600", "800"}));
+    EXPECT_EQ(value(border + QStringLiteral("SubProId"), out), QStringLiteral("12"));
+    EXPECT_EQ(value(border + QStringLiteral("SttId"), out), QStringLiteral("0"));
+    EXPECT_EQ(place(out), QStringList({"1600", "800"}));  // halves to the even number
+    EXPECT_TRUE(isConsistent(*doc));
+}
+
+TEST_F(DefinitionTest, ALinkFromAnInputEntityCarriesItsConditionUpEveryNetAbove) {
+    // Net 1: 2 State (10) -> 3 Refined (net 2). Net 2: 1 Input for 2 (10) -> 2 Refined (net 3).
+    // Net 3: 1 Input for net 2's 1 (10), 2 Activity (30).
+    open(netXml(1, 0, {state(2, 10, {3}), refined(3, 2, {})}) +
+             netXml(2, 1, {input(1, 2, 10, {2}), refined(2, 3, {})}) + netXml(3, 2, {input(1, 1, 10), act(2, 30)}),
+         QStringLiteral("<LastId>30</LastId><Activities>%1</Activities><States>%2</States>")
+             .arg(activityXml(30), stateXml(10)));
+    show(3);
+    link(1, 2);
+    EXPECT_EQ(preStates(30), QStringList({"10/1"}));
+    EXPECT_EQ(linkIds(3, 1, 2), QStringLiteral("10/1"));
+    EXPECT_EQ(linkIds(2, 1, 2), QStringLiteral("10/1"));
+    EXPECT_EQ(linkIds(1, 2, 3), QStringLiteral("10/1"));
+    EXPECT_TRUE(isConsistent(*doc));
+}
+
+TEST_F(DefinitionTest, ALinkThatFailsHalfWayLeavesTheDefinitionAndTheNetsAsTheyWere) {
+    // The input entity stands for an entity its parent net lacks: the climb fails after the
+    // pre-state, the condition and the new link's ids were written.
+    open(netXml(1, 0, {refined(3, 2, {})}) + netXml(2, 1, {input(1, 7, 10), act(2, 30)}),
+         QStringLiteral("<LastId>30</LastId><Activities>%1</Activities><States>%2</States>")
+             .arg(activityXml(30), stateXml(10)));
+    show(2);
+    XmlNode net = doc->CurrentNet();
+    qint32 result = 0;
+    NetManager().AddLink(net, QStringLiteral("K|1"), QStringLiteral("K|2"), diagram, folder(), result);
+    const QString before = doc->Definition().xml();
+    const Failure f =
+        failureOf([&] { doc->AddLinkToBusinessProcess(QStringLiteral("K|1"), QStringLiteral("K|2"), folder()); });
+    EXPECT_EQ(f.number, FailureNo::ObjectNotSet);
+    EXPECT_TRUE(f.source.contains(QStringLiteral("cDocument.AddDataConditionToLinks()")));
+    EXPECT_TRUE(f.source.contains(QStringLiteral("cDocument.AddLinkToBusinessProcess()")));
+    EXPECT_EQ(doc->Definition().xml(), before);
+    EXPECT_TRUE(preStates(30).isEmpty());
+}
+
+// ---- the pass after a deletion ---------------------------------------------------------------
+
+class DeletionTest : public DefinitionTest {
+public:
+    // Root net: 2 State S (21) -> 3 Activity A (22) -> 4 State T (23) -> 5 Activity B (24);
+    // 6 Initial (25) -> 7 Subprocess U (27 on state 26) -> 3 A; 8 State L (28) -> 5 B;
+    // 9 State S2 (29) -> 3 A, whose link shares nothing; every link recorded as the user draws it.
+    void SetUp() override {
+        DefinitionTest::SetUp();
+        build();
+    }
+    void build() {
+        openEmpty();
+        const qint32 s = draw(St), a = draw(A), t = draw(St), b = draw(A), i = draw(I), u = draw(S), l = draw(St),
+                     s2 = draw(St);
+        ASSERT_EQ(QList<qint32>({s, a, t, b, i, u, l, s2}), QList<qint32>({2, 3, 4, 5, 6, 7, 8, 9}));
+        for (auto [o, d] : QList<std::pair<int, int>>{{2, 3}, {3, 4}, {4, 5}, {6, 7}, {7, 3}, {8, 5}, {9, 3}})
+            link(o, d);
+        ASSERT_TRUE(isConsistent(*doc));
+        ASSERT_EQ(preStates(22), QStringList({"21/1", "26/1", "29/1"}));
+    }
+};
+
+TEST_F(DeletionTest, EachDeletionLeavesTheDefinitionInStepWithWhatIsStillDrawn) {
+    struct Case {
+        QString what;
+        std::function<void(DeletionTest&)> remove;
+        std::function<void(DeletionTest&)> check;
+    };
+    const QList<Case> cases = {
+        {"the link from a state to an activity", [](DeletionTest& t) { t.removeLink(1, 2, 3); },
+         [](DeletionTest& t) {
+             EXPECT_EQ(t.preStates(22), QStringList({"26/1", "29/1"}));
+             EXPECT_TRUE(t.conditions(21).isEmpty());
+             EXPECT_EQ(t.count(Bp + QStringLiteral("States/State[SttId=21]")), 1);
+         }},
+        {"the link from an activity to a state", [](DeletionTest& t) { t.removeLink(1, 3, 4); },
+         [](DeletionTest& t) {
+             EXPECT_TRUE(t.postStates(22).isEmpty());
+             EXPECT_EQ(t.conditions(23), QStringList({"1"}));
+         }},
+        {"an activity", [](DeletionTest& t) { t.removeEntity(1, 3); },
+         [](DeletionTest& t) {
+             EXPECT_EQ(t.count(Bp + QStringLiteral("Activities/Activity[ActId=22]")), 0);
+             EXPECT_TRUE(t.conditions(21).isEmpty());
+             EXPECT_TRUE(t.conditions(26).isEmpty());  // the subprocess's state led to it too
+             EXPECT_EQ(t.count(Bp + QStringLiteral("States/State")), 5);
+         }},
+        {"a state", [](DeletionTest& t) { t.removeEntity(1, 4); },
+         [](DeletionTest& t) {
+             EXPECT_EQ(t.count(Bp + QStringLiteral("States/State[SttId=23]")), 0);
+             EXPECT_TRUE(t.postStates(22).isEmpty());
+             EXPECT_EQ(t.preStates(24), QStringList({"28/1"}));
+         }},
+        {"a subprocess", [](DeletionTest& t) { t.removeEntity(1, 7); },
+         [](DeletionTest& t) {
+             EXPECT_EQ(t.count(Bp + QStringLiteral("Subprocesses/Subprocess")), 0);
+             EXPECT_EQ(t.count(Bp + QStringLiteral("States/State[SttId=26]")), 0);
+             EXPECT_EQ(t.preStates(22), QStringList({"21/1", "29/1"}));
+             EXPECT_TRUE(t.postStates(25).isEmpty());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        build();
+        c.remove(*this);
+        doc->RefreshBPByDelete2();
+        c.check(*this);
+        EXPECT_TRUE(isConsistent(*doc));
+        // A second pass on the unchanged document changes nothing.
+        const QString after = doc->Definition().xml();
+        doc->RefreshBPByDelete2();
+        EXPECT_EQ(doc->Definition().xml(), after);
+    }
+}
+
+TEST_F(DeletionTest, DroppingAConditionClearsEveryLinkThatStillCarriesIt) {
+    // A second drawing of the same state in another place shares nothing with the link; a link
+    // elsewhere that still carries the dropped condition is cleared.
+    XmlNode stray =
+        doc->Definition().selectSingleNode(QStringLiteral("//Nets/Net/Entities/Entity[EntityId=8]/OutLinks/Link"));
+    stray.child(QStringLiteral("SttId")).setText(QStringLiteral("21"));
+    stray.child(QStringLiteral("ConditionId")).setText(QStringLiteral("1"));
+    removeLink(1, 2, 3);
+    doc->RefreshBPByDelete2();
+    EXPECT_EQ(linkIds(1, 8, 5), QStringLiteral("0/0"));
+    EXPECT_EQ(linkIds(1, 9, 3), QStringLiteral("29/1"));
+}
+
+TEST_F(DeletionTest, APermissionGoesWithItsFrame) {
+    XmlNode profiles = doc->Definition().selectSingleNode(Bp.chopped(1));
+    profiles.appendChild(parseXmlElement(QStringLiteral(
+        "<Profiles><Profile><PrfId><![CDATA[Clerk]]></PrfId><MenuItems/><Entities></Entities></Profile></Profiles>")));
+    const qint32 frame = draw(QStringLiteral("Organizational_Frame"));
+    NetManager netManager;
+    doc->SetPermisosOrgFrame(netManager);
+    ASSERT_EQ(count(Bp + QStringLiteral("Profiles/Profile/Entities/Entity")), 1);
+    removeEntity(1, frame);
+    doc->RefreshBPByDelete2();
+    EXPECT_EQ(count(Bp + QStringLiteral("Profiles/Profile/Entities/Entity")), 0);
+    EXPECT_TRUE(isConsistent(*doc));
+}
+
+TEST_F(DeletionTest, APassThatFailsTakesBackWhatItRemoved) {
+    // The activity B is drawn in a net whose NetId is no number: step 4 fails after step 2 has
+    // removed the activity A, whose entity is gone.
+    removeEntity(1, 3);
+    XmlNode b = doc->Definition().selectSingleNode(QStringLiteral("//Nets/Net/Entities/Entity[EntityId=5]"));
+    const XmlNode root = doc->Definition().selectSingleNode(QStringLiteral("//Nets/Net[NetId=1]"));
+    XmlNode odd = parseXmlElement(netXml(99, 1, {}));
+    odd.child(QStringLiteral("NetId")).setText(QStringLiteral("x"));
+    XmlNode nets = root.parent();
+    XmlNode added = nets.appendChild(odd);
+    XmlNode moved = added.child(QStringLiteral("Entities")).appendChild(b);
+    Q_UNUSED(moved);
+    const QString before = doc->Definition().xml();
+    const Failure f = failureOf([&] { doc->RefreshBPByDelete2(); });
+    EXPECT_EQ(f.number, FailureNo::TypeMismatch);
+    EXPECT_TRUE(f.source.contains(QStringLiteral("cDocument.RefreshBPByDelete2()")));
+    EXPECT_EQ(doc->Definition().xml(), before);
+    EXPECT_EQ(count(Bp + QStringLiteral("Activities/Activity[ActId=22]")), 1);
+}
+
+TEST_F(DeletionTest, TheDrawnTestsAskAboutEveryIdAndEveryBorderEntity) {
+    qint32 none = -1, sub = 27, act = 22, stt = 23, zero = 0;
+    EXPECT_TRUE(doc->ExistDataInGraphic(sub, none, none));
+    EXPECT_TRUE(doc->ExistDataInGraphic(none, act, none));
+    EXPECT_TRUE(doc->ExistDataInGraphic(none, none, stt));
+    EXPECT_FALSE(doc->ExistDataInGraphic(none, none, none));
+    // A subprocess whose id is 0 or 1 is asked about as any other id.
+    EXPECT_FALSE(doc->ExistDataInGraphic(zero, none, none));
+    EXPECT_TRUE(doc->StateIsSubProcess(26));
+    EXPECT_FALSE(doc->StateIsSubProcess(21));
+    EXPECT_TRUE(doc->ExistLinkGraphic(21, St, 22, A));
+    EXPECT_TRUE(doc->ExistLinkGraphic(27, S, 22, A));
+    EXPECT_TRUE(doc->ExistLinkGraphic(22, A, 23, St));
+    EXPECT_FALSE(doc->ExistLinkGraphic(23, St, 22, A));
+    EXPECT_FALSE(doc->ExistLinkGraphic(22, A, 21, St));
+}
+
+TEST_F(DefinitionTest, AnActivityInASubnetKeepsALinkThroughAnyOfItsBorderEntities) {
+    // Net 2 refines 3 of the root; the root's state 10 enters it twice (two input entities), the
+    // activity links from the second one only; it leaves to the root's state 11 through the
+    // second of two output entities.
+    Ent in1 = border(2, In, 2), in2 = border(3, In, 2, {4}), out1 = border(5, Out, 4), out2 = border(6, Out, 4);
+    in1.stt = in2.stt = 10;
+    out1.stt = out2.stt = 11;
+    open(netXml(1, 0, {state(2, 10, {3, 3}), refined(3, 2, {4}), state(4, 11)}) +
+             netXml(2, 1, {in1, in2, act(4, 30, {6}), out1, out2}),
+         QStringLiteral("<LastId>30</LastId><Activities>%1</Activities><States>%2%3</States>")
+             .arg(activityXml(
+                      30, QStringLiteral("N"),
+                      QStringLiteral("<PreStates><PreState><SttId>10</SttId><ConditionId>1</ConditionId></PreState>"
+                                     "</PreStates><PostStates><PostState><SttId>11</SttId></PostState></PostStates>")),
+                  stateXml(10, QStringLiteral(
+                                   "<Conditions><Condition><ConditionId>1</ConditionId></Condition></Conditions>")),
+                  stateXml(11)));
+    const QString before = doc->Definition().xml();
+    doc->RefreshBPByDelete2();
+    EXPECT_EQ(doc->Definition().xml(), before);
+    EXPECT_TRUE(doc->ExistLinkGraphic(10, St, 30, A));
+    EXPECT_TRUE(doc->ExistLinkGraphic(30, A, 11, St));
+}
+
+// ---- the consistency check itself --------------------------------------------------------------
+
+TEST_F(DefinitionTest, TheConsistencyCheckNamesEachKindOfDisagreement) {
+    const QString engine =
+        QStringLiteral("<LastId>30</LastId><Activities>%1%2</Activities><States>%3</States>")
+            .arg(activityXml(20),
+                 activityXml(
+                     21, QStringLiteral("N"),
+                     QStringLiteral(
+                         "<PreStates><PreState><SttId>10</SttId><ConditionId>1</ConditionId></PreState></PreStates>")),
+                 stateXml(10, QStringLiteral(
+                                  "<Conditions><Condition><ConditionId>1</ConditionId></Condition></Conditions>")));
+    struct Case {
+        QString nets, expected;
+    };
+    const QList<Case> cases = {
+        {netXml(1, 0, {act(2, 20), act(3, 21), state(4, 10)}), "the pre-state 10 of the activity 21 has no link"},
+        {netXml(1, 0, {act(2, 20), act(3, 21), state(4, 10, {3}), act(5, 40)}),
+         "stands for the activity 40, which the definition lacks"},
+        {netXml(1, 0, {act(3, 21), state(4, 10, {3})}), "the activity 20 is drawn nowhere"},
+        {netXml(1, 0, {act(2, 20, {4}), act(3, 21), state(4, 10, {3})}), "the activity 20 lacks the post-state 10"},
+        {netXml(1, 0, {act(2, 20), act(3, 21), state(4, 10, {3, 9})}), "ends at the entity 9, which its net lacks"},
+        {netXml(1, 0, {act(2, 20), act(3, 21), state(4, 10, {3})}) + netXml(5, 1, {}),
+         "the net 5 has no refined activity"},
+        {netXml(1, 0, {act(2, 20), act(3, 21), state(4, 10, {3})}), "carries the condition 0/0 instead of 10/1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        open(c.nets, engine);
+        const QStringList found = consistencyDisagreements(*doc);
+        EXPECT_TRUE(found.filter(c.expected).size() == 1) << found.join(QLatin1Char('\n')).toStdString();
+    }
+}
