@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cstring>
+#include <map>
 #include <algorithm>
 #include <string>
 #include <unordered_map>
@@ -17,6 +19,7 @@ struct XmlHolder {
     pugi::xml_node attic;  // removed and not yet appended nodes live here
     bool fragment = false; // top-level nodes are detached nodes, not a document's root
     quint64 edits = 0;     // changes since the tree was parsed
+    quint64 structure = 0; // insertions and removals of nodes, ever (never reset)
     QString parseError;
     std::unique_ptr<XmlChangeLog> changes;  // running while the undo history notes steps
 
@@ -28,6 +31,16 @@ struct XmlHolder {
             changes->touchDocument();
         else
             changes->touch(element);
+    }
+
+    // Data kept about nodes of this tree by their users (XmlNode::attachment).
+    std::map<std::pair<const void*, const void*>, std::shared_ptr<void>> attachments;
+
+    // A new tree: what was kept about the old one goes.
+    void replaced() {
+        attic = pugi::xml_node();
+        attachments.clear();
+        ++structure;
     }
 
     pugi::xml_node atticNode() {
@@ -222,7 +235,7 @@ pugi::xml_node tooDeep(const pugi::xml_document& doc) {
 
 bool parseInto(XmlHolder& h, const QByteArray& utf8Bytes, pugi::xml_encoding encoding) {
     h.changes.reset();
-    h.attic = pugi::xml_node();
+    h.replaced();
     h.parseError.clear();
     h.edits = 0;
     const pugi::xml_parse_result r =
@@ -333,7 +346,10 @@ void XmlNode::setText(const QString& value) {
         return;
     }
     removeAllChildren();
-    if (!value.isEmpty()) node_.append_child(pugi::node_pcdata).set_value(utf8(value).c_str());
+    if (!value.isEmpty()) {
+        ++holder_->structure;
+        node_.append_child(pugi::node_pcdata).set_value(utf8(value).c_str());
+    }
 }
 
 void XmlNode::setFirstChildText(const QString& value) {
@@ -347,10 +363,12 @@ void XmlNode::writeValue(const QString& value) {
     require("writeValue");
     ++holder_->edits;
     holder_->noteChange(node_);
-    if (node_.first_child())
+    if (node_.first_child()) {
         setFirstChildText(value);
-    else
+    } else {
+        ++holder_->structure;
         node_.append_child(pugi::node_cdata).set_value(utf8(value).c_str());
+    }
 }
 
 void XmlNode::setCData(const QString& value) {
@@ -363,6 +381,7 @@ void XmlNode::setCData(const QString& value) {
         return;
     }
     removeAllChildren();
+    ++holder_->structure;
     node_.append_child(pugi::node_cdata).set_value(utf8(value).c_str());
 }
 
@@ -417,17 +436,20 @@ int XmlNode::childCount() const {
     return n;
 }
 
-XmlNode XmlNode::child(const QString& name) const {
+XmlNode XmlNode::child(const QString& name) const { return child(utf8(name).c_str()); }
+
+XmlNode XmlNode::child(const char* name) const {
     require("child");
-    pugi::xml_node c = node_.child(utf8(name).c_str());
+    pugi::xml_node c = node_.child(name);
     return c ? XmlNode(holder_, c) : XmlNode();
 }
 
-QList<XmlNode> XmlNode::children(const QString& name) const {
+QList<XmlNode> XmlNode::children(const QString& name) const { return children(utf8(name).c_str()); }
+
+QList<XmlNode> XmlNode::children(const char* name) const {
     require("children");
     QList<XmlNode> out;
-    const std::string n = utf8(name);
-    for (pugi::xml_node c = node_.child(n.c_str()); c; c = c.next_sibling(n.c_str())) out.append(XmlNode(holder_, c));
+    for (pugi::xml_node c = node_.child(name); c; c = c.next_sibling(name)) out.append(XmlNode(holder_, c));
     return out;
 }
 
@@ -451,6 +473,8 @@ pugi::xml_node XmlNode::moveInto(XmlNode& child, pugi::xml_node parent, pugi::xm
     child.require("appendChild");
     ++holder_->edits;
     ++child.holder_->edits;
+    ++holder_->structure;
+    ++child.holder_->structure;
     if (child.node_.type() == pugi::node_document || child.node_ == child.holder_->attic)
         throw invalid(QStringLiteral("This node cannot be inserted"), "appendChild");
     holder_->noteChange(parent);
@@ -493,6 +517,7 @@ XmlNode XmlNode::removeChild(const XmlNode& child) {
     child.require("removeChild");
     if (child.holder_ != holder_ || child.node_.parent() != node_ || child.node_ == holder_->attic)
         throw invalid(QStringLiteral("The node is not a child of this node"), "removeChild");
+    ++holder_->structure;
     holder_->noteChange(node_);
     holder_->atticNode().append_move(child.node_);
     return child;
@@ -513,18 +538,23 @@ void XmlNode::removeAllChildren() {
     while (pugi::xml_node c = node_.first_child()) {
         if (c == holder_->attic) {
             if (!c.next_sibling()) break;
+            ++holder_->structure;
             holder_->atticNode().append_move(c.next_sibling());
             continue;
         }
+        ++holder_->structure;
         holder_->atticNode().append_move(c);
     }
 }
 
-XmlNode XmlNode::appendElement(const QString& name) {
+XmlNode XmlNode::appendElement(const QString& name) { return appendElement(utf8(name).c_str()); }
+
+XmlNode XmlNode::appendElement(const char* name) {
     require("appendElement");
     ++holder_->edits;
+    ++holder_->structure;
     holder_->noteChange(node_);
-    pugi::xml_node c = node_.append_child(utf8(name).c_str());
+    pugi::xml_node c = node_.append_child(name);
     if (!c) throw invalid(QStringLiteral("An element cannot be added here"), "appendElement");
     return XmlNode(holder_, c);
 }
@@ -532,6 +562,7 @@ XmlNode XmlNode::appendElement(const QString& name) {
 XmlNode XmlNode::appendCData(const QString& value) {
     require("appendCData");
     ++holder_->edits;
+    ++holder_->structure;
     holder_->noteChange(node_);
     pugi::xml_node c = node_.append_child(pugi::node_cdata);
     if (!c) throw invalid(QStringLiteral("A CDATA section cannot be added here"), "appendCData");
@@ -542,6 +573,7 @@ XmlNode XmlNode::appendCData(const QString& value) {
 XmlNode XmlNode::appendText(const QString& value) {
     require("appendText");
     ++holder_->edits;
+    ++holder_->structure;
     holder_->noteChange(node_);
     pugi::xml_node c = node_.append_child(pugi::node_pcdata);
     if (!c) throw invalid(QStringLiteral("Text cannot be added here"), "appendText");
@@ -614,6 +646,21 @@ QString XmlNode::selectText(const QString& xpath, const XPathVars& vars) const {
     return n.isNull() ? QString() : n.text();
 }
 
+XmlNode XmlNode::handleOf(pugi::xml_node node) const {
+    require("handleOf");
+    return node ? XmlNode(holder_, node) : XmlNode();
+}
+
+quint64 XmlNode::structureEdits() const {
+    require("structureEdits");
+    return holder_->structure;
+}
+
+std::shared_ptr<void>& XmlNode::attachment(const void* tag) const {
+    require("attachment");
+    return holder_->attachments[{node_.internal_object(), tag}];
+}
+
 XmlDocument XmlNode::ownerDocument() const {
     require("ownerDocument");
     return XmlDocument(holder_);
@@ -635,7 +682,7 @@ bool XmlDocument::loadBytes(const QByteArray& bytes) {
         QStringDecoder decoder(enc.constData());
         if (!decoder.isValid()) {
             holder_->doc.reset();
-            holder_->attic = pugi::xml_node();
+            holder_->replaced();
             holder_->parseError = QStringLiteral("Unknown encoding '%1'").arg(QString::fromLatin1(enc));
             return false;
         }
@@ -661,7 +708,7 @@ bool XmlDocument::loadFile(const QString& path, QByteArray* read) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         holder_->doc.reset();
-        holder_->attic = pugi::xml_node();
+        holder_->replaced();
         holder_->parseError = QStringLiteral("Cannot read the file: %1").arg(f.errorString());
         return false;
     }
@@ -759,6 +806,128 @@ XmlDocument XmlDocument::clone() const {
     return copy;
 }
 
+// ---------------------------------------------------------------- XmlFields
+
+namespace {
+// One bit per name, to tell that a name is not among a set of names without comparing them.
+quint64 nameBit(const char* name) {
+    const size_t n = std::strlen(name);
+    const unsigned a = n > 0 ? (unsigned char)name[0] : 0;
+    const unsigned b = n > 1 ? (unsigned char)name[n - 1] : 0;
+    return quint64(1) << ((n * 7 + a * 3 + b) & 63);
+}
+}  // namespace
+
+XmlFields::XmlFields(const XmlNode& element, bool checkOnly) : element_(element), checkOnly_(checkOnly) {
+    element_.require("XmlFields");
+    next_ = element_.node_.first_child();
+}
+
+pugi::xml_node XmlFields::find(const char* name) {
+    // The child after the last one found is taken when it has the name and no child before it
+    // can have it (prefix_ holds a bit for each name before it); else the children are searched.
+    if (next_ && next_.type() == pugi::node_element && std::strcmp(next_.name(), name) == 0 &&
+        !(prefix_ & nameBit(name))) {
+        const pugi::xml_node found = next_;
+        prefix_ |= nameBit(name);
+        next_ = found.next_sibling();
+        return found;
+    }
+    const pugi::xml_node found = element_.node_.child(name);
+    if (found) {
+        prefix_ = 0;
+        for (pugi::xml_node c = element_.node_.first_child(); c != found; c = c.next_sibling())
+            if (c.type() == pugi::node_element) prefix_ |= nameBit(c.name());
+        prefix_ |= nameBit(name);
+        next_ = found.next_sibling();
+    }
+    return found;
+}
+
+bool XmlFields::value(const char* name, std::string_view& text) {
+    const pugi::xml_node c = find(name);
+    if (!c) return false;
+    const pugi::xml_node first = c.first_child();
+    if (!first) {
+        text = {};
+    } else if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
+        text = first.value();
+    } else {
+        buffer_.clear();
+        appendXmlText(c, buffer_);
+        text = buffer_;
+    }
+    return true;
+}
+
+XmlNode XmlFields::child(const char* name) { return element_.handleOf(find(name)); }
+
+pugi::xml_node XmlFields::findOrAppend(const char* name, bool& changed) {
+    pugi::xml_node c = find(name);
+    changed = !c;
+    if (c || checkOnly_) return c;
+    ++element_.holder_->edits;
+    ++element_.holder_->structure;
+    element_.holder_->noteChange(element_.node_);
+    c = element_.node_.append_child(name);
+    if (!c) throw invalid(QStringLiteral("An element cannot be added here"), "XmlFields.set");
+    return c;
+}
+
+bool XmlFields::set(const char* name, std::string_view value) {
+    bool changed = false;
+    pugi::xml_node c = findOrAppend(name, changed);
+    if (!changed) {
+        // What XmlNode::setText leaves: no content for "", else one text node.
+        const pugi::xml_node only = c.first_child();
+        if (value.empty() ? !only
+                          : only && only.type() == pugi::node_pcdata && !only.next_sibling() && value == only.value())
+            return false;
+    }
+    if (checkOnly_) return true;
+    ++element_.holder_->edits;
+    element_.holder_->noteChange(c);
+    pugi::xml_node only = c.first_child();
+    if (!value.empty() && only && only.type() == pugi::node_pcdata && !only.next_sibling()) {
+        only.set_value(value.data(), value.size());
+        return true;
+    }
+    element_.handleOf(c).removeAllChildren();
+    if (!value.empty()) {
+        ++element_.holder_->structure;
+        c.append_child(pugi::node_pcdata).set_value(value.data(), value.size());
+    }
+    return true;
+}
+
+bool XmlFields::setCData(const char* name, std::string_view value) {
+    bool changed = false;
+    pugi::xml_node c = findOrAppend(name, changed);
+    pugi::xml_node only = changed ? pugi::xml_node() : c.first_child();
+    const bool lone = only && only.type() == pugi::node_cdata && !only.next_sibling();
+    if (!changed && lone && value == only.value()) return false;
+    if (checkOnly_) return true;
+    ++element_.holder_->edits;
+    element_.holder_->noteChange(c);
+    if (lone) {
+        only.set_value(value.data(), value.size());
+        return true;
+    }
+    element_.handleOf(c).removeAllChildren();
+    ++element_.holder_->structure;
+    c.append_child(pugi::node_cdata).set_value(value.data(), value.size());
+    return true;
+}
+
+bool XmlFields::remove(const char* name) {
+    const pugi::xml_node c = find(name);
+    if (!c) return false;
+    if (checkOnly_) return true;
+    next_ = c.next_sibling();  // the children before it stay where they are
+    element_.removeChild(element_.handleOf(c));
+    return true;
+}
+
 void XmlDocument::startChangeLog() {
     holder_->changes.reset(new XmlChangeLog(documentElement().node_));
 }
@@ -769,7 +938,11 @@ const XmlChangeLog* XmlDocument::changeLog() const { return holder_->changes.get
 
 pugi::xml_node XmlDocument::attic() const { return holder_->atticNode(); }
 
-void XmlDocument::noteEdit() const { ++holder_->edits; }
+// An undo step moves nodes in and out behind the layer's back: indexes kept about the tree go stale.
+void XmlDocument::noteEdit() const {
+    ++holder_->edits;
+    ++holder_->structure;
+}
 
 XmlNode parseXmlElement(const QString& text) {
     auto h = std::make_shared<XmlHolder>();

@@ -17,6 +17,8 @@
 #include <pugixml.hpp>
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <string>
 #include <variant>
@@ -74,6 +76,9 @@ public:
     XmlNode child(const QString& name) const;             // first child element of that name
     QList<XmlNode> children(const QString& name) const;   // child elements of that name
     QList<XmlNode> elements() const;                      // every child element
+    // The same with the name as a UTF-8 constant ("Graphic"): no conversion or copy per call.
+    XmlNode child(const char* name) const;
+    QList<XmlNode> children(const char* name) const;
 
     // The parent; none for the root's document, a detached or a removed node.
     XmlNode parent() const;
@@ -91,6 +96,7 @@ public:
 
     // Conveniences that create and append in one step.
     XmlNode appendElement(const QString& name);
+    XmlNode appendElement(const char* name);
     XmlNode appendCData(const QString& value);
     XmlNode appendText(const QString& value);
     // Appends an element holding one CDATA section (values) or plain text (flags, numbers).
@@ -115,9 +121,20 @@ public:
 
     // For hot paths that read a large tree: the underlying node (valid while this handle lives).
     pugi::xml_node raw() const { return node_; }
+    // A handle of the same document for a node read through raw() (none for a null node).
+    XmlNode handleOf(pugi::xml_node node) const;
+
+    // Elements (and text nodes) added to or taken from the tree of this node's document so far:
+    // it moves with every insertion or removal anywhere in the document, never with a value
+    // rewritten in place. Indexes of a part of the tree compare it to know they are current.
+    quint64 structureEdits() const;
+    // A slot for data that code keeps about this node (an index of its children), owned by the
+    // node's document and dropped with it or with a new parse. tag tells the users apart.
+    std::shared_ptr<void>& attachment(const void* tag) const;
 
 private:
     friend class XmlDocument;
+    friend class XmlFields;
     XmlNode(std::shared_ptr<XmlHolder> holder, pugi::xml_node node) : holder_(std::move(holder)), node_(node) {}
     void require(const char* what) const;
     pugi::xml_node moveInto(XmlNode& child, pugi::xml_node parent, pugi::xml_node before);
@@ -181,6 +198,44 @@ private:
     friend XmlNode parseXmlElement(const QString& text);
     explicit XmlDocument(std::shared_ptr<XmlHolder> holder) : holder_(std::move(holder)) {}
     std::shared_ptr<XmlHolder> holder_;
+};
+
+// The plain values of one element's named children (a stored look, a net's look) for code that
+// reads or writes many of them at a time: names are UTF-8 constants and values UTF-8 text, and
+// no handle, copy or conversion is made per value. Each look-up first tries the element after
+// the child found last, so children kept in the order they are written are found at once.
+// Writes follow XmlNode::setText and setCData, except that a value already there is left alone
+// (the document counts no change).
+class XmlFields {
+public:
+    // With checkOnly, set, setCData and remove change nothing and only say whether they would.
+    explicit XmlFields(const XmlNode& element, bool checkOnly = false);
+
+    // The text of the first child element of that name as XmlNode::text() gives it; false when
+    // there is none. The view is valid until the next call or change.
+    bool value(const char* name, std::string_view& text);
+    bool has(const char* name) { return bool(find(name)); }
+    // The named child's content becomes the one text value, the child appended when missing.
+    // True when the element changed (would change).
+    bool set(const char* name, std::string_view value);
+    // The same with one CDATA section as the content.
+    bool setCData(const char* name, std::string_view value);
+    // Takes the first child element of that name out; true when there was one.
+    bool remove(const char* name);
+    // The first child element of that name, or none.
+    XmlNode child(const char* name);
+
+    const XmlNode& element() const { return element_; }
+
+private:
+    pugi::xml_node find(const char* name);
+    pugi::xml_node findOrAppend(const char* name, bool& changed);
+
+    XmlNode element_;
+    pugi::xml_node next_;    // where the next look-up tries first
+    quint64 prefix_ = 0;     // a bit for the name of each child element before next_
+    bool checkOnly_;
+    std::string buffer_;
 };
 
 // Parses a fragment of text into a detached element of a new holder; a null node on error.

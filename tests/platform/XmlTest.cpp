@@ -170,6 +170,45 @@ TEST(Xml, QueriesFromTheTreeNeverFindRemovedOrUnappendedNodes) {
     EXPECT_EQ(d.selectNodes(QStringLiteral("//x")).size(), 2);
 }
 
+// Named values of one element read and written by UTF-8 name: the first child of a name, in
+// whatever order the children are; writing the value already there is no change.
+TEST(XmlFieldsTest, ReadsAndWritesTheFirstChildOfANameAndLeavesEqualValuesAlone) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadText(QStringLiteral(
+        "<G><B>2</B><A>1</A><B>3</B><C><![CDATA[x]]></C><D><E>y</E>z</D><F/></G>")));
+    XmlFields fields(doc.documentElement());
+    std::string_view v;
+    ASSERT_TRUE(fields.value("A", v));
+    EXPECT_EQ(v, "1");
+    ASSERT_TRUE(fields.value("B", v));  // the child after A is a B, but not the first
+    EXPECT_EQ(v, "2");
+    ASSERT_TRUE(fields.value("D", v));
+    EXPECT_EQ(v, "yz");
+    EXPECT_FALSE(fields.value("Z", v));
+
+    const quint64 structure = doc.documentElement().structureEdits();
+    EXPECT_FALSE(fields.set("A", "1"));
+    EXPECT_FALSE(fields.set("F", ""));
+    EXPECT_FALSE(fields.setCData("C", "x"));
+    EXPECT_EQ(doc.edits(), 0u);
+    EXPECT_EQ(doc.documentElement().structureEdits(), structure);
+
+    XmlFields check(doc.documentElement(), true);
+    EXPECT_TRUE(check.set("A", "5"));
+    EXPECT_TRUE(check.set("C", "x"));  // CDATA is not the plain text set() writes
+    EXPECT_TRUE(check.set("New", "1"));
+    EXPECT_TRUE(check.remove("F"));
+    EXPECT_EQ(doc.edits(), 0u);
+
+    EXPECT_TRUE(fields.set("B", "4"));
+    EXPECT_TRUE(fields.set("C", "q"));
+    EXPECT_TRUE(fields.set("New", "n"));
+    EXPECT_TRUE(fields.set("D", ""));
+    EXPECT_TRUE(fields.remove("F"));
+    EXPECT_EQ(doc.documentElement().xml(),
+              QStringLiteral("<G><B>4</B><A>1</A><B>3</B><C>q</C><D/><New>n</New></G>"));
+    EXPECT_GT(doc.edits(), 0u);
+    EXPECT_GT(doc.documentElement().structureEdits(), structure);
 namespace {
 // Elements nested depth levels, the innermost holding text.
 QByteArray nested(int depth, const QByteArray& inner = "7") {

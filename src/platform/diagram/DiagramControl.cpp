@@ -216,10 +216,12 @@ DiagramNode* DiagramControl::addNode(const QRectF& twips) {
     node->zIndex_ = ++maxZ_;
     nodes_.append(node);
     nodeBySerial_.insert(node->serial(), node);
-    auto* item = new NodeItem(this, node->serial());
+    auto* item = new NodeItem(this, node->serial(), batch_ == 0);
     item->setZValue(node->zIndex_);
     scene_->addItem(item);
     nodeItems_.insert(node->serial(), item);
+    markChanged(node);
+    if (batch_ > 0) batchNodes_[node->serial()] |= DiagramNode::Geometry;
     scheduleSceneRect();
     return node;
 }
@@ -234,10 +236,12 @@ DiagramLink* DiagramControl::AddLink(DiagramNode* org, DiagramNode* dst) {
     linkBySerial_.insert(link->serial(), link);
     org->outLinks_.append(link);
     dst->inLinks_.append(link);
-    auto* item = new LinkItem(this, link->serial());
+    auto* item = new LinkItem(this, link->serial(), batch_ == 0);
     item->setZValue(link->zIndex_);
     scene_->addItem(item);
     linkItems_.insert(link->serial(), item);
+    markChanged(link);
+    if (batch_ > 0) batchLinks_[link->serial()] |= DiagramLink::Geometry;
     return link;
 }
 
@@ -264,7 +268,12 @@ void DiagramControl::removeObjects(const QList<DiagramNode*>& nodes, const QList
     links_.removeIf([&](DiagramLink* l) { return goneLinks.contains(l); });
     nodes_.removeIf([&](DiagramNode* n) { return goneNodes.contains(n); });
     for (DiagramLink* l : std::as_const(goneLinks)) {
-        if (!goneNodes.contains(l->org_)) l->org_->outLinks_.removeOne(l);
+        if (!goneNodes.contains(l->org_)) {
+            l->org_->outLinks_.removeOne(l);
+            // Another link of the same origin and key now decides what its element holds.
+            for (DiagramLink* other : std::as_const(l->org_->outLinks_))
+                if (other->key_ == l->key_ && !goneLinks.contains(other)) markChanged(other);
+        }
         if (!goneNodes.contains(l->dst_)) l->dst_->inLinks_.removeOne(l);
         delete linkItems_.take(l->serial());
         linkBySerial_.remove(l->serial());
@@ -283,6 +292,18 @@ void DiagramControl::removeObjects(const QList<DiagramNode*>& nodes, const QList
 }
 
 void DiagramControl::nodeChanged(DiagramNode* node, int what) {
+    markChanged(node);
+    if (what & DiagramNode::Stacking) {
+        maxZ_ = std::max(maxZ_, node->zIndex_);
+        minZ_ = std::min(minZ_, node->zIndex_);
+    }
+    if (batch_ > 0)
+        batchNodes_[node->serial()] |= what;
+    else
+        applyNodeChange(node, what);
+}
+
+void DiagramControl::applyNodeChange(DiagramNode* node, int what) {
     NodeItem* item = nodeItems_.value(node->serial());
     if (!item) return;
     if (what & (DiagramNode::Geometry | DiagramNode::Visibility)) {
@@ -294,27 +315,108 @@ void DiagramControl::nodeChanged(DiagramNode* node, int what) {
         scheduleSceneRect();
         if (node->selected_) viewport()->update();
     }
-    if (what & DiagramNode::Stacking) {
-        item->setZValue(node->zIndex_);
-        maxZ_ = std::max(maxZ_, node->zIndex_);
-        minZ_ = std::min(minZ_, node->zIndex_);
-    }
+    if (what & DiagramNode::Stacking) item->setZValue(node->zIndex_);
     if (what & DiagramNode::Look) item->update();
 }
 
 void DiagramControl::linkChanged(DiagramLink* link, int what) {
+    markChanged(link);
+    if (what & DiagramLink::Stacking) {
+        maxZ_ = std::max(maxZ_, link->zIndex_);
+        minZ_ = std::min(minZ_, link->zIndex_);
+    }
+    if (batch_ > 0)
+        batchLinks_[link->serial()] |= what;
+    else
+        applyLinkChange(link, what);
+}
+
+void DiagramControl::applyLinkChange(DiagramLink* link, int what) {
     LinkItem* item = linkItems_.value(link->serial());
     if (!item) return;
     if (what & (DiagramLink::Geometry | DiagramLink::Visibility)) {
         item->geometryChanged();
         if (link->selected_) viewport()->update();
     }
-    if (what & DiagramLink::Stacking) {
-        item->setZValue(link->zIndex_);
-        maxZ_ = std::max(maxZ_, link->zIndex_);
-        minZ_ = std::min(minZ_, link->zIndex_);
-    }
+    if (what & DiagramLink::Stacking) item->setZValue(link->zIndex_);
     if (what & DiagramLink::Look) item->update();
+}
+
+void DiagramControl::beginBatch() { ++batch_; }
+
+void DiagramControl::endBatch() {
+    if (batch_ == 0 || --batch_ > 0) return;
+    const QHash<quint64, int> nodes = std::exchange(batchNodes_, {});
+    QHash<quint64, int> links = std::exchange(batchLinks_, {});
+    bool selected = false;
+    for (auto it = nodes.cbegin(); it != nodes.cend(); ++it) {
+        DiagramNode* node = nodeBySerial_.value(it.key());
+        NodeItem* item = nodeItems_.value(it.key());
+        if (!node || !item) continue;
+        const int what = it.value();
+        if (what & (DiagramNode::Geometry | DiagramNode::Visibility)) {
+            item->geometryChanged();
+            // Each link of a moved node is laid out once below, however many of its ends moved.
+            for (DiagramLink* l : node->outLinks_) links[l->serial()] |= DiagramLink::Geometry;
+            for (DiagramLink* l : node->inLinks_) links[l->serial()] |= DiagramLink::Geometry;
+            selected |= node->selected_;
+        }
+        if (what & DiagramNode::Stacking) item->setZValue(node->zIndex_);
+        if (what & DiagramNode::Look) item->update();
+    }
+    for (auto it = links.cbegin(); it != links.cend(); ++it) {
+        DiagramLink* link = linkBySerial_.value(it.key());
+        LinkItem* item = linkItems_.value(it.key());
+        if (!link || !item) continue;
+        const int what = it.value();
+        if (what & (DiagramLink::Geometry | DiagramLink::Visibility)) {
+            item->geometryChanged();
+            selected |= link->selected_;
+        }
+        if (what & DiagramLink::Stacking) item->setZValue(link->zIndex_);
+        if (what & DiagramLink::Look) item->update();
+    }
+    scheduleSceneRect();
+    if (selected) viewport()->update();
+}
+
+// ---------------------------------------------------------------- changes since the write-back
+
+bool DiagramControl::changesSince(const XmlNode& target, QList<DiagramNode*>& nodes, QList<DiagramLink*>& links) const {
+    nodes.clear();
+    links.clear();
+    if (allChanged_ || target.isNull() || writtenTo_.isNull() || writtenTo_ != target || !writtenTo_.sameDocument(target))
+        return false;
+    for (quint64 serial : changedNodes_)
+        if (DiagramNode* n = nodeBySerial_.value(serial)) nodes.append(n);
+    for (quint64 serial : changedLinks_)
+        if (DiagramLink* l = linkBySerial_.value(serial)) links.append(l);
+    return true;
+}
+
+void DiagramControl::markWrittenBack(const XmlNode& target) {
+    for (quint64 serial : std::as_const(changedNodes_))
+        if (DiagramNode* n = nodeBySerial_.value(serial)) n->writeBackDue_ = false;
+    for (quint64 serial : std::as_const(changedLinks_))
+        if (DiagramLink* l = linkBySerial_.value(serial)) l->writeBackDue_ = false;
+    changedNodes_.clear();
+    changedLinks_.clear();
+    writtenTo_ = target;
+    allChanged_ = target.isNull();
+}
+
+void DiagramControl::markAllChanged() { allChanged_ = true; }
+
+void DiagramControl::markChanged(DiagramNode* node) {
+    if (!node || node->writeBackDue_) return;
+    node->writeBackDue_ = true;
+    changedNodes_.append(node->serial());
+}
+
+void DiagramControl::markChanged(DiagramLink* link) {
+    if (!link || link->writeBackDue_) return;
+    link->writeBackDue_ = true;
+    changedLinks_.append(link->serial());
 }
 
 void DiagramControl::nodeKeyChanging(DiagramNode* node, const QString& newKey) {
@@ -326,7 +428,12 @@ void DiagramControl::nodeKeyChanging(DiagramNode* node, const QString& newKey) {
     }
     if (!node->key_.isEmpty() && nodeByKey_.value(node->key_) == node) nodeByKey_.remove(node->key_);
     if (!newKey.isEmpty()) nodeByKey_.insert(newKey, node);
+    // The node, and the links leaving it, now name other elements.
+    markChanged(node);
+    for (DiagramLink* l : std::as_const(node->outLinks_)) markChanged(l);
 }
+
+void DiagramControl::linkKeyChanged(DiagramLink* link) { markChanged(link); }
 
 int DiagramControl::frontZ() { return maxZ_ + 1; }
 int DiagramControl::backZ() { return minZ_ - 1; }

@@ -194,6 +194,25 @@ public:
     qint32 handle() const { return handle_; }
     static DiagramControl* fromHandle(qint32 handle);
 
+    // ---- what changed since the diagram was last written into a net (NetManager::SaveDiagram)
+    // The nodes and links made since markWrittenBack(target), or whose look, place, size,
+    // stacking or key changed since (in no particular order; removed ones are not listed).
+    // False when the control cannot say: it was never marked written into target (another net,
+    // or none yet), or markAllChanged was called since.
+    bool changesSince(const XmlNode& target, QList<DiagramNode*>& nodes, QList<DiagramLink*>& links) const;
+    // What the diagram shows is now in target: nothing counts as changed.
+    void markWrittenBack(const XmlNode& target);
+    // The next write-back writes everything.
+    void markAllChanged();
+    // The node (link) counts as changed until the next markWrittenBack.
+    void markChanged(DiagramNode* node);
+    void markChanged(DiagramLink* link);
+
+    // While a batch is open (drawing a whole net), the items of changed nodes and links are
+    // brought up to date once, when the last batch closes, instead of after every change.
+    void beginBatch();
+    void endBatch();
+
     // For the items and tools of this control.
     DiagramNode* nodeBySerial(quint64 serial) const { return nodeBySerial_.value(serial); }
     DiagramLink* linkBySerial(quint64 serial) const { return linkBySerial_.value(serial); }
@@ -235,6 +254,9 @@ private:
     void nodeChanged(DiagramNode* node, int what);
     void linkChanged(DiagramLink* link, int what);
     void nodeKeyChanging(DiagramNode* node, const QString& newKey);
+    void linkKeyChanged(DiagramLink* link);
+    void applyNodeChange(DiagramNode* node, int what);
+    void applyLinkChange(DiagramLink* link, int what);
     void nodeSelectionChanged(DiagramNode* node, bool selected);
     void linkSelectionChanged(DiagramLink* link, bool selected);
     int frontZ();
@@ -316,4 +338,14 @@ private:
     qint32 handle_ = 0;
 
     std::unique_ptr<DiagramTool> tool_;  // the tool that owns the current press
+
+    // Write-back: serials of the nodes and links changed since writtenTo_ was written.
+    XmlNode writtenTo_;
+    bool allChanged_ = true;
+    QList<quint64> changedNodes_;
+    QList<quint64> changedLinks_;
+    // Batch: open count and what changed in it (serial -> the union of the changes).
+    int batch_ = 0;
+    QHash<quint64, int> batchNodes_;
+    QHash<quint64, int> batchLinks_;
 };

@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace DiagramGraphic {
 
@@ -69,47 +70,155 @@ bool intFromText(const QString& text, int& value) {
 
 namespace {
 
-// Sets the plain text of the named child, making the child when missing.
-void put(XmlNode& graphic, const char* name, const QString& value) {
-    XmlNode child = graphic.child(QLatin1String(name));
-    if (!child) child = graphic.appendElement(QLatin1String(name));
-    child.setText(value);
+// Value texts formed in a buffer of their own: no string is made per value.
+class Text {
+public:
+    std::string_view single(double value) {
+        if (value == 0) return "0";
+        const std::to_chars_result r = std::to_chars(buf_, buf_ + sizeof buf_, float(value));
+        return {buf_, size_t(r.ptr - buf_)};
+    }
+    std::string_view integer(int value) {
+        const std::to_chars_result r = std::to_chars(buf_, buf_ + sizeof buf_, value);
+        return {buf_, size_t(r.ptr - buf_)};
+    }
+    std::string_view color(int bgr) {
+        static const char digits[] = "0123456789ABCDEF";
+        const int n = bgr >= 0 && bgr <= 0xFFFFFF ? 6 : 8;
+        quint32 v = quint32(bgr);
+        for (int i = n - 1; i >= 0; --i, v >>= 4) buf_[i] = digits[v & 0xF];
+        return {buf_, size_t(n)};
+    }
+    static std::string_view flag(bool value) { return value ? "1" : "0"; }
+
+private:
+    char buf_[32];
+};
+
+// The stored look goes through one of these: XmlFields that write, or that only compare.
+// Each put says whether the element changed (would change); comparing stops at the first.
+class Look {
+public:
+    Look(const XmlNode& graphic, bool checkOnly) : fields_(graphic, checkOnly), checkOnly_(checkOnly) {}
+    bool done() const { return checkOnly_ && changed_; }
+    bool changed() const { return changed_; }
+    void put(const char* name, std::string_view value) {
+        if (!done()) changed_ |= fields_.set(name, value);
+    }
+    void putFont(const DiagramFont& font) {
+        const QByteArray name = font.Name.toUtf8();
+        put("FontName", std::string_view(name.constData(), size_t(name.size())));
+        put("FontSize", text_.single(font.Size));
+        put("FontBold", Text::flag(font.Bold));
+        put("FontItalic", Text::flag(font.Italic));
+        put("FontUnderline", Text::flag(font.Underline));
+    }
+    void note(bool changed) { changed_ |= changed; }
+    XmlFields& fields() { return fields_; }
+    Text& text() { return text_; }
+    bool checkOnly() const { return checkOnly_; }
+
+private:
+    XmlFields fields_;
+    Text text_;
+    bool checkOnly_;
+    bool changed_ = false;
+};
+
+bool putNode(Look& g, const DiagramNode& node) {
+    Text& t = g.text();
+    g.put("Left", t.single(node.Left()));
+    g.put("Top", t.single(node.Top()));
+    g.put("Width", t.single(node.Width()));
+    g.put("Height", t.single(node.Height()));
+    g.put("Shape", t.integer(node.Shape()));
+    g.put("Transparent", Text::flag(node.Transparent()));
+    g.put("FillColor", t.color(node.FillColor()));
+    g.put("DrawColor", t.color(node.DrawColor()));
+    g.put("DrawWidth", t.single(node.DrawWidth()));
+    g.put("DrawStyle", t.integer(node.DrawStyle()));
+    g.put("ForeColor", t.color(node.ForeColor()));
+    g.put("Alignment", t.integer(node.Alignment()));
+    g.put("AutoSize", t.integer(node.AutoSize()));
+    g.put("PicturePosition", t.integer(node.PicturePosition()));
+    g.put("Orientation", t.integer(node.Orientation()));
+    g.put("Sizeable", Text::flag(node.Sizeable()));
+    g.put("ZIndex", t.integer(node.ZIndex()));
+    g.putFont(node.Font());
+    if (g.done()) return true;
+    const QByteArray png = node.Picture().pngBase64();
+    if (png.isEmpty())
+        g.note(g.fields().remove("Picture"));
+    else
+        g.note(g.fields().setCData("Picture", std::string_view(png.constData(), size_t(png.size()))));
+    return g.changed();
 }
 
-void putFont(XmlNode& graphic, const DiagramFont& font) {
-    put(graphic, "FontName", font.Name);
-    put(graphic, "FontSize", singleText(font.Size));
-    put(graphic, "FontBold", boolText(font.Bold));
-    put(graphic, "FontItalic", boolText(font.Italic));
-    put(graphic, "FontUnderline", boolText(font.Underline));
+bool putLink(Look& g, const DiagramLink& link) {
+    Text& t = g.text();
+    g.put("DrawColor", t.color(link.DrawColor()));
+    g.put("DrawWidth", t.single(link.DrawWidth()));
+    g.put("ForeColor", t.color(link.ForeColor()));
+    g.put("LineStyle", t.integer(link.LineStyle()));
+    g.put("ZIndex", t.integer(link.ZIndex()));
+    g.putFont(link.Font());
+    if (g.done()) return true;
+    XmlNode points = g.fields().child("Points");
+    if (points.isNull()) {
+        if (g.checkOnly()) return true;
+        XmlNode graphic = g.fields().element();
+        points = graphic.appendElement("Points");
+        g.note(true);
+    }
+    // The Point elements already there take the new values in place: a net written back after
+    // every change must not leave replaced points behind in its document.
+    const QList<XmlNode> old = points.children("Point");
+    const QList<QPointF>& now = link.Points();
+    if (g.checkOnly() && old.size() != now.size()) return true;
+    for (qsizetype i = 0; i < now.size(); ++i) {
+        XmlNode point = i < old.size() ? old[i] : points.appendElement("Point");
+        Look p(point, g.checkOnly());
+        p.put("X", t.single(now[i].x()));
+        p.put("Y", t.single(now[i].y()));
+        g.note(p.changed() || i >= old.size());
+        if (g.done()) return true;
+    }
+    for (qsizetype i = now.size(); i < old.size(); ++i) {
+        points.removeChild(old[i]);
+        g.note(true);
+    }
+    return g.changed();
 }
 
-// Reads named children, collecting the names of the ones that do not read.
+// Reads named children, collecting the names of the ones that do not read. Values in the
+// forms this program writes are read from their UTF-8 text directly; any other text goes
+// through the general readers above, so both read alike.
 class Reader {
 public:
-    explicit Reader(const XmlNode& graphic) : graphic_(graphic) {}
+    explicit Reader(const XmlNode& graphic) : fields_(graphic) {}
 
-    template <class T, class Parse, class Apply>
-    void field(const char* name, Parse parse, Apply apply) {
-        const XmlNode child = graphic_.child(QLatin1String(name));
-        if (!child) return;
+    template <class T, class Fast, class Parse, class Apply>
+    void field(const char* name, Fast fast, Parse parse, Apply apply) {
+        std::string_view text;
+        if (!fields_.value(name, text)) return;
         T value{};
-        if (parse(child.text(), value))
+        if (fast(text, value) || parse(QString::fromUtf8(text.data(), qsizetype(text.size())), value))
             apply(value);
         else
             bad.append(QLatin1String(name));
     }
     template <class Apply>
-    void single(const char* name, Apply apply) { field<double>(name, singleFromText, apply); }
+    void single(const char* name, Apply apply) { field<double>(name, fastSingle, singleFromText, apply); }
     template <class Apply>
-    void integer(const char* name, Apply apply) { field<int>(name, intFromText, apply); }
+    void integer(const char* name, Apply apply) { field<int>(name, fastInt, intFromText, apply); }
     template <class Apply>
-    void color(const char* name, Apply apply) { field<int>(name, colorFromText, apply); }
+    void color(const char* name, Apply apply) { field<int>(name, fastColor, colorFromText, apply); }
     template <class Apply>
-    void flag(const char* name, Apply apply) { field<bool>(name, boolFromText, apply); }
+    void flag(const char* name, Apply apply) { field<bool>(name, fastFlag, boolFromText, apply); }
 
     DiagramFont font(DiagramFont f) {
-        if (const XmlNode n = graphic_.child(QStringLiteral("FontName"))) f.Name = n.text();
+        std::string_view name;
+        if (fields_.value("FontName", name)) f.Name = QString::fromUtf8(name.data(), qsizetype(name.size()));
         single("FontSize", [&](double v) {
             if (v > 0) f.Size = v;
         });
@@ -119,41 +228,78 @@ public:
         return f;
     }
 
+    XmlFields& fields() { return fields_; }
     QStringList bad;
 
 private:
-    XmlNode graphic_;
+    static bool fastInt(std::string_view t, int& value) {
+        const char* b = t.data();
+        const char* e = b + t.size();
+        if (b == e || t.size() > 10) return false;
+        const std::from_chars_result r = std::from_chars(b, e, value);
+        return r.ec == std::errc() && r.ptr == e;
+    }
+    static bool fastSingle(std::string_view t, double& value) {
+        // Only the forms this program writes: -?d+(.d+)?([eE][+-]?d+)?
+        if (t.empty() || t.size() > 40) return false;
+        size_t i = 0;
+        const auto digits = [&] {
+            const size_t from = i;
+            while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+            return i > from;
+        };
+        if (t[i] == '-') ++i;
+        if (!digits()) return false;
+        if (i < t.size() && t[i] == '.' && (++i, !digits())) return false;
+        if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+            ++i;
+            if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+            if (!digits()) return false;
+        }
+        if (i != t.size()) return false;
+        double v = 0;
+        const std::from_chars_result r = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return false;
+        v = toSingle(v);
+        if (!std::isfinite(v)) return false;
+        value = v;
+        return true;
+    }
+    static bool fastColor(std::string_view t, int& value) {
+        if (t.empty() || t.size() > 8) return false;
+        quint32 v = 0;
+        for (char c : t) {
+            int d;
+            if (c >= '0' && c <= '9') d = c - '0';
+            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+            else return false;
+            v = (v << 4) | quint32(d);
+        }
+        value = qint32(v);
+        return true;
+    }
+    static bool fastFlag(std::string_view t, bool& value) {
+        if (t == "1" || t == "0") {
+            value = t == "1";
+            return true;
+        }
+        return false;
+    }
+
+    XmlFields fields_;
 };
 
 }  // namespace
 
 void writeNode(XmlNode graphic, const DiagramNode& node) {
-    put(graphic, "Left", singleText(node.Left()));
-    put(graphic, "Top", singleText(node.Top()));
-    put(graphic, "Width", singleText(node.Width()));
-    put(graphic, "Height", singleText(node.Height()));
-    put(graphic, "Shape", QString::number(node.Shape()));
-    put(graphic, "Transparent", boolText(node.Transparent()));
-    put(graphic, "FillColor", colorText(node.FillColor()));
-    put(graphic, "DrawColor", colorText(node.DrawColor()));
-    put(graphic, "DrawWidth", singleText(node.DrawWidth()));
-    put(graphic, "DrawStyle", QString::number(node.DrawStyle()));
-    put(graphic, "ForeColor", colorText(node.ForeColor()));
-    put(graphic, "Alignment", QString::number(node.Alignment()));
-    put(graphic, "AutoSize", QString::number(node.AutoSize()));
-    put(graphic, "PicturePosition", QString::number(node.PicturePosition()));
-    put(graphic, "Orientation", QString::number(node.Orientation()));
-    put(graphic, "Sizeable", boolText(node.Sizeable()));
-    put(graphic, "ZIndex", QString::number(node.ZIndex()));
-    putFont(graphic, node.Font());
-    const QByteArray png = node.Picture().pngBase64();
-    XmlNode picture = graphic.child(QStringLiteral("Picture"));
-    if (png.isEmpty()) {
-        if (picture) graphic.removeChild(picture);
-    } else {
-        if (!picture) picture = graphic.appendElement(QStringLiteral("Picture"));
-        picture.setCData(QString::fromLatin1(png));
-    }
+    Look g(graphic, false);
+    putNode(g, node);
+}
+
+bool nodeStored(const XmlNode& graphic, const DiagramNode& node) {
+    Look g(graphic, true);
+    return !putNode(g, node);
 }
 
 QStringList readNode(const XmlNode& graphic, DiagramNode& node) {
@@ -172,7 +318,7 @@ QStringList readNode(const XmlNode& graphic, DiagramNode& node) {
     r.integer("ZIndex", [&](int v) { node.setZIndex(v); });
     node.setFont(r.font(node.Font()));
     r.integer("AutoSize", [&](int v) { node.setAutoSize(v); });
-    if (const XmlNode picture = graphic.child(QStringLiteral("Picture"))) {
+    if (const XmlNode picture = r.fields().child("Picture")) {
         const QByteArray text = picture.text().trimmed().toLatin1();
         if (!text.isEmpty()) {
             const DiagramPicture p = DiagramPicture::fromPngBase64(text);
@@ -192,24 +338,13 @@ QStringList readNode(const XmlNode& graphic, DiagramNode& node) {
 }
 
 void writeLink(XmlNode graphic, const DiagramLink& link) {
-    put(graphic, "DrawColor", colorText(link.DrawColor()));
-    put(graphic, "DrawWidth", singleText(link.DrawWidth()));
-    put(graphic, "ForeColor", colorText(link.ForeColor()));
-    put(graphic, "LineStyle", QString::number(link.LineStyle()));
-    put(graphic, "ZIndex", QString::number(link.ZIndex()));
-    putFont(graphic, link.Font());
-    XmlNode points = graphic.child(QStringLiteral("Points"));
-    if (!points) points = graphic.appendElement(QStringLiteral("Points"));
-    // The Point elements already there take the new values in place: a net written back after
-    // every change must not leave replaced points behind in its document.
-    QList<XmlNode> old = points.children(QStringLiteral("Point"));
-    const QList<QPointF>& now = link.Points();
-    for (qsizetype i = 0; i < now.size(); ++i) {
-        XmlNode point = i < old.size() ? old[i] : points.appendElement(QStringLiteral("Point"));
-        put(point, "X", singleText(now[i].x()));
-        put(point, "Y", singleText(now[i].y()));
-    }
-    for (qsizetype i = now.size(); i < old.size(); ++i) points.removeChild(old[i]);
+    Look g(graphic, false);
+    putLink(g, link);
+}
+
+bool linkStored(const XmlNode& graphic, const DiagramLink& link) {
+    Look g(graphic, true);
+    return !putLink(g, link);
 }
 
 QStringList readLink(const XmlNode& graphic, DiagramLink& link) {
@@ -220,15 +355,17 @@ QStringList readLink(const XmlNode& graphic, DiagramLink& link) {
     r.integer("LineStyle", [&](int v) { link.setLineStyle(v); });
     r.integer("ZIndex", [&](int v) { link.setZIndex(v); });
     link.setFont(r.font(link.Font()));
-    if (const XmlNode points = graphic.child(QStringLiteral("Points"))) {
+    if (const XmlNode points = r.fields().child("Points")) {
         QList<QPointF> list;
         bool ok = true;
-        for (const XmlNode& point : points.children(QStringLiteral("Point"))) {
-            double x = 0, y = 0;
-            const XmlNode px = point.child(QStringLiteral("X"));
-            const XmlNode py = point.child(QStringLiteral("Y"));
-            if (px && py && singleFromText(px.text(), x) && singleFromText(py.text(), y))
-                list.append(QPointF(x, y));
+        for (const XmlNode& point : points.children("Point")) {
+            Reader p(point);
+            bool x = false, y = false;
+            QPointF at;
+            p.single("X", [&](double v) { at.setX(v), x = true; });
+            p.single("Y", [&](double v) { at.setY(v), y = true; });
+            if (x && y)
+                list.append(at);
             else
                 ok = false;
         }

@@ -43,4 +43,9 @@ QStringList readNode(const XmlNode& graphic, DiagramNode& node);
 void writeLink(XmlNode graphic, const DiagramLink& link);
 QStringList readLink(const XmlNode& graphic, DiagramLink& link);
 
+// Whether graphic holds exactly what writeNode (writeLink) would write for the node (link):
+// writing it would change nothing.
+bool nodeStored(const XmlNode& graphic, const DiagramNode& node);
+bool linkStored(const XmlNode& graphic, const DiagramLink& link);
+
 }  // namespace DiagramGraphic

@@ -109,8 +109,8 @@ void DiagramScene::drawBackground(QPainter* painter, const QRectF& rect) {
 
 // ---------------------------------------------------------------- node item
 
-NodeItem::NodeItem(DiagramControl* control, quint64 serial) : control_(control), serial_(serial) {
-    geometryChanged();
+NodeItem::NodeItem(DiagramControl* control, quint64 serial, bool layout) : control_(control), serial_(serial) {
+    if (layout) geometryChanged();
 }
 
 const DiagramNode* NodeItem::node() const { return control_->nodeBySerial(serial_); }
@@ -180,8 +180,8 @@ void NodeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
 
 // ---------------------------------------------------------------- link item
 
-LinkItem::LinkItem(DiagramControl* control, quint64 serial) : control_(control), serial_(serial) {
-    geometryChanged();
+LinkItem::LinkItem(DiagramControl* control, quint64 serial, bool layout) : control_(control), serial_(serial) {
+    if (layout) geometryChanged();
 }
 
 const DiagramLink* LinkItem::link() const { return control_->linkBySerial(serial_); }

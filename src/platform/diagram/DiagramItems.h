@@ -26,7 +26,8 @@ private:
 
 class NodeItem : public QGraphicsItem {
 public:
-    NodeItem(DiagramControl* control, quint64 serial);
+    // layout: take the node's place now (else the control calls geometryChanged later).
+    NodeItem(DiagramControl* control, quint64 serial, bool layout = true);
     quint64 serial() const { return serial_; }
     // The node moved or changed size.
     void geometryChanged();
@@ -42,7 +43,7 @@ private:
 
 class LinkItem : public QGraphicsItem {
 public:
-    LinkItem(DiagramControl* control, quint64 serial);
+    LinkItem(DiagramControl* control, quint64 serial, bool layout = true);
     quint64 serial() const { return serial_; }
     // Its nodes, bend points, width, text or font changed.
     void geometryChanged();

@@ -9,6 +9,12 @@ DiagramLink::DiagramLink(DiagramControl* control, quint64 serial, DiagramNode* o
 
 DiagramLink::~DiagramLink() = default;
 
+void DiagramLink::setKey(const QString& key) {
+    if (key == key_) return;
+    key_ = key;
+    if (control_) control_->linkKeyChanged(this);
+}
+
 void DiagramLink::changed(int what) {
     if (control_) control_->linkChanged(this, what);
 }

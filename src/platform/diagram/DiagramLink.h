@@ -21,7 +21,7 @@ public:
 
     // "K|" and the link id on a document diagram; need not be unique (a drawn link has none).
     QString Key() const { return key_; }
-    void setKey(const QString& key) { key_ = key; }
+    void setKey(const QString& key);
     QString Tag() const { return tag_; }
     void setTag(const QString& tag) { tag_ = tag; }
     QString Text() const { return text_; }
@@ -79,6 +79,7 @@ private:
 
     DiagramControl* control_;
     quint64 serial_;
+    bool writeBackDue_ = false;  // listed among the control's changes since its last write-back
     DiagramNode* org_;
     DiagramNode* dst_;
     QString key_;

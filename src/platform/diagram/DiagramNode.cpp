@@ -59,6 +59,11 @@ void DiagramNode::setSelectable(bool selectable) {
     if (!selectable) setSelected(false);
 }
 
+void DiagramNode::setSizeable(bool sizeable) {
+    sizeable_ = sizeable;
+    changed(Look);
+}
+
 void DiagramNode::setHidden(bool hidden) {
     if (hidden == hidden_) return;
     hidden_ = hidden;

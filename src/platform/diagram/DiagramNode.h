@@ -84,7 +84,7 @@ public:
     int Orientation() const { return orientation_; }
     void setOrientation(int orientation);
     bool Sizeable() const { return sizeable_; }
-    void setSizeable(bool sizeable) { sizeable_ = sizeable; }
+    void setSizeable(bool sizeable);
 
     const DiagramFont& Font() const { return font_; }
     void setFont(const DiagramFont& font);
@@ -132,6 +132,7 @@ private:
 
     DiagramControl* control_;
     quint64 serial_;
+    bool writeBackDue_ = false;  // listed among the control's changes since its last write-back
     QString key_;
     QString tag_;
     QString text_;

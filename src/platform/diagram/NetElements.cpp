@@ -1,24 +1,28 @@
 #include "platform/diagram/NetElements.h"
 
 #include "platform/diagram/NetFormat.h"
+#include "platform/processmodel/ModelBase.h"
+
+#include <charconv>
+#include <memory>
 
 namespace NetElements {
 
 namespace {
-const QString kEntities = QStringLiteral("Entities");
-const QString kEntity = QStringLiteral("Entity");
-const QString kEntityId = QStringLiteral("EntityId");
-const QString kOutLinks = QStringLiteral("OutLinks");
-const QString kLink = QStringLiteral("Link");
-const QString kLinkId = QStringLiteral("LinkId");
-const QString kNet = QStringLiteral("Net");
-const QString kNetId = QStringLiteral("NetId");
-const QString kNetParentId = QStringLiteral("NetParentId");
-const QString kLanguages = QStringLiteral("Languages");
-const QString kLanguage = QStringLiteral("Language");
-const QString kLanguageId = QStringLiteral("LanguageId");
-const QString kDescription = QStringLiteral("Description");
-const QString kDefault = QStringLiteral("Default");
+const char* const kEntities = "Entities";
+const char* const kEntity = "Entity";
+const char* const kEntityId = "EntityId";
+const char* const kOutLinks = "OutLinks";
+const char* const kLink = "Link";
+const char* const kLinkId = "LinkId";
+const char* const kNet = "Net";
+const char* const kNetId = "NetId";
+const char* const kNetParentId = "NetParentId";
+const char* const kLanguages = "Languages";
+const char* const kLanguage = "Language";
+const char* const kLanguageId = "LanguageId";
+const char* const kDescription = "Description";
+const char* const kDefault = "Default";
 
 Failure missing(const QString& what) {
     return Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set: %1").arg(what));
@@ -33,7 +37,75 @@ qint32 nextId(XmlNode net, const QString& counter, qint32 highestInUse, const QS
     setPlainId(net, counter, next);
     return next;
 }
+
+// The entities of one net by id, kept with the net's document. It is current while the
+// document's structure has not moved since it was read (or since appendEntity and appendLink
+// recorded their own additions); else it is read again.
+struct NetIndex {
+    bool read = false;
+    quint64 stamp = 0;
+    pugi::xml_node entities;
+    QHash<qint32, pugi::xml_node> byId;  // the first entity of each id (idOr(e, EntityId, -1))
+    qint32 highestEntity = 0;            // max(0, every EntityId)
+    bool linksRead = false;
+    qint32 highestLink = 0;              // max(0, every LinkId), once linksRead
+};
+const char kNetIndex = 0;
+
+qint32 highestLinkOf(pugi::xml_node entity, qint32 highest) {
+    const pugi::xml_node out = entity.child("OutLinks");
+    for (pugi::xml_node l = out.child("Link"); l; l = l.next_sibling("Link"))
+        highest = std::max(highest, idOr(l, "LinkId", 0));
+    return highest;
+}
+
+NetIndex& indexOf(const XmlNode& net) {
+    if (net.isNull()) throw missing(QStringLiteral("no net"));
+    std::shared_ptr<void>& slot = net.attachment(&kNetIndex);
+    if (!slot) slot = std::make_shared<NetIndex>();
+    NetIndex& index = *static_cast<NetIndex*>(slot.get());
+    const pugi::xml_node entities = net.raw().child("Entities");
+    if (index.read && index.stamp == net.structureEdits() && index.entities == entities) return index;
+    index = NetIndex();
+    index.read = true;
+    index.stamp = net.structureEdits();
+    index.entities = entities;
+    for (pugi::xml_node e = entities.child("Entity"); e; e = e.next_sibling("Entity")) {
+        const qint32 id = idOr(e, "EntityId", -1);
+        if (!index.byId.contains(id)) index.byId.insert(id, e);
+        index.highestEntity = std::max(index.highestEntity, id);
+    }
+    return index;
+}
+
+// Records entity, just appended to the net by the caller after indexOf: nothing else changed.
+void recordEntity(const XmlNode& net, NetIndex& index, pugi::xml_node entity) {
+    if (entity.parent() != index.entities) {
+        index.read = false;  // the Entities element was made just now
+        return;
+    }
+    index.stamp = net.structureEdits();
+    const qint32 id = idOr(entity, "EntityId", -1);
+    if (!index.byId.contains(id)) index.byId.insert(id, entity);
+    index.highestEntity = std::max(index.highestEntity, id);
+    if (index.linksRead) index.highestLink = highestLinkOf(entity, index.highestLink);
+}
 }  // namespace
+
+qint32 idOr(pugi::xml_node element, const char* child, qint32 fallback) {
+    const pugi::xml_node c = element.child(child);
+    if (!c) return fallback;
+    const pugi::xml_node first = c.first_child();
+    if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
+        // Ids as this program writes them; anything else goes through the general reader.
+        const std::string_view text = first.value();
+        qint32 v = 0;
+        const std::from_chars_result r = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (!text.empty() && text.size() <= 10 && r.ec == std::errc() && r.ptr == text.data() + text.size())
+            return v;
+    }
+    return NetFormat::readInt(modelxml::textOf(c)).value_or(fallback);
+}
 
 qint32 idOf(const XmlNode& element, const QString& child) {
     const XmlNode c = element.child(child);
@@ -44,7 +116,7 @@ qint32 idOf(const XmlNode& element, const QString& child) {
 qint32 idOr(const XmlNode& element, const QString& child, qint32 fallback) {
     const XmlNode c = element.child(child);
     if (c.isNull()) return fallback;
-    return NetFormat::readInt(c.text()).value_or(fallback);
+    return idOr(element.raw(), child.toUtf8().constData(), fallback);
 }
 
 XmlNode entitiesOf(XmlNode net) {
@@ -59,15 +131,37 @@ QList<XmlNode> entityList(const XmlNode& net) {
 }
 
 XmlNode findEntity(const XmlNode& net, qint32 entityId) {
-    for (const XmlNode& e : entityList(net))
-        if (idOr(e, kEntityId, -1) == entityId) return e;
-    return {};
+    NetIndex& index = indexOf(net);
+    const pugi::xml_node e = index.byId.value(entityId);
+    if (!e) return {};
+    if (e.parent() == index.entities && idOr(e, "EntityId", -1) == entityId) return net.handleOf(e);
+    index.read = false;  // changed in place behind the index: read it again
+    return net.handleOf(indexOf(net).byId.value(entityId));
 }
 
 XmlNode requireEntity(const XmlNode& net, qint32 entityId) {
     XmlNode e = findEntity(net, entityId);
     if (e.isNull()) throw missing(QStringLiteral("the net has no entity %1").arg(entityId));
     return e;
+}
+
+XmlNode appendEntity(XmlNode net, XmlNode& entity) {
+    NetIndex& index = indexOf(net);
+    XmlNode placed = entitiesOf(net).appendChild(entity);
+    recordEntity(net, index, placed.raw());
+    return placed;
+}
+
+XmlNode appendLink(XmlNode net, XmlNode org, XmlNode& link) {
+    NetIndex& index = indexOf(net);
+    XmlNode placed = ensureChild(org, kOutLinks).appendChild(link);
+    if (org.raw().parent() != index.entities) {
+        index.read = false;
+        return placed;
+    }
+    index.stamp = net.structureEdits();
+    if (index.linksRead) index.highestLink = std::max(index.highestLink, idOr(placed.raw(), "LinkId", 0));
+    return placed;
 }
 
 QHash<qint32, XmlNode> entityMap(const XmlNode& net) {
@@ -172,17 +266,20 @@ void fillLanguages(XmlNode languages, const XmlNode& documentLanguages, const Xm
 }
 
 qint32 nextEntityId(XmlNode net) {
-    qint32 highest = 0;
-    for (const XmlNode& e : entityList(net)) highest = std::max(highest, idOr(e, kEntityId, 0));
-    return nextId(net, QStringLiteral("LastEntityId"), highest, QStringLiteral("entity"));
+    return nextId(net, QStringLiteral("LastEntityId"), indexOf(net).highestEntity, QStringLiteral("entity"));
 }
 
 qint32 nextLinkId(XmlNode net) {
-    qint32 highest = 0;
-    for (const XmlNode& e : entityList(net))
-        for (const XmlNode& l : linksOf(e)) highest = std::max(highest, idOr(l, kLinkId, 0));
-    return nextId(net, QStringLiteral("LastLinkId"), highest, QStringLiteral("link"));
+    NetIndex& index = indexOf(net);
+    if (!index.linksRead) {
+        index.highestLink = 0;
+        for (pugi::xml_node e = index.entities.child("Entity"); e; e = e.next_sibling("Entity"))
+            index.highestLink = highestLinkOf(e, index.highestLink);
+        index.linksRead = true;
+    }
+    return nextId(net, QStringLiteral("LastLinkId"), index.highestLink, QStringLiteral("link"));
 }
+
 
 void fillExtendedDocumentation(XmlNode element, const XmlNode& extDoc) {
     XmlNode ext = ensureChild(element, QStringLiteral("ExtendedDocumentation"));

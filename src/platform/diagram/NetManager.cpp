@@ -285,7 +285,7 @@ XmlNode NetManager::addEntity(XmlNode& net, double x, double y, const QString& t
     XmlNode graphic = ensureChild(entity, kGraphic);
     setPlain(graphic, QStringLiteral("Left"), NetFormat::singleText(x));
     setPlain(graphic, QStringLiteral("Top"), NetFormat::singleText(y));
-    return entitiesOf(net).appendChild(entity);
+    return appendEntity(net, entity);
 }
 
 XmlNode NetManager::importEntity(XmlNode& net, const XmlNode& source, const QString& type,
@@ -304,7 +304,7 @@ XmlNode NetManager::importEntity(XmlNode& net, const XmlNode& source, const QStr
     fillLanguages(texts, languages, texts);
     if (!NetFormat::isBorderType(type)) replaceLanguages(descriptionOf(entity), texts);
     fillExtendedDocumentation(entity, extDocTemplate());
-    return entitiesOf(net).appendChild(entity);
+    return appendEntity(net, entity);
 }
 
 void NetManager::AddEntity(XmlNode& net, double x, double y, const QString& type, const QString& entityPatternFolder,
@@ -423,7 +423,7 @@ XmlNode NetManager::addLink(XmlNode& net, qint32 orgEntityId, qint32 dstEntityId
     setPlain(link, kSttId, QStringLiteral("0"));
     setPlain(link, kConditionId, QStringLiteral("0"));
     fillExtendedDocumentation(link, extDocTemplate());
-    return ensureChild(org, kOutLinks).appendChild(link);
+    return appendLink(net, org, link);
 }
 
 XmlNode NetManager::importLink(XmlNode& net, qint32 orgEntityId, qint32 dstEntityId, const XmlNode& source,
@@ -441,7 +441,7 @@ XmlNode NetManager::importLink(XmlNode& net, qint32 orgEntityId, qint32 dstEntit
         setPlain(link, kConditionId, QStringLiteral("0"));
         link.child(kLanguages).removeAllChildren();
     }
-    return ensureChild(org, kOutLinks).appendChild(link);
+    return appendLink(net, org, link);
 }
 
 void NetManager::SetLinkConditionIds(XmlNode& net, const QString&, const QString& entityKey, const QString& linkKey,

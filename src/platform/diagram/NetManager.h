@@ -74,7 +74,13 @@ public:
     // Writes the look of every node and link that names an element of the net, and the
     // diagram's grid, colours and zoom, into the net. Adds and removes nothing; nodes without
     // an element (temporary keys) are skipped. Never stores a transient look (the blink).
+    // Only the nodes and links that changed since the diagram was drawn from or last written
+    // into this net are written (the diagram's change record); the net then holds exactly what
+    // writing every node and link would have made of it.
     void SaveDiagram(XmlNode& net, DiagramControl& diagram, const QString& entityPatternFolder);
+    // The write-back of every node and link, whatever changed: SaveDiagram's reference and its
+    // fallback. Leaves the diagram's change record alone.
+    void writeBackWhole(XmlNode& net, DiagramControl& diagram);
     // The links in and out of the node show the texts of their Link elements.
     void RefreshNodeLinks(XmlNode& net, DiagramNode* node);
     // The node takes the look of its type's pattern; position, size, text and picture stay.

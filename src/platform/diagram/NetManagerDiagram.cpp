@@ -15,10 +15,10 @@ using namespace NetElements;
 
 namespace {
 
-const QString kGraphic = QStringLiteral("Graphic");
-const QString kLanguages = QStringLiteral("Languages");
-const QString kOutLinks = QStringLiteral("OutLinks");
-const QString kType = QStringLiteral("Type");
+const char* const kGraphic = "Graphic";
+const char* const kLanguages = "Languages";
+const char* const kOutLinks = "OutLinks";
+const char* const kType = "Type";
 
 // Where entities without a stored look are put: a grid of cells as large as the largest of
 // them, in the order of their ids.
@@ -63,7 +63,7 @@ QString typeOf(const XmlNode& element) { return element.child(kType).text(); }
 // description (the name of what it stands for).
 QString shownText(const XmlNode& entity) {
     if (NetFormat::isBorderType(typeOf(entity)))
-        return defaultText(entity.child(QStringLiteral("Properties")).child(QStringLiteral("Description")).child(kLanguages));
+        return defaultText(entity.child("Properties").child("Description").child(kLanguages));
     return defaultText(entity.child(kLanguages));
 }
 
@@ -77,7 +77,7 @@ void logUnread(const QStringList& bad, const QString& key) {
 XmlNode graphicOf(XmlNode element) {
     XmlNode g = element.child(kGraphic);
     if (!g.isNull()) return g;
-    XmlNode made = element.ownerDocument().createElement(kGraphic);
+    XmlNode made = element.ownerDocument().createElement(QLatin1String(kGraphic));
     return element.insertBefore(made, element.child(kOutLinks));
 }
 
@@ -113,7 +113,7 @@ DiagramNode* drawEntity(DiagramControl& diagram, const XmlNode& entity, qint32 i
 DiagramLink* drawLink(DiagramControl& diagram, const XmlNode& link, DiagramNode* org, DiagramNode* dst,
                       PatternLooks& looks) {
     DiagramLink* l = diagram.AddLink(org, dst);
-    l->setKey(NetFormat::makeKey(idOr(link, QStringLiteral("LinkId"), 0)));
+    l->setKey(NetFormat::makeKey(idOr(link.raw(), "LinkId", 0)));
     l->setTag(typeOf(link));
     l->setText(defaultText(link.child(kLanguages)));
     XmlNode look = link.child(kGraphic);
@@ -122,13 +122,29 @@ DiagramLink* drawLink(DiagramControl& diagram, const XmlNode& link, DiagramNode*
     return l;
 }
 
-void drawNet(DiagramControl& diagram, const XmlNode& net, PatternLooks& looks) {
+// Ties the item updates of a whole drawing together (DiagramControl::beginBatch).
+struct Batch {
+    explicit Batch(DiagramControl& d) : diagram(d) { diagram.beginBatch(); }
+    ~Batch() { diagram.endBatch(); }
+    DiagramControl& diagram;
+};
+
+// Whether writing the node (link) back would change its element: the element it names, its
+// stored look, and for a link that it is the one link of its origin with its key.
+bool nodeDue(const XmlNode& entity, const DiagramNode& node) {
+    const XmlNode graphic = entity.child(kGraphic);
+    return graphic.isNull() || !DiagramGraphic::nodeStored(graphic, node);
+}
+
+void drawNet(DiagramControl& diagram, const XmlNode& net, PatternLooks& looks, bool baseline) {
     const QList<XmlNode> entities = entityList(net);
     QHash<qint32, DiagramNode*> nodes;
     nodes.reserve(entities.size());
     QList<std::pair<qint32, DiagramNode*>> placeLater;
+    QList<DiagramNode*> due;
+    QList<DiagramLink*> dueLinks;
     for (const XmlNode& e : entities) {
-        const qint32 id = idOr(e, QStringLiteral("EntityId"), -1);
+        const qint32 id = idOr(e.raw(), "EntityId", -1);
         if (id < 0 || nodes.contains(id)) {
             qWarning("net manager: an entity without a usable EntityId is not drawn");
             continue;
@@ -137,6 +153,7 @@ void drawNet(DiagramControl& diagram, const XmlNode& net, PatternLooks& looks) {
         DiagramNode* node = drawEntity(diagram, e, id, looks, withoutLook);
         nodes.insert(id, node);
         if (withoutLook) placeLater.append({id, node});
+        if (baseline && (withoutLook || nodeDue(e, *node))) due.append(node);
     }
     std::sort(placeLater.begin(), placeLater.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     double cellWidth = 0;
@@ -152,18 +169,98 @@ void drawNet(DiagramControl& diagram, const XmlNode& net, PatternLooks& looks) {
         node->ZOrder(node->Tag() == NetFormat::OrganizationalFrame ? 1 : 0);
     }
     for (const XmlNode& e : entities) {
-        DiagramNode* org = nodes.value(idOr(e, QStringLiteral("EntityId"), -1));
+        DiagramNode* org = nodes.value(idOr(e.raw(), "EntityId", -1));
         if (!org) continue;
         for (const XmlNode& l : linksOf(e)) {
-            DiagramNode* dst = nodes.value(idOr(l, QStringLiteral("EntityDstId"), -1));
+            DiagramNode* dst = nodes.value(idOr(l.raw(), "EntityDstId", -1));
             if (!dst) {
                 qWarning("net manager: a link of %s ends at no entity of the net and is not drawn",
                          qUtf8Printable(org->Key()));
                 continue;
             }
-            drawLink(diagram, l, org, dst, looks);
+            DiagramLink* link = drawLink(diagram, l, org, dst, looks);
+            if (!baseline) continue;
+            // Written back, the link goes into the first Link of its entity with its id.
+            const XmlNode graphic = l.child(kGraphic);
+            if (findLink(e, NetFormat::keyId(link->Key())) != l || graphic.isNull() ||
+                !DiagramGraphic::linkStored(graphic, *link))
+                dueLinks.append(link);
         }
     }
+    if (!baseline) return;
+    // What the net holds is what the diagram shows, but for the nodes and links listed.
+    diagram.markWrittenBack(net);
+    for (DiagramNode* node : std::as_const(due)) diagram.markChanged(node);
+    for (DiagramLink* link : std::as_const(dueLinks)) diagram.markChanged(link);
+}
+
+// An entity key that the net manager would not have made ("K|05"): two such keys can name one
+// element, and only the whole write-back knows which of them wins.
+bool irregularKey(const QString& key) {
+    return NetFormat::isEntityKey(key) && key != NetFormat::makeKey(NetFormat::keyId(key));
+}
+
+// The grid, colours and zoom of the diagram into the net's Properties.
+void writeNetLook(XmlNode& net, const DiagramControl& diagram) {
+    XmlFields props(ensureChild(net, QStringLiteral("Properties")));
+    const auto put = [&](const char* name, const QString& value) {
+        const QByteArray text = value.toUtf8();
+        props.set(name, std::string_view(text.constData(), size_t(text.size())));
+    };
+    put("ShowGrid", NetFormat::boolText(diagram.ShowGrid()));
+    put("SnapToGrid", NetFormat::boolText(diagram.SnapToGrid()));
+    put("GridSize", NetFormat::singleText(diagram.XGrid()));
+    put("GridColor", NetFormat::colorText(diagram.GridColor()));
+    put("GridStyle", QString::number(diagram.GridStyle()));
+    put("BackColor", NetFormat::colorText(diagram.BackColor()));
+    put("ZoomLevel", QString::number(diagram.XZoom()));
+}
+
+// The element a node's look goes into, or none.
+XmlNode entityOfNode(const XmlNode& net, const DiagramNode* node) {
+    const qint32 id = entityIdOfNode(node);
+    return id < 0 ? XmlNode() : findEntity(net, id);
+}
+
+// Writes the look of the link into the Link element it names; false when it names none.
+bool writeLinkBack(const XmlNode& net, DiagramLink* link) {
+    if (!NetFormat::isEntityKey(link->Key())) return false;
+    const XmlNode org = entityOfNode(net, link->Org());
+    if (org.isNull()) return false;
+    const XmlNode l = findLink(org, NetFormat::keyId(link->Key()));
+    if (l.isNull()) return false;
+    // Of the links of one origin with one key, the last made is the one written last.
+    DiagramLink* last = link;
+    for (DiagramLink* other : link->Org()->OutLinks())
+        if (other->Key() == link->Key()) last = other;
+    DiagramGraphic::writeLink(graphicOf(l), *last);
+    return true;
+}
+
+// Writes the changed nodes and links; those that name no element stay listed as changed.
+// False, with nothing written, when one has a key the net manager would not have made.
+bool writeChanged(XmlNode& net, DiagramControl& diagram, const QList<DiagramNode*>& nodes,
+                  const QList<DiagramLink*>& links) {
+    for (const DiagramNode* node : nodes)
+        if (irregularKey(node->Key())) return false;
+    for (const DiagramLink* link : links)
+        if (irregularKey(link->Key()) || irregularKey(link->Org()->Key())) return false;
+    QList<DiagramNode*> unwritten;
+    QList<DiagramLink*> unwrittenLinks;
+    for (DiagramNode* node : nodes) {
+        const XmlNode e = entityOfNode(net, node);
+        if (e.isNull())
+            unwritten.append(node);
+        else
+            DiagramGraphic::writeNode(graphicOf(e), *node);
+    }
+    for (DiagramLink* link : links)
+        if (!writeLinkBack(net, link)) unwrittenLinks.append(link);
+    writeNetLook(net, diagram);
+    diagram.markWrittenBack(net);
+    for (DiagramNode* node : std::as_const(unwritten)) diagram.markChanged(node);
+    for (DiagramLink* link : std::as_const(unwrittenLinks)) diagram.markChanged(link);
+    return true;
 }
 
 }  // namespace
@@ -174,7 +271,14 @@ void NetManager::LoadDiagram(DiagramControl& diagram, const XmlNode& net, Diagra
     traced("NetManager.LoadDiagram", [&] {
         if (net.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set: no net"));
         PatternLooks looks(NetPatterns::defaultEntityFolder());
-        drawNet(diagram, net, looks);
+        // Drawn on an empty diagram, the net is what the diagram shows: later write-backs
+        // write what changed since. Drawn among other nodes, the control cannot say.
+        const bool baseline = diagram.Nodes().Count() == 0 && diagram.allLinks().isEmpty();
+        {
+            Batch batch(diagram);
+            drawNet(diagram, net, looks, baseline);
+        }
+        if (!baseline) diagram.markAllChanged();
         diagram.setShowTexts(GetShowTexts(net) != 1);
     });
 }
@@ -189,27 +293,40 @@ void NetManager::RedrawDiagram(DiagramControl& diagram, const XmlNode& net, Diag
 void NetManager::SaveDiagram(XmlNode& net, DiagramControl& diagram, const QString&) {
     traced("NetManager.SaveDiagram", [&] {
         if (net.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set: no net"));
-        const QHash<qint32, XmlNode> byId = entityMap(net);
+        QList<DiagramNode*> nodes;
+        QList<DiagramLink*> links;
+        if (diagram.changesSince(net, nodes, links) && writeChanged(net, diagram, nodes, links)) return;
+        writeBackWhole(net, diagram);
+        // Every node and link is in the net now, but those that name no element of it.
+        diagram.markWrittenBack(net);
+        bool irregular = false;
         for (DiagramNode* node : diagram.Nodes()) {
-            const XmlNode e = byId.value(entityIdOfNode(node));
-            if (!e.isNull()) DiagramGraphic::writeNode(graphicOf(e), *node);
+            irregular |= irregularKey(node->Key());
+            if (entityOfNode(net, node).isNull()) diagram.markChanged(node);
         }
         for (DiagramLink* link : diagram.allLinks()) {
-            if (!NetFormat::isEntityKey(link->Key())) continue;
-            const XmlNode org = byId.value(entityIdOfNode(link->Org()));
-            if (org.isNull()) continue;
-            const XmlNode l = findLink(org, NetFormat::keyId(link->Key()));
-            if (!l.isNull()) DiagramGraphic::writeLink(graphicOf(l), *link);
+            irregular |= irregularKey(link->Key());
+            const XmlNode org = NetFormat::isEntityKey(link->Key()) ? entityOfNode(net, link->Org()) : XmlNode();
+            if (org.isNull() || findLink(org, NetFormat::keyId(link->Key())).isNull()) diagram.markChanged(link);
         }
-        XmlNode props = ensureChild(net, QStringLiteral("Properties"));
-        setPlain(props, QStringLiteral("ShowGrid"), NetFormat::boolText(diagram.ShowGrid()));
-        setPlain(props, QStringLiteral("SnapToGrid"), NetFormat::boolText(diagram.SnapToGrid()));
-        setPlain(props, QStringLiteral("GridSize"), NetFormat::singleText(diagram.XGrid()));
-        setPlain(props, QStringLiteral("GridColor"), NetFormat::colorText(diagram.GridColor()));
-        setPlain(props, QStringLiteral("GridStyle"), QString::number(diagram.GridStyle()));
-        setPlain(props, QStringLiteral("BackColor"), NetFormat::colorText(diagram.BackColor()));
-        setPlain(props, QStringLiteral("ZoomLevel"), QString::number(diagram.XZoom()));
+        if (irregular) diagram.markAllChanged();
     });
+}
+
+void NetManager::writeBackWhole(XmlNode& net, DiagramControl& diagram) {
+    if (net.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set: no net"));
+    for (DiagramNode* node : diagram.Nodes()) {
+        const XmlNode e = entityOfNode(net, node);
+        if (!e.isNull()) DiagramGraphic::writeNode(graphicOf(e), *node);
+    }
+    for (DiagramLink* link : diagram.allLinks()) {
+        if (!NetFormat::isEntityKey(link->Key())) continue;
+        const XmlNode org = entityOfNode(net, link->Org());
+        if (org.isNull()) continue;
+        const XmlNode l = findLink(org, NetFormat::keyId(link->Key()));
+        if (!l.isNull()) DiagramGraphic::writeLink(graphicOf(l), *link);
+    }
+    writeNetLook(net, diagram);
 }
 
 void NetManager::RefreshNodeLinks(XmlNode& net, DiagramNode* node) {

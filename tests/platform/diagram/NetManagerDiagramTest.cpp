@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <random>
+
 namespace {
 
 const QString kFolder = QStringLiteral("Entities/Petri");
@@ -550,4 +552,177 @@ TEST_F(NetDiagramTest, DefaultSettingsGiveBackThePatternLookAndKeepPlaceAndText)
     EXPECT_EQ(node->DrawWidth(), 1);
     EXPECT_EQ(node->Rect(), QRectF(700, 800, 2000, 900));
     EXPECT_EQ(node->Text(), QStringLiteral("Mine"));
+}
+
+// Random edit sequences through the control's API: after every write-back the net holds exactly
+// what writing every node and link would have made of it (the whole write-back on a copy of the
+// document taken just before), text for text.
+TEST_F(NetDiagramTest, WritingBackWhatChangedGivesWhatWritingEverythingGives) {
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        diagram = std::make_unique<DiagramControl>();
+        XmlNode net = addNet(qint32(seed), 0);
+        NetManager nm;
+        QList<DiagramNode*> drawn;
+        for (int i = 0; i < 8; ++i) drawn << draw(net, i % 2 ? NetFormat::State : NetFormat::Activity, 500 + i * 1800, 700);
+        for (int i = 0; i + 1 < drawn.size(); ++i) connect(net, drawn[i], drawn[i + 1]);
+        // Entities stored as other tools write them: a look of four values, and none at all.
+        nm.AddEntity(net, 9000, 4000, NetFormat::Note, kFolder, languages(), 0, 0);
+        nm.AddEntity(net, 9000, 6000, NetFormat::State, kFolder, languages(), 0, 0);
+        const qint32 bare = nm.GetLastEntityId(net);
+        net.child("Entities").lastChild().removeChild(net.child("Entities").lastChild().child("Graphic"));
+        // An entity of the net that no node shows (a node may take its key later).
+        nm.AddEntity(net, 100, 9000, NetFormat::Activity, kFolder, languages(), 0, 0);
+        const qint32 hidden = nm.GetLastEntityId(net);
+        save(net);
+        diagram = std::make_unique<DiagramControl>();
+        load(net);
+        nm.AddEntity(net, 100, 9000, NetFormat::Activity, kFolder, languages(), 0, 0);  // after drawing
+
+        std::mt19937 random(seed);
+        const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+        const auto anyNode = [&]() -> DiagramNode* {
+            const int n = diagram->Nodes().Count();
+            return n ? diagram->Nodes().Item(pick(n) + 1) : nullptr;
+        };
+        const auto anyLink = [&]() -> DiagramLink* {
+            const auto& links = diagram->allLinks();
+            return links.isEmpty() ? nullptr : links[pick(int(links.size()))];
+        };
+        int incremental = 0;
+        for (int step = 0; step < 250; ++step) {
+            DiagramNode* node = anyNode();
+            DiagramLink* link = anyLink();
+            switch (pick(16)) {
+            case 0: if (node) node->setLeft(node->Left() + 15 * (pick(41) - 20)); break;
+            case 1: if (node) node->setRect(QRectF(node->Left(), node->Top() + 7.5, 600 + pick(3000), 300 + pick(900))); break;
+            case 2:
+                if (node) {
+                    node->setFillColor(pick(0x1000000));
+                    node->setShape(pick(16));
+                    node->setDrawStyle(pick(6));
+                    node->setDrawWidth(pick(8) / 2.0);
+                }
+                break;
+            case 3:
+                if (node) {
+                    node->setFontName(pick(2) ? QStringLiteral("Arial") : QStringLiteral("Courier New"));
+                    node->setFontSize(6 + pick(10) / 2.0);
+                    node->setFontBold(pick(2));
+                    node->setText(QStringLiteral("Text %1").arg(step));
+                    node->setAutoSize(pick(4) == 0 ? 3 : 0);
+                }
+                break;
+            case 4: if (node) node->ZOrder(pick(2)); break;
+            case 5:
+                if (link) {
+                    link->setDrawColor(pick(0x1000000));
+                    link->setLineStyle(pick(2));
+                    link->setFontItalic(pick(2));
+                }
+                break;
+            case 6:
+                if (link) {
+                    QList<QPointF> points;
+                    for (int p = pick(4); p > 0; --p) points << QPointF(pick(9000), pick(5000) + 0.5);
+                    link->setPoints(points);
+                }
+                break;
+            case 7: if (link) link->ZOrder(pick(2)); break;
+            case 8: {  // a new entity with a link, as the drawing tools make them
+                DiagramNode* made = draw(net, NetFormat::Activity, pick(9000), pick(5000));
+                if (node && node != made && NetFormat::isEntityKey(node->Key()) &&
+                    !NetElements::findEntity(net, NetFormat::keyId(node->Key())).isNull())
+                    connect(net, node, made);
+                break;
+            }
+            case 9: if (node && node->Key() != NetFormat::makeKey(1)) diagram->RemoveNode(node); break;
+            case 10: if (link) diagram->RemoveLink(link); break;
+            case 11: {  // a node shows an entity no node showed
+                for (qint32 id : {bare, hidden})
+                    if (!diagram->Nodes().Find(NetFormat::makeKey(id))) {
+                        DiagramNode* n = diagram->Nodes().Add(pick(5000), pick(5000), 1200, 600);
+                        n->setKey(NetFormat::makeKey(id));
+                        break;
+                    }
+                break;
+            }
+            case 12:  // a node loses its key and gets it back, or keeps a temporary one
+                if (node) {
+                    const QString key = node->Key();
+                    node->setKey(QStringLiteral("P|%1").arg(step));
+                    if (pick(2)) node->setKey(key);
+                }
+                break;
+            case 13:  // a second diagram link naming the same Link element
+                if (link) {
+                    DiagramLink* twin = diagram->AddLink(link->Org(), link->Dst());
+                    twin->setKey(link->Key());
+                    twin->setDrawWidth(1 + pick(4));
+                }
+                break;
+            case 14: {
+                DiagramNode* a = anyNode();
+                if (node && a) diagram->AddLink(node, a)->setDrawColor(pick(100));  // a link without a key
+                break;
+            }
+            default: break;  // a write-back with nothing changed
+            }
+            if (pick(3) == 0) continue;  // several edits before a write-back
+            QList<DiagramNode*> changedNodes;
+            QList<DiagramLink*> changedLinks;
+            incremental += diagram->changesSince(net, changedNodes, changedLinks) ? 1 : 0;
+            XmlDocument reference = doc.clone();
+            XmlNode referenceNet = NetElements::findNet(
+                reference.selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets")), qint32(seed));
+            nm.writeBackWhole(referenceNet, *diagram);
+            save(net);
+            ASSERT_EQ(net.xml(), referenceNet.xml()) << "after step " << step;
+        }
+        EXPECT_GT(incremental, 100);  // the changes were known, not written wholesale
+    }
+}
+
+TEST_F(NetDiagramTest, AfterDrawingOnlyWhatChangesOrWasStoredOtherwiseIsDueForWritingBack) {
+    XmlNode net = addNet(1, 0);
+    DiagramNode* a = draw(net, NetFormat::Activity, 1000, 500);
+    DiagramNode* b = draw(net, NetFormat::State, 4000, 500);
+    connect(net, a, b);
+    NetManager nm;
+    nm.AddEntity(net, 7000, 500, NetFormat::Note, kFolder, languages(), 0, 0);
+    save(net);
+    XmlNode partial = NetElements::findEntity(net, 4).child("Graphic");
+    partial.removeChild(partial.child("Shape"));  // as another tool may store it
+    NetElements::setPlain(NetElements::findEntity(net, 2).child("Graphic"), QStringLiteral("Left"),
+                          QStringLiteral("1000.0"));  // reads the same, written otherwise
+
+    diagram = std::make_unique<DiagramControl>();
+    load(net);
+    QList<DiagramNode*> nodes;
+    QList<DiagramLink*> links;
+    ASSERT_TRUE(diagram->changesSince(net, nodes, links));
+    QStringList due;
+    for (const DiagramNode* n : nodes) due << n->Key();
+    due.sort();
+    EXPECT_EQ(due, QStringList({QStringLiteral("K|2"), QStringLiteral("K|4")}));
+    EXPECT_TRUE(links.isEmpty());
+
+    save(net);
+    ASSERT_TRUE(diagram->changesSince(net, nodes, links));
+    EXPECT_TRUE(nodes.isEmpty());
+    EXPECT_EQ(text(NetElements::findEntity(net, 2), "Graphic/Left"), QStringLiteral("1000"));
+    diagram->Nodes().Item(QStringLiteral("K|3"))->setTop(900);
+    diagram->allLinks().first()->setDrawWidth(3);
+    ASSERT_TRUE(diagram->changesSince(net, nodes, links));
+    ASSERT_EQ(nodes.size(), 1);
+    EXPECT_EQ(nodes.first()->Key(), QStringLiteral("K|3"));
+    EXPECT_EQ(links.size(), 1);
+
+    // Another net, or a diagram that was drawn among other nodes, cannot say.
+    XmlNode other = addNet(2, 1);
+    EXPECT_FALSE(diagram->changesSince(other, nodes, links));
+    diagram = std::make_unique<DiagramControl>();
+    diagram->Nodes().Add(0, 0, 100, 100);
+    load(other);
+    EXPECT_FALSE(diagram->changesSince(other, nodes, links));
 }

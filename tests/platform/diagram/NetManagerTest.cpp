@@ -678,3 +678,37 @@ TEST_F(NetManagerTest, TheShippedPatternsCoverEveryTypeAndAgreeWithTheDefaults) 
     EXPECT_EQ(nm.GetNetShowGrid(bare), nm.GetNetShowGrid(shipped));
     EXPECT_EQ(nm.GetShowTexts(bare), nm.GetShowTexts(shipped));
 }
+
+// Entities are found by id through an index of the net; elements added, removed or replaced by
+// other code than the net manager's are seen all the same.
+TEST_F(NetManagerTest, EntitiesAndIdsAreFoundAlsoAfterOthersChangedTheNet) {
+    XmlNode net = addNet(1, 0);
+    const qint32 a = add(net, NetFormat::Activity);
+    const qint32 b = add(net, NetFormat::State);
+    const qint32 first = link(net, a, b);
+    EXPECT_EQ(NetElements::idOf(NetElements::findEntity(net, b), QStringLiteral("EntityId")), b);
+
+    // An entity appended behind the net manager's back, with a higher id than the counter knows.
+    XmlNode foreign = parseXmlElement(QStringLiteral(
+        "<Entity><EntityId>40</EntityId><Type>Note</Type><OutLinks><Link><LinkId>90</LinkId>"
+        "<EntityDstId>2</EntityDstId></Link></OutLinks></Entity>"));
+    net.child("Entities").appendChild(foreign);
+    EXPECT_FALSE(NetElements::findEntity(net, 40).isNull());
+    EXPECT_EQ(NetElements::nextEntityId(net), 41);
+    EXPECT_EQ(NetElements::nextLinkId(net), 91);
+
+    // Removed: no longer found, and the highest id in use goes back down.
+    net.child("Entities").removeChild(NetElements::findEntity(net, 40));
+    EXPECT_TRUE(NetElements::findEntity(net, 40).isNull());
+    NetElements::setPlainId(net, QStringLiteral("LastEntityId"), 3);
+    NetElements::setPlainId(net, QStringLiteral("LastLinkId"), first);
+    EXPECT_EQ(NetElements::nextEntityId(net), 4);
+    EXPECT_EQ(NetElements::nextLinkId(net), first + 1);
+
+    // A copy of the document has an index of its own.
+    XmlDocument copy = doc.clone();
+    XmlNode copied = NetElements::findNet(copy.selectSingleNode(QStringLiteral("//Nets")), 1);
+    net.child("Entities").removeChild(NetElements::findEntity(net, a));
+    EXPECT_TRUE(NetElements::findEntity(net, a).isNull());
+    EXPECT_FALSE(NetElements::findEntity(copied, a).isNull());
+}
