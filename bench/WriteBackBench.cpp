@@ -3,6 +3,7 @@
 // back) or parse (open and draw) of the same document, taken in the same run; "us_per_entity"
 // shows growth. Ids stop at 32767 in a net, so appending is measured up to 30,000 entities.
 
+#include "BenchFigures.h"
 #include "ProcessDocumentGenerator.h"
 
 #include "diagram/DocumentWindow.h"
@@ -38,19 +39,6 @@ struct Generated {
     double bareParse = 0;
     double barePrint = 0;
 };
-
-template <class F>
-double medianSeconds(F&& run, int times = 5) {
-    std::vector<double> s;
-    for (int i = 0; i < times; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        s.push_back(double(t.nsecsElapsed()) / 1e9);
-    }
-    std::sort(s.begin(), s.end());
-    return s[s.size() / 2];
-}
 
 Generated& generated(int entities) {
     static std::map<int, std::unique_ptr<Generated>> made;

@@ -209,6 +209,8 @@ TEST(XmlFieldsTest, ReadsAndWritesTheFirstChildOfANameAndLeavesEqualValuesAlone)
               QStringLiteral("<G><B>4</B><A>1</A><B>3</B><C>q</C><D/><New>n</New></G>"));
     EXPECT_GT(doc.edits(), 0u);
     EXPECT_GT(doc.documentElement().structureEdits(), structure);
+}
+
 namespace {
 // Elements nested depth levels, the innermost holding text.
 QByteArray nested(int depth, const QByteArray& inner = "7") {
