@@ -2,6 +2,7 @@
 // tools and the fuzzer run them: there is no pointer, and nothing may treat the application
 // as a GUI one. Its own executable, since a process has one application object.
 
+#include "TestHome.h"
 #include "DocumentTestSupport.h"
 
 #include <QCoreApplication>
@@ -35,10 +36,7 @@ TEST_F(HeadlessTest, ADocumentIsChangedUndoneRedoneAndSavedWithoutAGuiApplicatio
 
 int main(int argc, char** argv) {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
-    qputenv("PROCYRA_HOME", (home.path() + QStringLiteral("/procyra")).toUtf8());
+    useTestHome(home);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("procyra"));
     ::testing::InitGoogleTest(&argc, argv);

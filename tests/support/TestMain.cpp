@@ -3,16 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "TestHome.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
-    qputenv("PROCYRA_HOME", (home.path() + QStringLiteral("/procyra")).toUtf8());
+    useTestHome(home);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("procyra"));
     ::testing::InitGoogleTest(&argc, argv);
