@@ -126,10 +126,23 @@ struct cGraphicRestriction::Search {
         const int e = graph.findByParent(subnet, entityId);
         if (e < 0)
             throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The subnet of %1 has no entity for the entity %2")
-                                                       .arg(graph.describe(refined)).arg(entityId));
+                                                       .arg(graph.describe(refined))
+                                                       .arg(entityId));
         return e;
     }
     qint32 idOf(int entity) const { return graph.number(entity, "EntityId"); }
+};
+
+// The search walks the links upstream (assigned) and downstream (from the output) of an entity,
+// into subnets and out through border entities, as one depth-first search. A chain of entities
+// can be as long as the document, so the search keeps its own stack instead of the program's.
+struct cGraphicRestriction::Frame {
+    explicit Frame(Call c) : call(c) {}
+    Call call;
+    int stage = 0;
+    QList<int> sources;
+    QList<XmlNode> links;
+    qsizetype next = 0;
 };
 
 qint32 cGraphicRestriction::GetSubProIdAssigned(XmlNode& net, XmlNode& nets, qint32 entityId) {
@@ -137,7 +150,7 @@ qint32 cGraphicRestriction::GetSubProIdAssigned(XmlNode& net, XmlNode& nets, qin
         Search search(nets);
         const int n = search.graph.netOf(net);
         if (n < 0) throw Failure(FailureNo::InvalidArgument, QStringLiteral("The net is not one of the nets given"));
-        return assigned(search, n, entityId);
+        return run(search, {false, n, entityId});
     });
 }
 
@@ -146,101 +159,144 @@ qint32 cGraphicRestriction::GetSubProIdAssignedFromOutPut(XmlNode& net, XmlNode&
         Search search(nets);
         const int n = search.graph.netOf(net);
         if (n < 0) throw Failure(FailureNo::InvalidArgument, QStringLiteral("The net is not one of the nets given"));
-        return assignedFromOutput(search, n, entityId);
+        return run(search, {true, n, entityId});
     });
 }
 
-qint32 cGraphicRestriction::assigned(Search& s, int net, qint32 entityId) {
-    return traced("cGraphicRestriction.GetSubProIdAssigned", [&]() -> qint32 {
-        if (const qint32 r = assignedFromOutput(s, net, entityId)) return r;
+// A found subprocess ends the whole search; a search that found none lets its caller go on.
+qint32 cGraphicRestriction::run(Search& s, Call first) {
+    std::vector<Frame> stack;
+    stack.emplace_back(first);
+    while (!stack.empty()) {
+        Step step;
+        try {
+            step = stack.back().call.fromOutput ? stepFromOutput(s, stack.back()) : stepAssigned(s, stack.back());
+        } catch (Failure& f) {
+            // The trace names every level of the search, innermost first.
+            for (auto frame = stack.rbegin(); frame != stack.rend(); ++frame)
+                f.appendPiece(frame->call.fromOutput
+                                  ? QStringLiteral("cGraphicRestriction.GetSubProIdAssignedFromOutPut")
+                                  : QStringLiteral("cGraphicRestriction.GetSubProIdAssigned"));
+            throw;
+        }
+        if (step.calls) {
+            stack.emplace_back(step.call);
+            continue;
+        }
+        if (step.value != 0) return step.value;
+        stack.pop_back();
+    }
+    return 0;
+}
+
+cGraphicRestriction::Step cGraphicRestriction::stepAssigned(Search& s, Frame& f) {
+    const int net = f.call.net;
+    const qint32 entityId = f.call.id;
+    const auto calls = [](bool fromOutput, int n, qint32 id) { return Step{true, 0, {fromOutput, n, id}}; };
+    const auto value = [](qint32 v) { return Step{false, v, {}}; };
+    switch (f.stage) {
+    case 0:
+        f.stage = 1;
+        return calls(true, net, entityId);  // downstream first
+    case 1: {
         const int e = s.entity(net, entityId);
         const QString type = s.graph.entity(e).type;
-        if (type == Subprocess) return s.graph.number(e, "SubProId");
-
-        const QList<int> sources = s.graph.sourcesOf(net, entityId);
-        if (sources.isEmpty()) {
-            if (type != OutputEntity && type != InputEntity) return 0;
+        if (type == Subprocess) return value(s.graph.number(e, "SubProId"));
+        f.sources = s.graph.sourcesOf(net, entityId);
+        if (f.sources.isEmpty()) {
+            if (type != OutputEntity && type != InputEntity) return value(0);
             s.addMark(e, 1);
             int parentNet = -1;
             const int q = s.parentOf(net, e, parentNet);
             const qint32 m = s.mark(q);
-            if (m != 0 && m != 2) return 0;
+            if (m != 0 && m != 2) return value(0);
             s.addMark(q, 1);
-            return assigned(s, parentNet, s.idOf(q));
+            f.stage = 3;
+            return calls(false, parentNet, s.idOf(q));
         }
-        for (int b : sources) {
-            const qint32 m = s.mark(b);
-            if (m != 0 && m != 2) continue;
-            const QString& bType = s.graph.entity(b).type;
-            if (MembershipWalk::isMemberKind(bType)) {
-                s.addMark(b, 1);
-                if (const qint32 r = assigned(s, net, s.idOf(b))) return r;
-            } else if (bType == Subprocess) {
-                return s.graph.number(b, "SubProId");
-            } else if (bType == RefinedActivity) {
-                int subnet = -1;
-                const int inner = s.inSubnet(b, entityId, subnet);
-                const qint32 im = s.mark(inner);
-                if (im == 0 || im == 2) {
-                    s.addMark(inner, 1);
-                    if (const qint32 r = assigned(s, subnet, s.idOf(inner))) return r;
-                }
-            } else if (bType == InputEntity) {
-                s.addMark(b, 1);
-                int parentNet = -1;
-                const int q = s.parentOf(net, b, parentNet);
-                const qint32 qm = s.mark(q);
-                if (qm == 0 || qm == 2) {
-                    s.addMark(q, 1);
-                    if (const qint32 r = assigned(s, parentNet, s.idOf(q))) return r;
-                }
+        f.stage = 2;
+        break;
+    }
+    case 3:
+        return value(0);
+    }
+    while (f.next < f.sources.size()) {
+        const int b = f.sources[f.next++];
+        const qint32 m = s.mark(b);
+        if (m != 0 && m != 2) continue;
+        const QString& bType = s.graph.entity(b).type;
+        if (MembershipWalk::isMemberKind(bType)) {
+            s.addMark(b, 1);
+            return calls(false, net, s.idOf(b));
+        } else if (bType == Subprocess) {
+            return value(s.graph.number(b, "SubProId"));
+        } else if (bType == RefinedActivity) {
+            int subnet = -1;
+            const int inner = s.inSubnet(b, entityId, subnet);
+            const qint32 im = s.mark(inner);
+            if (im == 0 || im == 2) {
+                s.addMark(inner, 1);
+                return calls(false, subnet, s.idOf(inner));
+            }
+        } else if (bType == InputEntity) {
+            s.addMark(b, 1);
+            int parentNet = -1;
+            const int q = s.parentOf(net, b, parentNet);
+            const qint32 qm = s.mark(q);
+            if (qm == 0 || qm == 2) {
+                s.addMark(q, 1);
+                return calls(false, parentNet, s.idOf(q));
             }
         }
-        return 0;
-    });
+    }
+    return value(0);
 }
 
-qint32 cGraphicRestriction::assignedFromOutput(Search& s, int net, qint32 entityId) {
-    return traced("cGraphicRestriction.GetSubProIdAssignedFromOutPut", [&]() -> qint32 {
-        const int e = s.entity(net, entityId);
-        const QList<XmlNode> links = s.graph.links(e);
-        for (const XmlNode& link : links) {
-            const XmlNode dstNode = link.child(QStringLiteral("EntityDstId"));
-            qint32 dstId = 0;
-            if (dstNode.isNull() || !NetGraph::toNumber(NetGraph::textOf(dstNode.raw()), &dstId))
-                throw Failure(FailureNo::TypeMismatch,
-                              QStringLiteral("A link of %1 has no whole-number EntityDstId").arg(s.graph.describe(e)));
-            const int d = s.entity(net, dstId);
-            const qint32 m = s.mark(d);
-            if (m != 0 && m != 1) continue;
-            const QString& type = s.graph.entity(d).type;
-            if (MembershipWalk::isMemberKind(type)) {
-                s.addMark(d, 2);
-                if (const qint32 r = assigned(s, net, s.idOf(d))) return r;
-            } else if (type == Subprocess) {
-                return 0;
-            } else if (type == RefinedActivity) {
-                int subnet = -1;
-                const int inner = s.inSubnet(d, entityId, subnet);
-                const qint32 im = s.mark(inner);
-                if (im == 0 || im == 1) {
-                    s.addMark(inner, 2);
-                    if (const qint32 r = assigned(s, subnet, s.idOf(inner))) return r;
-                }
-            } else if (type == OutputEntity) {
-                s.addMark(d, 2);
-                int parentNet = -1;
-                const int q = s.parentOf(net, d, parentNet);
-                if (s.graph.entity(q).type == Subprocess) return 0;
-                const qint32 qm = s.mark(q);
-                if (qm == 0 || qm == 1) {
-                    s.addMark(q, 2);
-                    if (const qint32 r = assigned(s, parentNet, s.idOf(q))) return r;
-                }
+cGraphicRestriction::Step cGraphicRestriction::stepFromOutput(Search& s, Frame& f) {
+    const int net = f.call.net;
+    const qint32 entityId = f.call.id;
+    const auto calls = [](int n, qint32 id) { return Step{true, 0, {false, n, id}}; };
+    const Step none{false, 0, {}};
+    if (f.stage == 0) {
+        f.links = s.graph.links(s.entity(net, entityId));
+        f.stage = 1;
+    }
+    while (f.next < f.links.size()) {
+        const XmlNode dstNode = f.links[f.next++].child(QStringLiteral("EntityDstId"));
+        qint32 dstId = 0;
+        if (dstNode.isNull() || !NetGraph::toNumber(NetGraph::textOf(dstNode.raw()), &dstId))
+            throw Failure(FailureNo::TypeMismatch, QStringLiteral("A link of %1 has no whole-number EntityDstId")
+                                                       .arg(s.graph.describe(s.entity(net, entityId))));
+        const int d = s.entity(net, dstId);
+        const qint32 m = s.mark(d);
+        if (m != 0 && m != 1) continue;
+        const QString& type = s.graph.entity(d).type;
+        if (MembershipWalk::isMemberKind(type)) {
+            s.addMark(d, 2);
+            return calls(net, s.idOf(d));
+        } else if (type == Subprocess) {
+            return none;
+        } else if (type == RefinedActivity) {
+            int subnet = -1;
+            const int inner = s.inSubnet(d, entityId, subnet);
+            const qint32 im = s.mark(inner);
+            if (im == 0 || im == 1) {
+                s.addMark(inner, 2);
+                return calls(subnet, s.idOf(inner));
+            }
+        } else if (type == OutputEntity) {
+            s.addMark(d, 2);
+            int parentNet = -1;
+            const int q = s.parentOf(net, d, parentNet);
+            if (s.graph.entity(q).type == Subprocess) return none;
+            const qint32 qm = s.mark(q);
+            if (qm == 0 || qm == 1) {
+                s.addMark(q, 2);
+                return calls(parentNet, s.idOf(q));
             }
         }
-        return 0;
-    });
+    }
+    return none;
 }
 
 qint32 cGraphicRestriction::GetSubProIdFromEntity(XmlNode& net, qint32 entityId, const QString& entityType) {

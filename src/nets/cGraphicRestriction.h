@@ -50,6 +50,18 @@ private:
     void ClearMarksInEntities(XmlNode& nets);
 
     struct Search;
-    static qint32 assigned(Search& search, int net, qint32 entityId);
-    static qint32 assignedFromOutput(Search& search, int net, qint32 entityId);
+    struct Call {
+        bool fromOutput = false;  // the downstream half
+        int net = -1;
+        qint32 id = 0;
+    };
+    struct Step {
+        bool calls = false;  // the frame asks call next and resumes after it
+        qint32 value = 0;    // else the frame's result
+        Call call;
+    };
+    struct Frame;
+    static qint32 run(Search& search, Call first);
+    static Step stepAssigned(Search& search, Frame& frame);
+    static Step stepFromOutput(Search& search, Frame& frame);
 };

@@ -1,18 +1,16 @@
 #include "platform/BackgroundFileEngine.h"
 
 #include "platform/SnapshotFolders.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 SnapshotStore::SnapshotStore() = default;
 SnapshotStore::~SnapshotStore() = default;
 
-QString SnapshotStore::pathOf(qint32 number) const {
-    return dir_->filePath(QStringLiteral("%1.snapshot").arg(number));
-}
+QString SnapshotStore::pathOf(qint32 number) const { return dir_->filePath(QStringLiteral("%1.snapshot").arg(number)); }
 
 void SnapshotStore::put(qint32 number, const QByteArray& bytes) {
     write(number, [&](QIODevice& f) { return f.write(bytes) == bytes.size(); });
@@ -41,10 +39,7 @@ void SnapshotStore::write(qint32 number, const std::function<bool(QIODevice&)>& 
     createFolder();
     // A snapshot lives only for this run in a private folder: no need for a durable,
     // atomic write, which costs a disk flush per change.
-    QFile f(pathOf(number));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || !fill(f) || !f.flush())
-        throw Failure(FailureNo::DeviceIoError, QStringLiteral("Cannot write undo snapshot %1: %2").arg(number).arg(f.errorString()),
-                      QStringLiteral(" SnapshotStore.put() "));
+    traced("SnapshotStore.put", [&] { WholeFile::writeScratch(pathOf(number), fill); });
     numbers_.insert(number);
 }
 
@@ -54,7 +49,8 @@ QByteArray SnapshotStore::get(qint32 number) const {
                       QStringLiteral(" SnapshotStore.get() "));
     QFile f(pathOf(number));
     if (!f.open(QIODevice::ReadOnly))
-        throw Failure(FailureNo::FileNotFound, QStringLiteral("Cannot read undo snapshot %1: %2").arg(number).arg(f.errorString()),
+        throw Failure(FailureNo::FileNotFound,
+                      QStringLiteral("Cannot read undo snapshot %1: %2").arg(number).arg(f.errorString()),
                       QStringLiteral(" SnapshotStore.get() "));
     return f.readAll();
 }

@@ -111,6 +111,19 @@ void write(const QString& path, const std::function<bool(QIODevice&)>& fill, QFi
     if (!f.commit()) fail(path, faultOf(f.error(), 0, f.errorString()));
 }
 
+void writeScratch(const QString& path, const std::function<bool(QIODevice&)>& fill) {
+    QFile f(redirect().isEmpty() ? path : redirect());
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered |
+                                     (redirect().isEmpty() ? QIODevice::Truncate : QIODevice::OpenMode{});
+    if (!f.open(mode)) {
+        const bool denied = f.error() == QFileDevice::PermissionsError;
+        throw Failure(denied ? FailureNo::PermissionDenied : FailureNo::PathNotFound,
+                      QStringLiteral("Cannot write '%1': %2").arg(path, f.errorString()),
+                      QStringLiteral(" WholeFile.writeScratch() "));
+    }
+    fillChecked(f, path, fill);
+}
+
 void redirectForTests(const QString& deviceFile) { redirect() = deviceFile; }
 
 }  // namespace WholeFile

@@ -18,6 +18,10 @@ namespace WholeFile {
 // when given, are the new file's.
 void write(const QString& path, const std::function<bool(QIODevice&)>& fill, QFileDevice::Permissions permissions = {});
 
+// A working file nobody keeps (an undo snapshot): written in place, without the flush to disk,
+// but every write checked and a failure reported as write() does.
+void writeScratch(const QString& path, const std::function<bool(QIODevice&)>& fill);
+
 // Tests only: every file's bytes go to this device file instead (/dev/full: a full disk);
 // "" writes real files again. Nothing is renamed or replaced while it is set.
 void redirectForTests(const QString& deviceFile);

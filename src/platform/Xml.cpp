@@ -1,11 +1,11 @@
 #include "platform/Xml.h"
 
+#include "platform/WholeFile.h"
 #include "platform/XmlChangeLog.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <cstring>
@@ -787,15 +787,7 @@ bool XmlDocument::write(QIODevice& device) const {
 }
 
 void XmlDocument::save(const QString& path) const {
-    QSaveFile f(path);
-    const auto fail = [&](int number) {
-        throw Failure(number, QStringLiteral("Cannot write '%1': %2").arg(path, f.errorString()),
-                      QStringLiteral(" XmlDocument.save() "));
-    };
-    if (!f.open(QIODevice::WriteOnly))
-        fail(f.error() == QFileDevice::PermissionsError ? FailureNo::PermissionDenied : FailureNo::PathNotFound);
-    if (!write(f)) fail(FailureNo::DeviceIoError);
-    if (!f.commit()) fail(FailureNo::DeviceIoError);
+    traced("XmlDocument.save", [&] { WholeFile::write(path, [this](QIODevice& device) { return write(device); }); });
 }
 
 XmlDocument XmlDocument::clone() const {

@@ -267,3 +267,24 @@ TEST(QueueTest, TheLastQueueThatHoldsAnEntityNamesItsSubprocess) {
     EXPECT_EQ(queues.GetSubProcessItem(1, 3), 5);
     EXPECT_EQ(queues.GetSubProcessItem(2, 3), 0);
 }
+
+// A chain as long as a large document: the search keeps its own stack, so it neither overflows
+// the program's nor loses its way.
+TEST_F(MembershipTest, TheSubprocessAtTheHeadOfAVeryLongChainIsFound) {
+    const int length = 32000;
+    QList<Ent> chain = {sub(1, 9, {2})};
+    QList<int> activities, states;
+    for (int id = 2; id <= length; ++id) {
+        const QList<int> next = id < length ? QList<int>{id + 1} : QList<int>{};
+        if (id % 2 == 0) {
+            chain << state(id, id, next);
+            states << id;
+        } else {
+            chain << act(id, id, next);
+            activities << id;
+        }
+    }
+    auto doc = load(documentText(netXml(1, 0, chain), engine(activities, states, {9})));
+    XmlNode all = cDocumentNetsAccess::Nets(*doc);
+    EXPECT_EQ(cGraphicRestrictionAccess::GetSubProIdAssigned(all.child(QStringLiteral("Net")), all, length), 9);
+}

@@ -1,6 +1,13 @@
 #include "platform/BackgroundFileEngine.h"
 
+#include "platform/WholeFile.h"
+
 #include <gtest/gtest.h>
+
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 XmlDocument doc(const QString& text) {
@@ -12,7 +19,8 @@ XmlDocument doc(const QString& text) {
 
 TEST(BackgroundFileEngine, SnapshotsRestoreExactlyAndKeepTheCallersDocument) {
     SnapshotStore store;
-    XmlDocument dom = doc(QStringLiteral("<BPDefinition><A><![CDATA[x ]]> <![CDATA[]]]]><![CDATA[>]]></A></BPDefinition>"));
+    XmlDocument dom =
+        doc(QStringLiteral("<BPDefinition><A><![CDATA[x ]]> <![CDATA[]]]]><![CDATA[>]]></A></BPDefinition>"));
     const QString first = dom.xml();
     const XmlDocument before = dom;
     qint16 n = 1;
@@ -62,4 +70,32 @@ TEST(BackgroundFileEngine, DroppedAndDeletedSnapshotsAreGoneAndAMissingOneFails)
     }
     BackgroundFileEngine(store).DeleteFilesTempUndoRedo();
     EXPECT_TRUE(store.numbers().isEmpty());
+}
+
+// A snapshot or a document that meets a full disk says so, instead of the system's "Unknown error".
+TEST(BackgroundFileEngine, AFullDiskIsNamedForSnapshotsAndDocuments) {
+    SnapshotStore store;
+    XmlDocument dom = doc(QStringLiteral("<BPDefinition><A>") + QString(200 * 1024, QLatin1Char('x')) +
+                          QStringLiteral("</A></BPDefinition>"));
+    QTemporaryDir dir;
+    WholeFile::redirectForTests(QStringLiteral("/dev/full"));
+    const auto back = qScopeGuard([] { WholeFile::redirectForTests({}); });
+    const std::function<void()> writes[] = {
+        [&] {
+            qint16 n = 1;
+            BackgroundFileEngine(store).AddFileToDiskUndoRedo(dom, n);
+        },
+        [&] { store.put(2, QByteArray("small")); },
+        [&] { dom.save(dir.filePath(QStringLiteral("out.xml"))); },
+    };
+    for (const auto& write : writes) {
+        try {
+            write();
+            ADD_FAILURE() << "a write on a full disk succeeded";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.number, FailureNo::DiskFull);
+            EXPECT_TRUE(f.description.endsWith(QStringLiteral("the disk is full"))) << f.description.toStdString();
+        }
+    }
+    EXPECT_TRUE(store.numbers().isEmpty()) << "a snapshot that was not written is not listed";
 }
