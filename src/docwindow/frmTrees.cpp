@@ -1,18 +1,416 @@
 #include "docwindow/frmTrees.h"
 
-frmTrees::frmTrees(QWidget* parent) : PanelForm(QStringLiteral("frmTrees"), QStringLiteral("Business Process"), parent) {}
+#include "core/General.h"
+#include "platform/LanguageCatalog.h"
+#include "platform/cCustomize.h"
+#include "platform/controls/ControlSupport.h"
+#include "platform/controls/DataTable.h"
+#include "platform/controls/TabControl.h"
+#include "platform/controls/ToolBarControl.h"
+#include "platform/controls/TreeView.h"
+#include "platform/controls/TreeViewX.h"
 
-void frmTrees::FillNets(const XmlNode& Nets, qint32 selectedNetId) {
-    oNetsFilled = Nets;
-    if (selectedNetId >= 0) SelectNet(selectedNetId);
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+const QString TabNets = QStringLiteral("Nets");
+const QString TabAttributes = QStringLiteral("Attributes");
+const QString TabProfiles = QStringLiteral("Profiles");
+const QString ToolAttributeLanguages = QStringLiteral("ID_AttributeLanguages");
+const QString ToolItemsLanguages = QStringLiteral("ID_ItemsLanguages");
+// Sub-nets deeper than this are not shown: a document cannot hold such a chain of nets
+// unless it is damaged, and the tree must not follow a loop of parents.
+constexpr int MaxNetDepth = 1000;
+
+// A net's description as a tree label: one line, no surrounding blanks.
+QString netLabel(const XmlNode& net) {
+    const XmlNode description = net.child(QStringLiteral("Description"));
+    if (description.isNull()) return {};
+    QString text = description.text();
+    text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QLatin1Char('\t'));
+    return text.trimmed();
+}
+
+qint32 netNumber(const XmlNode& net, const char* field) {
+    const XmlNode number = net.child(QString::fromLatin1(field));
+    if (number.isNull()) return -1;
+    bool ok = false;
+    const qint32 n = number.text().trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+}  // namespace
+
+frmTrees::frmTrees(QWidget* parent)
+    : PanelForm(QStringLiteral("frmTrees"), QStringLiteral("Business Process"), parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    ssToolTrees = new platform::ToolBarControl(this, QStringLiteral("ssToolTrees"));
+    quietStep([&] {
+        ssToolTrees->loadDefinition(
+            platform::ToolBarControl::definitionPath(QStringLiteral("frmTrees"), QStringLiteral("ssToolTrees")));
+    });
+    if (ssToolTrees->bandArea()) layout->addWidget(ssToolTrees->bandArea());
+
+    ssTrees = new platform::TabControl(this);
+    ssTrees->setObjectName(QStringLiteral("ssTrees"));
+    layout->addWidget(ssTrees, 1);
+    imgTrees = platform::ImageList::shipped(QStringLiteral("frmTrees"), QStringLiteral("imgTrees"));
+    imgTreex = platform::ImageList::shipped(QStringLiteral("frmTrees"), QStringLiteral("imgTreex"));
+    const auto lookup = [](const platform::ImageList& list) {
+        return [&list](const QString& key) { return list.exists(key) ? list.icon(key) : QIcon(); };
+    };
+
+    tvwNets = new platform::TreeView;
+    tvwNets->setObjectName(QStringLiteral("tvwNets"));
+    tvwNets->setPictureLookup(lookup(imgTrees));
+    dtAttributes = new platform::DataTable;
+    dtAttributes->setObjectName(QStringLiteral("dtAttributes"));
+    dtAttributes->setColumnCount(2);
+    dtAttributes->setHeading(0, QStringLiteral("Id"));
+    dtAttributes->setHeading(1, QStringLiteral("Description"));
+    dtAttributes->setPictureLookup(lookup(imgTrees));
+    TreeProfile = new platform::TreeViewX;
+    TreeProfile->setObjectName(QStringLiteral("TreeProfile"));
+    TreeProfile->setPictureLookup(lookup(imgTreex));
+
+    const struct {
+        const QString& key;
+        QWidget* page;
+    } pages[] = {{TabNets, tvwNets}, {TabAttributes, dtAttributes}, {TabProfiles, TreeProfile}};
+    for (const auto& p : pages) {
+        platform::Tab& tab = ssTrees->add(p.key, p.key);
+        auto* pageLayout = new QVBoxLayout(tab.page());
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        pageLayout->addWidget(p.page);
+    }
+
+    connect(ssToolTrees, &platform::ToolBarControl::toolClick, this, &frmTrees::ssToolTrees_ToolClick);
+    connect(ssToolTrees, &platform::ToolBarControl::ctlClick, this, &frmTrees::ssToolTrees_CtlClick);
+    connect(ssTrees, &platform::TabControl::tabClick, this, [this] { ssTrees_TabClick(); });
+    connect(tvwNets, &platform::TreeControl::dblClick, this, &frmTrees::tvwNets_DblClick);
+    connect(tvwNets, &platform::TreeControl::keyPress, this, &frmTrees::tvwNets_KeyPress);
+    connect(this, &PanelForm::Activate, this, &frmTrees::Form_Activate);
+    connect(this, &PanelForm::Deactivate, this, &frmTrees::Form_Deactivate);
+    Form_Load();
+    // The panel's controls take the focus when clicked, never by the window handing the focus
+    // on: activating the document window keeps the keyboard on the diagram.
+    for (QWidget* control : findChildren<QWidget*>())
+        if (control->focusPolicy() & Qt::TabFocus) control->setFocusPolicy(Qt::ClickFocus);
+}
+
+frmTrees::~frmTrees() = default;
+
+void frmTrees::Form_Load() {
+    lLoading = true;
+    ssToolTrees->setRedraw(false);
+    for (platform::Tool* tool : ssToolTrees->tools())
+        if (imgTrees.exists(tool->id())) tool->setPicture(imgTrees.icon(tool->id()));
+    ssToolTrees->setRedraw(true);
+    quietStep([&] { ChangeSettings(); });
+    quietStep([&] { ChangeLanguage(); });
+    lLoading = false;
+    ssTrees->setSelectedTab(TabNets);
+    ssTrees_TabClick();
+}
+
+// ---- texts and colours ------------------------------------------------------------------------
+
+void frmTrees::ChangeLanguage() {
+    traced("frmTrees.ChangeLanguage", [&] {
+        const auto fit = qScopeGuard([&] { quietStep([&] { ResizeColumnasAttributes(); }); });
+        cCustomize settings;
+        QString folder = settings.GetLanguagesFolder();
+        const QString language = settings.GetCurrentLanguage();
+        LanguageCatalog catalog;
+        if (!settings.ExistLanguage(language, folder) || !catalog.Open(language, folder)) return;
+        const QString section = objectName();
+        // A text that cannot be read keeps the former one.
+        const auto load = [&](const QString& key, const std::function<void(const QString&)>& set) {
+            quietStep([&] {
+                const QString text = catalog.GetText(section, key);
+                if (!text.isEmpty()) set(text);
+            });
+        };
+        load(QStringLiteral("Caption"), [&](const QString& t) { setCaption(t); });
+        const struct {
+            const char* key;
+            QString* member;
+        } messages[] = {
+            {"MsgDeleteAttribute", &MsgDeleteAttribute},
+            {"MsgNotConnected", &msgNotConnected},
+            {"MsgRemoveActivity", &MsgRemoveActivity},
+            {"MsgRemoveItem", &MsgRemoveItem},
+            {"MsgRemoveProfile", &MsgRemoveProfile},
+            {"MsgDuplicateProfile", &MsgDuplicateProfile},
+            {"MsgDuplicateProfileCaption", &MsgDuplicateProfileCaption},
+            {"MsgProfileExist", &MsgProfileExist},
+            {"MsgEditProfile", &MsgEditProfile},
+            {"MsgEditProfileCaption", &MsgEditProfileCaption},
+            {"MsgNewProfile", &MsgNewProfile},
+            {"MsgNewProfileCaption", &MsgNewProfileCaption},
+            {"MsgNotDeleteAttribute", &MsgNotDeleteAttribute},
+            {"MsgMaxAddAttributes", &MsgMaxAddAttributes},
+        };
+        for (const auto& m : messages) load(QString::fromLatin1(m.key), [&](const QString& t) { *m.member = t; });
+        for (int col = 0; col < dtAttributes->columnCount(); ++col)
+            load(QStringLiteral("dtAttributesHeading%1").arg(col),
+                 [&](const QString& t) { dtAttributes->setHeading(col, t); });
+        for (int i = 1; i <= ssTrees->count(); ++i) {
+            platform::Tab& tab = ssTrees->tab(i);
+            load(QStringLiteral("ssTreesTab") + tab.key(), [&](const QString& t) { tab.setCaption(t); });
+        }
+        ssToolTrees->setRedraw(false);
+        const auto redraw = qScopeGuard([&] { ssToolTrees->setRedraw(true); });
+        for (platform::Tool* tool : ssToolTrees->tools())
+            load(tool->id(), [&](const QString& t) { tool->setCaption(t); });
+    });
+}
+
+void frmTrees::ChangeSettings() {
+    traced("frmTrees.ChangeSettings", [&] {
+        cCustomize settings;
+        if (const std::optional<SkinColors> colors = settings.GetSkinColors()) {
+            const int text = colors->GetTextColor();
+            if (text >= 0) {
+                ssTrees->setForeColor(text);
+                dtAttributes->colors().setColor(4, text);
+            }
+            const int form = colors->GetFormBackColor();
+            if (form >= 0) {
+                platform::applyBackColor(this, form);
+                dtAttributes->colors().setColor(3, form);
+            }
+            const int panel = colors->GetPanelBackColor();
+            if (panel >= 0) {
+                ssTrees->setBackColor(panel);
+                dtAttributes->colors().setColor(3, panel);
+            }
+        }
+        settings.ApplySkinToToolbar(*ssToolTrees);
+    });
+}
+
+// ---- languages --------------------------------------------------------------------------------
+
+void frmTrees::FillLanguages() {
+    traced("frmTrees.FillLanguages", [&] {
+        const QString interfaceLanguage = cCustomize().GetCurrentLanguage();
+        QStringList ids;
+        if (!oLanguages.isNull())
+            for (const XmlNode& language : oLanguages.children(QStringLiteral("Language")))
+                if (const XmlNode id = language.child(QStringLiteral("LanguageId")); !id.isNull()) ids << id.text();
+        for (const QString& id : {ToolAttributeLanguages, ToolItemsLanguages}) {
+            platform::Tool& combo = ssToolTrees->tool(id);
+            combo.clear();
+            for (const QString& text : ids) combo.addItem(text);
+            const qsizetype match = ids.indexOf(interfaceLanguage);  // exact, as the file names it
+            if (!ids.isEmpty()) combo.setListIndex(match >= 0 ? int(match) : 0);
+        }
+    });
+}
+
+bool frmTrees::ExistThisLang(const QString& languageId) const {
+    return traced("frmTrees.ExistThisLang", [&] {
+        if (oLanguages.isNull()) return false;
+        // Compared as text rather than put into a query: the id comes from the document.
+        for (const XmlNode& language : oLanguages.children(QStringLiteral("Language")))
+            if (const XmlNode id = language.child(QStringLiteral("LanguageId"));
+                !id.isNull() && id.text() == languageId)
+                return true;
+        return false;
+    });
 }
 
 void frmTrees::InitAttributes(const XmlNode& languages, const ProcessAttributes& attributes) {
-    oLanguages = languages;
-    oAttributes = attributes;
+    traced("frmTrees.InitAttributes", [&] {
+        oLanguages = languages;
+        oAttributes = attributes;
+        lLoading = true;
+        const auto done = qScopeGuard([&] { lLoading = false; });
+        FillLanguages();
+    });
 }
 
-void frmTrees::ChangeLanguage() {
-    const std::optional<QString> caption = traced("frmTrees.ChangeLanguage", [&] { return loadText(QStringLiteral("Caption")); });
-    if (caption) setCaption(*caption);
+void frmTrees::RefreshLanguages(const XmlNode& languages) {
+    traced("frmTrees.RefreshLanguages", [&] {
+        oLanguages = languages;
+        const QString attributeLanguage = GetTextComboAttributeLanguages();
+        const QString itemsLanguage = GetTextComboItemsLanguages();
+        {
+            lLoading = true;
+            const auto done = qScopeGuard([&] { lLoading = false; });
+            FillLanguages();
+        }
+        const struct {
+            const QString& id;
+            const QString& before;
+        } combos[] = {{ToolAttributeLanguages, attributeLanguage}, {ToolItemsLanguages, itemsLanguage}};
+        for (const auto& c : combos) {
+            platform::Tool& combo = ssToolTrees->tool(c.id);
+            if (combo.listCount() == 0) continue;
+            int index = 0;
+            if (ExistThisLang(c.before))
+                for (int i = 0; i < combo.listCount(); ++i)
+                    if (combo.list(i).compare(c.before, Qt::CaseInsensitive) == 0) {
+                        index = i;
+                        break;
+                    }
+            combo.setListIndex(index);
+        }
+        ResizeColumnasAttributes();
+    });
+}
+
+QString frmTrees::GetTextComboAttributeLanguages() const { return ssToolTrees->tool(ToolAttributeLanguages).text(); }
+
+QString frmTrees::GetTextComboItemsLanguages() const { return ssToolTrees->tool(ToolItemsLanguages).text(); }
+
+void frmTrees::ResizeColumnasAttributes() {
+    traced("frmTrees.ResizeColumnasAttributes", [&] { dtAttributes->fitColumnsToContents(); });
+}
+
+// ---- nets tree --------------------------------------------------------------------------------
+
+void frmTrees::FillNets(const XmlNode& Nets, qint32 selectedNetId) {
+    traced("frmTrees.FillNets", [&] {
+        oNetsFilled = Nets;
+        tvwNets->setRedraw(false);
+        const auto redraw = qScopeGuard([&] { tvwNets->setRedraw(true); });
+        tvwNets->clearNodes();
+        if (!Nets.isNull())
+            for (const XmlNode& net : Nets.children(QStringLiteral("Net"))) {
+                if (netNumber(net, "NetParentId") != 0) continue;
+                const qint32 id = netNumber(net, "NetId");
+                platform::TreeNode node =
+                    tvwNets->addNode(tvwNets->root(), General::MakeDocKey(id), netLabel(net), QStringLiteral("NET"));
+                FillSubNets(Nets, id, 1);
+                node.setExpanded(true);
+                break;
+            }
+        if (selectedNetId >= 0) {
+            nActualNetId = -1;  // the tree is new: no node is bold yet
+            SelectNet(selectedNetId);
+        }
+    });
+}
+
+void frmTrees::FillSubNets(const XmlNode& nets, qint32 parentNetId, int depth) {
+    if (depth > MaxNetDepth) return;
+    for (const XmlNode& net : nets.children(QStringLiteral("Net"))) {
+        if (netNumber(net, "NetParentId") != parentNetId) continue;
+        const qint32 id = netNumber(net, "NetId");
+        const QString key = General::MakeDocKey(id);
+        if (id == parentNetId || tvwNets->exists(key)) continue;  // a damaged tree of parents
+        tvwNets->addNode(tvwNets->node(General::MakeDocKey(parentNetId)), key, netLabel(net), QStringLiteral("NET"));
+        FillSubNets(nets, id, depth + 1);
+    }
+}
+
+void frmTrees::SelectNet(qint32 NetId) {
+    traced("frmTrees.SelectNet", [&] {
+        if (platform::TreeNode former = tvwNets->findNode(General::MakeDocKey(nActualNetId)); former.isValid())
+            former.setBold(false);
+        if (platform::TreeNode node = tvwNets->findNode(General::MakeDocKey(NetId)); node.isValid()) {
+            node.setBold(true);
+            node.setExpanded(true);
+        }
+        nActualNetId = NetId;
+    });
+}
+
+void frmTrees::ChangeNetSelected() {
+    traced("frmTrees.ChangeNet", [&] {
+        const platform::TreeNode node = tvwNets->selectedNode();
+        if (!node.isValid()) return;
+        const qint32 netId = General::GetIdNumber(node.key());
+        raise([&] { Q_EMIT ChangeNet(netId); });
+        SelectNet(netId);
+    });
+}
+
+void frmTrees::ExpandNets() {
+    traced("frmTrees.ExpandNets", [&] { tvwNets->setAllExpanded(true); });
+}
+
+void frmTrees::CollapseNets() {
+    traced("frmTrees.CollapseNets", [&] { tvwNets->setAllExpanded(false); });
+}
+
+void frmTrees::GoToNet() {
+    traced("frmTrees.GoToNet", [&] { ChangeNetSelected(); });
+}
+
+void frmTrees::tvwNets_DblClick() {
+    try {
+        ChangeNetSelected();
+    } catch (const Failure& f) {
+        General::ReportError(f, QStringLiteral("frmTrees.tvwNets_DblClick"), Caption());
+    }
+}
+
+void frmTrees::tvwNets_KeyPress(int* KeyAscii) {
+    if (!KeyAscii || *KeyAscii != 13) return;
+    *KeyAscii = 0;
+    try {
+        ChangeNetSelected();
+    } catch (const Failure& f) {
+        General::ReportError(f, QStringLiteral("frmTrees.tvwNets_KeyPress"), Caption());
+    }
+}
+
+// ---- toolbar, tabs, activation ----------------------------------------------------------------
+
+void frmTrees::ssToolTrees_ToolClick(platform::Tool* tool) {
+    if (!tool) return;
+    const QString id = tool->id();
+    lChanged = true;
+    try {
+        if (id == QLatin1String("ID_Expand"))
+            ExpandNets();
+        else if (id == QLatin1String("ID_Collapse"))
+            CollapseNets();
+        else if (id == QLatin1String("ID_Go"))
+            GoToNet();
+        // The attribute and profile tools come with their editors.
+    } catch (const Failure& f) {
+        General::ReportError(f, QStringLiteral("frmTrees.ssToolTrees_ToolClick"), Caption());
+    }
+    static const QStringList profileTools = {QStringLiteral("ID_NewProfile"), QStringLiteral("ID_EditProfile"),
+                                             QStringLiteral("ID_DeleteProfile"), QStringLiteral("ID_DuplicateProfile"),
+                                             QStringLiteral("ID_Profile_Server")};
+    try {
+        if (profileTools.contains(id)) raise([&] { Q_EMIT RecargarPerfilesComboMenu(); });
+        raise([&] { Q_EMIT InformarCambio(true); });
+    } catch (const Failure& f) {
+        General::ReportError(f, QStringLiteral("frmTrees.ssToolTrees_ToolClick"), Caption());
+    }
+}
+
+void frmTrees::ssToolTrees_CtlClick(platform::Tool* tool) {
+    if (!tool || lLoading) return;
+    lChanged = true;
+    // The descriptions in the chosen language come with the attributes table and the menus.
+}
+
+void frmTrees::ssTrees_TabClick() {
+    const platform::Tab* tab = ssTrees->selectedTab();
+    if (!tab) return;
+    const QString key = tab->key();
+    quietStep([&] {
+        ssToolTrees->setRedraw(false);
+        const auto redraw = qScopeGuard([&] { ssToolTrees->setRedraw(true); });
+        ssToolTrees->band(QStringLiteral("Nets")).setVisible(key == TabNets);
+        ssToolTrees->band(QStringLiteral("Attributes")).setVisible(key == TabAttributes);
+        ssToolTrees->band(QStringLiteral("Profiles")).setVisible(key == TabProfiles);
+        ssToolTrees->band(QStringLiteral("MenuItems")).setVisible(key == TabProfiles);
+    });
+}
+
+void frmTrees::Form_Deactivate() {
+    const bool changed = lChanged;
+    quietStep([&] { raise([&] { Q_EMIT InformarCambio(changed); }); });
 }
