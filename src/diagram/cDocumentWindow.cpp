@@ -346,6 +346,34 @@ void cDocument::ofrmDocument_ShowForm(const QString& panelKey) {
     });
 }
 
+void cDocument::ofrmDocument_ClickAttribute(const XmlNode& documentation, const XmlNode& extendedDocumentation,
+                                            const QString& caption) {
+    reported("cDocument.ofrmDocument_ClickAttribute",
+             [&] { LoadDocumentationToForm(documentation, caption, -1, -1, extendedDocumentation); });
+}
+
+void cDocument::ofrmDocument_ClickProfile(const XmlNode& documentation, const XmlNode& extendedDocumentation,
+                                          const QString& caption) {
+    reported("cDocument.ofrmDocument_ClickProfile",
+             [&] { LoadDocumentationToForm(documentation, caption, -1, -1, extendedDocumentation); });
+}
+
+void cDocument::ofrmDocument_ActualizarAtributos(const XmlNode& attributes) {
+    traced("cDocument.ofrmDocument_ActualizarAtributos", [&] {
+        XmlNode process = mDomDefinition.selectSingleNode(QStringLiteral("//BPDefinition/DazuvaBPEngine/BusinessProcess"));
+        if (process.isNull())
+            throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document holds no process definition"));
+        // The panel works on the document's own element: then there is nothing to put in its place.
+        if (attributes != process.child(QStringLiteral("Attributes"))) {
+            if (XmlNode old = process.child(QStringLiteral("Attributes")); !old.isNull()) process.removeChild(old);
+            XmlNode node = attributes;
+            process.appendChild(node);
+        }
+        // Without the mark a change made in the panel would be lost on closing.
+        mChanged = true;
+    });
+}
+
 void cDocument::ofrmDocument_InformarCambio(bool changed) {
     if (!changed) return;
     // A change made in a panel cannot be undone step by step: the history starts again.

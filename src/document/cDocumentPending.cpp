@@ -52,11 +52,8 @@ void cDocument::Buscar(const QString& pActId, qint32 pNetId) { PENDING("Buscar")
 void cDocument::AddFlow_Error() { PENDING("AddFlow_Error"); }
 void cDocument::ofrmDocument_GoToActivity(qint32 pNetId, qint32 entityId) { PENDING("ofrmDocument_GoToActivity"); }
 void cDocument::ofrmDocument_AssignActivity() { PENDING("ofrmDocument_AssignActivity"); }
-void cDocument::ofrmDocument_ClickAttribute(const XmlNode& documentation, const XmlNode& extendedDocumentation, const QString& caption) { PENDING("ofrmDocument_ClickAttribute"); }
-void cDocument::ofrmDocument_ClickProfile(const XmlNode& documentation, const XmlNode& extendedDocumentation, const QString& caption) { PENDING("ofrmDocument_ClickProfile"); }
 void cDocument::ofrmDocument_ChangeDocToEntity(qint32 pNetId, const XmlNode& pDoc) { PENDING("ofrmDocument_ChangeDocToEntity"); }
 void cDocument::ofrmDocument_ChangeDocToSubNet(qint32 pSubNetId, const XmlNode& pDoc) { PENDING("ofrmDocument_ChangeDocToSubNet"); }
-void cDocument::ofrmDocument_ActualizarAtributos(const XmlNode& attributes) { PENDING("ofrmDocument_ActualizarAtributos"); }
 void cDocument::ofrmDocument_ActualizarPerfiles(const XmlNode& profiles) { PENDING("ofrmDocument_ActualizarPerfiles"); }
 void cDocument::ofrmDocument_ActualizarTareas(const XmlNode& NodeTareas) { PENDING("ofrmDocument_ActualizarTareas"); }
 void cDocument::ofrmDocument_GrabarDescripcionActividadenTrees(const QString& PrfId, const QString& key, const QString& LanguageId, const QString& text) { PENDING("ofrmDocument_GrabarDescripcionActividadenTrees"); }

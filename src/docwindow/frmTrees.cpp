@@ -1,7 +1,9 @@
 #include "docwindow/frmTrees.h"
 
+#include "base/UiServices.h"
 #include "core/General.h"
 #include "platform/LanguageCatalog.h"
+#include "platform/XmlTemplates.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ControlSupport.h"
 #include "platform/controls/DataTable.h"
@@ -92,6 +94,10 @@ frmTrees::frmTrees(QWidget* parent)
     connect(ssToolTrees, &platform::ToolBarControl::ctlClick, this, &frmTrees::ssToolTrees_CtlClick);
     connect(ssTrees, &platform::TabControl::tabClick, this, [this] { ssTrees_TabClick(); });
     connect(tvwNets, &platform::TreeControl::dblClick, this, &frmTrees::tvwNets_DblClick);
+    connect(dtAttributes, &platform::DataTable::rowSel, this, &frmTrees::dtAttributes_RowSel);
+    connect(dtAttributes, &platform::DataTable::keyDown, this, [this](int* code, int) { dtAttributes_KeyDown(code); });
+    connect(dtAttributes, &platform::DataTable::lfDblClick, this,
+            [this](int, int row, int, int, int) { dtAttributes_LfDblClick(row); });
     connect(tvwNets, &platform::TreeControl::keyPress, this, &frmTrees::tvwNets_KeyPress);
     connect(this, &PanelForm::Activate, this, &frmTrees::Form_Activate);
     connect(this, &PanelForm::Deactivate, this, &frmTrees::Form_Deactivate);
@@ -232,6 +238,7 @@ void frmTrees::InitAttributes(const XmlNode& languages, const ProcessAttributes&
         lLoading = true;
         const auto done = qScopeGuard([&] { lLoading = false; });
         FillLanguages();
+        FillAttributes();
     });
 }
 
@@ -362,6 +369,135 @@ void frmTrees::tvwNets_KeyPress(int* KeyAscii) {
     }
 }
 
+// ---- attributes -----------------------------------------------------------------------------
+
+namespace {
+// Attributes every process keeps for the server's own use: never listed, so never edited here.
+bool reservedAttribute(const QString& atrId) {
+    return atrId == QLatin1String("DataFilesUpload") || atrId == QLatin1String("PathFilesUpload") ||
+           atrId == QLatin1String("ReturnData");
+}
+}  // namespace
+
+void frmTrees::FillAttributes() {
+    traced("frmTrees.FillAttributes", [&] {
+        const QString language = GetTextComboAttributeLanguages();
+        dtAttributes->removeAllRows();
+        dtAttributes->setRedraw(false);
+        const auto redraw = qScopeGuard([&] { dtAttributes->setRedraw(true); });
+        for (const ProcessAttribute& attribute : oAttributes.GetList()) {
+            const QString atrId = attribute.GetAtrId();
+            if (reservedAttribute(atrId)) continue;
+            const int row = dtAttributes->addRow();
+            dtAttributes->setValue(row, 0, atrId);
+            dtAttributes->setPicture(row, 0, QStringLiteral("ATR"), platform::PicturePlacement::BesideValue);
+            dtAttributes->setValue(row, 1, attribute.GetDescription(language));
+        }
+        ResizeColumnasAttributes();
+    });
+}
+
+void frmTrees::ChangeAttributeDescriptionLanguage() {
+    traced("frmTrees.ChangeAttributeDescriptionLanguage", [&] {
+        dtAttributes->setRedraw(false);
+        const auto redraw = qScopeGuard([&] { dtAttributes->setRedraw(true); });
+        const QString language = GetTextComboAttributeLanguages();
+        for (int row = 0; row < dtAttributes->rowCount(); ++row)
+            dtAttributes->setValue(row, 1, oAttributes.Item(dtAttributes->text(row, 0)).GetDescription(language));
+        ResizeColumnasAttributes();
+    });
+}
+
+void frmTrees::EditAttribute() {
+    // The attribute dialog comes with its own work: until then nothing opens.
+    lChanged = true;
+}
+
+void frmTrees::NewAttribute() {
+    // The attribute dialog comes with its own work: until then nothing opens.
+    lChanged = true;
+}
+
+void frmTrees::DeleteAttribute() {
+    traced("frmTrees.DeleteAttribute", [&] {
+        const auto changed = qScopeGuard([&] { lChanged = true; });
+        const int row = dtAttributes->nextSelectedRow(-1);
+        if (row < 0) return;
+        const QString atrId = dtAttributes->text(row, 0);
+        if (!BorroAtributo(atrId)) {
+            ui().message({MsgNotDeleteAttribute, Caption(), MsgIcon::Information, MsgButtons::Ok});
+            return;
+        }
+        MessageRequest question{MsgDeleteAttribute + QStringLiteral(" '") + atrId + QStringLiteral("'?"), Caption(),
+                                MsgIcon::Question, MsgButtons::YesNo};
+        question.defaultButton = 1;  // No
+        if (ui().message(question) != MsgResult::Yes) return;
+        if (!oAttributes.Remove(atrId)) return;
+        const XmlNode attributes = oAttributes.GetXml(false);
+        raise([&] { Q_EMIT ActualizarAtributos(attributes); });
+        dtAttributes->removeRow(row);
+        if (dtAttributes->rowCount() == 0) raise([&] { Q_EMIT DoClickClearDocumentation(); });
+    });
+}
+
+bool frmTrees::BorroAtributo(const QString& AtrId) const {
+    return traced("frmTrees.BorroAtributo", [&] {
+        const cCustomize settings;
+        const QString text = XmlTemplates().GetTemplateText(settings.GetDocumentTemplateName());
+        XmlDocument templateDoc;
+        if (!templateDoc.loadText(text)) return true;  // a template that does not parse defines nothing
+        // The id comes from the document: compared as text, never put into the query.
+        for (const XmlNode& attribute : templateDoc.selectNodes(
+                 QStringLiteral("BPDefinition/DazuvaBPEngine/BusinessProcess/Attributes/Attribute")))
+            if (const XmlNode id = attribute.child(QStringLiteral("AtrId")); !id.isNull() && id.text() == AtrId)
+                return false;
+        return true;
+    });
+}
+
+void frmTrees::dtAttributes_RowSel(int row) {
+    if (lLoading || row < 0) return;
+    try {
+        const QString atrId = dtAttributes->text(row, 0);
+        ProcessAttribute attribute = oAttributes.Item(atrId);
+        const XmlNode documentation = attribute.GetDocumentation();
+        const XmlNode extended = attribute.GetExtendedDocumentation();
+        raise([&] {
+            Q_EMIT ClickAttribute(documentation, extended, QStringLiteral("Attribute (") + atrId + QLatin1Char(')'));
+        });
+    } catch (const Failure& f) {
+        General::ReportError(f, QStringLiteral("frmTrees.dtAttributes_RowSel"), Caption());
+    }
+}
+
+void frmTrees::dtAttributes_KeyDown(int* KeyCode) {
+    if (!KeyCode || dtAttributes->nextSelectedRow(-1) < 0) return;
+    try {
+        switch (*KeyCode) {
+        case 13:
+            EditAttribute();
+            break;
+        case 45:
+            NewAttribute();
+            break;
+        case 46:
+            DeleteAttribute();
+            break;
+        default:
+            return;
+        }
+        lChanged = true;
+    } catch (const Failure& f) {
+        General::ReportError(f, QStringLiteral("frmTrees.dtAttributes_KeyDown"), Caption());
+    }
+}
+
+void frmTrees::dtAttributes_LfDblClick(int row) {
+    if (row < 0) return;
+    lChanged = true;
+    EditAttribute();
+}
+
 // ---- toolbar, tabs, activation ----------------------------------------------------------------
 
 void frmTrees::ssToolTrees_ToolClick(platform::Tool* tool) {
@@ -375,7 +511,13 @@ void frmTrees::ssToolTrees_ToolClick(platform::Tool* tool) {
             CollapseNets();
         else if (id == QLatin1String("ID_Go"))
             GoToNet();
-        // The attribute and profile tools come with their editors.
+        else if (id == QLatin1String("ID_EditAttribute"))
+            EditAttribute();
+        else if (id == QLatin1String("ID_DeleteAttribute"))
+            DeleteAttribute();
+        else if (id == QLatin1String("ID_NewAttribute"))
+            NewAttribute();
+        // The profile tools come with the profiles and their menus.
     } catch (const Failure& f) {
         General::ReportError(f, QStringLiteral("frmTrees.ssToolTrees_ToolClick"), Caption());
     }
@@ -393,7 +535,12 @@ void frmTrees::ssToolTrees_ToolClick(platform::Tool* tool) {
 void frmTrees::ssToolTrees_CtlClick(platform::Tool* tool) {
     if (!tool || lLoading) return;
     lChanged = true;
-    // The descriptions in the chosen language come with the attributes table and the menus.
+    try {
+        if (tool->id() == ToolAttributeLanguages) ChangeAttributeDescriptionLanguage();
+        // The menu items' language comes with the menus.
+    } catch (const Failure& f) {
+        General::ReportError(f, QStringLiteral("frmTrees.ssToolTrees_CtlClick"), Caption());
+    }
 }
 
 void frmTrees::ssTrees_TabClick() {

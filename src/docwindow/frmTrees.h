@@ -104,6 +104,18 @@ private:
     void CollapseNets();
     void GoToNet();
 
+    // ---- attributes
+    void FillAttributes();
+    void ChangeAttributeDescriptionLanguage();
+    void EditAttribute();
+    void NewAttribute();
+    void DeleteAttribute();
+    // True when the new-document template does not define the attribute.
+    bool BorroAtributo(const QString& AtrId) const;
+    void dtAttributes_RowSel(int row);
+    void dtAttributes_KeyDown(int* KeyCode);
+    void dtAttributes_LfDblClick(int row);
+
     void ssToolTrees_ToolClick(platform::Tool* tool);
     void ssToolTrees_CtlClick(platform::Tool* tool);
     void ssTrees_TabClick();

@@ -109,3 +109,95 @@ TEST_F(TreePanelTest, EveryTextOfThePanelFollowsTheInterfaceLanguage) {
     EXPECT_EQ(trees.GetTextComboAttributeLanguages(), QStringLiteral("English"));
     EXPECT_EQ(trees.GetTextComboItemsLanguages(), QStringLiteral("English"));
 }
+
+namespace {
+QString attributeXml(const QString& id, const QString& english, const QString& spanish) {
+    const auto language = [](const QString& lang, const QString& text, int isDefault) {
+        return QStringLiteral(
+                   "<Language><LanguageId><![CDATA[%1]]></LanguageId><Description><![CDATA[%2]]>"
+                   "</Description><Default>%3</Default></Language>")
+            .arg(lang, text)
+            .arg(isDefault);
+    };
+    return QStringLiteral(
+               "<Attribute><AtrId><![CDATA[%1]]></AtrId><Description><Languages>%2%3</Languages>"
+               "</Description><AtrDataType>0</AtrDataType><SaveLog>0</SaveLog><VisibleFilterInbox>0"
+               "</VisibleFilterInbox><InitialValue/><ExtendedValue/><FileName/><ContentType/>"
+               "<Documentation><Languages/></Documentation><ExtendedDocumentation/>"
+               "<ExtendedPropertyValues/></Attribute>")
+        .arg(id, language(QStringLiteral("English"), english, 1), language(QStringLiteral("Spanish"), spanish, 0));
+}
+}  // namespace
+
+TEST_F(TreePanelTest, TheAttributesTableListsShowsInEitherLanguageAndDeletesWhatTheUserConfirms) {
+    start();
+    QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(sample.readAll());
+    // Two attributes of the user before the three the server keeps, and a second language.
+    ASSERT_TRUE(text.contains(QLatin1String("<Attributes><Attribute>")));
+    text.replace(
+        QLatin1String("<Attributes><Attribute>"),
+        QStringLiteral("<Attributes>") +
+            attributeXml(QStringLiteral("Amount"), QStringLiteral("Order amount"), QStringLiteral("Importe")) +
+            attributeXml(QStringLiteral("returndata"), QStringLiteral("Lower case"), QStringLiteral("Minúsculas")) +
+            QStringLiteral("<Attribute>"));
+    text.replace(QLatin1String("<Default>1</Default></Language></Languages><Panels>"),
+                 QLatin1String("<Default>1</Default></Language><Language><LanguageId><![CDATA[Spanish]]></LanguageId>"
+                               "<Default>0</Default></Language></Languages><Panels>"));
+    const QString path = writeFile(QStringLiteral("docs/Attributes.qmf"), text.toUtf8());
+    openThroughDialog(path);
+    ASSERT_EQ(app().Documents.Count(), 1);
+    cDocument& doc = *app().ActiveDocument();
+    frmTrees& trees = panel(doc);
+    platform::DataTable& table = trees.attributesTable();
+    QTabBar* bar = trees.tabs().tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+
+    const auto rows = [&] {
+        QStringList shown;
+        for (int r = 0; r < table.rowCount(); ++r) shown << table.text(r, 0) + QLatin1Char('=') + table.text(r, 1);
+        return shown;
+    };
+    // The reserved attributes have no row; the same name in other letters has one.
+    EXPECT_EQ(rows(), (QStringList{"Amount=Order amount", "returndata=Lower case"}));
+
+    // Choosing Spanish in the language combo rewrites the descriptions only.
+    platform::Tool& languages = trees.toolbar().tool(QStringLiteral("ID_AttributeLanguages"));
+    ASSERT_EQ(languages.listCount(), 2);
+    languages.setListIndex(1);
+    EXPECT_EQ(rows(), (QStringList{"Amount=Importe", "returndata=Minúsculas"}));
+
+    // Delete asks first; No keeps the attribute.
+    const auto pressDelete = [&](int row, MsgResult answer) {
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.cellRect(row, 1).center());
+        driver->answerMessage(answer);
+        QTest::keyClick(&table, Qt::Key_Delete);
+    };
+    pressDelete(1, MsgResult::No);
+    EXPECT_EQ(rows().size(), 2);
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_TRUE(driver->messages().back().message.text.contains(QLatin1String("'returndata'")));
+
+    pressDelete(1, MsgResult::Yes);
+    EXPECT_EQ(rows(), QStringList{"Amount=Importe"});
+    EXPECT_TRUE(doc.IsChanged());
+    const auto stored = [](const XmlDocument& definition) {
+        QStringList ids;
+        for (const XmlNode& id : definition.selectNodes(
+                 QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Attributes/Attribute/AtrId")))
+            ids << id.text();
+        return ids;
+    };
+    EXPECT_EQ(stored(doc.Definition()), (QStringList{"Amount", "DataFilesUpload", "PathFilesUpload", "ReturnData"}));
+
+    // Saved and opened again, the attribute stays deleted.
+    click(QStringLiteral("ID_Save"));
+    EXPECT_FALSE(doc.IsChanged());
+    closeActive();
+    openThroughDialog(path);
+    ASSERT_EQ(app().Documents.Count(), 1);
+    EXPECT_EQ(stored(app().ActiveDocument()->Definition()),
+              (QStringList{"Amount", "DataFilesUpload", "PathFilesUpload", "ReturnData"}));
+    EXPECT_EQ(driver->messages().size(), 2);  // the two questions, no error
+}
