@@ -366,6 +366,7 @@ public:
     void ofrmDocument_ShowForm(const QString& panelKey);
     void ofrmDocument_InformarCambio(bool changed);
     void ofrmDocument_RecargarPerfilesComboMenu();
+    void replaceProcessPart(const QString& name, const XmlNode& part);
     void ofrmEditExpActivity_UpdateProfiles();
     void ofrmEditOrgFrame_UpdateProfiles();
 

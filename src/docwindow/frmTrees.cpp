@@ -2,6 +2,7 @@
 
 #include "base/UiServices.h"
 #include "core/General.h"
+#include "core/GeneralDialogs.h"
 #include "platform/LanguageCatalog.h"
 #include "platform/XmlTemplates.h"
 #include "platform/cCustomize.h"
@@ -12,6 +13,7 @@
 #include "platform/controls/TreeView.h"
 #include "platform/controls/TreeViewX.h"
 
+#include <QCursor>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -94,6 +96,16 @@ frmTrees::frmTrees(QWidget* parent)
     connect(ssToolTrees, &platform::ToolBarControl::ctlClick, this, &frmTrees::ssToolTrees_CtlClick);
     connect(ssTrees, &platform::TabControl::tabClick, this, [this] { ssTrees_TabClick(); });
     connect(tvwNets, &platform::TreeControl::dblClick, this, &frmTrees::tvwNets_DblClick);
+    connect(TreeProfile, &platform::TreeViewX::afterSelChange, this,
+            [this] { quietStep([&] { ToolbarChangeStatus(); }); });
+    connect(TreeProfile, &platform::TreeViewX::rButtonUp, this, [this](platform::TreeNode node, int, int) {
+        if (lAssignMode || !node.isValid()) return;
+        quietStep([&] {
+            node.select();
+            ToolbarChangeStatus();
+            ssToolTrees->popupMenu(QStringLiteral("ID_Items"), QCursor::pos());
+        });
+    });
     connect(dtAttributes, &platform::DataTable::rowSel, this, &frmTrees::dtAttributes_RowSel);
     connect(dtAttributes, &platform::DataTable::keyDown, this, [this](int* code, int) { dtAttributes_KeyDown(code); });
     connect(dtAttributes, &platform::DataTable::lfDblClick, this,
@@ -369,6 +381,351 @@ void frmTrees::tvwNets_KeyPress(int* KeyAscii) {
     }
 }
 
+// ---- profiles and their menus -----------------------------------------------------------------
+
+namespace {
+const QString ToolProfiles = QStringLiteral("ID_Profiles");
+const QString KindMenuItem = QStringLiteral("MenuItem");
+const QString KindAppNet = QStringLiteral("AppNet");
+bool activityKind(const QString& kind) {
+    return kind == QLatin1String("Activity") || kind == QLatin1String("Initial_Activity") ||
+           kind == QLatin1String("External_Process");
+}
+// Names typed for a profile: ASCII letters and digits.
+const QString NameCharacters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+QString cleanName(const QString& typed) {
+    QString name;
+    for (const QChar c : typed)
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) name += c;
+    return name;
+}
+bool sameName(const QString& a, const QString& b) { return a.trimmed().toUpper() == b.trimmed().toUpper(); }
+}  // namespace
+
+void frmTrees::FillProfiles(const ProcessProfiles& profiles) {
+    traced("frmTrees.FillProfiles", [&] {
+        oProfiles = profiles;
+        platform::Tool& combo = ssToolTrees->tool(ToolProfiles);
+        {
+            lLoading = true;
+            const auto done = qScopeGuard([&] { lLoading = false; });
+            combo.clear();
+            for (const ProcessProfile& profile : oProfiles.GetList()) combo.addItem(profile.GetName());
+        }
+        if (combo.listCount() > 0)
+            combo.setListIndex(0);  // handled as the user's choice
+        else {
+            oActualProfile.reset();
+            TreeProfile->clearNodes();
+        }
+        ToolbarChangeStatus();
+    });
+}
+
+void frmTrees::ChooseProfile() {
+    platform::Tool& combo = ssToolTrees->tool(ToolProfiles);
+    const auto reportHere = [&](const char* what, const std::function<void()>& body) {
+        try {
+            body();
+        } catch (const Failure& f) {
+            General::ReportError(f, QStringLiteral("frmTrees.ssToolTrees_CtlClick ") + QLatin1String(what), Caption());
+        }
+    };
+    reportHere("profile", [&] {
+        if (combo.listIndex() >= 0)
+            oActualProfile = oProfiles.Item(combo.text());
+        else
+            oActualProfile.reset();
+    });
+    reportHere("menu", [&] {
+        TreeProfile->setRedraw(false);
+        const auto redraw = qScopeGuard([&] { TreeProfile->setRedraw(true); });
+        FillMenuItems();
+    });
+    reportHere("language", [&] {
+        platform::Tool& items = ssToolTrees->tool(ToolItemsLanguages);
+        const QString language = GetDefaultLangForItems();
+        if (language.isEmpty()) {
+            if (items.listCount() > 0) items.setListIndex(0);
+            return;
+        }
+        for (int i = 0; i < items.listCount(); ++i)
+            if (items.list(i) == language) {
+                items.setListIndex(i);
+                break;
+            }
+    });
+    reportHere("documentation", [&] { DocProfile(); });
+}
+
+void frmTrees::FillMenuItems() {
+    traced("frmTrees.FillMenuItems", [&] {
+        TreeProfile->clearNodes();
+        if (oActualProfile) {
+            const QString language = GetTextComboItemsLanguages();
+            for (const ProfileMenuItem& item : oActualProfile->GetMenu().GetList()) {
+                const QString kind = item.GetType();
+                if (kind != KindMenuItem && kind != KindAppNet && !activityKind(kind)) continue;
+                platform::TreeNode node =
+                    TreeProfile->addNode(TreeProfile->root(), item.GetKey(), MenuItemLabel(item, language),
+                                         kind == KindMenuItem ? QString() : kind);
+                node.setTag(kind);
+                if (kind == KindMenuItem)
+                    FillSubMenuItems(item, node);
+                else
+                    FillFunctions(item, node);
+            }
+        }
+        ToolbarChangeStatus();
+    });
+}
+
+void frmTrees::FillSubMenuItems(const ProfileMenuItem& parentItem, platform::TreeNode& parentNode) {
+    // A menu is as deep as the user made it; the walk keeps its own list of what is left.
+    struct Pending {
+        ProfileMenuItem item;
+        platform::TreeNode node;
+    };
+    std::vector<Pending> pending{{parentItem, parentNode}};
+    const QString language = GetTextComboItemsLanguages();
+    while (!pending.empty()) {
+        Pending next = pending.back();
+        pending.pop_back();
+        if (!next.item.HasSubItems()) continue;
+        for (const ProfileMenuItem& item : next.item.GetSubMenu().GetList()) {
+            const QString kind = item.GetType();
+            if (kind != KindMenuItem && kind != KindAppNet && !activityKind(kind)) continue;
+            if (TreeProfile->exists(item.GetKey())) continue;  // a damaged menu that holds a key twice
+            platform::TreeNode node = TreeProfile->addNode(next.node, item.GetKey(), MenuItemLabel(item, language),
+                                                           kind == KindMenuItem ? QString() : kind);
+            node.setTag(kind);
+            if (kind == KindMenuItem)
+                pending.push_back({item, node});
+            else
+                FillFunctions(item, node);
+        }
+    }
+}
+
+void frmTrees::FillFunctions(const ProfileMenuItem& item, platform::TreeNode& node) {
+    traced("frmTrees.FillFunctions", [&] {
+        if (!item.HasFunctions()) return;
+        for (const MenuItemFunction& function : item.GetFunctions().GetList()) {
+            const bool isDefault = function.IsDefault() == 1;
+            platform::TreeNode child =
+                TreeProfile->addNode(node, QString(), function.GetDescription(),
+                                     isDefault ? QStringLiteral("FunctionDefault") : QStringLiteral("Function"));
+            child.setTag(QStringLiteral("Function"));
+            child.setData(function.GetId());
+            if (isDefault) child.setBold(true);
+        }
+    });
+}
+
+QString frmTrees::MenuItemLabel(const ProfileMenuItem& item, const QString& languageId) const {
+    const QString text = item.GetDescriptionText(languageId);
+    if (!activityKind(item.GetType())) return text;
+    const qint32 actId = item.GetActId();
+    return text + QStringLiteral(" // ") + QString::number(actId) + QStringLiteral(" - ") +
+           GetDescriptionFromActivity(actId, languageId);
+}
+
+void frmTrees::ChangeMenuItemsDecriptionLanguage() {
+    traced("frmTrees.ChangeMenuItemsDecriptionLanguage", [&] {
+        if (!oActualProfile) return;
+        const QString language = GetTextComboItemsLanguages();
+        for (platform::TreeNode node = TreeProfile->root().firstChild(); node.isValid();
+             node = node.nextInTreeOrder()) {
+            const QString kind = node.tag();
+            if (kind != KindMenuItem && kind != KindAppNet && !activityKind(kind)) continue;
+            node.setText(MenuItemLabel(oActualProfile->GetMenuItem(node.key()), language));
+        }
+    });
+}
+
+void frmTrees::ToolbarChangeStatus() {
+    traced("frmTrees.ToolbarChangeStatus", [&] {
+        ssToolTrees->setRedraw(false);
+        const auto redraw = qScopeGuard([&] { ssToolTrees->setRedraw(true); });
+        const auto enable = [&](std::initializer_list<const char*> ids, bool on) {
+            for (const char* id : ids)
+                if (platform::Tool* tool = ssToolTrees->findTool(QString::fromLatin1(id))) tool->setEnabled(on);
+        };
+        enable({"ID_NewRootMenuItem", "ID_ItemsLanguages", "ID_Items", "ID_AddItem", "ID_EditItem", "ID_DeleteItem",
+                "ID_AssignActivity", "ID_RemoveActivity", "ID_Functions", "ID_SetDefaultFunction", "ID_GoToActivity",
+                "ID_Filters"},
+               false);
+        if (!oActualProfile) return;
+        enable({"ID_NewRootMenuItem", "ID_ItemsLanguages"}, true);
+        const platform::TreeNode node = TreeProfile->selectedNode();
+        if (!node.isValid()) return;
+        const QString kind = node.tag();
+        if (activityKind(kind))
+            enable(
+                {"ID_RemoveActivity", "ID_Functions", "ID_EditItem", "ID_DeleteItem", "ID_GoToActivity", "ID_Filters"},
+                true);
+        else if (kind == QLatin1String("Function"))
+            enable({"ID_SetDefaultFunction"}, true);
+        else if (kind == KindAppNet)
+            enable({"ID_Functions", "ID_EditItem", "ID_DeleteItem"}, true);
+        else if (kind == KindMenuItem) {
+            enable({"ID_AddItem", "ID_EditItem", "ID_DeleteItem"}, true);
+            if (!oActualProfile->GetMenuItem(node.key()).HasSubItems())
+                enable({"ID_AssignActivity", "ID_Functions"}, true);
+        }
+    });
+}
+
+QString frmTrees::GetDescriptionFromActivity(qint32 ActId, const QString& LanguageId) const {
+    return traced("frmTrees.GetDescriptionFromActivity", [&]() -> QString {
+        if (NetsBP.isNull()) return {};
+        const XmlNode entity = NetsBP.selectSingleNode(QStringLiteral("Net/Entities/Entity[ActId=$act]"),
+                                                       {{QStringLiteral("act"), double(ActId)}});
+        if (entity.isNull()) return {};
+        const XmlNode description = entity.selectSingleNode(
+            QStringLiteral("Properties/Description/Languages/Language[LanguageId=$lang]/Description"),
+            {{QStringLiteral("lang"), LanguageId}});
+        return description.isNull() ? QString() : description.text();
+    });
+}
+
+QString frmTrees::GetDefaultLangForItems() const {
+    return traced("frmTrees.GetDefaultLangForItems", [&]() -> QString {
+        if (oLanguages.isNull()) return {};
+        for (const XmlNode& language : oLanguages.children(QStringLiteral("Language"))) {
+            const XmlNode isDefault = language.child(QStringLiteral("Default"));
+            if (isDefault.isNull() || isDefault.text() != QLatin1String("1")) continue;
+            const XmlNode id = language.child(QStringLiteral("LanguageId"));
+            return id.isNull() ? QString() : id.text();
+        }
+        return {};
+    });
+}
+
+void frmTrees::DocProfile() {
+    traced("frmTrees.DocProfile", [&] {
+        if (lLoading || ssToolTrees->tool(ToolProfiles).listIndex() < 0 || !oActualProfile) return;
+        const XmlNode documentation = oActualProfile->GetDocumentation();
+        const XmlNode extended = oActualProfile->GetExtendedDocumentation();
+        const QString caption = QStringLiteral("Profile (") + oActualProfile->GetName() + QLatin1Char(')');
+        raise([&] { Q_EMIT ClickProfile(documentation, extended, caption); });
+    });
+}
+
+void frmTrees::ReplaceProfileEntry(int index, const QString& name) {
+    platform::Tool& combo = ssToolTrees->tool(ToolProfiles);
+    int added = -1;
+    {
+        lLoading = true;
+        const auto done = qScopeGuard([&] { lLoading = false; });
+        if (index >= 0) combo.removeItem(index);
+        added = combo.addItem(name);
+    }
+    combo.setListIndex(added);
+}
+
+void frmTrees::NewProfile() {
+    traced("frmTrees.NewProfile", [&] {
+        QString name;
+        QString title = MsgNewProfileCaption;
+        if (!General::InputDialog(MsgNewProfile, name, title, NameCharacters)) return;
+        name = cleanName(name);
+        if (name.isEmpty()) return;
+        if (oProfiles.Exists(name)) {
+            ui().message({MsgProfileExist, MsgNewProfileCaption, MsgIcon::Information, MsgButtons::Ok});
+            return;
+        }
+        ProcessProfile profile;
+        profile.SetName(name);
+        oProfiles.Add(profile);
+        const XmlNode profiles = oProfiles.GetXml(false);
+        raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
+        ReplaceProfileEntry(-1, name);
+    });
+}
+
+void frmTrees::EditProfile() {
+    traced("frmTrees.EditProfile", [&] {
+        platform::Tool& combo = ssToolTrees->tool(ToolProfiles);
+        const int index = combo.listIndex();
+        if (index < 0) return;
+        const QString oldName = combo.list(index);
+        QString typed = oldName;
+        QString title = MsgEditProfileCaption;
+        if (!General::InputDialog(MsgEditProfile, typed, title, NameCharacters)) return;
+        const QString name = cleanName(typed);
+        if (name.isEmpty()) return;  // a profile needs a name
+        const bool caseOnly = sameName(name, oldName);
+        if (!caseOnly && oProfiles.Exists(name)) {
+            ui().message({MsgProfileExist, MsgEditProfileCaption, MsgIcon::Information, MsgButtons::Ok});
+            return;
+        }
+        ProcessProfile profile = oProfiles.Item(oldName);
+        profile.SetName(name);
+        oProfiles.Update(profile);
+        if (!caseOnly) {
+            const XmlNode profiles = oProfiles.GetXml(false);
+            raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
+        }
+        ReplaceProfileEntry(index, name);
+    });
+}
+
+void frmTrees::DuplicateProfile() {
+    traced("frmTrees.DuplicateProfile", [&] {
+        platform::Tool& combo = ssToolTrees->tool(ToolProfiles);
+        if (combo.listIndex() < 0) return;
+        const QString source = combo.text();
+        QString name;
+        QString title = MsgDuplicateProfileCaption;
+        if (!General::InputDialog(MsgDuplicateProfile, name, title,
+                                  QStringLiteral("ABCDEFGHIJKLMNÑOPQRSTUVWXYZabcdefghijklmnñopqrstuvwxyz0123456789")))
+            return;
+        name = name.trimmed();
+        if (name.isEmpty() || sameName(name, source)) return;
+        if (oProfiles.Exists(name)) {
+            ui().message({MsgProfileExist, MsgDuplicateProfileCaption, MsgIcon::Information, MsgButtons::Ok});
+            return;
+        }
+        ProcessProfile copy;
+        XmlNode sourceXml = oProfiles.Item(source).GetXml(true).cloneNode(true);
+        copy.LoadXml(sourceXml);
+        copy.SetName(name);
+        oProfiles.Add(copy);
+        const XmlNode profiles = oProfiles.GetXml(false);
+        raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
+        ReplaceProfileEntry(-1, name);
+    });
+}
+
+void frmTrees::DeleteProfile() {
+    traced("frmTrees.DeleteProfile", [&] {
+        platform::Tool& combo = ssToolTrees->tool(ToolProfiles);
+        const int index = combo.listIndex();
+        if (index < 0) return;
+        const QString name = combo.list(index);
+        MessageRequest question{MsgRemoveProfile + QStringLiteral(" '") + name + QStringLiteral("'?"), Caption(),
+                                MsgIcon::Question, MsgButtons::YesNo};
+        question.defaultButton = 1;  // No
+        if (ui().message(question) != MsgResult::Yes) return;
+        if (!oProfiles.Remove(name)) return;
+        const XmlNode profiles = oProfiles.GetXml(false);
+        raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
+        combo.removeItem(index);
+        if (combo.listCount() == 0) {
+            oActualProfile.reset();
+            TreeProfile->clearNodes();
+            ToolbarChangeStatus();
+        } else
+            combo.setListIndex(0);
+    });
+}
+
+void frmTrees::AgregateProfile() {
+    // Profiles come from the process server, which this program reaches only once connected.
+    ui().message({msgNotConnected, Caption(), MsgIcon::Information, MsgButtons::Ok});
+}
+
 // ---- attributes -----------------------------------------------------------------------------
 
 namespace {
@@ -517,7 +874,17 @@ void frmTrees::ssToolTrees_ToolClick(platform::Tool* tool) {
             DeleteAttribute();
         else if (id == QLatin1String("ID_NewAttribute"))
             NewAttribute();
-        // The profile tools come with the profiles and their menus.
+        else if (id == QLatin1String("ID_NewProfile"))
+            NewProfile();
+        else if (id == QLatin1String("ID_EditProfile"))
+            EditProfile();
+        else if (id == QLatin1String("ID_DeleteProfile"))
+            DeleteProfile();
+        else if (id == QLatin1String("ID_DuplicateProfile"))
+            DuplicateProfile();
+        else if (id == QLatin1String("ID_Profile_Server"))
+            AgregateProfile();
+        // The menu-item tools come with the menu editing.
     } catch (const Failure& f) {
         General::ReportError(f, QStringLiteral("frmTrees.ssToolTrees_ToolClick"), Caption());
     }
@@ -535,9 +902,13 @@ void frmTrees::ssToolTrees_ToolClick(platform::Tool* tool) {
 void frmTrees::ssToolTrees_CtlClick(platform::Tool* tool) {
     if (!tool || lLoading) return;
     lChanged = true;
+    if (tool->id() == ToolProfiles) {
+        ChooseProfile();  // reports its own failures step by step
+        return;
+    }
     try {
         if (tool->id() == ToolAttributeLanguages) ChangeAttributeDescriptionLanguage();
-        // The menu items' language comes with the menus.
+        if (tool->id() == ToolItemsLanguages) ChangeMenuItemsDecriptionLanguage();
     } catch (const Failure& f) {
         General::ReportError(f, QStringLiteral("frmTrees.ssToolTrees_CtlClick"), Caption());
     }
@@ -555,6 +926,13 @@ void frmTrees::ssTrees_TabClick() {
         ssToolTrees->band(QStringLiteral("Profiles")).setVisible(key == TabProfiles);
         ssToolTrees->band(QStringLiteral("MenuItems")).setVisible(key == TabProfiles);
     });
+    if (key == TabProfiles) {
+        try {
+            DocProfile();
+        } catch (const Failure& f) {
+            General::ReportError(f, QStringLiteral("frmTrees.ssTrees_TabClick"), Caption());
+        }
+    }
 }
 
 void frmTrees::Form_Deactivate() {

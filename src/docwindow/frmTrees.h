@@ -13,6 +13,8 @@
 #include "platform/controls/ImageList.h"
 #include "platform/processmodel/BusinessProcess.h"
 
+#include <optional>
+
 namespace platform {
 class DataTable;
 class TabControl;
@@ -20,6 +22,7 @@ class Tool;
 class ToolBarControl;
 class TreeView;
 class TreeViewX;
+class TreeNode;
 }  // namespace platform
 
 class frmTrees : public PanelForm {
@@ -51,7 +54,10 @@ public:
     void InitAttributes(const XmlNode& languages, const ProcessAttributes& attributes);
     // Keeps each language combo's choice when the document still has that language.
     void RefreshLanguages(const XmlNode& languages);
-    void FillProfiles(const ProcessProfiles& profiles) { oProfiles = profiles; }
+    // Lists the profiles in "ID_Profiles" and chooses the first.
+    void FillProfiles(const ProcessProfiles& profiles);
+    // Renames the chosen profile.
+    void EditProfile();
     // The menu trees are not built yet: nothing to rebuild after a deletion or to relabel
     // after an entity's new text.
     void RefreshMenuItemsByDelete() {}
@@ -104,6 +110,25 @@ private:
     void CollapseNets();
     void GoToNet();
 
+    // ---- profiles and their menus
+    void NewProfile();
+    void DuplicateProfile();
+    void DeleteProfile();
+    void AgregateProfile();
+    void DocProfile();
+    // The profile named in "ID_Profiles" becomes the chosen one and its menu is shown.
+    void ChooseProfile();
+    void FillMenuItems();
+    void FillSubMenuItems(const ProfileMenuItem& item, platform::TreeNode& node);
+    void FillFunctions(const ProfileMenuItem& item, platform::TreeNode& node);
+    QString MenuItemLabel(const ProfileMenuItem& item, const QString& languageId) const;
+    void ChangeMenuItemsDecriptionLanguage();
+    void ToolbarChangeStatus();
+    QString GetDescriptionFromActivity(qint32 ActId, const QString& LanguageId) const;
+    QString GetDefaultLangForItems() const;
+    // Puts a new name in place of the combo entry at index and chooses it.
+    void ReplaceProfileEntry(int index, const QString& name);
+
     // ---- attributes
     void FillAttributes();
     void ChangeAttributeDescriptionLanguage();
@@ -140,4 +165,5 @@ private:
     bool lLoading = false;
     bool lChanged = false;
     bool lAssignMode = false;
+    std::optional<ProcessProfile> oActualProfile;
 };

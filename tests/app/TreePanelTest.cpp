@@ -15,6 +15,7 @@
 #include "platform/controls/TreeView.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
 
@@ -200,4 +201,81 @@ TEST_F(TreePanelTest, TheAttributesTableListsShowsInEitherLanguageAndDeletesWhat
     EXPECT_EQ(stored(app().ActiveDocument()->Definition()),
               (QStringList{"Amount", "DataFilesUpload", "PathFilesUpload", "ReturnData"}));
     EXPECT_EQ(driver->messages().size(), 2);  // the two questions, no error
+}
+
+TEST_F(TreePanelTest, ProfilesAreCreatedCopiedRenamedAndDeletedThroughTheirTools) {
+    cDocument& doc = startWithSample();
+    frmTrees& trees = panel(doc);
+    QTabBar* bar = trees.tabs().tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    platform::Tool& combo = trees.toolbar().tool(QStringLiteral("ID_Profiles"));
+    const auto entries = [&] {
+        QStringList names;
+        for (int i = 0; i < combo.listCount(); ++i) names << combo.list(i);
+        return names;
+    };
+    const auto stored = [&] {
+        QStringList ids;
+        for (const XmlNode& id : doc.Definition().selectNodes(
+                 QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Profiles/Profile/PrfId")))
+            ids << id.text();
+        return ids;
+    };
+    // Types the name into the input dialog and confirms it.
+    const auto typeName = [&](const QString& name) {
+        driver->answerModal([name](QDialog& d) {
+            auto* box = d.findChild<QWidget*>(QStringLiteral("txtTexto"));
+            auto* ok = d.findChild<QWidget*>(QStringLiteral("cmdOk"));
+            ASSERT_TRUE(box && ok);
+            QTest::keyClicks(box, name);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+    };
+    const auto tool = [&](const char* id) { trees.toolbar().tool(QString::fromLatin1(id)).action()->trigger(); };
+    EXPECT_TRUE(entries().isEmpty());
+
+    typeName(QStringLiteral("Clerk"));
+    tool("ID_NewProfile");
+    EXPECT_EQ(entries(), QStringList{"Clerk"});
+    EXPECT_EQ(combo.text(), QStringLiteral("Clerk"));
+    EXPECT_EQ(stored(), QStringList{"Clerk"});
+    EXPECT_TRUE(doc.IsChanged());
+
+    typeName(QStringLiteral("Manager"));
+    tool("ID_DuplicateProfile");
+    EXPECT_EQ(entries(), (QStringList{"Clerk", "Manager"}));
+    EXPECT_EQ(combo.text(), QStringLiteral("Manager"));
+
+    // A name that exists is refused with a message and changes nothing.
+    typeName(QStringLiteral("clerk"));
+    driver->answerMessage(MsgResult::Ok);
+    tool("ID_DuplicateProfile");
+    EXPECT_EQ(entries(), (QStringList{"Clerk", "Manager"}));
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_EQ(driver->messages().back().message.text, trees.MsgProfileExist);
+
+    // Renaming the chosen profile replaces its entry and its stored name.
+    driver->answerModal([](QDialog& d) {
+        auto* box = d.findChild<QLineEdit*>(QStringLiteral("txtTexto"));
+        ASSERT_TRUE(box);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("Boss"));
+        QTest::mouseClick(d.findChild<QWidget*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+    });
+    tool("ID_EditProfile");
+    EXPECT_EQ(entries(), (QStringList{"Clerk", "Boss"}));
+    EXPECT_EQ(stored(), (QStringList{"Clerk", "Boss"}));
+
+    // Delete asks; Yes removes the chosen profile and chooses the first one left.
+    driver->answerMessage(MsgResult::Yes);
+    tool("ID_DeleteProfile");
+    EXPECT_EQ(entries(), QStringList{"Clerk"});
+    EXPECT_EQ(combo.text(), QStringLiteral("Clerk"));
+    EXPECT_EQ(stored(), QStringList{"Clerk"});
+
+    // The server's profiles need a connection.
+    driver->answerMessage(MsgResult::Ok);
+    tool("ID_Profile_Server");
+    EXPECT_EQ(driver->messages().back().message.text, trees.msgNotConnected);
+    EXPECT_EQ(driver->messages().size(), 3);
 }
