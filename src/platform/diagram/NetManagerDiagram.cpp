@@ -7,6 +7,7 @@
 #include "platform/diagram/NetManager.h"
 #include "platform/diagram/NetPatterns.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include <algorithm>
@@ -315,13 +316,24 @@ void NetManager::SaveDiagram(XmlNode& net, DiagramControl& diagram, const QStrin
 
 void NetManager::writeBackWhole(XmlNode& net, DiagramControl& diagram) {
     if (net.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set: no net"));
+    // The entities by id, read once: each write below may add elements, which makes the net's
+    // own index read the whole net again at its next lookup.
+    QHash<qint32, XmlNode> entities;
+    for (const XmlNode& e : entityList(net)) {
+        const qint32 id = idOr(e.raw(), "EntityId", -1);
+        if (!entities.contains(id)) entities.insert(id, e);
+    }
+    const auto entityOf = [&](const DiagramNode* node) {
+        const qint32 id = entityIdOfNode(node);
+        return id < 0 ? XmlNode() : entities.value(id);
+    };
     for (DiagramNode* node : diagram.Nodes()) {
-        const XmlNode e = entityOfNode(net, node);
+        const XmlNode e = entityOf(node);
         if (!e.isNull()) DiagramGraphic::writeNode(graphicOf(e), *node);
     }
     for (DiagramLink* link : diagram.allLinks()) {
         if (!NetFormat::isEntityKey(link->Key())) continue;
-        const XmlNode org = entityOfNode(net, link->Org());
+        const XmlNode org = entityOf(link->Org());
         if (org.isNull()) continue;
         const XmlNode l = findLink(org, NetFormat::keyId(link->Key()));
         if (!l.isNull()) DiagramGraphic::writeLink(graphicOf(l), *link);
