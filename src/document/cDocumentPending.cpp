@@ -21,10 +21,7 @@ void cDocument::ChangeEntityText(const XmlNode& texts) { PENDING("ChangeEntityTe
 void cDocument::ChangeBusinessProcesDescription(const XmlNode& description) { PENDING("ChangeBusinessProcesDescription"); }
 void cDocument::ChangeEntityPicture(const DiagramPicture& picture) { PENDING("ChangeEntityPicture"); }
 void cDocument::PutPictureDispatcher(bool withDispatchers) { PENDING("PutPictureDispatcher"); }
-void cDocument::DiagramToolClick(const QString& toolId, bool& pressed) { PENDING("DiagramToolClick"); }
-void cDocument::CreateEntityByDrawing(double x, double y, const QString& entityPatternPath) { PENDING("CreateEntityByDrawing"); }
 void cDocument::SelectAll() { PENDING("SelectAll"); }
-void cDocument::DeleteSelectedEntities() { PENDING("DeleteSelectedEntities"); }
 void cDocument::ChangeFont(const QString& fontName) { PENDING("ChangeFont"); }
 void cDocument::ChangeFontSize(qint32 size) { PENDING("ChangeFontSize"); }
 void cDocument::ChangeFontBold(bool bold) { PENDING("ChangeFontBold"); }
@@ -49,7 +46,6 @@ void cDocument::ShowEntityText(bool show) { PENDING("ShowEntityText"); }
 bool cDocument::VerificarExisteProfile(const QString& description, const QString& profileId) { PENDING("VerificarExisteProfile"); }
 void cDocument::AddRootItemFromActivity(const QString& description, const QString& profileId, qint32 actId, const QString& entityType) { PENDING("AddRootItemFromActivity"); }
 void cDocument::Buscar(const QString& pActId, qint32 pNetId) { PENDING("Buscar"); }
-void cDocument::AddFlow_Error() { PENDING("AddFlow_Error"); }
 void cDocument::ofrmDocument_GoToActivity(qint32 pNetId, qint32 entityId) { PENDING("ofrmDocument_GoToActivity"); }
 void cDocument::ofrmDocument_AssignActivity() { PENDING("ofrmDocument_AssignActivity"); }
 void cDocument::ofrmDocument_ChangeDocToEntity(qint32 pNetId, const XmlNode& pDoc) { PENDING("ofrmDocument_ChangeDocToEntity"); }
