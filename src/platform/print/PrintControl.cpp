@@ -152,13 +152,9 @@ std::unique_ptr<QPrinter> PrintControl::makePrinter() const {
 PagePlan PrintControl::plan() const {
     return traced("PrintControl.plan", [&] {
         const QRectF extent = diagramExtentTwips();
-        QSizeF paper = paperTwips_;
-        if (paper.isEmpty()) {
-            const auto printer = makePrinter();
-            paper = printer->pageLayout().fullRect(QPageLayout::Point).size() * TwipsPerPoint;
-            const_cast<PrintControl*>(this)->paperTwips_ = paper;
-        }
-        return planPages(paper, margins_, border_, extent);
+        if (paperTwips_.isEmpty())
+            paperTwips_ = makePrinter()->pageLayout().fullRect(QPageLayout::Point).size() * TwipsPerPoint;
+        return planPages(paperTwips_, margins_, border_, extent);
     });
 }
 

@@ -163,7 +163,7 @@ private:
     TextStyle headerStyle_;
     TextStyle footerStyle_;
     QColor borderColor_ = Qt::black;
-    QSizeF paperTwips_;  // of the last Render, for the preview
+    mutable QSizeF paperTwips_;  // the printer's paper, asked once per Render
     bool rendered_ = false;
     QWidget* page_;
     EventRaiser events_;
