@@ -73,6 +73,18 @@ void cApplication::buildCommandTable() {
         if (mActiveDocument) AppDocSaveAs();
     });
 
+    // Printing: the command, then a fresh undo history of the active document.
+    const auto printing = [this](void (cApplication::*command)()) {
+        return [this, command](platform::Tool&) {
+            if (!mActiveDocument) return;
+            (this->*command)();
+            historyResetWithoutNetsTest();
+        };
+    };
+    mCommands.insert(QStringLiteral("ID_PageSetup"), printing(&cApplication::PageSetup));
+    mCommands.insert(QStringLiteral("ID_PrintPreview"), printing(&cApplication::PrintPreview));
+    mCommands.insert(QStringLiteral("ID_Print"), printing(&cApplication::AppDocPrint));
+
     // Help.
     mCommands.insert(QStringLiteral("ID_About"), [](platform::Tool&) { frmAbout::Open(); });
 
