@@ -19,6 +19,9 @@ namespace fuzz {
 class AgreeingUi : public UiServices {
 public:
     MsgResult message(const MessageRequest& request) override {
+        // PROCYRA_FUZZ_VERBOSE=1 shows what a reproducer is told.
+        if (qEnvironmentVariableIntValue("PROCYRA_FUZZ_VERBOSE") == 1)
+            fprintf(stderr, "message: %s\n", qPrintable(request.text.left(300)));
         return request.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
     }
     FileDialogResult openFile(const FileDialogRequest&) override { return {}; }
@@ -37,6 +40,7 @@ public:
     bool startProgram(const QString&, const QStringList&) override { return false; }
     QDateTime now() override { return QDateTime(QDate(2026, 1, 1), QTime(0, 0)); }
     int printerCount() override { return 0; }
+    QString printOutputFile() override { return QDir::tempPath() + QStringLiteral("/procyra-fuzz-print.pdf"); }
     QString tempDir() override { return QDir::tempPath(); }
     QStringList fontFamilies() override { return {}; }
 };

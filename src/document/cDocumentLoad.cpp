@@ -114,10 +114,9 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
         if (!fromText) {
             XmlNode fileName = requireNode(mDomDefinition, QStringLiteral("/BPDefinition/Properties/FileName"));
             // A document saved here names its own path already; writing it again would be no change.
-            const XmlNode value = fileName.firstChild();
-            const bool named = value && (value.kind() == XmlNode::Kind::Text || value.kind() == XmlNode::Kind::CData) &&
-                               value.text() == pDocFileName;
-            if (!named) fileName.writeValue(pDocFileName);
+            // The whole content counts: a second text part left behind would be read as part
+            // of the path the next save writes to.
+            if (fileName.text() != pDocFileName) fileName.setCData(pDocFileName);
             mHasFile = true;
         }
 

@@ -75,7 +75,7 @@ bool cDocument::saveDocument(bool alwaysAsk, const char* procedure) {
                                                : proposedFileName(modelProcessName());
             const QString chosen = askSavePath(proposed, alwaysAsk ? msgDocSaveAsFileExist : msgDocSaveFileExist);
             if (chosen.isEmpty()) return false;
-            fileName.writeValue(chosen);
+            fileName.setCData(chosen);
             cCustomize().SetLastSaveFolder(General::GetFolderOfPath(chosen));
         }
         const QString path = fileName.text();
@@ -86,7 +86,7 @@ bool cDocument::saveDocument(bool alwaysAsk, const char* procedure) {
         // the file it really has.
         bool written = false;
         const auto restoreFileName = qScopeGuard([&] {
-            if (!written && fileName.text() != previousFileName) fileName.writeValue(previousFileName);
+            if (!written && fileName.text() != previousFileName) fileName.setCData(previousFileName);
         });
         if (isReadOnly(path)) {
             ui().message({MsgDocSaveFileReadOnly, General::ApplicationTitle(), MsgIcon::Information, MsgButtons::Ok});
