@@ -120,3 +120,22 @@ TEST(ScriptColorizer, AnUnterminatedStringIsColouredToTheEndOfItsLine) {
     const std::vector<ScriptColorizer::Span> expected = {{4, 5, Kind::String}, {11, 2, Kind::Keyword}};
     EXPECT_EQ(ScriptColorizer::spans(s), expected);
 }
+
+#include "platform/controls/RichTextBox.h"
+
+TEST(ScriptColorizer, TheRichTextBoxReadsBackTheScriptItWasGiven) {
+    const QString scripts[] = {
+        QStringLiteral("Function EvalCondition\r\n\tEvalCondition=True\r\nEnd Function"),
+        QString::fromUtf8("x = \"a {b} \\c\" ' ünïcode 日本 € \xF0\x9F\x98\x80\r\nRem done\r\n\r\nEnd If"),
+        QStringLiteral("\t\t' only a remark"),
+    };
+    for (const QString& s : scripts) {
+        platform::RichTextBox box;
+        box.setTextRtf(colorize(s));
+        EXPECT_EQ(box.text(), s) << s.toStdString();
+    }
+    // Lines broken by LF or CR alone come back broken by CR LF.
+    platform::RichTextBox box;
+    box.setTextRtf(colorize(QStringLiteral("a\nb\rc")));
+    EXPECT_EQ(box.text(), QStringLiteral("a\r\nb\r\nc"));
+}
