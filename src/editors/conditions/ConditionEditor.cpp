@@ -42,10 +42,6 @@ QPixmap flagPicture() {
     return p;
 }
 
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(FramedDialog::tw(left), FramedDialog::tw(top), FramedDialog::tw(width), FramedDialog::tw(height));
-}
-
 }  // namespace
 
 ConditionEditor::ConditionEditor(const QString& name, const QString& caption)
@@ -225,6 +221,10 @@ void ConditionEditor::runStep(const QString& handler, const std::function<void()
     step(statement, [&](const Failure& f) { report(f, handler, true); });
 }
 
+void ConditionEditor::place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(tw(left), tw(top), tw(width), tw(height));
+}
+
 QList<platform::DataTable*> ConditionEditor::attributeGrids() const { return mAttributeGrids; }
 
 ColorScheme ConditionEditor::colorScheme() {
@@ -294,15 +294,17 @@ void ConditionEditor::Form_Load() {
         log);
     {
         ScopedFlag<bool> loading(Updating, true);
-        // Without a working copy there is nothing OK could hand back.
+        // Without a working copy there is nothing to show, and nothing OK could hand back.
         if (!step(
                 [&] {
                     loadWorkingCopy();
                     mDescriptions->setLanguages(oLanguages);
                     mDescriptions->setItem(condition());
                 },
-                log))
+                log)) {
             cmdOk->setEnabled(false);
+            return;
+        }
         step(
             [&] {
                 mDescriptions->FillLanguages();
@@ -328,8 +330,6 @@ void ConditionEditor::Form_Load() {
         },
         log);
 }
-
-void ConditionEditor::resizeEvent(QResizeEvent* event) { DialogForm::resizeEvent(event); }
 
 void ConditionEditor::FillAttributes() {
     traced((objectName() + QStringLiteral(".FillAttributes")).toLatin1().constData(), [&] {

@@ -92,7 +92,6 @@ protected:
     virtual QString checkOkTitle() const { return windowTitle(); }
 
     void Form_Load() override;
-    void resizeEvent(QResizeEvent* event) override;
 
     // The syntax check of the script box with this dialog's own script control.
     bool CheckSyntax(QString& report);
@@ -100,6 +99,8 @@ protected:
     // The grids filled with the attribute panel (the state editor adds its mono-instance list).
     QList<platform::DataTable*> attributeGrids() const;
     void runStep(const QString& handler, const std::function<void()>& statement);
+    // Places a control on a tab page at the design's place and size (twips).
+    static void place(QWidget* w, int left, int top, int width, int height);
     bool Updating = false;
 
     QWidget* generalPage;

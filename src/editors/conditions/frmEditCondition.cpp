@@ -5,10 +5,6 @@
 #include <QLabel>
 
 namespace {
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(FramedDialog::tw(left), FramedDialog::tw(top), FramedDialog::tw(width), FramedDialog::tw(height));
-}
-
 platform::DataTable* attributeList(QWidget* parent, const char* name) {
     auto* grid = new platform::DataTable(parent);
     grid->setObjectName(QString::fromLatin1(name));

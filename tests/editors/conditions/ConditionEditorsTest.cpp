@@ -93,13 +93,22 @@ TEST_F(ConditionEditors, AWrongScriptIsReportedAndRefusedUntilItIsCorrected) {
         // The box counts a line break as one character.
         const QString lines = script(d)->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         script(d)->setSelStart(lines.indexOf(QStringLiteral("\nEvalCondition")));
-        script(d)->setSelText(QStringLiteral(" Then"));
+        script(d)->setFocus();
+        QTest::keyClicks(script(d), QStringLiteral(" Then"));
         driver->answerMessage(MsgResult::Ok);
         click(d, "cmdCheckSyntax");
         EXPECT_EQ(driver->messages().back().message.text, QStringLiteral("Script Ok!"));
+        // The description is typed in Spanish as well.
+        control<platform::ComboBox>(d, "cmbDescriptionLanguages")->setListIndex(1);
+        auto* description = control<platform::RichTextBox>(d, "rtfDescription");
+        EXPECT_EQ(description->text(), QString());
+        description->setFocus();
+        QTest::keyClicks(description, QStringLiteral("Aprobado"));
         click(d, "cmdOk");
     });
     EXPECT_TRUE(accepted);
+    EXPECT_EQ(conditions.Item(3).GetDescription(QStringLiteral("Spanish")), QStringLiteral("Aprobado"));
+    EXPECT_EQ(conditions.Item(3).GetDescription(QStringLiteral("English")), QStringLiteral("Approved 3"));
     EXPECT_EQ(conditions.Item(3).GetScript(),
               QStringLiteral("Function EvalCondition\r\nIf DidaDezor(\"Amount\") > \"5\" Then\r\n"
                              "EvalCondition = True\r\nEnd If\r\nEnd Function"));
@@ -217,4 +226,13 @@ TEST_F(ConditionEditors, TheDispatcherEditorHandsBackTheConditionWithItsDispatch
     EXPECT_EQ(list.Item(4).GetScript(), GoodScript);
     EXPECT_EQ(list.Item(4).GetDispatchers().Count(), 1);
     EXPECT_EQ(list.Item(4).GetDescription(QStringLiteral("Spanish")), QString()) << "languages merged in";
+}
+
+TEST_F(ConditionEditors, AnIdTheStateDoesNotHoldGivesNothingToHandBack) {
+    const QString before = conditions.GetXml().xml();
+    EXPECT_FALSE(editState(99, [&](QDialog& d) {
+        EXPECT_FALSE(control<SSCommand>(d, "cmdOk")->isEnabled());
+        click(d, "cmdCancel");
+    }));
+    EXPECT_EQ(conditions.GetXml().xml(), before);
 }
