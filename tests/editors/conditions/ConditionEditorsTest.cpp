@@ -41,6 +41,7 @@ const QString GoodScript = QStringLiteral("Function EvalCondition\r\n\tEvalCondi
 
 void click(QDialog& d, const char* button) { control<SSCommand>(d, button)->click(); }
 platform::RichTextBox* script(QDialog& d) { return control<platform::RichTextBox>(d, "rtfScript"); }
+platform::TabControl* ssTab(QDialog& d) { return control<platform::TabControl>(d, "ssTabProperties"); }
 
 class ConditionEditors : public ProcyraTest {
 protected:
@@ -235,4 +236,36 @@ TEST_F(ConditionEditors, AnIdTheStateDoesNotHoldGivesNothingToHandBack) {
         click(d, "cmdCancel");
     }));
     EXPECT_EQ(conditions.GetXml().xml(), before);
+}
+
+TEST_F(ConditionEditors, RowsAreDraggedOnlyWhereTheyBelong) {
+    editState(2, [&](QDialog& d) {
+        auto* attributesGrid = control<platform::DataTable>(d, "dtAttributes");
+        auto* all = control<platform::DataTable>(d, "dtAtrMonoInstance");
+        auto* chosen = control<platform::DataTable>(d, "dtAtrMonoInstanceSelected");
+        auto* box = script(d);
+        box->setText(QStringLiteral("x = "));
+        box->setSelStart(4);
+
+        // An attribute pulled onto the script goes in at the caret, wherever it is dropped.
+        ssTab(d)->setSelectedTab(QStringLiteral("EvalCode"));
+        const QPoint row1 = attributesGrid->cellRect(1, 0).center();
+        QTest::mousePress(attributesGrid->viewport(), Qt::LeftButton, {}, row1);
+        QTest::mouseMove(box->viewport(), box->viewport()->rect().topLeft() + QPoint(2, 2));
+        QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, box->viewport()->rect().topLeft() + QPoint(2, 2));
+        EXPECT_EQ(box->text(), QStringLiteral("x =  DidaDezor(\"Type\") "));
+
+        // A mono-instance row pulled onto the right grid is added there.
+        ssTab(d)->setSelectedTab(QStringLiteral("MonoInstance"));
+        all->selectRow(1);
+        const QPoint left = all->cellRect(1, 0).center();
+        QTest::mousePress(all->viewport(), Qt::LeftButton, {}, left);
+        QTest::mouseMove(all->viewport(), left + QPoint(5, 0));
+        QTest::mouseMove(chosen->viewport(), chosen->viewport()->rect().center());
+        QTest::mouseRelease(chosen->viewport(), Qt::LeftButton, {}, chosen->viewport()->rect().center());
+        EXPECT_EQ(chosen->rowCount(), 2);
+        EXPECT_EQ(chosen->text(1, 0), QStringLiteral(" Type "));
+        EXPECT_EQ(all->rowCount(), 2) << "the left grid keeps its rows";
+        click(d, "cmdCancel");
+    });
 }
