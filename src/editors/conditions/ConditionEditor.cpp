@@ -12,37 +12,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
-
-// The drag pictures and the flag of the default language, drawn here.
-QPixmap arrowPicture(bool drop) {
-    QPixmap p(16, 16);
-    p.fill(Qt::transparent);
-    QPainter painter(&p);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(drop ? QColor(0, 128, 0) : QColor(0, 0, 160));
-    const QPolygon arrow = drop ? QPolygon({{8, 15}, {2, 8}, {6, 8}, {6, 1}, {10, 1}, {10, 8}, {14, 8}})
-                                : QPolygon({{1, 1}, {1, 13}, {4, 10}, {7, 15}, {9, 14}, {6, 9}, {11, 9}});
-    painter.drawPolygon(arrow);
-    return p;
-}
-
-QPixmap flagPicture() {
-    QPixmap p(16, 16);
-    p.fill(Qt::transparent);
-    QPainter painter(&p);
-    painter.setPen(QPen(QColor(80, 80, 80), 1));
-    painter.drawLine(3, 1, 3, 15);
-    painter.fillRect(QRect(4, 2, 10, 7), QColor(200, 30, 30));
-    return p;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ConditionEditor::ConditionEditor(const QString& name, const QString& caption)
     : DialogForm(name),
@@ -155,13 +128,12 @@ ConditionEditor::ConditionEditor(const QString& name, const QString& caption)
     layout->addLayout(buttons);
     resize(tw(8085), tw(4470));
 
-    imgCursors.add(0, QStringLiteral("DROP"), arrowPicture(true));
-    imgCursors.add(0, QStringLiteral("DRAG"), arrowPicture(false));
-    ImgIconos.add(0, QStringLiteral("Flag1"), flagPicture());
-    ImgIconos.add(0, QStringLiteral("Flag"), flagPicture());
+    // Both editors show the pictures shipped for the state condition editor.
+    imgCursors = platform::ImageList::shipped(QStringLiteral("frmEditCondition"), QStringLiteral("imgCursors"));
+    ImgIconos = platform::ImageList::shipped(QStringLiteral("frmEditCondition"), QStringLiteral("ImgIconos"));
     cmbDescriptionLanguages->setPictureLookup(
         [this](const QString& key) { return ImgIconos.exists(key) ? ImgIconos.icon(key) : QIcon(); });
-    cmdSetAsDefault->setPicture(flagPicture());
+    cmdSetAsDefault->setPicture(ImgIconos.picture(QStringLiteral("Flag")));
 
     mDescriptions.emplace(name, cmbDescriptionLanguages,
                           DescriptionLanguages::Box{[this] { return rtfDescription->text(); },
