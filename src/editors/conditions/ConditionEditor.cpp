@@ -446,17 +446,19 @@ void ConditionEditor::cmdOk_Click() {
             handBack();
             mConditionId = txtId->text().toInt();
             mCancelled = false;
-            cCustomize().FormClosing(this, 250);
         },
         [&](const Failure& f) { report(f, QStringLiteral("cmdOk_Click"), true); });
     if (!ok) {
-        // Nothing was handed back before the failure, or the hand-back itself failed:
-        // oConditions holds the stored condition or the whole edited one.
+        // The hand-back is the last step that can change oConditions: a failure up to it
+        // leaves the stored condition as it was.
         mCancelled = true;
         reject();
         return;
     }
-    if (valid) accept();
+    if (!valid) return;
+    // Once handed back, the edit stands: a failure of the closing formalities is only reported.
+    runStep(QStringLiteral("cmdOk_Click"), [&] { cCustomize().FormClosing(this, 250); });
+    accept();
 }
 
 void ConditionEditor::cmdCancel_Click() {

@@ -5,6 +5,7 @@
 #include "editors/conditions/frmEditDispCondition.h"
 #include "editors/conditions/frmWizardCondition.h"
 #include "platform/ThreeD.h"
+#include "platform/cCustomize.h"
 
 #include <QTest>
 
@@ -266,6 +267,29 @@ TEST_F(ConditionEditors, RowsAreDraggedOnlyWhereTheyBelong) {
         EXPECT_EQ(chosen->rowCount(), 2);
         EXPECT_EQ(chosen->text(1, 0), QStringLiteral(" Type "));
         EXPECT_EQ(all->rowCount(), 2) << "the left grid keeps its rows";
+        click(d, "cmdCancel");
+    });
+}
+
+TEST_F(ConditionEditors, TheDialogsSpeakTheInterfaceLanguage) {
+    cCustomize().SetCurrentLanguage(QStringLiteral("Spanish"));
+    editState(1, [&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral(" Propiedades de la condición"));
+        EXPECT_EQ(control<SSCommand>(d, "cmdCancel")->Caption(), QStringLiteral("&Cancelar"));
+        EXPECT_EQ(ssTab(d)->tab(QStringLiteral("Simulation")).caption(), QStringLiteral("Simulación"));
+        EXPECT_EQ(control<platform::DataTable>(d, "dtAtrMonoInstanceSelected")->heading(0),
+                  QStringLiteral("Id del atributo"));
+        driver->answerModal([&](QDialog& wizard) {
+            EXPECT_EQ(wizard.windowTitle(), QStringLiteral(" Asistente de condiciones"));
+            EXPECT_EQ(control<platform::DataTable>(wizard, "dtConditions")->heading(2), QStringLiteral("Comparación"));
+            click(wizard, "cmdCancel");
+        });
+        click(d, "cmdWizard");
+        driver->answerModal([&](QDialog& window) {
+            EXPECT_EQ(window.windowTitle(), QStringLiteral(" Código del script - Approved 1"));
+            click(window, "cmdOk");
+        });
+        click(d, "cmdExpandCode");
         click(d, "cmdCancel");
     });
 }
