@@ -1,0 +1,74 @@
+// Reading and writing a documentation text of about 1 MB of RTF, as the documentation panel
+// does when it shows and stores one; and switching the rich-text box between two texts of
+// 100 KB. Times are of one read, write or switch.
+
+#include "platform/controls/RichTextBox.h"
+#include "platform/rtf/Rtf.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QTextDocument>
+
+namespace {
+
+// Paragraphs of mixed runs: bold, italic, colours, two fonts, accented and non-Latin text.
+QString documentationRtf(qsizetype bytes) {
+    QString rtf = QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fmodern\\fcharset0 Courier "
+        "New;}}\r\n{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
+        "{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1\\pard\\lang1034\\f0\\fs20 ");
+    int n = 0;
+    while (rtf.size() < bytes) {
+        rtf += QStringLiteral(
+                   "The clerk checks the order \\b %1\\b0  against the contract and records the "
+                   "revisi\\'f3n in the \\i register\\i0 ; \\cf1 urgent\\cf0  cases go to the "
+                   "\\f1 supervisor\\f0  \\u1046?\\u1091? within \\ul two days\\ulnone .\\par\r\n")
+                   .arg(++n);
+        if (n % 10 == 0) rtf += QStringLiteral("\\pard\\qc Section %1\\par\\pard\r\n").arg(n / 10);
+    }
+    return rtf + QLatin1Char('}');
+}
+
+void BM_ReadRtf(benchmark::State& state) {
+    const QString rtf = documentationRtf(1024 * 1024);
+    for (auto _ : state) {
+        QTextDocument doc;
+        platform::rtf::read(rtf, doc);
+        benchmark::DoNotOptimize(doc.characterCount());
+    }
+    state.counters["bytes"] = double(rtf.size());
+}
+
+void BM_WriteRtf(benchmark::State& state) {
+    QTextDocument doc;
+    platform::rtf::read(documentationRtf(1024 * 1024), doc);
+    qsizetype size = 0;
+    for (auto _ : state) {
+        const QString out = platform::rtf::write(doc);
+        size = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = double(size);
+}
+
+// The panel's switch between two entities: the box takes the other entity's text.
+void BM_SwitchRichTextBox(benchmark::State& state) {
+    const QString first = documentationRtf(100 * 1024);
+    QString second = first;
+    second.replace(QStringLiteral("clerk"), QStringLiteral("agent"));
+    platform::RichTextBox box(nullptr, platform::RichTextBox::Mode::Rich);
+    box.resize(600, 400);
+    box.show();
+    bool which = false;
+    for (auto _ : state) {
+        box.setTextRtf(which ? first : second);
+        which = !which;
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReadRtf)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_WriteRtf)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SwitchRichTextBox)->Unit(benchmark::kMillisecond)->MinTime(1.0);

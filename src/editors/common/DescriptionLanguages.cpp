@@ -1,0 +1,172 @@
+#include "editors/common/DescriptionLanguages.h"
+
+#include "platform/XmlTemplates.h"
+#include "platform/cCustomize.h"
+#include "platform/controls/ComboBox.h"
+
+namespace {
+const QString LanguageTag = QStringLiteral("Language");
+const QString LanguagesTag = QStringLiteral("Languages");
+const QString IdTag = QStringLiteral("LanguageId");
+const QString DescriptionTag = QStringLiteral("Description");
+const QString DefaultTag = QStringLiteral("Default");
+
+QString idOf(const XmlNode& language) { return language.child(IdTag).text(); }
+bool isDefault(const XmlNode& language) { return language.child(DefaultTag).text().trimmed() == QLatin1String("1"); }
+}  // namespace
+
+DescriptionLanguages::DescriptionLanguages(QString form, platform::ComboBox* languages, Box box, bool& updating,
+                                           Reporter report)
+    : form_(std::move(form)),
+      combo_(languages),
+      box_(std::move(box)),
+      updating_(updating),
+      report_(std::move(report)) {}
+
+QString DescriptionLanguages::trace(const char* procedure) const {
+    return form_ + QLatin1Char('.') + QLatin1String(procedure);
+}
+
+DescribedObject& DescriptionLanguages::item() {
+    if (!item_) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("No item to describe"));
+    return *item_;
+}
+
+QList<XmlNode> DescriptionLanguages::documentLanguages() const {
+    return languages_ ? languages_.children(LanguageTag) : QList<XmlNode>();
+}
+
+// The document's default language: its first entry marked "1", or its first entry when none is.
+QString DescriptionLanguages::documentDefault() const {
+    const QList<XmlNode> all = documentLanguages();
+    for (const XmlNode& l : all)
+        if (isDefault(l)) return idOf(l);
+    return all.isEmpty() ? QString() : idOf(all.first());
+}
+
+bool DescriptionLanguages::documentHas(const QString& languageId) const {
+    for (const XmlNode& l : documentLanguages())
+        if (idOf(l) == languageId) return true;
+    return false;
+}
+
+void DescriptionLanguages::FillLanguages() {
+    const QString procedure = trace("FillLanguages");
+    traced(procedure.toLatin1().constData(), [&] {
+        combo_->clear();
+        for (platform::ComboBox* m : mirrors_) m->clear();
+        for (const XmlNode& l : documentLanguages()) {
+            const QString id = idOf(l);
+            combo_->addItem(id);
+            for (platform::ComboBox* m : mirrors_) m->addItem(id);
+        }
+    });
+}
+
+void DescriptionLanguages::addMissingLanguages() {
+    XmlNode holder = item().GetDescriptionNode();
+    XmlNode list = holder.child(LanguagesTag);
+    if (!list) list = holder.appendElement(LanguagesTag);
+    cCustomize settings;
+    for (const XmlNode& l : documentLanguages()) {
+        const QString id = idOf(l);
+        if (MultiLanguageText::entry(holder.raw(), id)) continue;
+        XmlNode entry = XmlTemplates().GetTemplate(QStringLiteral("DocLanguage"), QString());
+        XmlNode idNode = entry.child(IdTag);
+        XmlNode textNode = entry.child(DescriptionTag);
+        if (!idNode || !textNode)
+            throw Failure(FailureNo::ObjectNotSet,
+                          QStringLiteral("The template DocLanguage lacks LanguageId or Description"));
+        XmlNode idText = settings.CreateNode(4, QString());
+        idText.setText(id);
+        idNode.appendChild(idText);
+        XmlNode emptyText = settings.CreateNode(4, QString());
+        textNode.appendChild(emptyText);
+        list.appendChild(entry.cloneNode(true));
+    }
+}
+
+void DescriptionLanguages::MergeLanguages() {
+    const QString procedure = trace("MergeLanguages");
+    traced(procedure.toLatin1().constData(), [&] {
+        box_.setText(QString());
+        DescribedObject& described = item();
+
+        // A default the document no longer has is dropped; an entry without an id keeps its mark.
+        const QString stale = MultiLanguageText::defaultLanguage(described.GetDescriptionNode().raw());
+        if (!stale.isEmpty() && !documentHas(stale)) described.ClearDefaultLanguage();
+
+        addMissingLanguages();
+
+        const QString documentLanguage = documentDefault();
+        QString shown = documentLanguage;
+        bool itemHasDefault = false;
+        for (const XmlNode& l : described.GetDescriptionNode().child(LanguagesTag).children(LanguageTag))
+            if (isDefault(l)) {
+                itemHasDefault = true;
+                break;
+            }
+        if (itemHasDefault) {
+            const QString own = MultiLanguageText::defaultLanguage(described.GetDescriptionNode().raw());
+            for (int i = 0; i < combo_->listCount(); ++i)
+                if (combo_->list(i) == own) {
+                    shown = own;
+                    break;
+                }
+        } else if (!documentLanguage.isEmpty()) {
+            described.SetDefaultLanguage(documentLanguage);
+        }
+
+        for (int i = 0; i < combo_->listCount(); ++i) {
+            if (combo_->list(i) != shown) continue;
+            combo_->setItemPicture(i, flagPicture());
+            combo_->setListIndex(i);
+            box_.setText(described.GetDescription(shown));
+        }
+        descriptionLanguage_ = combo_->text();
+    });
+}
+
+void DescriptionLanguages::SaveDescriptionData() {
+    const QString procedure = trace("SaveDescriptionData");
+    traced(procedure.toLatin1().constData(), [&] {
+        if (descriptionLanguage_.isEmpty()) return;
+        item().SetDescription(descriptionLanguage_, box_.text());
+    });
+}
+
+void DescriptionLanguages::runStep(const QString& handler, const std::function<void()>& statement) {
+    step(statement, [&](const Failure& f) { report_(f, handler); });
+}
+
+void DescriptionLanguages::cmbDescriptionLanguages_Change() {
+    if (updating_) return;
+    const QString handler = QStringLiteral("cmbDescriptionLanguages_Change");
+    ScopedFlag<bool> quiet(updating_, true);
+    runStep(handler, [&] { descriptionLanguage_ = combo_->text(); });
+    runStep(handler, [&] {
+        box_.setText(QString());
+        box_.setText(item().GetDescription(descriptionLanguage_));
+    });
+}
+
+void DescriptionLanguages::cmdSetAsDefault_Click() {
+    const QString handler = QStringLiteral("cmdSetAsDefault_Click");
+    // Without a selected language there is nothing to make the default (the mark stays).
+    if (combo_->listIndex() < 0) return;
+    QString language;
+    runStep(handler, [&] { language = combo_->text(); });
+    runStep(handler, [&] {
+        item().ClearDefaultLanguage();
+        item().SetDefaultLanguage(language);
+    });
+    runStep(handler, [&] {
+        for (int i = 0; i < combo_->listCount(); ++i) combo_->setItemPicture(i, QString());
+    });
+    runStep(handler, [&] { combo_->setItemPicture(combo_->listIndex(), flagPicture()); });
+}
+
+void DescriptionLanguages::rtfDescription_Change() {
+    if (updating_) return;
+    runStep(QStringLiteral("rtfDescription_Change"), [&] { SaveDescriptionData(); });
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The description of an item in each content language of the document, as every editing
+// dialog shows it: a combo of the document's languages (the item's default flagged), a box with
+// the text of the shown language, and a button that makes the shown language the default.
+// One routine for every host (the condition and attribute editors, the state, subprocess and
+// activity dialogs, the text editor, the documentation panel): the host owns the controls and
+// the loading flag and hands them in; the routine works on the host's working copy of the item.
+//
+// Hosts call, in this order: FillLanguages and MergeLanguages while their loading flag is up;
+// after the load, cmbDescriptionLanguages_Change once for an existing item; SaveDescriptionData
+// first on OK. The three handlers go on the combo's change, the button's click and the box's
+// change. Languages are compared in code, exactly (never through a query built from an id).
+//
+// Mended on purpose: a document without a default language shows its first language (typing
+// is then stored there, not dropped), and set-as-default with no language selected does nothing.
+
+#include "base/Failure.h"
+#include "platform/Xml.h"
+#include "platform/processmodel/MultiLanguageText.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace platform {
+class ComboBox;
+}
+
+class DescriptionLanguages {
+public:
+    // The box is reached through these two, so that any text control (plain rich-text box,
+    // line edit) can host the text.
+    struct Box {
+        std::function<QString()> text;
+        std::function<void(const QString&)> setText;
+    };
+    // Reports a failing step of a handler (shown to the user) with the handler's name.
+    using Reporter = std::function<void(const Failure& failure, const QString& handler)>;
+
+    // form: the host's name for failure sources (" frmEditCondition.MergeLanguages() ").
+    // updating: the host's loading flag; the handlers do nothing while it is up.
+    DescriptionLanguages(QString form, platform::ComboBox* languages, Box box, bool& updating, Reporter report);
+
+    // Further combos that list the same languages (the attribute-language combo of the
+    // condition editors); they are filled with the first and get no picture.
+    void addMirror(platform::ComboBox* combo) { mirrors_.append(combo); }
+    // The picture key of the default language in the combo.
+    static QString flagPicture() { return QStringLiteral("Flag"); }
+
+    // The document's languages (a copy of its Languages element) and the working copy.
+    void setLanguages(const XmlNode& languages) { languages_ = languages; }
+    void setItem(const DescribedObject& item) { item_.emplace(item); }
+
+    // The language the box shows and stores into; empty until the merge chose one.
+    QString DescriptionLanguage() const { return descriptionLanguage_; }
+
+    void FillLanguages();
+    void MergeLanguages();
+    void SaveDescriptionData();
+
+    void cmbDescriptionLanguages_Change();
+    void cmdSetAsDefault_Click();
+    void rtfDescription_Change();
+
+private:
+    QString trace(const char* procedure) const;
+    QList<XmlNode> documentLanguages() const;
+    QString documentDefault() const;
+    bool documentHas(const QString& languageId) const;
+    void addMissingLanguages();
+    void runStep(const QString& handler, const std::function<void()>& statement);
+    DescribedObject& item();
+
+    QString form_;
+    platform::ComboBox* combo_;
+    QList<platform::ComboBox*> mirrors_;
+    Box box_;
+    bool& updating_;
+    Reporter report_;
+    XmlNode languages_;
+    std::optional<DescribedObject> item_;
+    QString descriptionLanguage_;
+};

@@ -1,0 +1,169 @@
+#include "editors/conditions/frmCodeScript.h"
+
+#include "base/UiServices.h"
+#include "core/TextLoader.h"
+#include "editors/conditions/ConditionScripts.h"
+#include "editors/conditions/ScriptBoxCommands.h"
+#include "platform/cCustomize.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+const QString Section = QStringLiteral("frmCodeScript");
+}
+
+frmCodeScript::frmCodeScript()
+    : DialogForm(QStringLiteral("frmCodeScript")),
+      panelToolBar(new SSPanel(body())),
+      cmdCut(new SSCommand(panelToolBar)),
+      cmdCopy(new SSCommand(panelToolBar)),
+      cmdPaste(new SSCommand(panelToolBar)),
+      cmdColorizeCode(new SSCommand(panelToolBar)),
+      cmdCheckSyntax(new SSCommand(panelToolBar)),
+      panelScript(new SSPanel(body())),
+      rtfScript(new platform::RichTextBox(panelScript)),
+      cmdOk(new SSCommand(body(), QStringLiteral("&Ok"))) {
+    panelToolBar->setObjectName(QStringLiteral("panelToolBar"));
+    cmdCut->setObjectName(QStringLiteral("cmdCut"));
+    cmdCopy->setObjectName(QStringLiteral("cmdCopy"));
+    cmdPaste->setObjectName(QStringLiteral("cmdPaste"));
+    cmdColorizeCode->setObjectName(QStringLiteral("cmdColorizeCode"));
+    cmdCheckSyntax->setObjectName(QStringLiteral("cmdCheckSyntax"));
+    panelScript->setObjectName(QStringLiteral("panelScript"));
+    rtfScript->setObjectName(QStringLiteral("rtfScript"));
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    setWindowTitle(QStringLiteral("Script Code"));
+
+    QStyle* s = style();
+    setCaptionIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
+    const QStyle::StandardPixmap pictures[] = {QStyle::SP_DialogDiscardButton, QStyle::SP_FileDialogNewFolder,
+                                               QStyle::SP_DialogSaveButton, QStyle::SP_BrowserReload,
+                                               QStyle::SP_DialogApplyButton};
+    SSCommand* tools[] = {cmdCut, cmdCopy, cmdPaste, cmdColorizeCode, cmdCheckSyntax};
+    for (int i = 0; i < 5; ++i) {
+        tools[i]->setPicture(s->standardIcon(pictures[i]).pixmap(16, 16));
+        tools[i]->setFixedSize(tw(330), tw(330));
+    }
+    cmdOk->setFixedSize(tw(1275), tw(390));
+    panelToolBar->setFixedHeight(tw(420));
+
+    panelToolBar->captionLabel()->hide();
+    auto* bar = qobject_cast<QBoxLayout*>(panelToolBar->layout());
+    bar->setContentsMargins(tw(45), tw(45), 0, tw(45));
+    bar->setSpacing(tw(15));
+    for (SSCommand* t : tools) bar->addWidget(t);
+    bar->addStretch(1);
+
+    panelScript->captionLabel()->hide();
+    auto* box = qobject_cast<QBoxLayout*>(panelScript->layout());
+    box->setContentsMargins(tw(60), tw(120), tw(60), tw(60));
+    box->addWidget(rtfScript);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOk);
+
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(tw(45), 0, tw(45), tw(45));
+    layout->setSpacing(tw(30));
+    layout->addWidget(panelToolBar);
+    layout->addWidget(panelScript, 1);
+    layout->addLayout(buttons);
+    resize(tw(10245), tw(6990));
+
+    connect(cmdCut, &SSCommand::Click, this, [this] { handle(QStringLiteral("cmdCut_Click"), [&] { Copy(true); }); });
+    connect(cmdCopy, &SSCommand::Click, this,
+            [this] { handle(QStringLiteral("cmdCopy_Click"), [&] { Copy(false); }); });
+    connect(cmdPaste, &SSCommand::Click, this, [this] { handle(QStringLiteral("cmdPaste_Click"), [&] { Paste(); }); });
+    connect(cmdColorizeCode, &SSCommand::Click, this,
+            [this] { handle(QStringLiteral("cmdColorizeCode_Click"), [&] { ColorizeCode(); }); });
+    connect(cmdCheckSyntax, &SSCommand::Click, this, &frmCodeScript::cmdCheckSyntax_Click);
+    connect(cmdOk, &SSCommand::Click, this, &frmCodeScript::cmdOk_Click);
+}
+
+ColorScheme frmCodeScript::colorScheme() {
+    ColorScheme scheme;
+    scheme.foreColor(&SkinColors::GetTextColor, {cmdOk})
+        .backColor(&SkinColors::GetFormBackColor, {this})
+        .backColor(&SkinColors::GetToolButtonBackColor,
+                   {cmdCut, cmdCopy, cmdPaste, cmdColorizeCode, cmdCheckSyntax, panelToolBar})
+        .backColor(&SkinColors::GetPanelBackColor, {panelScript})
+        .backColor(&SkinColors::GetButtonBackColor, {cmdOk});
+    return scheme;
+}
+
+void frmCodeScript::ChangeSettings() {
+    colorScheme().applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
+}
+
+void frmCodeScript::ChangeLanguage() {
+    std::optional<TextLoader> texts;
+    traced("frmCodeScript.ChangeLanguage", [&] { texts.emplace(); });
+    if (!texts->isOpen()) return;
+    auto text = [&](const QString& key) { return texts->get(Section, key); };
+    quietStep([&] { setWindowTitle(text(QStringLiteral("Caption"))); });
+    quietStep([&] { cmdOk->setCaption(text(cmdOk->objectName())); });
+    quietStep([&] { msgCodeEvalError = text(QStringLiteral("msgCodeEvalError")); });
+    for (SSCommand* t : {cmdCut, cmdCopy, cmdPaste, cmdCheckSyntax, cmdColorizeCode})
+        quietStep([&] { t->setToolTip(text(t->objectName())); });
+}
+
+void frmCodeScript::Form_Load() {
+    handle(QStringLiteral("Form_Load"), [&] {
+        ChangeSettings();
+        ChangeLanguage();
+        setWindowTitle(QLatin1Char(' ') + windowTitle() + QStringLiteral(" - ") + CondDescription);
+        rtfScript->setSelText(CodeScript);
+        ColorizeCode();
+        EnabledButtons();
+    });
+}
+
+void frmCodeScript::resizeEvent(QResizeEvent* event) {
+    DialogForm::resizeEvent(event);
+    // Lines wrap only beyond twice the visible width.
+    step([&] { rtfScript->setRightMargin(2 * rtfScript->width()); },
+         [&](const Failure& f) { report(f, QStringLiteral("Form_Resize"), false); });
+}
+
+void frmCodeScript::EnabledButtons() {
+    traced("frmCodeScript.EnabledButtons", [&] {
+        for (SSCommand* t : {cmdCheckSyntax, cmdColorizeCode, cmdCopy, cmdCut, cmdPaste}) t->setEnabled(!Locked);
+        rtfScript->setLocked(Locked);
+    });
+}
+
+void frmCodeScript::ColorizeCode() {
+    traced("frmCodeScript.ColorizeCode", [&] { ScriptBoxCommands::colorize(*rtfScript); });
+}
+
+void frmCodeScript::Copy(bool cut) {
+    traced("frmCodeScript.Copy", [&] { ScriptBoxCommands::copy(*rtfScript, cut); });
+}
+
+void frmCodeScript::Paste() {
+    traced("frmCodeScript.Paste", [&] { ScriptBoxCommands::paste(*rtfScript); });
+}
+
+bool frmCodeScript::CheckSyntax(QString& report) {
+    return ConditionScripts::CheckSyntax(ScriptControl_, rtfScript->text(), report);
+}
+
+void frmCodeScript::cmdCheckSyntax_Click() {
+    handle(QStringLiteral("cmdCheckSyntax_Click"), [&] {
+        QString report;
+        const QString text = CheckSyntax(report) ? QStringLiteral("Script Ok!") : msgCodeEvalError + u'\r' + report;
+        ui().message({text, windowTitle(), MsgIcon::Information, MsgButtons::Ok});
+    });
+}
+
+void frmCodeScript::cmdOk_Click() {
+    handle(QStringLiteral("cmdOk_Click"), [&] {
+        cCustomize().FormClosing(this, 250);
+        CodeScript = rtfScript->text();
+    });
+    accept();
+}

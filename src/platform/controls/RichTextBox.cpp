@@ -1,0 +1,445 @@
+#include "platform/controls/RichTextBox.h"
+
+#include "base/UiServices.h"
+#include "platform/controls/EventGuard.h"
+#include "platform/rtf/Rtf.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace platform {
+namespace {
+
+const QString rtfMime = QStringLiteral("text/rtf");
+const QString rtfMimeOther = QStringLiteral("application/rtf");
+const QString plainMime = QStringLiteral("text/plain");
+
+// CR LF, CR and LF become the editor's line break.
+QString toEditorLines(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+// The editor's paragraph and line separators become CR LF.
+QString toCrLf(QString text) {
+    QString out;
+    out.reserve(text.size() + text.size() / 32);
+    for (QChar c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            out += QLatin1String("\r\n");
+        else if (c.unicode() != 0xFDD0 && c.unicode() != 0xFDD1)
+            out += c;
+    }
+    return out;
+}
+
+// Calls fn with the character format of every piece of the range from..to of doc.
+template <class Fn>
+void forEachFormat(const QTextDocument& doc, int from, int to, Fn&& fn) {
+    for (QTextBlock block = doc.findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() <= from || fragment.position() >= to) continue;
+            fn(fragment.charFormat());
+        }
+    }
+}
+
+// What get reads in every piece of the selection of c, or the format before the caret when
+// nothing is selected; no value when the pieces differ.
+template <class Get>
+auto commonFormat(const QTextDocument& doc, const QTextCursor& c, Get get)
+    -> std::optional<decltype(get(QTextCharFormat()))> {
+    using T = decltype(get(QTextCharFormat()));
+    if (!c.hasSelection()) return get(c.charFormat());
+    std::optional<T> value;
+    bool mixed = false;
+    forEachFormat(doc, c.selectionStart(), c.selectionEnd(), [&](const QTextCharFormat& f) {
+        T v = get(f);
+        if (value && !(*value == v)) mixed = true;
+        value = std::move(v);
+    });
+    if (mixed) return std::nullopt;
+    if (!value) return get(c.charFormat());
+    return value;
+}
+
+}  // namespace
+
+RichTextBox::RichTextBox(QWidget* parent, Mode mode) : QTextEdit(parent), mode_(mode) {
+    setAcceptRichText(mode == Mode::Rich);
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setTabChangesFocus(false);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if (removed == 0 && added == 0) return;
+        ctl::guardEvent("RichTextBox.Change", [this] { contentChanged(); });
+    });
+    connect(this, &QTextEdit::cursorPositionChanged, this,
+            [this] { ctl::guardEvent("RichTextBox.SelChange", [this] { selectionMoved(); }); });
+    connect(this, &QTextEdit::selectionChanged, this,
+            [this] { ctl::guardEvent("RichTextBox.SelChange", [this] { selectionMoved(); }); });
+}
+
+void RichTextBox::setMode(Mode mode) {
+    mode_ = mode;
+    setAcceptRichText(mode == Mode::Rich);
+    lastText_ = text();
+}
+
+void RichTextBox::contentChanged() {
+    if (quiet_) return;
+    lastRtf_.clear();
+    if (mode_ == Mode::Plain) {
+        QString now = text();
+        if (now == lastText_) return;
+        lastText_ = std::move(now);
+    }
+    Q_EMIT change();
+}
+
+void RichTextBox::selectionMoved() {
+    const int start = selStart();
+    const int length = selLength();
+    if (start == lastSelStart_ && length == lastSelLength_) return;
+    lastSelStart_ = start;
+    lastSelLength_ = length;
+    Q_EMIT selChange();
+}
+
+void RichTextBox::setContentQuietly(const std::function<void()>& fill, const QString& rtfSet) {
+    {
+        ScopedFlag<bool> quiet(quiet_, true);
+        document()->setUndoRedoEnabled(false);
+        fill();
+        document()->setUndoRedoEnabled(true);
+    }
+    // The code's change: raised here, outside the document's signal, so that a failure of a
+    // handler goes back to the code that set the text.
+    QString now = text();
+    bool differs = now != lastText_;
+    lastText_ = std::move(now);
+    if (mode_ == Mode::Rich && !differs) differs = rtfSet.isNull() || rtfSet != std::exchange(lastRtf_, rtfSet);
+    lastRtf_ = rtfSet;
+    if (differs) Q_EMIT change();
+}
+
+QString RichTextBox::text() const { return toCrLf(document()->toRawText()); }
+
+void RichTextBox::setText(const QString& text) {
+    const QString lines = toEditorLines(text);
+    setContentQuietly([&] { setPlainText(lines); }, QString());
+}
+
+QString RichTextBox::textRtf() const { return rtf::write(*document()); }
+
+void RichTextBox::setTextRtf(const QString& rtfText) {
+    setContentQuietly(
+        [&] {
+            if (rtfText.isEmpty())
+                document()->clear();
+            else
+                rtf::read(rtfText, *document());
+            QTextCursor start(document());
+            setTextCursor(start);
+        },
+        rtfText.isNull() ? QStringLiteral("") : rtfText);
+}
+
+void RichTextBox::appendText(const QString& text) {
+    QTextCursor c(document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(toEditorLines(text));
+    setTextCursor(c);
+    ensureCursorVisible();
+}
+
+int RichTextBox::textLength() const { return qMax(0, document()->characterCount() - 1); }
+
+int RichTextBox::selStart() const { return textCursor().selectionStart(); }
+
+void RichTextBox::setSelStart(int start) { select(start, 0); }
+
+int RichTextBox::selLength() const {
+    const QTextCursor c = textCursor();
+    return c.selectionEnd() - c.selectionStart();
+}
+
+void RichTextBox::setSelLength(int length) { select(selStart(), length); }
+
+void RichTextBox::select(int start, int length) {
+    const int end = textLength();
+    start = qBound(0, start, end);
+    QTextCursor c = textCursor();
+    c.setPosition(start);
+    c.setPosition(qBound(0, start + qMax(0, length), end), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+QString RichTextBox::selText() const { return toCrLf(textCursor().selectedText()); }
+
+void RichTextBox::setSelText(const QString& text) {
+    QTextCursor c = textCursor();
+    c.insertText(toEditorLines(text));
+    setTextCursor(c);
+}
+
+QString RichTextBox::selRtf() const {
+    const QTextCursor c = textCursor();
+    return rtf::write(*document(), c.selectionStart(), c.selectionEnd());
+}
+
+void RichTextBox::setSelRtf(const QString& rtfText) {
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    if (rtfText.isEmpty())
+        c.removeSelectedText();
+    else
+        rtf::insert(rtfText, c);
+    c.endEditBlock();
+    setTextCursor(c);
+}
+
+void RichTextBox::setLocked(bool locked) {
+    locked_ = locked;
+    setReadOnly(locked);
+    setTextInteractionFlags(locked ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                   : Qt::TextEditorInteraction);
+}
+
+void RichTextBox::setRightMargin(int pixels) {
+    if (pixels > 0) {
+        setLineWrapMode(QTextEdit::FixedPixelWidth);
+        setLineWrapColumnOrWidth(pixels);
+    } else {
+        setLineWrapMode(QTextEdit::WidgetWidth);
+    }
+}
+
+void RichTextBox::mergeSelFormat(const QTextCharFormat& format) { mergeCurrentCharFormat(format); }
+
+std::optional<bool> RichTextBox::selBold() const {
+    return commonFormat(*document(), textCursor(),
+                        [](const QTextCharFormat& f) { return f.fontWeight() > QFont::Medium; });
+}
+
+void RichTextBox::setSelBold(bool on) {
+    QTextCharFormat f;
+    f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    mergeSelFormat(f);
+}
+
+std::optional<bool> RichTextBox::selItalic() const {
+    return commonFormat(*document(), textCursor(), [](const QTextCharFormat& f) { return f.fontItalic(); });
+}
+
+void RichTextBox::setSelItalic(bool on) {
+    QTextCharFormat f;
+    f.setFontItalic(on);
+    mergeSelFormat(f);
+}
+
+std::optional<bool> RichTextBox::selUnderline() const {
+    return commonFormat(*document(), textCursor(), [](const QTextCharFormat& f) { return f.fontUnderline(); });
+}
+
+void RichTextBox::setSelUnderline(bool on) {
+    QTextCharFormat f;
+    f.setFontUnderline(on);
+    mergeSelFormat(f);
+}
+
+std::optional<bool> RichTextBox::selStrike() const {
+    return commonFormat(*document(), textCursor(), [](const QTextCharFormat& f) { return f.fontStrikeOut(); });
+}
+
+void RichTextBox::setSelStrike(bool on) {
+    QTextCharFormat f;
+    f.setFontStrikeOut(on);
+    mergeSelFormat(f);
+}
+
+std::optional<Qt::Alignment> RichTextBox::selAlignment() const {
+    const QTextCursor c = textCursor();
+    const QTextBlock last = document()->findBlock(c.selectionEnd());
+    std::optional<Qt::Alignment> value;
+    for (QTextBlock b = document()->findBlock(c.selectionStart()); b.isValid(); b = b.next()) {
+        Qt::Alignment a = b.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        a &= ~Qt::Alignment(Qt::AlignAbsolute);
+        if (a == Qt::AlignLeading) a = Qt::AlignLeft;
+        if (value && *value != a) return std::nullopt;
+        value = a;
+        if (b == last) break;
+    }
+    return value.value_or(Qt::AlignLeft);
+}
+
+void RichTextBox::setSelAlignment(Qt::Alignment alignment) { setAlignment(alignment); }
+
+QString RichTextBox::selFontName() const {
+    const QString fallback = document()->defaultFont().family();
+    return commonFormat(*document(), textCursor(),
+                        [&](const QTextCharFormat& f) {
+                            const QStringList families = f.fontFamilies().toStringList();
+                            return families.isEmpty() || families.first().isEmpty() ? fallback : families.first();
+                        })
+        .value_or(QString());
+}
+
+void RichTextBox::setSelFontName(const QString& family) {
+    QTextCharFormat f;
+    f.setFontFamilies(QStringList{family});
+    mergeSelFormat(f);
+}
+
+std::optional<double> RichTextBox::selFontSize() const {
+    const double fallback = document()->defaultFont().pointSizeF();
+    return commonFormat(*document(), textCursor(),
+                        [&](const QTextCharFormat& f) { return f.fontPointSize() > 0 ? f.fontPointSize() : fallback; });
+}
+
+void RichTextBox::setSelFontSize(double points) {
+    if (!(points > 0)) return;
+    QTextCharFormat f;
+    f.setFontPointSize(points);
+    mergeSelFormat(f);
+}
+
+std::optional<QColor> RichTextBox::selColor() const {
+    const QColor fallback = palette().color(QPalette::Text);
+    return commonFormat(*document(), textCursor(), [&](const QTextCharFormat& f) {
+        return f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush
+                   ? f.foreground().color()
+                   : fallback;
+    });
+}
+
+void RichTextBox::setSelColor(const QColor& color) {
+    QTextCharFormat f;
+    f.setForeground(color);
+    mergeSelFormat(f);
+}
+
+int RichTextBox::find(const QString& text, int start, int end) {
+    if (text.isEmpty()) return -1;
+    const int length = textLength();
+    start = qBound(0, start, length);
+    const int limit = end < 0 ? length : qMin(end, length);
+    const QTextCursor found = document()->find(text, start);
+    if (found.isNull() || found.selectionEnd() > limit) return -1;
+    setTextCursor(found);
+    ensureCursorVisible();
+    return found.selectionStart();
+}
+
+void RichTextBox::copyToClipboard() {
+    if (!textCursor().hasSelection()) return;
+    const QString rtfText = selRtf();
+    ui().setClipboardData(
+        {{rtfMime, rtfText.toLatin1()}, {rtfMimeOther, rtfText.toLatin1()}, {plainMime, selText().toUtf8()}});
+}
+
+void RichTextBox::cutToClipboard() {
+    if (locked_ || !textCursor().hasSelection()) return;
+    copyToClipboard();
+    textCursor().removeSelectedText();
+}
+
+void RichTextBox::pasteFromClipboard() {
+    if (locked_) return;
+    if (mode_ == Mode::Rich) {
+        // Only the rich form is asked for; a clipboard without it leaves the text alone.
+        QByteArray data = ui().clipboardData(rtfMime);
+        if (data.isEmpty()) data = ui().clipboardData(rtfMimeOther);
+        if (data.isEmpty()) return;
+        QTextCursor c = textCursor();
+        c.beginEditBlock();
+        rtf::insertBytes(data, c);
+        c.endEditBlock();
+        setTextCursor(c);
+        return;
+    }
+    const QString plain = ui().clipboardText();
+    if (plain.isEmpty()) return;
+    QTextCursor c = textCursor();
+    c.insertText(toEditorLines(plain));
+    setTextCursor(c);
+}
+
+int RichTextBox::positionAt(int x, int y) const {
+    return cursorForPosition(viewport()->mapFrom(this, QPoint(x, y))).position();
+}
+
+void RichTextBox::keyPressEvent(QKeyEvent* event) {
+    ctl::guardEvent("RichTextBox.KeyPress", [&] {
+        if (!ctl::relayingKeyPress() && ctl::relayKeyPress(this, event, [this](int* code) { Q_EMIT keyPress(code); })) {
+            event->accept();
+            return;
+        }
+        if (event->matches(QKeySequence::Copy)) {
+            copyToClipboard();
+            event->accept();
+            return;
+        }
+        if (event->matches(QKeySequence::Cut)) {
+            cutToClipboard();
+            event->accept();
+            return;
+        }
+        if (event->matches(QKeySequence::Paste)) {
+            pasteFromClipboard();
+            event->accept();
+            return;
+        }
+        if (maxLength_ > 0 && !locked_ && !event->text().isEmpty() && event->text().at(0).isPrint() &&
+            !textCursor().hasSelection() && textLength() >= maxLength_) {
+            event->accept();
+            return;
+        }
+        QTextEdit::keyPressEvent(event);
+    });
+}
+
+void RichTextBox::mouseReleaseEvent(QMouseEvent* event) {
+    QTextEdit::mouseReleaseEvent(event);
+    ctl::guardEvent("RichTextBox.MouseUp", [&] {
+        const QPoint p = viewport()->mapTo(this, event->position().toPoint());
+        Q_EMIT mouseUp(ctl::buttonMask(event->button()), ctl::shiftMask(event->modifiers()), p.x(), p.y());
+    });
+}
+
+bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const {
+    if (locked_) return false;
+    return source->hasText() ||
+           (mode_ == Mode::Rich && (source->hasFormat(rtfMime) || source->hasFormat(rtfMimeOther)));
+}
+
+void RichTextBox::insertFromMimeData(const QMimeData* source) {
+    if (locked_) return;
+    QTextCursor c = textCursor();
+    if (mode_ == Mode::Rich && (source->hasFormat(rtfMime) || source->hasFormat(rtfMimeOther))) {
+        rtf::insertBytes(source->hasFormat(rtfMime) ? source->data(rtfMime) : source->data(rtfMimeOther), c);
+    } else if (source->hasText()) {
+        c.insertText(toEditorLines(source->text()));
+    }
+    setTextCursor(c);
+}
+
+QMimeData* RichTextBox::createMimeDataFromSelection() const {
+    auto* data = new QMimeData;
+    data->setText(selText());
+    if (mode_ == Mode::Rich) {
+        const QByteArray rtfText = selRtf().toLatin1();
+        data->setData(rtfMime, rtfText);
+        data->setData(rtfMimeOther, rtfText);
+    }
+    return data;
+}
+
+}  // namespace platform

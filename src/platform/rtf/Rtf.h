@@ -1,0 +1,49 @@
+#pragma once
+// Rich text as documents hold it (RTF), read into and written from a QTextDocument.
+//
+// Reading takes what word processors and the rich-text box of earlier versions wrote: control
+// words and symbols, code pages by \ansicpg and by a font's \fcharset (\'hh, raw 8-bit bytes),
+// \uN with \ucN, font and colour tables, paragraphs, line breaks, tabs, bold, italic,
+// underline, strike, font, size, colour and alignment. Destinations it does not know (\*),
+// style sheets, document information, pictures, objects and field instructions are skipped;
+// a field's result is kept as text. Nothing named in the text is ever followed or fetched.
+// Input that does not start with "{\rtf" is plain text (CR LF, CR or LF end a paragraph).
+//
+// The parser is iterative: groups nested deeper than maxDepth are skipped whole, and input
+// longer than maxInputSize is refused with a Failure (nothing is changed then). A malformed
+// text never fails: what can be read of it is read, unbalanced braces are closed at the end.
+//
+// Writing gives {\rtf1\ansi\ansicpg1252\deff0{\fonttbl..}{\colortbl ..}\viewkind4\uc1 ..}: 7-bit
+// text, \'hh for characters of code page 1252 above 0x7F, \uN? for the rest; every paragraph
+// ends with \par, and a final \par with nothing after it is not read as an empty paragraph,
+// so a write read back gives the same blocks.
+
+#include <QString>
+#include <QTextCursor>
+
+class QTextDocument;
+
+namespace platform::rtf {
+
+constexpr int maxDepth = 256;
+constexpr qsizetype maxInputSize = 64 * 1024 * 1024;
+
+// Whether text starts (after white space) with "{\rtf".
+bool isRtf(QStringView text);
+
+// Replaces the content of doc with rtf. Characters above 0x7F standing in the text are taken
+// as they are (the text was decoded already).
+void read(const QString& rtf, QTextDocument& doc);
+// As read, for raw bytes: bytes above 0x7F are in the code page in force where they stand.
+void readBytes(const QByteArray& rtf, QTextDocument& doc);
+// Inserts rtf at cursor (replacing its selection), as paste and a selection's RTF do.
+void insert(const QString& rtf, QTextCursor& cursor);
+// As insert, for raw bytes (the clipboard's RTF).
+void insertBytes(const QByteArray& rtf, QTextCursor& cursor);
+
+// The RTF of the whole document.
+QString write(const QTextDocument& doc);
+// The RTF of the characters from..to of doc (a selection).
+QString write(const QTextDocument& doc, int from, int to);
+
+}  // namespace platform::rtf
