@@ -124,6 +124,7 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    void watchDocument();
     void contentChanged();
     void selectionMoved();
     void setContentQuietly(const std::function<void()>& fill, const QString& rtfSet);

@@ -158,7 +158,8 @@ private:
     void skipGroup();
     int codePageNow();
     QString decode(const QByteArray& bytes, int codePage);
-    QTextCharFormat format(const CharState& ch);
+    const QTextCharFormat& format(const CharState& ch);
+    void alignBlock(Qt::Alignment align);
 
     QStringView s_;
     qsizetype i_ = 0;
@@ -186,6 +187,9 @@ private:
     Qt::Alignment lastAlign_ = Qt::AlignLeft;
     bool parPending_ = false;
     QHash<int, std::shared_ptr<QStringDecoder>> decoders_;
+    // Formats made so far, by state; emptied when a font or colour table changes.
+    std::vector<std::pair<CharState, QTextCharFormat>> formats_;
+    Qt::Alignment blockAlign_ = Qt::AlignLeft;  // of the block the cursor is in
 };
 
 void Reader::run() {
@@ -282,11 +286,16 @@ void Reader::run() {
     }
     flushBytes();
     flushText();
-    if (!parPending_) {
-        QTextBlockFormat bf = cursor_.blockFormat();
-        bf.setAlignment(lastAlign_);
-        cursor_.setBlockFormat(bf);
-    }
+    if (!parPending_) alignBlock(lastAlign_);
+}
+
+void Reader::alignBlock(Qt::Alignment align) {
+    // A new block takes the format of the one before: most paragraphs need no change.
+    if (align == blockAlign_) return;
+    QTextBlockFormat bf = cursor_.blockFormat();
+    bf.setAlignment(align);
+    cursor_.setBlockFormat(bf);
+    blockAlign_ = align;
 }
 
 // Skips a group too deep to read: the opening brace was taken already.
@@ -738,11 +747,13 @@ void Reader::finishFontEntry() {
     else
         entry.codePage = codePageOfCharset(fontCharset_);  // -1: the document's; 0: bytes as they are
     fonts_[fontEntry_] = entry;
+    formats_.clear();
     fontNamePending_ = false;
     fontName_.clear();
 }
 
 void Reader::finishColorEntry() {
+    formats_.clear();
     if (red_ < 0 && green_ < 0 && blue_ < 0)
         colors_.emplace_back();  // automatic
     else
@@ -753,9 +764,7 @@ void Reader::finishColorEntry() {
 void Reader::paragraph() {
     flushText();
     if (parPending_) cursor_.insertBlock();
-    QTextBlockFormat bf = cursor_.blockFormat();
-    bf.setAlignment(st().align);
-    cursor_.setBlockFormat(bf);
+    alignBlock(st().align);
     parPending_ = true;
 }
 
@@ -783,7 +792,9 @@ void Reader::flushText() {
     text_.clear();
 }
 
-QTextCharFormat Reader::format(const CharState& ch) {
+const QTextCharFormat& Reader::format(const CharState& ch) {
+    for (const auto& [state, known] : formats_)
+        if (state == ch) return known;
     QTextCharFormat f;
     f.setFontWeight(ch.bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(ch.italic);
@@ -794,7 +805,9 @@ QTextCharFormat Reader::format(const CharState& ch) {
     if (font != fonts_.end() && !font->second.name.isEmpty()) f.setFontFamilies(QStringList{font->second.name});
     if (ch.color > 0 && ch.color < int(colors_.size()) && colors_[ch.color].isValid())
         f.setForeground(colors_[ch.color]);
-    return f;
+    if (formats_.size() >= 64) formats_.clear();  // a text of very many formats: no search grows long
+    formats_.emplace_back(ch, f);
+    return formats_.back().second;
 }
 
 void checkSize(qsizetype size) {

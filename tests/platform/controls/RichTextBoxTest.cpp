@@ -145,6 +145,9 @@ TEST_F(RichTextBoxTest, LockedBoxSelectsAndCopiesButTakesNothing) {
     EXPECT_EQ(box->selText(), QStringLiteral("fixed"));
     QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(driver->clipboardText(), QStringLiteral("fixed"));
+    box->setTextRtf(QStringLiteral("{\\rtf1 \\b coloured}"));
+    QTest::keyClicks(box, QStringLiteral("zz"));
+    EXPECT_EQ(box->text(), QStringLiteral("coloured")) << "new rich text keeps the box locked";
 }
 
 TEST_F(RichTextBoxTest, MaxLengthStopsTypingNotTheCode) {
