@@ -249,7 +249,7 @@ void Reader::run() {
                 }
                 if (i_ < n && s_[i_] == QLatin1Char(' ')) ++i_;
                 value = qBound<qint64>(-2147483647LL, negative ? -value : value, 2147483647LL);
-                if (word != u"u") flushBytes();
+                flushBytes();
                 controlWord(word, hasParam, int(value));
             } else if (d == QLatin1Char('\'')) {
                 ++i_;
@@ -663,6 +663,10 @@ void Reader::controlWord(QStringView w, bool hasParam, int param) {
 }
 
 void Reader::textChar(QChar c) {
+    if (ucSkip_ > 0 && st().dest != Dest::Skip) {
+        --ucSkip_;  // the fallback of a \u character
+        return;
+    }
     switch (st().dest) {
     case Dest::Skip:
         return;
@@ -676,17 +680,13 @@ void Reader::textChar(QChar c) {
         if (c == QLatin1Char(';')) finishColorEntry();
         return;
     case Dest::Text:
-        if (ucSkip_ > 0) {
-            --ucSkip_;
-            return;
-        }
         appendText(c);
         return;
     }
 }
 
 void Reader::byte(uchar b) {
-    if (ucSkip_ > 0 && st().dest == Dest::Text) {
+    if (ucSkip_ > 0 && st().dest != Dest::Skip) {
         --ucSkip_;
         return;
     }
@@ -741,6 +741,7 @@ QString Reader::decode(const QByteArray& bytes, int codePage) {
 void Reader::finishFontEntry() {
     if (fontEntry_ < 0 || !fontNamePending_) return;
     FontEntry entry;
+    fontName_.removeIf([](QChar c) { return c.unicode() < 0x20; });
     entry.name = fontName_.trimmed();
     if (fontCodePage_ > 0)
         entry.codePage = fontCodePage_;

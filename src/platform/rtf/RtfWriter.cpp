@@ -122,7 +122,11 @@ private:
     bool delimit_ = false;  // the last thing written was a control word
 };
 
-int Writer::fontIndex(const QString& family) {
+int Writer::fontIndex(const QString& name) {
+    // Names are read back trimmed and without control characters: write them so.
+    QString family = name;
+    family.removeIf([](QChar c) { return c.unicode() < 0x20; });
+    family = family.trimmed();
     for (int i = 0; i < fonts_.size(); ++i)
         if (fonts_[i].compare(family, Qt::CaseInsensitive) == 0) return i;
     fonts_.push_back(family);
