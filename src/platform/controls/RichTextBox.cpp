@@ -149,6 +149,8 @@ void RichTextBox::setTextRtf(const QString& rtfText) {
         [&] {
             if (rtfText.isEmpty()) {
                 document()->clear();
+            } else if (mode_ == Mode::Plain) {
+                rtf::read(rtfText, *document());  // colouring: the document stays the same object
             } else {
                 // Read into a document of its own, then swap it in: the editor lays out what it
                 // shows once, not every piece as it arrives.

@@ -770,7 +770,11 @@ void Reader::paragraph() {
 }
 
 void Reader::appendText(QChar c) {
-    if (c.unicode() < 0x20 && c != QLatin1Char('\t')) return;  // control characters carry no text
+    // Control characters carry no text; an object's place holder and the document's frame
+    // marks stand for things RTF does not bring along.
+    if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c == QChar::ObjectReplacementCharacter ||
+        c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1)
+        return;
     if (parPending_ || !(textState_ == st().ch)) {
         flushText();
         if (parPending_) {

@@ -100,11 +100,13 @@ TEST_F(RichTextBoxTest, ColouredTextKeepsThePlainTextByteForByte) {
     const QString script = QStringLiteral("If Attr(\"A\\B\") = 1 Then ' {note}\r\n\tCall Go()\r\nEnd If");
     box->setText(script);
     log.clear();
+    const QTextDocument* document = box->document();
     box->setTextRtf(rtfOf(
         "\\cf2 If\\cf0  Attr(\"A\\\\B\") = 1 \\cf2 Then\\cf1  ' \\{note\\}\\par\n\\tab\\cf2 Call\\cf0  Go()\\par\n"
         "\\cf2 End If\\cf0\\par\n"));
     EXPECT_EQ(box->text(), script);
     EXPECT_TRUE(changes() == 0) << "colouring the same text is no change";
+    EXPECT_EQ(box->document(), document) << "what watches the document keeps watching it";
     const QTextCharFormat keyword = box->document()->begin().begin().fragment().charFormat();
     EXPECT_EQ(keyword.foreground().color(), QColor(0, 0, 255));
 

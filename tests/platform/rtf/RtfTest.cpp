@@ -213,6 +213,8 @@ Segunda l\'ednea\par
          QStringLiteral("\u65e5\u672c!")},
         {"a byte before a Unicode character keeps its place", R"({\rtf1\ansi x\'e9\u8364?y\'ad\u8209?z})",
          QStringLiteral("x\u00e9\u20acy\u00ad\u2011z")},
+        {"an object's place holder and frame marks carry no text", R"({\rtf1 a\u-4?b\u-560?c\u-559?})",
+         QStringLiteral("abc")},
         {"Unicode without fallback", R"({\rtf1\ansi\uc0\u1046 x})", QStringLiteral("\u0416x")},
         {"fallback count ends with the group", R"({\rtf1\ansi{\uc3\u1046 a}b})", QStringLiteral("\u0416b")},
         {"negative Unicode and a surrogate pair", R"({\rtf1\ansi\u-4064?\u-10179?\u-8704?})",
