@@ -234,6 +234,19 @@ TEST_F(RichModeTest, RtfTextComesBackAndEmptyRtfEmptiesTheBox) {
     EXPECT_EQ(box->text(), QString());
     box->setTextRtf(QStringLiteral("not rtf\r\nat all"));
     EXPECT_EQ(box->text(), QStringLiteral("not rtf\r\nat all"));
+
+    // A new text keeps the box as it was set up: locked, and raising its events.
+    box->setLocked(true);
+    box->setTextRtf(back);
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("zz"));
+    EXPECT_EQ(box->text(), QStringLiteral("Hello world\r\ncode"));
+    box->setLocked(false);
+    log.clear();
+    QTest::keyClicks(box, QStringLiteral("z"));
+    EXPECT_EQ(box->text(), QStringLiteral("zHello world\r\ncode"));
+    EXPECT_EQ(changes(), 1);
+    EXPECT_TRUE(box->document()->isUndoAvailable());
 }
 
 // Bold, italic and underline read yes, no or mixed; font name "" and size none when mixed.
