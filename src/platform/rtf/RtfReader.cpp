@@ -142,6 +142,7 @@ public:
 
 private:
     GroupState& st() { return stack_.back(); }
+    const GroupState& st() const { return stack_.back(); }
 
     void controlWord(QStringView word, bool hasParam, int param);
     void controlSymbol(QChar c);
@@ -150,6 +151,9 @@ private:
     void byte(uchar b);
     void appendText(QChar c);
     void appendText(QStringView text);
+    // Where the run of characters that need no look at one by one ends (i_ when none starts).
+    qsizetype plainRunEnd() const;
+    void appendPlainRun(QStringView run);
     void paragraph();
     void flushBytes();
     void flushText();
@@ -274,6 +278,13 @@ void Reader::run() {
             ++i_;
             break;
         default:
+            if (const qsizetype end = plainRunEnd(); end > i_ + 1) {
+                // A run of ordinary characters goes in at once.
+                flushBytes();
+                appendPlainRun(s_.mid(i_, end - i_));
+                i_ = end;
+                break;
+            }
             ++i_;
             if (rawBytes_ && c.unicode() >= 0x80 && c.unicode() <= 0xFF) {
                 byte(uchar(c.unicode()));
@@ -789,6 +800,23 @@ void Reader::appendText(QChar c) {
 
 void Reader::appendText(QStringView text) {
     for (QChar c : text) appendText(c);
+}
+
+qsizetype Reader::plainRunEnd() const {
+    if (st().dest != Dest::Text || ucSkip_ > 0) return i_;
+    qsizetype j = i_;
+    for (const qsizetype n = s_.size(); j < n; ++j) {
+        const char16_t u = s_[j].unicode();
+        if (u < 0x20 || u == '\\' || u == '{' || u == '}' || u == QChar::ObjectReplacementCharacter || u == 0xFDD0 ||
+            u == 0xFDD1 || (rawBytes_ && u >= 0x80 && u <= 0xFF))
+            break;
+    }
+    return j;
+}
+
+void Reader::appendPlainRun(QStringView run) {
+    appendText(run.front());  // starts the paragraph or run as one character would
+    text_.append(run.mid(1));
 }
 
 void Reader::flushText() {
