@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -77,14 +78,18 @@ RichTextBox::RichTextBox(QWidget* parent, Mode mode) : QTextEdit(parent), mode_(
     viewport()->setAcceptDrops(false);
     setContextMenuPolicy(Qt::PreventContextMenu);
     setTabChangesFocus(false);
-    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
-        if (removed == 0 && added == 0) return;
-        ctl::guardEvent("RichTextBox.Change", [this] { contentChanged(); });
-    });
+    watchDocument();
     connect(this, &QTextEdit::cursorPositionChanged, this,
             [this] { ctl::guardEvent("RichTextBox.SelChange", [this] { selectionMoved(); }); });
     connect(this, &QTextEdit::selectionChanged, this,
             [this] { ctl::guardEvent("RichTextBox.SelChange", [this] { selectionMoved(); }); });
+}
+
+void RichTextBox::watchDocument() {
+    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if (removed == 0 && added == 0) return;
+        ctl::guardEvent("RichTextBox.Change", [this] { contentChanged(); });
+    });
 }
 
 void RichTextBox::setMode(Mode mode) {
@@ -142,10 +147,24 @@ QString RichTextBox::textRtf() const { return rtf::write(*document()); }
 void RichTextBox::setTextRtf(const QString& rtfText) {
     setContentQuietly(
         [&] {
-            if (rtfText.isEmpty())
+            if (rtfText.isEmpty()) {
                 document()->clear();
-            else
-                rtf::read(rtfText, *document());
+            } else if (mode_ == Mode::Plain) {
+                rtf::read(rtfText, *document());  // colouring: the document stays the same object
+            } else {
+                // Read into a document of its own, then swap it in: the editor lays out what it
+                // shows once, not every piece as it arrives.
+                QPointer<QTextDocument> old = document();
+                auto* fresh = new QTextDocument(this);
+                fresh->setDefaultFont(old->defaultFont());
+                fresh->setDefaultTextOption(old->defaultTextOption());
+                fresh->setDocumentMargin(old->documentMargin());
+                fresh->setIndentWidth(old->indentWidth());
+                rtf::read(rtfText, *fresh);
+                setDocument(fresh);
+                watchDocument();
+                if (old && old->parent() == this) delete old.data();  // the editor let its own go already
+            }
             QTextCursor start(document());
             setTextCursor(start);
         },

@@ -49,6 +49,8 @@ public:
     QString text() const;
     void setText(const QString& text);
     // The RTF of the whole box; setting "" empties it, a text that is no RTF is plain text.
+    // In the rich mode setting it gives the box a new document() (read apart, then swapped in,
+    // which spares laying out every piece as it arrives); in the plain mode the document stays.
     QString textRtf() const;
     void setTextRtf(const QString& rtf);
     // Appends text and puts the caret at the end (a log box).
@@ -124,6 +126,7 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    void watchDocument();
     void contentChanged();
     void selectionMoved();
     void setContentQuietly(const std::function<void()>& fill, const QString& rtfSet);

@@ -142,6 +142,7 @@ public:
 
 private:
     GroupState& st() { return stack_.back(); }
+    const GroupState& st() const { return stack_.back(); }
 
     void controlWord(QStringView word, bool hasParam, int param);
     void controlSymbol(QChar c);
@@ -150,6 +151,9 @@ private:
     void byte(uchar b);
     void appendText(QChar c);
     void appendText(QStringView text);
+    // Where the run of characters that need no look at one by one ends (i_ when none starts).
+    qsizetype plainRunEnd() const;
+    void appendPlainRun(QStringView run);
     void paragraph();
     void flushBytes();
     void flushText();
@@ -158,7 +162,8 @@ private:
     void skipGroup();
     int codePageNow();
     QString decode(const QByteArray& bytes, int codePage);
-    QTextCharFormat format(const CharState& ch);
+    const QTextCharFormat& format(const CharState& ch);
+    void alignBlock(Qt::Alignment align);
 
     QStringView s_;
     qsizetype i_ = 0;
@@ -186,6 +191,9 @@ private:
     Qt::Alignment lastAlign_ = Qt::AlignLeft;
     bool parPending_ = false;
     QHash<int, std::shared_ptr<QStringDecoder>> decoders_;
+    // Formats made so far, by state; emptied when a font or colour table changes.
+    std::vector<std::pair<CharState, QTextCharFormat>> formats_;
+    Qt::Alignment blockAlign_ = Qt::AlignLeft;  // of the block the cursor is in
 };
 
 void Reader::run() {
@@ -245,7 +253,7 @@ void Reader::run() {
                 }
                 if (i_ < n && s_[i_] == QLatin1Char(' ')) ++i_;
                 value = qBound<qint64>(-2147483647LL, negative ? -value : value, 2147483647LL);
-                if (word != u"u") flushBytes();
+                flushBytes();
                 controlWord(word, hasParam, int(value));
             } else if (d == QLatin1Char('\'')) {
                 ++i_;
@@ -270,6 +278,13 @@ void Reader::run() {
             ++i_;
             break;
         default:
+            if (const qsizetype end = plainRunEnd(); end > i_ + 1) {
+                // A run of ordinary characters goes in at once.
+                flushBytes();
+                appendPlainRun(s_.mid(i_, end - i_));
+                i_ = end;
+                break;
+            }
             ++i_;
             if (rawBytes_ && c.unicode() >= 0x80 && c.unicode() <= 0xFF) {
                 byte(uchar(c.unicode()));
@@ -282,11 +297,16 @@ void Reader::run() {
     }
     flushBytes();
     flushText();
-    if (!parPending_) {
-        QTextBlockFormat bf = cursor_.blockFormat();
-        bf.setAlignment(lastAlign_);
-        cursor_.setBlockFormat(bf);
-    }
+    if (!parPending_) alignBlock(lastAlign_);
+}
+
+void Reader::alignBlock(Qt::Alignment align) {
+    // A new block takes the format of the one before: most paragraphs need no change.
+    if (align == blockAlign_) return;
+    QTextBlockFormat bf = cursor_.blockFormat();
+    bf.setAlignment(align);
+    cursor_.setBlockFormat(bf);
+    blockAlign_ = align;
 }
 
 // Skips a group too deep to read: the opening brace was taken already.
@@ -654,6 +674,10 @@ void Reader::controlWord(QStringView w, bool hasParam, int param) {
 }
 
 void Reader::textChar(QChar c) {
+    if (ucSkip_ > 0 && st().dest != Dest::Skip) {
+        --ucSkip_;  // the fallback of a \u character
+        return;
+    }
     switch (st().dest) {
     case Dest::Skip:
         return;
@@ -667,17 +691,13 @@ void Reader::textChar(QChar c) {
         if (c == QLatin1Char(';')) finishColorEntry();
         return;
     case Dest::Text:
-        if (ucSkip_ > 0) {
-            --ucSkip_;
-            return;
-        }
         appendText(c);
         return;
     }
 }
 
 void Reader::byte(uchar b) {
-    if (ucSkip_ > 0 && st().dest == Dest::Text) {
+    if (ucSkip_ > 0 && st().dest != Dest::Skip) {
         --ucSkip_;
         return;
     }
@@ -732,17 +752,20 @@ QString Reader::decode(const QByteArray& bytes, int codePage) {
 void Reader::finishFontEntry() {
     if (fontEntry_ < 0 || !fontNamePending_) return;
     FontEntry entry;
+    fontName_.removeIf([](QChar c) { return c.unicode() < 0x20; });
     entry.name = fontName_.trimmed();
     if (fontCodePage_ > 0)
         entry.codePage = fontCodePage_;
     else
         entry.codePage = codePageOfCharset(fontCharset_);  // -1: the document's; 0: bytes as they are
     fonts_[fontEntry_] = entry;
+    formats_.clear();
     fontNamePending_ = false;
     fontName_.clear();
 }
 
 void Reader::finishColorEntry() {
+    formats_.clear();
     if (red_ < 0 && green_ < 0 && blue_ < 0)
         colors_.emplace_back();  // automatic
     else
@@ -753,14 +776,16 @@ void Reader::finishColorEntry() {
 void Reader::paragraph() {
     flushText();
     if (parPending_) cursor_.insertBlock();
-    QTextBlockFormat bf = cursor_.blockFormat();
-    bf.setAlignment(st().align);
-    cursor_.setBlockFormat(bf);
+    alignBlock(st().align);
     parPending_ = true;
 }
 
 void Reader::appendText(QChar c) {
-    if (c.unicode() < 0x20 && c != QLatin1Char('\t')) return;  // control characters carry no text
+    // Control characters carry no text; an object's place holder and the document's frame
+    // marks stand for things RTF does not bring along.
+    if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c == QChar::ObjectReplacementCharacter ||
+        c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1)
+        return;
     if (parPending_ || !(textState_ == st().ch)) {
         flushText();
         if (parPending_) {
@@ -777,13 +802,32 @@ void Reader::appendText(QStringView text) {
     for (QChar c : text) appendText(c);
 }
 
+qsizetype Reader::plainRunEnd() const {
+    if (st().dest != Dest::Text || ucSkip_ > 0) return i_;
+    qsizetype j = i_;
+    for (const qsizetype n = s_.size(); j < n; ++j) {
+        const char16_t u = s_[j].unicode();
+        if (u < 0x20 || u == '\\' || u == '{' || u == '}' || u == QChar::ObjectReplacementCharacter || u == 0xFDD0 ||
+            u == 0xFDD1 || (rawBytes_ && u >= 0x80 && u <= 0xFF))
+            break;
+    }
+    return j;
+}
+
+void Reader::appendPlainRun(QStringView run) {
+    appendText(run.front());  // starts the paragraph or run as one character would
+    text_.append(run.mid(1));
+}
+
 void Reader::flushText() {
     if (text_.isEmpty()) return;
     cursor_.insertText(text_, format(textState_));
     text_.clear();
 }
 
-QTextCharFormat Reader::format(const CharState& ch) {
+const QTextCharFormat& Reader::format(const CharState& ch) {
+    for (const auto& [state, known] : formats_)
+        if (state == ch) return known;
     QTextCharFormat f;
     f.setFontWeight(ch.bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(ch.italic);
@@ -794,7 +838,9 @@ QTextCharFormat Reader::format(const CharState& ch) {
     if (font != fonts_.end() && !font->second.name.isEmpty()) f.setFontFamilies(QStringList{font->second.name});
     if (ch.color > 0 && ch.color < int(colors_.size()) && colors_[ch.color].isValid())
         f.setForeground(colors_[ch.color]);
-    return f;
+    if (formats_.size() >= 64) formats_.clear();  // a text of very many formats: no search grows long
+    formats_.emplace_back(ch, f);
+    return formats_.back().second;
 }
 
 void checkSize(qsizetype size) {

@@ -76,6 +76,14 @@ int cp1252Byte(char16_t c) {
     }
 }
 
+// Control characters, an object's place holder (the object is not written) and the
+// document's frame marks are left out.
+bool writable(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 0x20) return u == '\t';
+    return u != QChar::ObjectReplacementCharacter && u != 0xFDD0 && u != 0xFDD1;
+}
+
 struct RunFormat {
     bool bold = false;
     bool italic = false;
@@ -122,7 +130,11 @@ private:
     bool delimit_ = false;  // the last thing written was a control word
 };
 
-int Writer::fontIndex(const QString& family) {
+int Writer::fontIndex(const QString& name) {
+    // Names are read back trimmed and without control characters: write them so.
+    QString family = name;
+    family.removeIf([](QChar c) { return c.unicode() < 0x20; });
+    family = family.trimmed();
     for (int i = 0; i < fonts_.size(); ++i)
         if (fonts_[i].compare(family, Qt::CaseInsensitive) == 0) return i;
     fonts_.push_back(family);
@@ -175,14 +187,9 @@ void Writer::text(QString& out, QStringView t) {
         case QChar::LineSeparator:
             word(out, QLatin1StringView("line"));
             continue;
-        case QChar::ObjectReplacementCharacter:
-        case 0xFDD0:  // frame markers of the document
-        case 0xFDD1:
-            continue;
         default:
             break;
         }
-        if (c < 0x20) continue;
         if (c < 0x80) {
             if (delimit_) out += QLatin1Char(' ');
             delimit_ = false;
@@ -226,7 +233,9 @@ QString Writer::write(int from, int to) {
             auto format = formats.constFind(fragment.charFormatIndex());
             if (format == formats.constEnd())
                 format = formats.insert(fragment.charFormatIndex(), formatOf(fragment.charFormat()));
-            p.runs.push_back({fragment.text().mid(start - fragment.position(), end - start), *format});
+            QString text = fragment.text().mid(start - fragment.position(), end - start);
+            text.removeIf([](QChar c) { return !writable(c); });
+            if (!text.isEmpty()) p.runs.push_back({std::move(text), *format});
         }
         paragraphs.push_back(std::move(p));
     }

@@ -100,11 +100,13 @@ TEST_F(RichTextBoxTest, ColouredTextKeepsThePlainTextByteForByte) {
     const QString script = QStringLiteral("If Attr(\"A\\B\") = 1 Then ' {note}\r\n\tCall Go()\r\nEnd If");
     box->setText(script);
     log.clear();
+    const QTextDocument* document = box->document();
     box->setTextRtf(rtfOf(
         "\\cf2 If\\cf0  Attr(\"A\\\\B\") = 1 \\cf2 Then\\cf1  ' \\{note\\}\\par\n\\tab\\cf2 Call\\cf0  Go()\\par\n"
         "\\cf2 End If\\cf0\\par\n"));
     EXPECT_EQ(box->text(), script);
     EXPECT_TRUE(changes() == 0) << "colouring the same text is no change";
+    EXPECT_EQ(box->document(), document) << "what watches the document keeps watching it";
     const QTextCharFormat keyword = box->document()->begin().begin().fragment().charFormat();
     EXPECT_EQ(keyword.foreground().color(), QColor(0, 0, 255));
 
@@ -145,6 +147,9 @@ TEST_F(RichTextBoxTest, LockedBoxSelectsAndCopiesButTakesNothing) {
     EXPECT_EQ(box->selText(), QStringLiteral("fixed"));
     QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(driver->clipboardText(), QStringLiteral("fixed"));
+    box->setTextRtf(QStringLiteral("{\\rtf1 \\b coloured}"));
+    QTest::keyClicks(box, QStringLiteral("zz"));
+    EXPECT_EQ(box->text(), QStringLiteral("coloured")) << "new rich text keeps the box locked";
 }
 
 TEST_F(RichTextBoxTest, MaxLengthStopsTypingNotTheCode) {
@@ -229,6 +234,19 @@ TEST_F(RichModeTest, RtfTextComesBackAndEmptyRtfEmptiesTheBox) {
     EXPECT_EQ(box->text(), QString());
     box->setTextRtf(QStringLiteral("not rtf\r\nat all"));
     EXPECT_EQ(box->text(), QStringLiteral("not rtf\r\nat all"));
+
+    // A new text keeps the box as it was set up: locked, and raising its events.
+    box->setLocked(true);
+    box->setTextRtf(back);
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("zz"));
+    EXPECT_EQ(box->text(), QStringLiteral("Hello world\r\ncode"));
+    box->setLocked(false);
+    log.clear();
+    QTest::keyClicks(box, QStringLiteral("z"));
+    EXPECT_EQ(box->text(), QStringLiteral("zHello world\r\ncode"));
+    EXPECT_EQ(changes(), 1);
+    EXPECT_TRUE(box->document()->isUndoAvailable());
 }
 
 // Bold, italic and underline read yes, no or mixed; font name "" and size none when mixed.
