@@ -11,8 +11,6 @@ void cDocument::Cut() { PENDING("Cut"); }
 void cDocument::Paste() { PENDING("Paste"); }
 void cDocument::Duplicate() { PENDING("Duplicate"); }
 void cDocument::DocSaveAsPattern() { PENDING("DocSaveAsPattern"); }
-void cDocument::ExportAsPictureToDisk(QString& fileName) { PENDING("ExportAsPictureToDisk"); }
-void cDocument::ExportAsPictureToClipboard() { PENDING("ExportAsPictureToClipboard"); }
 void cDocument::DocPrint() { PENDING("DocPrint"); }
 bool cDocument::SaveGraphicsByWordDocumentation() { PENDING("SaveGraphicsByWordDocumentation"); }
 void cDocument::EditBPProperties() { PENDING("EditBPProperties"); }

@@ -40,7 +40,7 @@ protected:
     }
 
     QStringList logEntries() const {
-        QFile f(cCustomize().GetWorkFolder() + QLatin1Char('/') + ErrorLogger::programName() + QStringLiteral(".log"));
+        QFile f(cCustomize().GetLogFolder() + QLatin1Char('/') + ErrorLogger::programName() + QStringLiteral(".log"));
         if (!f.open(QIODevice::ReadOnly)) return {};
         QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         return lines;
