@@ -263,6 +263,39 @@ TEST_F(OptionsDialogTest, OfficeProgramsStartWithoutAShell) {
     }
 }
 
+TEST_F(OptionsDialogTest, TheInstalledDispatchersAreListedInTheLanguageOfTheMoment) {
+    start();
+    XmlDocument catalogue;
+    ASSERT_TRUE(catalogue.loadText(
+        QStringLiteral("<Dispatchers><Dispatcher><Type>Mail</Type><InterfaceType>SMTP</InterfaceType>"
+                       "<Description><![CDATA[Send mail]]></Description><ExeName>MailEditor</ExeName>"
+                       "<Path>/opt/mail</Path><Functions>0</Functions></Dispatcher></Dispatchers>")));
+    SettingsBackend::instance().setXmlValue(QStringLiteral("DispatchersXml"), catalogue.documentElement());
+    const auto lines = [](frmOptions& dialog) {
+        QStringList out;
+        for (platform::TreeNode n = dialog.treeDispatchers->root().firstChild(); n.isValid(); n = n.nextSibling()) {
+            out << n.text();
+            for (const platform::TreeNode& c : n.children()) out << c.text();
+        }
+        return out;
+    };
+    driver->answerModal([&](QDialog& d) {
+        frmOptions& dialog = options(d);
+        EXPECT_EQ(lines(dialog), (QStringList{QStringLiteral("Send mail"), QStringLiteral("Type: Mail"),
+                                              QStringLiteral("Interface: SMTP"), QStringLiteral("Path: /opt/mail")}));
+        EXPECT_TRUE(dialog.treeDispatchers->root().firstChild().isSelected());
+        showPage(dialog, QStringLiteral("Languages"));
+        clickRow(*dialog.dtLanguages, QStringLiteral("Spanish"));
+        clickButton(d, "cmdSelectLanguage");
+        clickButton(d, "cmdApplyLanguage");
+        EXPECT_EQ(lines(dialog), (QStringList{QStringLiteral("Send mail"), QStringLiteral("Tipo: Mail"),
+                                              QStringLiteral("Interfaz: SMTP"), QStringLiteral("Ruta: /opt/mail")}));
+        clickButton(d, "cmdCancel");
+    });
+    click(QStringLiteral("ID_Options"));
+    EXPECT_EQ(driver->pendingAnswers(), 0);
+}
+
 TEST_F(OptionsDialogTest, TheLanguageAndImportToolsChangeNothing) {
     start();
     const QByteArray before = settingsBytes();
