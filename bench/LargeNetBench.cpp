@@ -1,3 +1,8 @@
+// The user's steps on the shown net of 1,000 and 10,000 entities, each as the user takes it
+// (mouse and key events on the diagram, the document's handlers, the write-back and the undo
+// snapshot): draw one entity, link two, delete ten, move one. "ratio" sets each against the
+// bare print of the document.
+//
 // One net of N entities and N-1 links, every entity drawn, N = 1,000, 10,000 and 50,000: open
 // and draw in process until the diagram has painted the net, a whole save of the drawn
 // document, and the heap the open document holds. Each figure is set against pugixml's bare
@@ -15,11 +20,14 @@
 #include "diagram/DocumentWindow.h"
 #include "document/cDocument.h"
 #include "platform/diagram/DiagramControl.h"
+#include "platform/diagram/DiagramNode.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -177,8 +185,134 @@ void BM_SaveSingleCycle(benchmark::State& state) {
     state.counters["file_MB"] = double(bytes.size()) / 1e6;
 }
 
+// ---- the user's steps -------------------------------------------------------------------------
+
+// The user's pointer on the shown diagram, in viewport twips (what the control's events carry).
+struct Pointer {
+    DiagramControl& diagram;
+    QPoint pixel(double X, double Y) const { return QPoint(int(X / 15), int(Y / 15)); }
+    void send(QEvent::Type type, const QPoint& p, Qt::MouseButtons held) const {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, QPointF(p), QPointF(diagram.viewport()->mapToGlobal(p)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(diagram.viewport(), &e);
+    }
+    void click(double X, double Y) const {
+        send(QEvent::MouseButtonPress, pixel(X, Y), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, pixel(X, Y), Qt::NoButton);
+    }
+    void drag(double X0, double Y0, double X1, double Y1) const {
+        const QPoint from = pixel(X0, Y0), to = pixel(X1, Y1);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int i = 1; i <= 4; ++i) send(QEvent::MouseMove, from + (to - from) * i / 4, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+    // The viewport point of a node's centre and of its rim, from where links start.
+    double x(const DiagramNode* n, double dx) const {
+        return (n->Left() + dx - diagram.ScrollX()) * 100 / diagram.XZoom();
+    }
+    double y(const DiagramNode* n, double dy) const {
+        return (n->Top() + dy - diagram.ScrollY()) * 100 / diagram.YZoom();
+    }
+};
+
+// The open, drawn document of N entities, its view on the empty part right of the net.
+struct UserSteps {
+    WindowMaker windows;
+    std::unique_ptr<cDocument> doc;
+    DiagramControl* diagram = nullptr;
+    double bare = 0;
+    int drawn = 0;
+    explicit UserSteps(int entities) {
+        Generated& g = generated(entities);
+        bare = barePrint(g.bytes);
+        doc = openAndDraw(g.path);
+        if (!doc) return;
+        diagram = doc->Diagram();
+        diagram->setScrollX(40000);
+        diagram->setScrollY(0);
+        // A generated look is not in the form the net manager writes: the first write-back
+        // completes every entity's, as the first save of such a file would.
+        doc->SaveNet();
+    }
+    bool ready(benchmark::State& state) const {
+        if (!diagram) state.SkipWithError("the document did not open into a shown diagram");
+        return diagram != nullptr;
+    }
+    // A new entity of the tool, drawn with a click in view right of the net, on one of 40
+    // places (later ones lie over earlier ones); its node.
+    DiagramNode* draw(const char* toolId) {
+        bool pressed = true;
+        doc->DiagramToolClick(QLatin1String(toolId), pressed);
+        const int n = drawn++ % 40;
+        Pointer{*diagram}.click(1500 + (n % 8) * 1800, 1500 + (n / 8) * 1500);
+        return diagram->SelectedNode();
+    }
+};
+
+void BM_UserDrawEntity(benchmark::State& state) {
+    UserSteps steps(int(state.range(0)));
+    if (!steps.ready(state)) return;
+    double total = 0;
+    for (auto _ : state) {
+        timedIteration(state, total, [&] { benchmark::DoNotOptimize(steps.draw("ID_State")); });
+    }
+    report(state, total, steps.bare);
+}
+
+void BM_UserLinkTwo(benchmark::State& state) {
+    UserSteps steps(int(state.range(0)));
+    if (!steps.ready(state)) return;
+    double total = 0;
+    const Pointer pointer{*steps.diagram};
+    for (auto _ : state) {
+        DiagramNode* activity = steps.draw("ID_Activity");
+        DiagramNode* next = steps.draw("ID_State");
+        const double x0 = pointer.x(activity, 40), y0 = pointer.y(activity, activity->Height() / 2);
+        const double x1 = pointer.x(next, next->Width() / 2), y1 = pointer.y(next, next->Height() / 2);
+        timedIteration(state, total, [&] { pointer.drag(x0, y0, x1, y1); });
+    }
+    report(state, total, steps.bare);
+}
+
+void BM_UserDeleteTen(benchmark::State& state) {
+    UserSteps steps(int(state.range(0)));
+    if (!steps.ready(state)) return;
+    double total = 0;
+    for (auto _ : state) {
+        steps.drawn = 0;
+        QList<DiagramNode*> ten;
+        for (int i = 0; i < 10; ++i) ten << steps.draw("ID_State");
+        steps.diagram->ClearSelection();
+        for (DiagramNode* node : ten) node->setSelected(true);
+        timedIteration(state, total, [&] {
+            QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+            QApplication::sendEvent(steps.diagram, &del);
+        });
+    }
+    report(state, total, steps.bare);
+}
+
+void BM_UserMoveOne(benchmark::State& state) {
+    UserSteps steps(int(state.range(0)));
+    if (!steps.ready(state)) return;
+    DiagramNode* moved = steps.draw("ID_State");
+    const Pointer pointer{*steps.diagram};
+    double total = 0;
+    int step = 0;
+    for (auto _ : state) {
+        const double x = pointer.x(moved, moved->Width() / 2), y = pointer.y(moved, moved->Height() / 2);
+        const double dx = (step++ % 2 ? -450 : 450);
+        timedIteration(state, total, [&] { pointer.drag(x, y, x + dx, y); });
+    }
+    report(state, total, steps.bare);
+}
+
 }  // namespace
 
+BENCHMARK(BM_UserDrawEntity)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserLinkTwo)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserDeleteTen)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserMoveOne)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndDraw)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSaveDrawn)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeldMemory)

@@ -116,6 +116,10 @@ public:
     void AppDocCloseAll();
     void AppDocPrint();
 
+    // ---- printing (the dialogs are modal; nothing happens without an active document)
+    void PageSetup();
+    void PrintPreview();
+
     // ---- recent files (the list holds canonical paths; duplicates compare exactly)
     void AddMRUItem(const QString& path);
     qint32 CheckForDuplicateMRU(const QString& path) const;

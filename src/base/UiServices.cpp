@@ -165,5 +165,6 @@ bool QtUiServices::startProgram(const QString& program, const QStringList& argum
 
 QDateTime QtUiServices::now() { return QDateTime::currentDateTime(); }
 int QtUiServices::printerCount() { return QPrinterInfo::availablePrinterNames().size(); }
+QString QtUiServices::printOutputFile() { return {}; }
 QString QtUiServices::tempDir() { return QDir::tempPath(); }
 QStringList QtUiServices::fontFamilies() { return QFontDatabase::families(); }

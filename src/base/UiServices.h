@@ -82,6 +82,9 @@ public:
 
     virtual QDateTime now() = 0;
     virtual int printerCount() = 0;
+    // Where printed pages go: an empty path means the default printer, any other path a PDF
+    // file written there. The program prints to the printer; tests print to a file.
+    virtual QString printOutputFile() = 0;
     virtual QString tempDir() = 0;
     virtual QStringList fontFamilies() = 0;
 };
@@ -113,6 +116,7 @@ public:
     bool startProgram(const QString& program, const QStringList& arguments) override;
     QDateTime now() override;
     int printerCount() override;
+    QString printOutputFile() override;
     QString tempDir() override;
     QStringList fontFamilies() override;
 };

@@ -73,6 +73,18 @@ void cApplication::buildCommandTable() {
         if (mActiveDocument) AppDocSaveAs();
     });
 
+    // Printing: the command, then a fresh undo history of the active document.
+    const auto printing = [this](void (cApplication::*command)()) {
+        return [this, command](platform::Tool&) {
+            if (!mActiveDocument) return;
+            (this->*command)();
+            historyResetWithoutNetsTest();
+        };
+    };
+    mCommands.insert(QStringLiteral("ID_PageSetup"), printing(&cApplication::PageSetup));
+    mCommands.insert(QStringLiteral("ID_PrintPreview"), printing(&cApplication::PrintPreview));
+    mCommands.insert(QStringLiteral("ID_Print"), printing(&cApplication::AppDocPrint));
+
     // Help.
     mCommands.insert(QStringLiteral("ID_About"), [](platform::Tool&) { frmAbout::Open(); });
 
@@ -101,6 +113,98 @@ void cApplication::buildCommandTable() {
     // Edit: the undo history of the active document.
     mCommands.insert(QStringLiteral("ID_Undo"), withDocument([](cDocument& document) { document.Undo(); }));
     mCommands.insert(QStringLiteral("ID_Redo"), withDocument([](cDocument& document) { document.Redo(); }));
+
+    mCommands.insert(QStringLiteral("ID_Delete"),
+                     withDocument([](cDocument& document) { document.DeleteSelectedEntities(); }));
+
+    // Drawing tools: the toolbar's group shows the pending tool; the document keeps it.
+    for (const char* id :
+         {"ID_Mouse", "ID_Activity", "ID_FinalActivity", "ID_InitialActivity", "ID_ExternalProcess",
+          "ID_RefinedActivity", "ID_State", "ID_Subprocess", "ID_Note", "ID_OrganizationalFrame", "ID_FreeEntity"}) {
+        mCommands.insert(QLatin1String(id), [withDocument, id = QString::fromLatin1(id)](platform::Tool& tool) {
+            withDocument([&](cDocument& document) {
+                bool pressed = true;
+                document.DiagramToolClick(id, pressed);
+            })(tool);
+        });
+    }
+    mCommands.insert(QStringLiteral("ID_Lock_UnlockDrawing"), [withDocument](platform::Tool& tool) {
+        const int state = tool.state();
+        withDocument([&](cDocument& document) {
+            if (state != 0 && state != 1) return;
+            bool pressed = state == 1;
+            document.DiagramToolClick(QStringLiteral("ID_Lock_UnlockDrawing"), pressed);
+        })(tool);
+    });
+
+    // Net navigation: the net shown starts a history of its own.
+    const auto netChange = [this, withDocument](void (cDocument::*go)()) {
+        return withDocument([this, go](cDocument& document) {
+            (document.*go)();
+            ActiveDocument_ActualizarRedraw(false);
+            document.lChangeNet = true;
+            document.EliminarArchivosTemporales();
+            document.InicializarVectorSinAgregar();
+            document.SaveNet();
+            ActiveDocument_ActualizarUndo(false);
+            ActiveDocument_ActualizarRedo(false);
+            ActiveDocument_ActualizarRedraw(true);
+        });
+    };
+    mCommands.insert(QStringLiteral("ID_RootNet"), netChange(&cDocument::GoToRootNet));
+    mCommands.insert(QStringLiteral("ID_ParentNet"), netChange(&cDocument::GoToParentNet));
+
+    // Grid: a state the system sets for a newly shown net is no click of the user's.
+    const auto gridSwitch = [this, withDocument](void (cDocument::*change)(bool)) {
+        return [this, withDocument, change](platform::Tool& tool) {
+            if (!lToolClickEnabled) return;
+            const int state = tool.state();
+            withDocument([&](cDocument& document) {
+                if (state == 0)
+                    (document.*change)(false);
+                else if (state == 1)
+                    (document.*change)(true);
+                document.SaveNet();
+            })(tool);
+        };
+    };
+    mCommands.insert(QStringLiteral("ID_Grid"), gridSwitch(&cDocument::ShowGrid));
+    mCommands.insert(QStringLiteral("ID_SnapToGrid"), gridSwitch(&cDocument::ChangeSnapToGrid));
+    mCommands.insert(QStringLiteral("ID_GridStyle"), [withDocument](platform::Tool& tool) {
+        const qint32 style = tool.tag().isValid() ? tool.tag().toInt() : 0;
+        withDocument([&](cDocument& document) {
+            document.ChangeGridStyle(style);
+            document.SaveNet();
+        })(tool);
+    });
+    const char* const gridStyles[] = {"ID_GridDots", "ID_GridLines", "ID_GridDotLines"};
+    for (qint32 style = 0; style < 3; ++style) {
+        const QString id = QLatin1String(gridStyles[style]);
+        mCommands.insert(id, [this, withDocument, id, style](platform::Tool& tool) {
+            withDocument([&](cDocument& document) {
+                splitToolChoice(QStringLiteral("ID_GridStyle"), id, style);
+                document.ChangeGridStyle(style);
+                document.SaveNet();
+            })(tool);
+        });
+    }
+    // Layouts (not on the shipped toolbar; they act when a tool with their ID is clicked).
+    mCommands.insert(QStringLiteral("ID_DiagramLayout"), [withDocument](platform::Tool& tool) {
+        const qint32 layout = tool.tag().toInt();
+        withDocument([&](cDocument& document) { document.ChangeLayout(layout); })(tool);
+    });
+    const char* const layouts[] = {"ID_LayoutTree", "ID_LayoutHierarchical", "ID_LayoutSymmetric"};
+    for (qint32 layout = 0; layout < 3; ++layout) {
+        const QString id = QLatin1String(layouts[layout]);
+        mCommands.insert(id, [this, withDocument, id, layout](platform::Tool& tool) {
+            withDocument([&](cDocument& document) {
+                splitToolChoice(QStringLiteral("ID_DiagramLayout"), id, layout);
+                document.ChangeLayout(layout);
+            })(tool);
+        });
+    }
+    for (const char* id : {"ID_Legend", "ID_Group", "ID_UnGroup", "ID_GridSize", "ID_GridStyles"})
+        mCommands.insert(QLatin1String(id), nothing);
 
     // Export: pictures of the net.
     mCommands.insert(QStringLiteral("ID_Clipboard"),

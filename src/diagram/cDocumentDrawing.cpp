@@ -1,36 +1,467 @@
-// The drawing tools of the diagram: what a document does when a pending drawing ends.
+// The drawing tools of the diagram and the user's mouse, keys and double-clicks on it: each
+// edit reaches the net, the process definition and the undo history in one step.
+
 #include "document/cDocument.h"
 
+#include "docwindow/frmDocument.h"
+#include "docwindow/frmTrees.h"
+#include "panels/frmDocumentation.h"
+#include "panels/frmTasks.h"
+#include "nets/ModelTransaction.h"
+#include "nets/cGraphicRestriction.h"
 #include "platform/Notifier.h"
+#include "platform/controls/Cursors.h"
 #include "platform/diagram/DiagramControl.h"
+#include "platform/diagram/DiagramLink.h"
+#include "platform/diagram/DiagramNode.h"
+#include "platform/diagram/DiagramPicture.h"
+#include "platform/diagram/DiagramTypes.h"
+#include "platform/diagram/NetFormat.h"
+#include "platform/diagram/NetManager.h"
 
-void cDocument::CancelDrawing() {
-    traced("cDocument.CancelDrawing", [&] {
-        mPendingTool = QStringLiteral("ID_Mouse");
-        mDrawingPending = false;
-        if (AddFlow) {
-            AddFlow->setMousePointer(0);
-            AddFlow->setCanEdit(true);
+#include <QHash>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString MouseTool = QStringLiteral("ID_Mouse");
+const QString LockTool = QStringLiteral("ID_Lock_UnlockDrawing");
+
+// Pointer numbers of the diagram control.
+constexpr int PointerDefault = 0;
+constexpr int PointerCustom = 99;
+
+// The diagram's keys the document answers to.
+constexpr qint16 KeyDelete = 46;
+constexpr qint16 KeyZoomReset = 106;  // numeric keypad *
+constexpr qint16 KeyZoomIn = 107;     // numeric keypad +
+constexpr qint16 KeyZoomOut = 109;    // numeric keypad -
+constexpr int ZoomStep = 10;
+constexpr int ZoomMin = 10;
+constexpr int ZoomMax = 999;
+
+// The entity type each drawing tool draws.
+const QHash<QString, QString>& toolTypes() {
+    static const QHash<QString, QString> types{
+        {QStringLiteral("ID_Activity"), NetFormat::Activity},
+        {QStringLiteral("ID_FinalActivity"), NetFormat::FinalActivity},
+        {QStringLiteral("ID_Subprocess"), NetFormat::Subprocess},
+        {QStringLiteral("ID_State"), NetFormat::State},
+        {QStringLiteral("ID_ExternalProcess"), NetFormat::ExternalProcess},
+        {QStringLiteral("ID_InitialActivity"), NetFormat::InitialActivity},
+        {QStringLiteral("ID_FreeEntity"), NetFormat::FreeEntity},
+        {QStringLiteral("ID_Note"), NetFormat::Note},
+        {QStringLiteral("ID_RefinedActivity"), NetFormat::RefinedActivity},
+        {QStringLiteral("ID_OrganizationalFrame"), NetFormat::OrganizationalFrame},
+    };
+    return types;
+}
+
+// Types that stand for an object of the process definition.
+bool isModelType(const QString& type) {
+    return type == NetFormat::Activity || type == NetFormat::FinalActivity || type == NetFormat::Subprocess ||
+           type == NetFormat::State || type == NetFormat::ExternalProcess || type == NetFormat::InitialActivity;
+}
+
+bool isNodeZone(int zone) {
+    return (zone >= DiagramCode::ZoneHandleDiagonalDown && zone <= DiagramCode::ZoneHandleHorizontal) ||
+           zone == DiagramCode::ZoneLinkStart || zone == DiagramCode::ZoneNode;
+}
+
+QString entitiesPatternFolder(const XmlDocument& dom) {
+    const XmlNode folder = dom.selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath"));
+    if (folder.isNull())
+        throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document names no entity pattern folder"));
+    return folder.text();
+}
+
+// A pointer position of a mouse event as a diagram point.
+QPointF diagramPoint(const DiagramControl& diagram, double X, double Y) {
+    return {diagram.ScrollX() + X * 100.0 / double(diagram.XZoom()),
+            diagram.ScrollY() + Y * 100.0 / double(diagram.YZoom())};
+}
+
+// The node under the pointer becomes the current one, unless several nodes are selected.
+DiagramNode* takeNodeAt(DiagramControl& diagram, const QPointF& p) {
+    if (diagram.SelNodes().Count() <= 1) diagram.setSelectedNode(diagram.NodeAt(p.x(), p.y()));
+    return diagram.SelectedNode();
+}
+
+DiagramLink* takeLinkAt(DiagramControl& diagram, const QPointF& p) {
+    if (diagram.SelLinks().Count() <= 1) diagram.setSelectedLink(diagram.LinkAt(p.x(), p.y()));
+    return diagram.SelectedLink();
+}
+
+// Records what adding an entity to the net changes, so that a failed drawing takes it back.
+void recordNetGrowth(const XmlNode& net) {
+    ModelTransaction::keep(net.child(QStringLiteral("LastEntityId")));
+    ModelTransaction::grow(net.child(QStringLiteral("Entities")));
+}
+
+}  // namespace
+
+// ---- the drawing tools ----------------------------------------------------------------------
+
+void cDocument::DiagramToolClick(const QString& toolId, bool& pressed) {
+    traced("cDocument.DiagramToolClick", [&] {
+        if (toolId == LockTool) {
+            mDrawingLocked = pressed;
+            return;
         }
-        if (oNotifier) oNotifier->RaiseChangeStatusTool(QStringLiteral("ID_Mouse"), true);
+        if (toolId == MouseTool) {
+            mPendingTool = MouseTool;
+            mDrawingPending = false;
+            if (AddFlow) {
+                AddFlow->setMousePointer(PointerDefault);
+                AddFlow->setCanEdit(true);
+            }
+            return;
+        }
+        mPendingTool = toolId;
+        mDrawingPending = true;
+        if (AddFlow) {
+            if (ofrmDocument && ofrmDocument->ImgCursors.exists(QStringLiteral("ENTITY")))
+                AddFlow->setMouseIcon(
+                    DiagramPicture::fromImage(ofrmDocument->ImgCursors.picture(QStringLiteral("ENTITY")).toImage()));
+            AddFlow->setMousePointer(PointerCustom);
+            AddFlow->setCanEdit(false);
+        }
     });
 }
 
-// ---- the diagram's mouse events ------------------------------------------------------------
-// The window's glue connects them (cDocumentWindow.cpp). Drawing with the tools, linking and
-// the selection reports come with their own work; until then a press, a move and a release
-// change nothing in the document.
+void cDocument::CancelDrawing() {
+    traced("cDocument.CancelDrawing", [&] {
+        mPendingTool = MouseTool;
+        mDrawingPending = false;
+        if (AddFlow) {
+            AddFlow->setMousePointer(PointerDefault);
+            AddFlow->setCanEdit(true);
+        }
+        if (oNotifier) oNotifier->RaiseChangeStatusTool(MouseTool, true);
+    });
+}
 
-void cDocument::AddFlow_MouseDown(qint32, qint32, double, double) {}
+QString cDocument::PendingTool() const { return mPendingTool; }
+bool cDocument::DrawingPending() const { return mDrawingPending; }
+bool cDocument::DrawingLocked() const { return mDrawingLocked; }
 
-void cDocument::Addflow_MouseMove(qint32, qint32, double, double) {}
+void cDocument::CreateEntityByDrawing(double X, double Y, const QString& entityPatternPath) {
+    if (!AddFlow) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no diagram"));
+    const auto tool = toolTypes().constFind(mPendingTool);
+    if (tool == toolTypes().constEnd())
+        throw Failure(FailureNo::InvalidArgument, QStringLiteral("The tool %1 draws no entity").arg(mPendingTool));
+    const QString type = tool.value();
+    DiagramControl& diagram = *AddFlow;
 
-void cDocument::AddFlow_MouseUp(qint32, qint32, double, double) {}
+    diagram.ClearSelection();
+    const QPointF p = diagramPoint(diagram, X, Y);
+    const XmlNode languages = GetLanguagesAvailablesforDoc();
 
-// ---- the diagram's keys and double-click ---------------------------------------------------
-// Deleting, the keypad zoom and going into and out of subnets come with their own work; until
-// then a key or a double-click changes nothing.
+    // The node, its entity and what the definition holds for it land together or not at all.
+    const int nodesBefore = diagram.Nodes().Count();
+    bool historyRestarts = false;
+    try {
+        ModelTransaction transaction;
+        NetManager netManager;
+        recordNetGrowth(mCurrentNet);
+        qint32 result = 0;
+        netManager.CreateEntity(mCurrentNet, p.x(), p.y(), diagram, type, entityPatternPath, languages, result);
+        DiagramNode* node = diagram.SelectedNode();
+        if (!node) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The new entity has no node"));
+        const QString key = node->Key();
+        if (isModelType(type)) {
+            AddEntityToBusinessProcess(mCurrentNet, key, type);
+        } else if (type == NetFormat::RefinedActivity) {
+            ModelTransaction::keep(
+                mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/LastNetId")));
+            ModelTransaction::grow(mNets);
+            const qint32 subNetId = AddNet(mDomDefinition, mCurrentNetId, node->Text().trimmed());
+            netManager.SetEntitySubNetId(mCurrentNet, key, node->Tag(), subNetId);
+            historyRestarts = true;
+        } else if (type == NetFormat::OrganizationalFrame) {
+            if (DiagramNode* frame = diagram.NodeAt(p.x(), p.y())) frame->ZOrder(1);
+            SetPermisosOrgFrame(netManager);
+        }
+        transaction.commit();
+    } catch (...) {
+        if (diagram.Nodes().Count() > nodesBefore) diagram.RemoveNode(diagram.Nodes().Item(diagram.Nodes().Count()));
+        throw;
+    }
+    MarkChanged();
+    if (historyRestarts) {
+        if (ofrmDocument) ofrmDocument->RefreshNets(mNets, mCurrentNetId);
+        InicializarVector();
+    } else {
+        SaveNet();
+    }
 
-void cDocument::Addflow_KeyDown(qint16, qint16) {}
+    if (mDrawingLocked) return;
+    mPendingTool = MouseTool;
+    mDrawingPending = false;
+    diagram.setMousePointer(PointerDefault);
+    diagram.setCanEdit(true);
+    if (oNotifier) oNotifier->RaiseChangeStatusTool(MouseTool, true);
+}
 
-void cDocument::AddFlow_DblClick() {}
+// ---- the diagram's mouse events -------------------------------------------------------------
+
+void cDocument::AddFlow_MouseDown(qint32 button, qint32, double x, double y) {
+    if (button != 1 || mAssigning || !mDrawingPending) return;
+    CreateEntityByDrawing(x, y, entitiesPatternFolder(mDomDefinition));
+}
+
+void cDocument::Addflow_MouseMove(qint32 button, qint32, double x, double y) {
+    if (!AddFlow) return;
+    DiagramControl& diagram = *AddFlow;
+    const QPointF p = diagramPoint(diagram, x, y);
+    mMouseX = qint32(std::nearbyint(p.x()));
+    mMouseY = qint32(std::nearbyint(p.y()));
+    if (oNotifier)
+        oNotifier->RaiseChangeStatusBar(QStringLiteral("XY"), QStringLiteral("Coord X: ") + QString::number(mMouseX) +
+                                                                  QStringLiteral(" - ") + QStringLiteral("Coord Y: ") +
+                                                                  QString::number(mMouseY));
+    if (mPendingTool != MouseTool || (button & 1)) return;
+    switch (diagram.HitZone()) {
+    case DiagramCode::ZoneHandleDiagonalDown:
+        diagram.setMousePointer(platform::Cursors::SizeNWSE);
+        break;
+    case DiagramCode::ZoneHandleVertical:
+        diagram.setMousePointer(platform::Cursors::SizeNS);
+        break;
+    case DiagramCode::ZoneHandleDiagonalUp:
+        diagram.setMousePointer(platform::Cursors::SizeNESW);
+        break;
+    case DiagramCode::ZoneHandleHorizontal:
+        diagram.setMousePointer(platform::Cursors::SizeWE);
+        break;
+    case DiagramCode::ZoneLinkStart:
+        if (ofrmDocument && ofrmDocument->ImgCursors.exists(QStringLiteral("LINK")))
+            diagram.setMouseIcon(
+                DiagramPicture::fromImage(ofrmDocument->ImgCursors.picture(QStringLiteral("LINK")).toImage()));
+        diagram.setMousePointer(PointerCustom);
+        break;
+    default:
+        diagram.setMousePointer(PointerDefault);
+        break;
+    }
+}
+
+void cDocument::AddFlow_MouseUp(qint32 button, qint32, double x, double y) {
+    if (!AddFlow || (button != 1 && button != 2)) return;
+    DiagramControl& diagram = *AddFlow;
+    const QPointF p = diagramPoint(diagram, x, y);
+    const int zone = diagram.HitZone();
+
+    if (button == 2) {
+        if (mAssigning) {
+            // The tree panel's assignment is left; the panel's own side comes with the panel.
+            mAssigning = false;
+            diagram.setMousePointer(PointerDefault);
+            platform::Cursors::setScreenPointer(platform::Cursors::Default);
+            return;
+        }
+        if (zone == DiagramCode::ZoneNode) {
+            if (DiagramNode* node = takeNodeAt(diagram, p)) NotifyClickEntity(node);
+        } else if (zone == DiagramCode::ZoneDiagram) {
+            NotifyClickInDiagram();
+        } else if (zone == DiagramCode::ZoneLink) {
+            if (DiagramLink* link = takeLinkAt(diagram, p)) NotifyClickLink(link);
+        }
+        if (mPendingTool != MouseTool || !oNotifier) return;
+        const float px = float(x + diagram.Left());
+        const float py = float(y + diagram.Top());
+        const int nodes = diagram.SelNodes().Count();
+        const int links = diagram.SelLinks().Count();
+        switch (diagram.HitZone()) {
+        case DiagramCode::ZoneDiagram:
+            oNotifier->RaiseRightButtonInEntity(px, py, 0);
+            break;
+        case DiagramCode::ZoneNode:
+            if (nodes > 0) oNotifier->RaiseRightButtonInEntity(px, py, links > 0 ? 3 : 1);
+            break;
+        case DiagramCode::ZoneLink:
+            if (links > 0) oNotifier->RaiseRightButtonInEntity(px, py, nodes > 0 ? 3 : 2);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+
+    if (mAssigning) {
+        // Assignment to a menu item: any release but on a bend point ends it.
+        if (zone == DiagramCode::ZoneLinkPoint || zone > DiagramCode::ZoneLink) return;
+        if (isNodeZone(zone)) takeNodeAt(diagram, p);
+        mAssigning = false;
+        diagram.setMousePointer(PointerDefault);
+        platform::Cursors::setScreenPointer(platform::Cursors::Default);
+        return;
+    }
+
+    MarkChanged();
+    switch (diagram.LastUserAction()) {
+    case DiagramCode::ActionLinkDrawn:
+        LinkDrawn();
+        break;
+    case DiagramCode::ActionMoved:
+    case DiagramCode::ActionResized:
+    case DiagramCode::ActionLinkReshaped:
+        SaveNet();
+        break;
+    default:
+        break;
+    }
+
+    if (zone == DiagramCode::ZoneDiagram) {
+        NotifyClickInDiagram();
+    } else if (zone == DiagramCode::ZoneLink) {
+        if (DiagramLink* link = takeLinkAt(diagram, p)) NotifyClickLink(link);
+    } else if (isNodeZone(zone)) {
+        if (DiagramNode* node = takeNodeAt(diagram, p)) NotifyClickEntity(node);
+    }
+}
+
+// The link the user has just drawn: the rules decide; a link they allow is made again by the
+// net manager, with its border entity and its place in the definition, in one step.
+void cDocument::LinkDrawn() {
+    DiagramControl& diagram = *AddFlow;
+    DiagramLink* drawn = diagram.SelectedLink();
+    if (!drawn || !drawn->Org() || !drawn->Dst()) return;
+    const QString orgKey = drawn->Org()->Key(), dstKey = drawn->Dst()->Key();
+    const QString orgType = drawn->Org()->Tag(), dstType = drawn->Dst()->Tag();
+    // The link as drawn goes whatever the rules say (and should asking them fail): it carries
+    // no key and no entry of the net.
+    diagram.RemoveLink(drawn);
+    const bool allowed = cGraphicRestriction().ValidateLink(orgType, dstType) &&
+                         cGraphicRestriction().ValidateLinkInOut(mCurrentNet, orgKey, dstKey, orgType, dstType);
+    if (!allowed) return;
+
+    const QString folder = entitiesPatternFolder(mDomDefinition);
+    const int linksBefore = int(diagram.allLinks().size());
+    try {
+        ModelTransaction transaction;
+        NetManager netManager;
+        XmlNode origin = netManager.GetEntityNode(mCurrentNet, NetFormat::keyId(orgKey), orgType);
+        ModelTransaction::keep(mCurrentNet.child(QStringLiteral("LastLinkId")));
+        ModelTransaction::grow(origin.child(QStringLiteral("OutLinks")));
+        qint32 result = 0;
+        netManager.AddLink(mCurrentNet, orgKey, dstKey, diagram, folder, result);
+        AddEntitiesToSubnet(orgKey, dstKey);
+        AddLinkToBusinessProcess(orgKey, dstKey, folder);
+        transaction.commit();
+    } catch (...) {
+        if (int(diagram.allLinks().size()) > linksBefore) diagram.RemoveLink(diagram.allLinks().last());
+        throw;
+    }
+    SaveNet();
+}
+
+// ---- the diagram's keys and double-click ----------------------------------------------------
+
+void cDocument::Addflow_KeyDown(qint16 keyCode, qint16) {
+    const auto pointerBack = qScopeGuard([] { platform::Cursors::setScreenPointer(platform::Cursors::Default); });
+    if (!AddFlow) return;
+    DiagramControl& diagram = *AddFlow;
+    NetManager netManager;
+    netManager.MsgRemoveEntitiesByRelated(MsgRemoveEntitiesByRelated);
+    netManager.MsgRemoveEntityByRelatedButAsk(MsgRemoveEntityByRelatedButAsk);
+    netManager.MsgRemoveEntityByRelatedToRefined(MsgRemoveEntityByRelatedToRefined);
+    netManager.MsgRemoveLink(MsgRemoveLink);
+
+    switch (keyCode) {
+    case KeyDelete: {
+        const qsizetype objectsBefore = diagram.Nodes().Count() + diagram.allLinks().size();
+        if (diagram.SelectedNode()) netManager.DeleteSelectedNode(mCurrentNet, mNets, diagram);
+        if (diagram.SelNodes().Count() > 0) netManager.DeleteSelectedNodes(mCurrentNet, mNets, diagram);
+        if (diagram.SelectedLink()) netManager.DeleteSelectedLink(mNets, mCurrentNet, diagram);
+        platform::Cursors::setScreenPointer(platform::Cursors::Hourglass);
+        RefreshBPByDelete2();
+        platform::Cursors::setScreenPointer(platform::Cursors::Default);
+        // Refused questions leave the document as it was.
+        if (diagram.Nodes().Count() + diagram.allLinks().size() != objectsBefore) MarkChanged();
+        if (ofrmDocument) {
+            ofrmDocument->RefreshNets(mNets, mCurrentNetId);
+            ofrmDocument->SetNets(mNets);
+            ofrmDocument->RefreshMenuItemsByDelete();
+        }
+        bool netsDeleted = false;
+        netManager.GetNetsDeleted(netsDeleted);
+        if (netsDeleted)
+            InicializarVector();
+        else
+            SaveNet();
+        break;
+    }
+    case KeyZoomIn:
+    case KeyZoomOut:
+    case KeyZoomReset: {
+        int xZoom = 100, yZoom = 100;
+        if (keyCode == KeyZoomIn) {
+            const bool over = diagram.XZoom() + ZoomStep > ZoomMax;
+            xZoom = over ? ZoomMax : diagram.XZoom() + ZoomStep;
+            yZoom = over ? ZoomMax : diagram.YZoom() + ZoomStep;
+        } else if (keyCode == KeyZoomOut) {
+            const bool under = diagram.XZoom() - ZoomStep < ZoomMin;
+            xZoom = under ? ZoomMin : diagram.XZoom() - ZoomStep;
+            yZoom = under ? ZoomMin : diagram.YZoom() - ZoomStep;
+        }
+        diagram.setXZoom(xZoom);
+        diagram.setYZoom(yZoom);
+        MarkChanged();
+        if (oNotifier) oNotifier->RaiseZoomChange(diagram.XZoom());
+        SaveNet();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void cDocument::DeleteSelectedEntities() { Addflow_KeyDown(KeyDelete, 0); }
+
+// The history starts again on the net now shown, its first snapshot taken by SaveNet.
+void cDocument::startHistoryOnShownNet() {
+    lChangeNet = true;
+    EliminarArchivosTemporales();
+    InicializarVectorSinAgregar();
+    SaveNet();
+    RaiseActualizarUndo(false);
+    RaiseActualizarRedo(false);
+}
+
+void cDocument::AddFlow_DblClick() {
+    if (mAssigning || !AddFlow) return;
+    DiagramControl& diagram = *AddFlow;
+    DiagramNode* node = diagram.SelectedNode();
+    // The editors of an entity and of the whole process come with their dialogs; until then a
+    // double-click elsewhere than on a subnet's way in or out does nothing.
+    if (!node) return;
+    const QString tag = node->Tag();
+    if (tag == NetFormat::RefinedActivity) {
+        const QString folder = entitiesPatternFolder(mDomDefinition);
+        NetManager netManager;
+        netManager.SaveDiagram(mCurrentNet, diagram, folder);
+        qint32 subNetId = 0;
+        netManager.GetSubNetId(mCurrentNet, node->Key(), NetFormat::RefinedActivity, subNetId);
+        if (ofrmDocument) ofrmDocument->SelectNet(subNetId);
+        LoadNet(subNetId);
+        if (mCurrentNet.isNull())
+            throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The subnet %1 is missing").arg(subNetId));
+        DrawNet();
+        RaiseActualizarRedraw(false);
+        NetId = subNetId;
+        startHistoryOnShownNet();
+        RaiseActualizarRedraw(true);
+    } else if (NetFormat::isBorderType(tag)) {
+        GoToParentNet();
+        RaiseActualizarRedraw(false);
+        startHistoryOnShownNet();
+        RaiseActualizarRedraw(true);
+    }
+}
+
+// The window reports the control's errors and keeps the control's own message away.
+void cDocument::AddFlow_Error() {}

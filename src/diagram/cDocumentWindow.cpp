@@ -100,7 +100,8 @@ void connectWindow(frmDocument* w, cDocument* doc) {
 void setActiveDocumentKey(const QString& docKey) {
     activeKey() = docKey;
     // The documents ask through one query; the key is what the application knows.
-    cDocument::SetActiveDocumentQuery([](const cDocument& d) { return !d.DocKey.isEmpty() && d.DocKey == activeKey(); });
+    cDocument::SetActiveDocumentQuery(
+        [](const cDocument& d) { return !d.DocKey.isEmpty() && d.DocKey == activeKey(); });
 }
 QString activeDocumentKey() { return activeKey(); }
 
@@ -259,8 +260,10 @@ void cDocument::NotifyClickInDiagram() {
             // Without a diagram the net's stored look is what a diagram would show.
             NetManager look;
             oNotifier->RaiseDiagramShowGridStatus(AddFlow ? AddFlow->ShowGrid() : look.GetNetShowGrid(mCurrentNet));
-            oNotifier->RaiseDiagramSnapToGridStatus(AddFlow ? AddFlow->SnapToGrid() : look.GetNetSnapToGrid(mCurrentNet));
-            oNotifier->RaiseDiagramGridSize(QString::number(AddFlow ? AddFlow->XGrid() : look.GetNetGridSize(mCurrentNet)));
+            oNotifier->RaiseDiagramSnapToGridStatus(AddFlow ? AddFlow->SnapToGrid()
+                                                            : look.GetNetSnapToGrid(mCurrentNet));
+            oNotifier->RaiseDiagramGridSize(
+                QString::number(AddFlow ? AddFlow->XGrid() : look.GetNetGridSize(mCurrentNet)));
             oNotifier->RaiseDiagramGridStyle(AddFlow ? AddFlow->GridStyle() : look.GetNetGridStyle(mCurrentNet));
         }
         if (ofrmDocument && mCurrentNet) {
@@ -300,7 +303,8 @@ void cDocument::ofrmDocument_ChangeNet(qint32 pNetId) {
     const char* me = "cDocument.ofrmDocument_ChangeNet";
     QString entitiesPatternPath;
     reported(me, [&] {
-        entitiesPatternPath = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath")).text();
+        entitiesPatternPath =
+            mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath")).text();
     });
     reported(me, [&] { windowStoreDiagram(entitiesPatternPath); });
     NetId = pNetId;
@@ -344,6 +348,46 @@ void cDocument::ofrmDocument_ShowForm(const QString& panelKey) {
             if (oNotifier) oNotifier->RaiseChangeStatusPanelDocumentation(true);
         }
     });
+}
+
+void cDocument::ofrmDocument_ClickAttribute(const XmlNode& documentation, const XmlNode& extendedDocumentation,
+                                            const QString& caption) {
+    reported("cDocument.ofrmDocument_ClickAttribute",
+             [&] { LoadDocumentationToForm(documentation, caption, -1, -1, extendedDocumentation); });
+}
+
+void cDocument::ofrmDocument_ClickProfile(const XmlNode& documentation, const XmlNode& extendedDocumentation,
+                                          const QString& caption) {
+    reported("cDocument.ofrmDocument_ClickProfile",
+             [&] { LoadDocumentationToForm(documentation, caption, -1, -1, extendedDocumentation); });
+}
+
+// The tree panel edits the process's own elements; what it hands back replaces the element of
+// that name, which a change made in the panel needs marked so that closing asks to save it.
+void cDocument::replaceProcessPart(const QString& name, const XmlNode& part) {
+    XmlNode process = mDomDefinition.selectSingleNode(QStringLiteral("//BPDefinition/DazuvaBPEngine/BusinessProcess"));
+    if (process.isNull())
+        throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document holds no process definition"));
+    if (part != process.child(name)) {
+        if (XmlNode old = process.child(name); !old.isNull()) process.removeChild(old);
+        XmlNode node = part;
+        process.appendChild(node);
+    }
+    mChanged = true;
+}
+
+void cDocument::ofrmDocument_ActualizarAtributos(const XmlNode& attributes) {
+    traced("cDocument.ofrmDocument_ActualizarAtributos",
+           [&] { replaceProcessPart(QStringLiteral("Attributes"), attributes); });
+}
+
+void cDocument::ofrmDocument_ActualizarPerfiles(const XmlNode& profiles) {
+    traced("cDocument.ofrmDocument_ActualizarPerfiles",
+           [&] { replaceProcessPart(QStringLiteral("Profiles"), profiles); });
+}
+
+void cDocument::ofrmDocument_RecargarPerfilesComboMenu() {
+    quietStep([&] { RaiseRecargarPerfilesComboMenu(); });
 }
 
 void cDocument::ofrmDocument_InformarCambio(bool changed) {

@@ -275,6 +275,11 @@ public:
     void SelectAll();
     void DeleteSelectedEntities();
     QList<cDataEntity> GetNodeSelecteds();
+    // The drawing state: the pending tool ("ID_Mouse" when none), whether the next left press
+    // draws, and the drawing lock.
+    QString PendingTool() const;
+    bool DrawingPending() const;
+    bool DrawingLocked() const;
 
     // ---- view settings (each marks the document changed)
     void ShowGrid(bool status);
@@ -366,6 +371,7 @@ public:
     void ofrmDocument_ShowForm(const QString& panelKey);
     void ofrmDocument_InformarCambio(bool changed);
     void ofrmDocument_RecargarPerfilesComboMenu();
+    void replaceProcessPart(const QString& name, const XmlNode& part);
     void ofrmEditExpActivity_UpdateProfiles();
     void ofrmEditOrgFrame_UpdateProfiles();
 
@@ -519,6 +525,12 @@ private:
     bool mDrawingPending = false;   // a drawing tool waits for the next click
     bool mDrawingLocked = false;    // the drawing tool stays after a click
     QString mPendingTool = QStringLiteral("ID_Mouse");
+    qint32 mMouseX = 0;  // the pointer's last diagram point, for the status bar
+    qint32 mMouseY = 0;
+    // The mouse-up of a drawn link: the rules, then the link into the net and the definition.
+    void LinkDrawn();
+    // After a move between a net and its subnet: the history starts again on the net shown.
+    void startHistoryOnShownNet();
 };
 
 // ---- event plumbing ---------------------------------------------------------------------

@@ -11,7 +11,6 @@ void cDocument::Cut() { PENDING("Cut"); }
 void cDocument::Paste() { PENDING("Paste"); }
 void cDocument::Duplicate() { PENDING("Duplicate"); }
 void cDocument::DocSaveAsPattern() { PENDING("DocSaveAsPattern"); }
-void cDocument::DocPrint() { PENDING("DocPrint"); }
 bool cDocument::SaveGraphicsByWordDocumentation() { PENDING("SaveGraphicsByWordDocumentation"); }
 void cDocument::EditBPProperties() { PENDING("EditBPProperties"); }
 XmlNode cDocument::GetTextEntitySelected(bool& canEdit) { PENDING("GetTextEntitySelected"); }
@@ -19,10 +18,7 @@ void cDocument::ChangeEntityText(const XmlNode& texts) { PENDING("ChangeEntityTe
 void cDocument::ChangeBusinessProcesDescription(const XmlNode& description) { PENDING("ChangeBusinessProcesDescription"); }
 void cDocument::ChangeEntityPicture(const DiagramPicture& picture) { PENDING("ChangeEntityPicture"); }
 void cDocument::PutPictureDispatcher(bool withDispatchers) { PENDING("PutPictureDispatcher"); }
-void cDocument::DiagramToolClick(const QString& toolId, bool& pressed) { PENDING("DiagramToolClick"); }
-void cDocument::CreateEntityByDrawing(double x, double y, const QString& entityPatternPath) { PENDING("CreateEntityByDrawing"); }
 void cDocument::SelectAll() { PENDING("SelectAll"); }
-void cDocument::DeleteSelectedEntities() { PENDING("DeleteSelectedEntities"); }
 void cDocument::ChangeFont(const QString& fontName) { PENDING("ChangeFont"); }
 void cDocument::ChangeFontSize(qint32 size) { PENDING("ChangeFontSize"); }
 void cDocument::ChangeFontBold(bool bold) { PENDING("ChangeFontBold"); }
@@ -47,18 +43,12 @@ void cDocument::ShowEntityText(bool show) { PENDING("ShowEntityText"); }
 bool cDocument::VerificarExisteProfile(const QString& description, const QString& profileId) { PENDING("VerificarExisteProfile"); }
 void cDocument::AddRootItemFromActivity(const QString& description, const QString& profileId, qint32 actId, const QString& entityType) { PENDING("AddRootItemFromActivity"); }
 void cDocument::Buscar(const QString& pActId, qint32 pNetId) { PENDING("Buscar"); }
-void cDocument::AddFlow_Error() { PENDING("AddFlow_Error"); }
 void cDocument::ofrmDocument_GoToActivity(qint32 pNetId, qint32 entityId) { PENDING("ofrmDocument_GoToActivity"); }
 void cDocument::ofrmDocument_AssignActivity() { PENDING("ofrmDocument_AssignActivity"); }
-void cDocument::ofrmDocument_ClickAttribute(const XmlNode& documentation, const XmlNode& extendedDocumentation, const QString& caption) { PENDING("ofrmDocument_ClickAttribute"); }
-void cDocument::ofrmDocument_ClickProfile(const XmlNode& documentation, const XmlNode& extendedDocumentation, const QString& caption) { PENDING("ofrmDocument_ClickProfile"); }
 void cDocument::ofrmDocument_ChangeDocToEntity(qint32 pNetId, const XmlNode& pDoc) { PENDING("ofrmDocument_ChangeDocToEntity"); }
 void cDocument::ofrmDocument_ChangeDocToSubNet(qint32 pSubNetId, const XmlNode& pDoc) { PENDING("ofrmDocument_ChangeDocToSubNet"); }
-void cDocument::ofrmDocument_ActualizarAtributos(const XmlNode& attributes) { PENDING("ofrmDocument_ActualizarAtributos"); }
-void cDocument::ofrmDocument_ActualizarPerfiles(const XmlNode& profiles) { PENDING("ofrmDocument_ActualizarPerfiles"); }
 void cDocument::ofrmDocument_ActualizarTareas(const XmlNode& NodeTareas) { PENDING("ofrmDocument_ActualizarTareas"); }
 void cDocument::ofrmDocument_GrabarDescripcionActividadenTrees(const QString& PrfId, const QString& key, const QString& LanguageId, const QString& text) { PENDING("ofrmDocument_GrabarDescripcionActividadenTrees"); }
-void cDocument::ofrmDocument_RecargarPerfilesComboMenu() { PENDING("ofrmDocument_RecargarPerfilesComboMenu"); }
 void cDocument::ofrmEditExpActivity_UpdateProfiles() { PENDING("ofrmEditExpActivity_UpdateProfiles"); }
 void cDocument::ofrmEditOrgFrame_UpdateProfiles() { PENDING("ofrmEditOrgFrame_UpdateProfiles"); }
 void cDocument::MakeOffset() { PENDING("MakeOffset"); }

@@ -179,6 +179,8 @@ void frmDocument::Form_Activate() {
         reportStep("Form_Activate", show, [&] { Form_Resize(); });
         reportStep("Form_Activate", show, [&] { PanelNet->show(); });
         reportStep("Form_Activate", show, [&] { AddFlow->show(); });
+        // The window opens with the keyboard on the diagram, not in the first panel that takes it.
+        reportStep("Form_Activate", show, [&] { AddFlow->setFocus(Qt::OtherFocusReason); });
         reportStep("Form_Activate", show, [&] { ChangeSettings(); });
     }
     reportStep("Form_Activate", show, [&] { TabDock->hostActivate(); });

@@ -1,18 +1,941 @@
 #include "docwindow/frmTrees.h"
 
-frmTrees::frmTrees(QWidget* parent) : PanelForm(QStringLiteral("frmTrees"), QStringLiteral("Business Process"), parent) {}
+#include "base/UiServices.h"
+#include "core/General.h"
+#include "core/GeneralDialogs.h"
+#include "platform/LanguageCatalog.h"
+#include "platform/XmlTemplates.h"
+#include "platform/cCustomize.h"
+#include "platform/controls/ControlSupport.h"
+#include "platform/controls/DataTable.h"
+#include "platform/controls/TabControl.h"
+#include "platform/controls/ToolBarControl.h"
+#include "platform/controls/TreeView.h"
+#include "platform/controls/TreeViewX.h"
 
-void frmTrees::FillNets(const XmlNode& Nets, qint32 selectedNetId) {
-    oNetsFilled = Nets;
-    if (selectedNetId >= 0) SelectNet(selectedNetId);
+#include <QCursor>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+const QString TabNets = QStringLiteral("Nets");
+const QString TabAttributes = QStringLiteral("Attributes");
+const QString TabProfiles = QStringLiteral("Profiles");
+const QString ToolAttributeLanguages = QStringLiteral("ID_AttributeLanguages");
+const QString ToolItemsLanguages = QStringLiteral("ID_ItemsLanguages");
+// Sub-nets deeper than this are not shown: a document cannot hold such a chain of nets
+// unless it is damaged, and the tree must not follow a loop of parents.
+constexpr int MaxNetDepth = 1000;
+
+// A net's description as a tree label: one line, no surrounding blanks.
+QString netLabel(const XmlNode& net) {
+    const XmlNode description = net.child(QStringLiteral("Description"));
+    if (description.isNull()) return {};
+    QString text = description.text();
+    text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QLatin1Char('\t'));
+    return text.trimmed();
+}
+
+qint32 netNumber(const XmlNode& net, const char* field) {
+    const XmlNode number = net.child(QString::fromLatin1(field));
+    if (number.isNull()) return -1;
+    bool ok = false;
+    const qint32 n = number.text().trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+}  // namespace
+
+frmTrees::frmTrees(QWidget* parent)
+    : PanelForm(QStringLiteral("frmTrees"), QStringLiteral("Business Process"), parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    ssToolTrees = new platform::ToolBarControl(this, QStringLiteral("ssToolTrees"));
+    quietStep([&] {
+        ssToolTrees->loadDefinition(
+            platform::ToolBarControl::definitionPath(QStringLiteral("frmTrees"), QStringLiteral("ssToolTrees")));
+    });
+    if (ssToolTrees->bandArea()) layout->addWidget(ssToolTrees->bandArea());
+
+    ssTrees = new platform::TabControl(this);
+    ssTrees->setObjectName(QStringLiteral("ssTrees"));
+    layout->addWidget(ssTrees, 1);
+    imgTrees = platform::ImageList::shipped(QStringLiteral("frmTrees"), QStringLiteral("imgTrees"));
+    imgTreex = platform::ImageList::shipped(QStringLiteral("frmTrees"), QStringLiteral("imgTreex"));
+    const auto lookup = [](const platform::ImageList& list) {
+        return [&list](const QString& key) { return list.exists(key) ? list.icon(key) : QIcon(); };
+    };
+
+    tvwNets = new platform::TreeView;
+    tvwNets->setObjectName(QStringLiteral("tvwNets"));
+    tvwNets->setPictureLookup(lookup(imgTrees));
+    dtAttributes = new platform::DataTable;
+    dtAttributes->setObjectName(QStringLiteral("dtAttributes"));
+    dtAttributes->setColumnCount(2);
+    dtAttributes->setHeading(0, QStringLiteral("Id"));
+    dtAttributes->setHeading(1, QStringLiteral("Description"));
+    dtAttributes->setPictureLookup(lookup(imgTrees));
+    TreeProfile = new platform::TreeViewX;
+    TreeProfile->setObjectName(QStringLiteral("TreeProfile"));
+    TreeProfile->setPictureLookup(lookup(imgTreex));
+
+    const struct {
+        const QString& key;
+        QWidget* page;
+    } pages[] = {{TabNets, tvwNets}, {TabAttributes, dtAttributes}, {TabProfiles, TreeProfile}};
+    for (const auto& p : pages) {
+        platform::Tab& tab = ssTrees->add(p.key, p.key);
+        auto* pageLayout = new QVBoxLayout(tab.page());
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        pageLayout->addWidget(p.page);
+    }
+
+    connect(ssToolTrees, &platform::ToolBarControl::toolClick, this, &frmTrees::ssToolTrees_ToolClick);
+    connect(ssToolTrees, &platform::ToolBarControl::ctlClick, this, &frmTrees::ssToolTrees_CtlClick);
+    connect(ssTrees, &platform::TabControl::tabClick, this, [this] { ssTrees_TabClick(); });
+    connect(tvwNets, &platform::TreeControl::dblClick, this, &frmTrees::tvwNets_DblClick);
+    connect(TreeProfile, &platform::TreeViewX::afterSelChange, this,
+            [this] { quietStep([&] { ToolbarChangeStatus(); }); });
+    connect(TreeProfile, &platform::TreeViewX::rButtonUp, this, [this](platform::TreeNode node, int, int) {
+        if (lAssignMode || !node.isValid()) return;
+        quietStep([&] {
+            node.select();
+            ToolbarChangeStatus();
+            ssToolTrees->popupMenu(QStringLiteral("ID_Items"), QCursor::pos());
+        });
+    });
+    connect(dtAttributes, &platform::DataTable::rowSel, this, &frmTrees::dtAttributes_RowSel);
+    connect(dtAttributes, &platform::DataTable::keyDown, this, [this](int* code, int) { dtAttributes_KeyDown(code); });
+    connect(dtAttributes, &platform::DataTable::lfDblClick, this,
+            [this](int, int row, int, int, int) { dtAttributes_LfDblClick(row); });
+    connect(tvwNets, &platform::TreeControl::keyPress, this, &frmTrees::tvwNets_KeyPress);
+    connect(this, &PanelForm::Activate, this, &frmTrees::Form_Activate);
+    connect(this, &PanelForm::Deactivate, this, &frmTrees::Form_Deactivate);
+    Form_Load();
+    // The panel's controls take the focus when clicked, never by the window handing the focus
+    // on: activating the document window keeps the keyboard on the diagram.
+    for (QWidget* control : findChildren<QWidget*>())
+        if (control->focusPolicy() & Qt::TabFocus) control->setFocusPolicy(Qt::ClickFocus);
+}
+
+frmTrees::~frmTrees() = default;
+
+void frmTrees::Form_Load() {
+    lLoading = true;
+    ssToolTrees->setRedraw(false);
+    for (platform::Tool* tool : ssToolTrees->tools())
+        if (imgTrees.exists(tool->id())) tool->setPicture(imgTrees.icon(tool->id()));
+    ssToolTrees->setRedraw(true);
+    quietStep([&] { ChangeSettings(); });
+    quietStep([&] { ChangeLanguage(); });
+    lLoading = false;
+    ssTrees->setSelectedTab(TabNets);
+    ssTrees_TabClick();
+}
+
+// ---- texts and colours ------------------------------------------------------------------------
+
+void frmTrees::ChangeLanguage() {
+    traced("frmTrees.ChangeLanguage", [&] {
+        const auto fit = qScopeGuard([&] { quietStep([&] { ResizeColumnasAttributes(); }); });
+        cCustomize settings;
+        QString folder = settings.GetLanguagesFolder();
+        const QString language = settings.GetCurrentLanguage();
+        LanguageCatalog catalog;
+        if (!settings.ExistLanguage(language, folder) || !catalog.Open(language, folder)) return;
+        const QString section = objectName();
+        // A text that cannot be read keeps the former one.
+        const auto load = [&](const QString& key, const std::function<void(const QString&)>& set) {
+            quietStep([&] {
+                const QString text = catalog.GetText(section, key);
+                if (!text.isEmpty()) set(text);
+            });
+        };
+        load(QStringLiteral("Caption"), [&](const QString& t) { setCaption(t); });
+        const struct {
+            const char* key;
+            QString* member;
+        } messages[] = {
+            {"MsgDeleteAttribute", &MsgDeleteAttribute},
+            {"MsgNotConnected", &msgNotConnected},
+            {"MsgRemoveActivity", &MsgRemoveActivity},
+            {"MsgRemoveItem", &MsgRemoveItem},
+            {"MsgRemoveProfile", &MsgRemoveProfile},
+            {"MsgDuplicateProfile", &MsgDuplicateProfile},
+            {"MsgDuplicateProfileCaption", &MsgDuplicateProfileCaption},
+            {"MsgProfileExist", &MsgProfileExist},
+            {"MsgEditProfile", &MsgEditProfile},
+            {"MsgEditProfileCaption", &MsgEditProfileCaption},
+            {"MsgNewProfile", &MsgNewProfile},
+            {"MsgNewProfileCaption", &MsgNewProfileCaption},
+            {"MsgNotDeleteAttribute", &MsgNotDeleteAttribute},
+            {"MsgMaxAddAttributes", &MsgMaxAddAttributes},
+        };
+        for (const auto& m : messages) load(QString::fromLatin1(m.key), [&](const QString& t) { *m.member = t; });
+        for (int col = 0; col < dtAttributes->columnCount(); ++col)
+            load(QStringLiteral("dtAttributesHeading%1").arg(col),
+                 [&](const QString& t) { dtAttributes->setHeading(col, t); });
+        for (int i = 1; i <= ssTrees->count(); ++i) {
+            platform::Tab& tab = ssTrees->tab(i);
+            load(QStringLiteral("ssTreesTab") + tab.key(), [&](const QString& t) { tab.setCaption(t); });
+        }
+        ssToolTrees->setRedraw(false);
+        const auto redraw = qScopeGuard([&] { ssToolTrees->setRedraw(true); });
+        for (platform::Tool* tool : ssToolTrees->tools())
+            load(tool->id(), [&](const QString& t) { tool->setCaption(t); });
+    });
+}
+
+void frmTrees::ChangeSettings() {
+    traced("frmTrees.ChangeSettings", [&] {
+        cCustomize settings;
+        if (const std::optional<SkinColors> colors = settings.GetSkinColors()) {
+            const int text = colors->GetTextColor();
+            if (text >= 0) {
+                ssTrees->setForeColor(text);
+                dtAttributes->colors().setColor(4, text);
+            }
+            const int form = colors->GetFormBackColor();
+            if (form >= 0) {
+                platform::applyBackColor(this, form);
+                dtAttributes->colors().setColor(3, form);
+            }
+            const int panel = colors->GetPanelBackColor();
+            if (panel >= 0) {
+                ssTrees->setBackColor(panel);
+                dtAttributes->colors().setColor(3, panel);
+            }
+        }
+        settings.ApplySkinToToolbar(*ssToolTrees);
+    });
+}
+
+// ---- languages --------------------------------------------------------------------------------
+
+void frmTrees::FillLanguages() {
+    traced("frmTrees.FillLanguages", [&] {
+        const QString interfaceLanguage = cCustomize().GetCurrentLanguage();
+        QStringList ids;
+        if (!oLanguages.isNull())
+            for (const XmlNode& language : oLanguages.children(QStringLiteral("Language")))
+                if (const XmlNode id = language.child(QStringLiteral("LanguageId")); !id.isNull()) ids << id.text();
+        for (const QString& id : {ToolAttributeLanguages, ToolItemsLanguages}) {
+            platform::Tool& combo = ssToolTrees->tool(id);
+            combo.clear();
+            for (const QString& text : ids) combo.addItem(text);
+            const qsizetype match = ids.indexOf(interfaceLanguage);  // exact, as the file names it
+            if (!ids.isEmpty()) combo.setListIndex(match >= 0 ? int(match) : 0);
+        }
+    });
+}
+
+bool frmTrees::ExistThisLang(const QString& languageId) const {
+    return traced("frmTrees.ExistThisLang", [&] {
+        if (oLanguages.isNull()) return false;
+        // Compared as text rather than put into a query: the id comes from the document.
+        for (const XmlNode& language : oLanguages.children(QStringLiteral("Language")))
+            if (const XmlNode id = language.child(QStringLiteral("LanguageId"));
+                !id.isNull() && id.text() == languageId)
+                return true;
+        return false;
+    });
 }
 
 void frmTrees::InitAttributes(const XmlNode& languages, const ProcessAttributes& attributes) {
-    oLanguages = languages;
-    oAttributes = attributes;
+    traced("frmTrees.InitAttributes", [&] {
+        oLanguages = languages;
+        oAttributes = attributes;
+        lLoading = true;
+        const auto done = qScopeGuard([&] { lLoading = false; });
+        FillLanguages();
+        FillAttributes();
+    });
 }
 
-void frmTrees::ChangeLanguage() {
-    const std::optional<QString> caption = traced("frmTrees.ChangeLanguage", [&] { return loadText(QStringLiteral("Caption")); });
-    if (caption) setCaption(*caption);
+void frmTrees::RefreshLanguages(const XmlNode& languages) {
+    traced("frmTrees.RefreshLanguages", [&] {
+        oLanguages = languages;
+        const QString attributeLanguage = GetTextComboAttributeLanguages();
+        const QString itemsLanguage = GetTextComboItemsLanguages();
+        {
+            lLoading = true;
+            const auto done = qScopeGuard([&] { lLoading = false; });
+            FillLanguages();
+        }
+        const struct {
+            const QString& id;
+            const QString& before;
+        } combos[] = {{ToolAttributeLanguages, attributeLanguage}, {ToolItemsLanguages, itemsLanguage}};
+        for (const auto& c : combos) {
+            platform::Tool& combo = ssToolTrees->tool(c.id);
+            if (combo.listCount() == 0) continue;
+            int index = 0;
+            if (ExistThisLang(c.before))
+                for (int i = 0; i < combo.listCount(); ++i)
+                    if (combo.list(i).compare(c.before, Qt::CaseInsensitive) == 0) {
+                        index = i;
+                        break;
+                    }
+            combo.setListIndex(index);
+        }
+        ResizeColumnasAttributes();
+    });
+}
+
+QString frmTrees::GetTextComboAttributeLanguages() const { return ssToolTrees->tool(ToolAttributeLanguages).text(); }
+
+QString frmTrees::GetTextComboItemsLanguages() const { return ssToolTrees->tool(ToolItemsLanguages).text(); }
+
+void frmTrees::ResizeColumnasAttributes() {
+    traced("frmTrees.ResizeColumnasAttributes", [&] { dtAttributes->fitColumnsToContents(); });
+}
+
+// ---- nets tree --------------------------------------------------------------------------------
+
+void frmTrees::FillNets(const XmlNode& Nets, qint32 selectedNetId) {
+    traced("frmTrees.FillNets", [&] {
+        oNetsFilled = Nets;
+        tvwNets->setRedraw(false);
+        const auto redraw = qScopeGuard([&] { tvwNets->setRedraw(true); });
+        tvwNets->clearNodes();
+        if (!Nets.isNull())
+            for (const XmlNode& net : Nets.children(QStringLiteral("Net"))) {
+                if (netNumber(net, "NetParentId") != 0) continue;
+                const qint32 id = netNumber(net, "NetId");
+                platform::TreeNode node =
+                    tvwNets->addNode(tvwNets->root(), General::MakeDocKey(id), netLabel(net), QStringLiteral("NET"));
+                FillSubNets(Nets, id, 1);
+                node.setExpanded(true);
+                break;
+            }
+        if (selectedNetId >= 0) {
+            nActualNetId = -1;  // the tree is new: no node is bold yet
+            SelectNet(selectedNetId);
+        }
+    });
+}
+
+void frmTrees::FillSubNets(const XmlNode& nets, qint32 parentNetId, int depth) {
+    if (depth > MaxNetDepth) return;
+    for (const XmlNode& net : nets.children(QStringLiteral("Net"))) {
+        if (netNumber(net, "NetParentId") != parentNetId) continue;
+        const qint32 id = netNumber(net, "NetId");
+        const QString key = General::MakeDocKey(id);
+        if (id == parentNetId || tvwNets->exists(key)) continue;  // a damaged tree of parents
+        tvwNets->addNode(tvwNets->node(General::MakeDocKey(parentNetId)), key, netLabel(net), QStringLiteral("NET"));
+        FillSubNets(nets, id, depth + 1);
+    }
+}
+
+void frmTrees::SelectNet(qint32 NetId) {
+    traced("frmTrees.SelectNet", [&] {
+        if (platform::TreeNode former = tvwNets->findNode(General::MakeDocKey(nActualNetId)); former.isValid())
+            former.setBold(false);
+        if (platform::TreeNode node = tvwNets->findNode(General::MakeDocKey(NetId)); node.isValid()) {
+            node.setBold(true);
+            node.setExpanded(true);
+        }
+        nActualNetId = NetId;
+    });
+}
+
+void frmTrees::ChangeNetSelected() {
+    traced("frmTrees.ChangeNet", [&] {
+        const platform::TreeNode node = tvwNets->selectedNode();
+        if (!node.isValid()) return;
+        const qint32 netId = General::GetIdNumber(node.key());
+        raise([&] { Q_EMIT ChangeNet(netId); });
+        SelectNet(netId);
+    });
+}
+
+void frmTrees::ExpandNets() {
+    traced("frmTrees.ExpandNets", [&] { tvwNets->setAllExpanded(true); });
+}
+
+void frmTrees::CollapseNets() {
+    traced("frmTrees.CollapseNets", [&] { tvwNets->setAllExpanded(false); });
+}
+
+void frmTrees::GoToNet() {
+    traced("frmTrees.GoToNet", [&] { ChangeNetSelected(); });
+}
+
+void frmTrees::tvwNets_DblClick() {
+    try {
+        ChangeNetSelected();
+    } catch (const Failure& f) {
+        General::ReportError(f, QStringLiteral("frmTrees.tvwNets_DblClick"), Caption());
+    }
+}
+
+void frmTrees::tvwNets_KeyPress(int* KeyAscii) {
+    if (!KeyAscii || *KeyAscii != 13) return;
+    *KeyAscii = 0;
+    try {
+        ChangeNetSelected();
+    } catch (const Failure& f) {
+        General::ReportError(f, QStringLiteral("frmTrees.tvwNets_KeyPress"), Caption());
+    }
+}
+
+// ---- profiles and their menus -----------------------------------------------------------------
+
+namespace {
+const QString ToolProfiles = QStringLiteral("ID_Profiles");
+const QString KindMenuItem = QStringLiteral("MenuItem");
+const QString KindAppNet = QStringLiteral("AppNet");
+bool activityKind(const QString& kind) {
+    return kind == QLatin1String("Activity") || kind == QLatin1String("Initial_Activity") ||
+           kind == QLatin1String("External_Process");
+}
+// Names typed for a profile: ASCII letters and digits.
+const QString NameCharacters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+QString cleanName(const QString& typed) {
+    QString name;
+    for (const QChar c : typed)
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) name += c;
+    return name;
+}
+bool sameName(const QString& a, const QString& b) { return a.trimmed().toUpper() == b.trimmed().toUpper(); }
+}  // namespace
+
+void frmTrees::FillProfiles(const ProcessProfiles& profiles) {
+    traced("frmTrees.FillProfiles", [&] {
+        oProfiles = profiles;
+        platform::Tool& combo = ssToolTrees->tool(ToolProfiles);
+        {
+            lLoading = true;
+            const auto done = qScopeGuard([&] { lLoading = false; });
+            combo.clear();
+            for (const ProcessProfile& profile : oProfiles.GetList()) combo.addItem(profile.GetName());
+        }
+        if (combo.listCount() > 0)
+            combo.setListIndex(0);  // handled as the user's choice
+        else {
+            oActualProfile.reset();
+            TreeProfile->clearNodes();
+        }
+        ToolbarChangeStatus();
+    });
+}
+
+void frmTrees::ChooseProfile() {
+    platform::Tool& combo = ssToolTrees->tool(ToolProfiles);
+    const auto reportHere = [&](const char* what, const std::function<void()>& body) {
+        try {
+            body();
+        } catch (const Failure& f) {
+            General::ReportError(f, QStringLiteral("frmTrees.ssToolTrees_CtlClick ") + QLatin1String(what), Caption());
+        }
+    };
+    reportHere("profile", [&] {
+        if (combo.listIndex() >= 0)
+            oActualProfile = oProfiles.Item(combo.text());
+        else
+            oActualProfile.reset();
+    });
+    reportHere("menu", [&] {
+        TreeProfile->setRedraw(false);
+        const auto redraw = qScopeGuard([&] { TreeProfile->setRedraw(true); });
+        FillMenuItems();
+    });
+    reportHere("language", [&] {
+        platform::Tool& items = ssToolTrees->tool(ToolItemsLanguages);
+        const QString language = GetDefaultLangForItems();
+        if (language.isEmpty()) {
+            if (items.listCount() > 0) items.setListIndex(0);
+            return;
+        }
+        for (int i = 0; i < items.listCount(); ++i)
+            if (items.list(i) == language) {
+                items.setListIndex(i);
+                break;
+            }
+    });
+    reportHere("documentation", [&] { DocProfile(); });
+}
+
+void frmTrees::FillMenuItems() {
+    traced("frmTrees.FillMenuItems", [&] {
+        TreeProfile->clearNodes();
+        if (oActualProfile) {
+            const QString language = GetTextComboItemsLanguages();
+            for (const ProfileMenuItem& item : oActualProfile->GetMenu().GetList()) {
+                const QString kind = item.GetType();
+                if (kind != KindMenuItem && kind != KindAppNet && !activityKind(kind)) continue;
+                platform::TreeNode node =
+                    TreeProfile->addNode(TreeProfile->root(), item.GetKey(), MenuItemLabel(item, language),
+                                         kind == KindMenuItem ? QString() : kind);
+                node.setTag(kind);
+                if (kind == KindMenuItem)
+                    FillSubMenuItems(item, node);
+                else
+                    FillFunctions(item, node);
+            }
+        }
+        ToolbarChangeStatus();
+    });
+}
+
+void frmTrees::FillSubMenuItems(const ProfileMenuItem& parentItem, platform::TreeNode& parentNode) {
+    // A menu is as deep as the user made it; the walk keeps its own list of what is left.
+    struct Pending {
+        ProfileMenuItem item;
+        platform::TreeNode node;
+    };
+    std::vector<Pending> pending{{parentItem, parentNode}};
+    const QString language = GetTextComboItemsLanguages();
+    while (!pending.empty()) {
+        Pending next = pending.back();
+        pending.pop_back();
+        if (!next.item.HasSubItems()) continue;
+        for (const ProfileMenuItem& item : next.item.GetSubMenu().GetList()) {
+            const QString kind = item.GetType();
+            if (kind != KindMenuItem && kind != KindAppNet && !activityKind(kind)) continue;
+            if (TreeProfile->exists(item.GetKey())) continue;  // a damaged menu that holds a key twice
+            platform::TreeNode node = TreeProfile->addNode(next.node, item.GetKey(), MenuItemLabel(item, language),
+                                                           kind == KindMenuItem ? QString() : kind);
+            node.setTag(kind);
+            if (kind == KindMenuItem)
+                pending.push_back({item, node});
+            else
+                FillFunctions(item, node);
+        }
+    }
+}
+
+void frmTrees::FillFunctions(const ProfileMenuItem& item, platform::TreeNode& node) {
+    traced("frmTrees.FillFunctions", [&] {
+        if (!item.HasFunctions()) return;
+        for (const MenuItemFunction& function : item.GetFunctions().GetList()) {
+            const bool isDefault = function.IsDefault() == 1;
+            platform::TreeNode child =
+                TreeProfile->addNode(node, QString(), function.GetDescription(),
+                                     isDefault ? QStringLiteral("FunctionDefault") : QStringLiteral("Function"));
+            child.setTag(QStringLiteral("Function"));
+            child.setData(function.GetId());
+            if (isDefault) child.setBold(true);
+        }
+    });
+}
+
+QString frmTrees::MenuItemLabel(const ProfileMenuItem& item, const QString& languageId) const {
+    const QString text = item.GetDescriptionText(languageId);
+    if (!activityKind(item.GetType())) return text;
+    const qint32 actId = item.GetActId();
+    return text + QStringLiteral(" // ") + QString::number(actId) + QStringLiteral(" - ") +
+           GetDescriptionFromActivity(actId, languageId);
+}
+
+void frmTrees::ChangeMenuItemsDecriptionLanguage() {
+    traced("frmTrees.ChangeMenuItemsDecriptionLanguage", [&] {
+        if (!oActualProfile) return;
+        const QString language = GetTextComboItemsLanguages();
+        for (platform::TreeNode node = TreeProfile->root().firstChild(); node.isValid();
+             node = node.nextInTreeOrder()) {
+            const QString kind = node.tag();
+            if (kind != KindMenuItem && kind != KindAppNet && !activityKind(kind)) continue;
+            node.setText(MenuItemLabel(oActualProfile->GetMenuItem(node.key()), language));
+        }
+    });
+}
+
+void frmTrees::ToolbarChangeStatus() {
+    traced("frmTrees.ToolbarChangeStatus", [&] {
+        ssToolTrees->setRedraw(false);
+        const auto redraw = qScopeGuard([&] { ssToolTrees->setRedraw(true); });
+        const auto enable = [&](std::initializer_list<const char*> ids, bool on) {
+            for (const char* id : ids)
+                if (platform::Tool* tool = ssToolTrees->findTool(QString::fromLatin1(id))) tool->setEnabled(on);
+        };
+        enable({"ID_NewRootMenuItem", "ID_ItemsLanguages", "ID_Items", "ID_AddItem", "ID_EditItem", "ID_DeleteItem",
+                "ID_AssignActivity", "ID_RemoveActivity", "ID_Functions", "ID_SetDefaultFunction", "ID_GoToActivity",
+                "ID_Filters"},
+               false);
+        if (!oActualProfile) return;
+        enable({"ID_NewRootMenuItem", "ID_ItemsLanguages"}, true);
+        const platform::TreeNode node = TreeProfile->selectedNode();
+        if (!node.isValid()) return;
+        const QString kind = node.tag();
+        if (activityKind(kind))
+            enable(
+                {"ID_RemoveActivity", "ID_Functions", "ID_EditItem", "ID_DeleteItem", "ID_GoToActivity", "ID_Filters"},
+                true);
+        else if (kind == QLatin1String("Function"))
+            enable({"ID_SetDefaultFunction"}, true);
+        else if (kind == KindAppNet)
+            enable({"ID_Functions", "ID_EditItem", "ID_DeleteItem"}, true);
+        else if (kind == KindMenuItem) {
+            enable({"ID_AddItem", "ID_EditItem", "ID_DeleteItem"}, true);
+            if (!oActualProfile->GetMenuItem(node.key()).HasSubItems())
+                enable({"ID_AssignActivity", "ID_Functions"}, true);
+        }
+    });
+}
+
+QString frmTrees::GetDescriptionFromActivity(qint32 ActId, const QString& LanguageId) const {
+    return traced("frmTrees.GetDescriptionFromActivity", [&]() -> QString {
+        if (NetsBP.isNull()) return {};
+        const XmlNode entity = NetsBP.selectSingleNode(QStringLiteral("Net/Entities/Entity[ActId=$act]"),
+                                                       {{QStringLiteral("act"), double(ActId)}});
+        if (entity.isNull()) return {};
+        const XmlNode description = entity.selectSingleNode(
+            QStringLiteral("Properties/Description/Languages/Language[LanguageId=$lang]/Description"),
+            {{QStringLiteral("lang"), LanguageId}});
+        return description.isNull() ? QString() : description.text();
+    });
+}
+
+QString frmTrees::GetDefaultLangForItems() const {
+    return traced("frmTrees.GetDefaultLangForItems", [&]() -> QString {
+        if (oLanguages.isNull()) return {};
+        for (const XmlNode& language : oLanguages.children(QStringLiteral("Language"))) {
+            const XmlNode isDefault = language.child(QStringLiteral("Default"));
+            if (isDefault.isNull() || isDefault.text() != QLatin1String("1")) continue;
+            const XmlNode id = language.child(QStringLiteral("LanguageId"));
+            return id.isNull() ? QString() : id.text();
+        }
+        return {};
+    });
+}
+
+void frmTrees::DocProfile() {
+    traced("frmTrees.DocProfile", [&] {
+        if (lLoading || ssToolTrees->tool(ToolProfiles).listIndex() < 0 || !oActualProfile) return;
+        const XmlNode documentation = oActualProfile->GetDocumentation();
+        const XmlNode extended = oActualProfile->GetExtendedDocumentation();
+        const QString caption = QStringLiteral("Profile (") + oActualProfile->GetName() + QLatin1Char(')');
+        raise([&] { Q_EMIT ClickProfile(documentation, extended, caption); });
+    });
+}
+
+void frmTrees::ReplaceProfileEntry(int index, const QString& name) {
+    platform::Tool& combo = ssToolTrees->tool(ToolProfiles);
+    int added = -1;
+    {
+        lLoading = true;
+        const auto done = qScopeGuard([&] { lLoading = false; });
+        if (index >= 0) combo.removeItem(index);
+        added = combo.addItem(name);
+    }
+    combo.setListIndex(added);
+}
+
+void frmTrees::NewProfile() {
+    traced("frmTrees.NewProfile", [&] {
+        QString name;
+        QString title = MsgNewProfileCaption;
+        if (!General::InputDialog(MsgNewProfile, name, title, NameCharacters)) return;
+        name = cleanName(name);
+        if (name.isEmpty()) return;
+        if (oProfiles.Exists(name)) {
+            ui().message({MsgProfileExist, MsgNewProfileCaption, MsgIcon::Information, MsgButtons::Ok});
+            return;
+        }
+        ProcessProfile profile;
+        profile.SetName(name);
+        oProfiles.Add(profile);
+        const XmlNode profiles = oProfiles.GetXml(false);
+        raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
+        ReplaceProfileEntry(-1, name);
+    });
+}
+
+void frmTrees::EditProfile() {
+    traced("frmTrees.EditProfile", [&] {
+        platform::Tool& combo = ssToolTrees->tool(ToolProfiles);
+        const int index = combo.listIndex();
+        if (index < 0) return;
+        const QString oldName = combo.list(index);
+        QString typed = oldName;
+        QString title = MsgEditProfileCaption;
+        if (!General::InputDialog(MsgEditProfile, typed, title, NameCharacters)) return;
+        const QString name = cleanName(typed);
+        if (name.isEmpty()) return;  // a profile needs a name
+        const bool caseOnly = sameName(name, oldName);
+        if (!caseOnly && oProfiles.Exists(name)) {
+            ui().message({MsgProfileExist, MsgEditProfileCaption, MsgIcon::Information, MsgButtons::Ok});
+            return;
+        }
+        ProcessProfile profile = oProfiles.Item(oldName);
+        profile.SetName(name);
+        oProfiles.Update(profile);
+        if (!caseOnly) {
+            const XmlNode profiles = oProfiles.GetXml(false);
+            raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
+        }
+        ReplaceProfileEntry(index, name);
+    });
+}
+
+void frmTrees::DuplicateProfile() {
+    traced("frmTrees.DuplicateProfile", [&] {
+        platform::Tool& combo = ssToolTrees->tool(ToolProfiles);
+        if (combo.listIndex() < 0) return;
+        const QString source = combo.text();
+        QString name;
+        QString title = MsgDuplicateProfileCaption;
+        if (!General::InputDialog(MsgDuplicateProfile, name, title,
+                                  QStringLiteral("ABCDEFGHIJKLMNÑOPQRSTUVWXYZabcdefghijklmnñopqrstuvwxyz0123456789")))
+            return;
+        name = name.trimmed();
+        if (name.isEmpty() || sameName(name, source)) return;
+        if (oProfiles.Exists(name)) {
+            ui().message({MsgProfileExist, MsgDuplicateProfileCaption, MsgIcon::Information, MsgButtons::Ok});
+            return;
+        }
+        ProcessProfile copy;
+        XmlNode sourceXml = oProfiles.Item(source).GetXml(true).cloneNode(true);
+        copy.LoadXml(sourceXml);
+        copy.SetName(name);
+        oProfiles.Add(copy);
+        const XmlNode profiles = oProfiles.GetXml(false);
+        raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
+        ReplaceProfileEntry(-1, name);
+    });
+}
+
+void frmTrees::DeleteProfile() {
+    traced("frmTrees.DeleteProfile", [&] {
+        platform::Tool& combo = ssToolTrees->tool(ToolProfiles);
+        const int index = combo.listIndex();
+        if (index < 0) return;
+        const QString name = combo.list(index);
+        MessageRequest question{MsgRemoveProfile + QStringLiteral(" '") + name + QStringLiteral("'?"), Caption(),
+                                MsgIcon::Question, MsgButtons::YesNo};
+        question.defaultButton = 1;  // No
+        if (ui().message(question) != MsgResult::Yes) return;
+        if (!oProfiles.Remove(name)) return;
+        const XmlNode profiles = oProfiles.GetXml(false);
+        raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
+        combo.removeItem(index);
+        if (combo.listCount() == 0) {
+            oActualProfile.reset();
+            TreeProfile->clearNodes();
+            ToolbarChangeStatus();
+        } else
+            combo.setListIndex(0);
+    });
+}
+
+void frmTrees::AgregateProfile() {
+    // Profiles come from the process server, which this program reaches only once connected.
+    ui().message({msgNotConnected, Caption(), MsgIcon::Information, MsgButtons::Ok});
+}
+
+// ---- attributes -----------------------------------------------------------------------------
+
+namespace {
+// Attributes every process keeps for the server's own use: never listed, so never edited here.
+bool reservedAttribute(const QString& atrId) {
+    return atrId == QLatin1String("DataFilesUpload") || atrId == QLatin1String("PathFilesUpload") ||
+           atrId == QLatin1String("ReturnData");
+}
+}  // namespace
+
+void frmTrees::FillAttributes() {
+    traced("frmTrees.FillAttributes", [&] {
+        const QString language = GetTextComboAttributeLanguages();
+        dtAttributes->removeAllRows();
+        dtAttributes->setRedraw(false);
+        const auto redraw = qScopeGuard([&] { dtAttributes->setRedraw(true); });
+        for (const ProcessAttribute& attribute : oAttributes.GetList()) {
+            const QString atrId = attribute.GetAtrId();
+            if (reservedAttribute(atrId)) continue;
+            const int row = dtAttributes->addRow();
+            dtAttributes->setValue(row, 0, atrId);
+            dtAttributes->setPicture(row, 0, QStringLiteral("ATR"), platform::PicturePlacement::BesideValue);
+            dtAttributes->setValue(row, 1, attribute.GetDescription(language));
+        }
+        ResizeColumnasAttributes();
+    });
+}
+
+void frmTrees::ChangeAttributeDescriptionLanguage() {
+    traced("frmTrees.ChangeAttributeDescriptionLanguage", [&] {
+        dtAttributes->setRedraw(false);
+        const auto redraw = qScopeGuard([&] { dtAttributes->setRedraw(true); });
+        const QString language = GetTextComboAttributeLanguages();
+        for (int row = 0; row < dtAttributes->rowCount(); ++row)
+            dtAttributes->setValue(row, 1, oAttributes.Item(dtAttributes->text(row, 0)).GetDescription(language));
+        ResizeColumnasAttributes();
+    });
+}
+
+void frmTrees::EditAttribute() {
+    // The attribute dialog comes with its own work: until then nothing opens.
+    lChanged = true;
+}
+
+void frmTrees::NewAttribute() {
+    // The attribute dialog comes with its own work: until then nothing opens.
+    lChanged = true;
+}
+
+void frmTrees::DeleteAttribute() {
+    traced("frmTrees.DeleteAttribute", [&] {
+        const auto changed = qScopeGuard([&] { lChanged = true; });
+        const int row = dtAttributes->nextSelectedRow(-1);
+        if (row < 0) return;
+        const QString atrId = dtAttributes->text(row, 0);
+        if (!BorroAtributo(atrId)) {
+            ui().message({MsgNotDeleteAttribute, Caption(), MsgIcon::Information, MsgButtons::Ok});
+            return;
+        }
+        MessageRequest question{MsgDeleteAttribute + QStringLiteral(" '") + atrId + QStringLiteral("'?"), Caption(),
+                                MsgIcon::Question, MsgButtons::YesNo};
+        question.defaultButton = 1;  // No
+        if (ui().message(question) != MsgResult::Yes) return;
+        if (!oAttributes.Remove(atrId)) return;
+        const XmlNode attributes = oAttributes.GetXml(false);
+        raise([&] { Q_EMIT ActualizarAtributos(attributes); });
+        dtAttributes->removeRow(row);
+        if (dtAttributes->rowCount() == 0) raise([&] { Q_EMIT DoClickClearDocumentation(); });
+    });
+}
+
+bool frmTrees::BorroAtributo(const QString& AtrId) const {
+    return traced("frmTrees.BorroAtributo", [&] {
+        const cCustomize settings;
+        const QString text = XmlTemplates().GetTemplateText(settings.GetDocumentTemplateName());
+        XmlDocument templateDoc;
+        if (!templateDoc.loadText(text)) return true;  // a template that does not parse defines nothing
+        // The id comes from the document: compared as text, never put into the query.
+        for (const XmlNode& attribute : templateDoc.selectNodes(
+                 QStringLiteral("BPDefinition/DazuvaBPEngine/BusinessProcess/Attributes/Attribute")))
+            if (const XmlNode id = attribute.child(QStringLiteral("AtrId")); !id.isNull() && id.text() == AtrId)
+                return false;
+        return true;
+    });
+}
+
+void frmTrees::dtAttributes_RowSel(int row) {
+    if (lLoading || row < 0) return;
+    try {
+        const QString atrId = dtAttributes->text(row, 0);
+        ProcessAttribute attribute = oAttributes.Item(atrId);
+        const XmlNode documentation = attribute.GetDocumentation();
+        const XmlNode extended = attribute.GetExtendedDocumentation();
+        raise([&] {
+            Q_EMIT ClickAttribute(documentation, extended, QStringLiteral("Attribute (") + atrId + QLatin1Char(')'));
+        });
+    } catch (const Failure& f) {
+        General::ReportError(f, QStringLiteral("frmTrees.dtAttributes_RowSel"), Caption());
+    }
+}
+
+void frmTrees::dtAttributes_KeyDown(int* KeyCode) {
+    if (!KeyCode || dtAttributes->nextSelectedRow(-1) < 0) return;
+    try {
+        switch (*KeyCode) {
+        case 13:
+            EditAttribute();
+            break;
+        case 45:
+            NewAttribute();
+            break;
+        case 46:
+            DeleteAttribute();
+            break;
+        default:
+            return;
+        }
+        lChanged = true;
+    } catch (const Failure& f) {
+        General::ReportError(f, QStringLiteral("frmTrees.dtAttributes_KeyDown"), Caption());
+    }
+}
+
+void frmTrees::dtAttributes_LfDblClick(int row) {
+    if (row < 0) return;
+    lChanged = true;
+    EditAttribute();
+}
+
+// ---- toolbar, tabs, activation ----------------------------------------------------------------
+
+void frmTrees::ssToolTrees_ToolClick(platform::Tool* tool) {
+    if (!tool) return;
+    const QString id = tool->id();
+    lChanged = true;
+    try {
+        if (id == QLatin1String("ID_Expand"))
+            ExpandNets();
+        else if (id == QLatin1String("ID_Collapse"))
+            CollapseNets();
+        else if (id == QLatin1String("ID_Go"))
+            GoToNet();
+        else if (id == QLatin1String("ID_EditAttribute"))
+            EditAttribute();
+        else if (id == QLatin1String("ID_DeleteAttribute"))
+            DeleteAttribute();
+        else if (id == QLatin1String("ID_NewAttribute"))
+            NewAttribute();
+        else if (id == QLatin1String("ID_NewProfile"))
+            NewProfile();
+        else if (id == QLatin1String("ID_EditProfile"))
+            EditProfile();
+        else if (id == QLatin1String("ID_DeleteProfile"))
+            DeleteProfile();
+        else if (id == QLatin1String("ID_DuplicateProfile"))
+            DuplicateProfile();
+        else if (id == QLatin1String("ID_Profile_Server"))
+            AgregateProfile();
+        // The menu-item tools come with the menu editing.
+    } catch (const Failure& f) {
+        General::ReportError(f, QStringLiteral("frmTrees.ssToolTrees_ToolClick"), Caption());
+    }
+    static const QStringList profileTools = {QStringLiteral("ID_NewProfile"), QStringLiteral("ID_EditProfile"),
+                                             QStringLiteral("ID_DeleteProfile"), QStringLiteral("ID_DuplicateProfile"),
+                                             QStringLiteral("ID_Profile_Server")};
+    try {
+        if (profileTools.contains(id)) raise([&] { Q_EMIT RecargarPerfilesComboMenu(); });
+        raise([&] { Q_EMIT InformarCambio(true); });
+    } catch (const Failure& f) {
+        General::ReportError(f, QStringLiteral("frmTrees.ssToolTrees_ToolClick"), Caption());
+    }
+}
+
+void frmTrees::ssToolTrees_CtlClick(platform::Tool* tool) {
+    if (!tool || lLoading) return;
+    lChanged = true;
+    if (tool->id() == ToolProfiles) {
+        ChooseProfile();  // reports its own failures step by step
+        return;
+    }
+    try {
+        if (tool->id() == ToolAttributeLanguages) ChangeAttributeDescriptionLanguage();
+        if (tool->id() == ToolItemsLanguages) ChangeMenuItemsDecriptionLanguage();
+    } catch (const Failure& f) {
+        General::ReportError(f, QStringLiteral("frmTrees.ssToolTrees_CtlClick"), Caption());
+    }
+}
+
+void frmTrees::ssTrees_TabClick() {
+    const platform::Tab* tab = ssTrees->selectedTab();
+    if (!tab) return;
+    const QString key = tab->key();
+    quietStep([&] {
+        ssToolTrees->setRedraw(false);
+        const auto redraw = qScopeGuard([&] { ssToolTrees->setRedraw(true); });
+        ssToolTrees->band(QStringLiteral("Nets")).setVisible(key == TabNets);
+        ssToolTrees->band(QStringLiteral("Attributes")).setVisible(key == TabAttributes);
+        ssToolTrees->band(QStringLiteral("Profiles")).setVisible(key == TabProfiles);
+        ssToolTrees->band(QStringLiteral("MenuItems")).setVisible(key == TabProfiles);
+    });
+    if (key == TabProfiles) {
+        try {
+            DocProfile();
+        } catch (const Failure& f) {
+            General::ReportError(f, QStringLiteral("frmTrees.ssTrees_TabClick"), Caption());
+        }
+    }
+}
+
+void frmTrees::Form_Deactivate() {
+    const bool changed = lChanged;
+    quietStep([&] { raise([&] { Q_EMIT InformarCambio(changed); }); });
 }

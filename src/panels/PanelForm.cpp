@@ -18,16 +18,20 @@ std::optional<QString> PanelForm::loadText(const QString& key) const {
 }
 
 void PanelForm::focusChanged(QWidget* old, QWidget* now) {
-    const bool wasIn = old && (old == this || isAncestorOf(old));
-    const bool isIn = now && (now == this || isAncestorOf(now));
-    if (wasIn == isIn) return;
+    Q_UNUSED(old);
+    // A widget that is not shown takes the focus only for a moment, while the window hides
+    // and shows itself again (a maximised frame does): that is no visit of the user.
+    const bool isIn = now && now->isVisible() && (now == this || isAncestorOf(now));
+    if (isIn == inside_) return;
+    inside_ = isIn;
     try {
         if (isIn)
             raise([&] { Q_EMIT Activate(); });
         else
             raise([&] { Q_EMIT Deactivate(); });
     } catch (const Failure& f) {
-        General::ReportError(f, objectName() + (isIn ? QStringLiteral(".Form_Activate") : QStringLiteral(".Form_Deactivate")),
-                             Caption(), false);
+        General::ReportError(
+            f, objectName() + (isIn ? QStringLiteral(".Form_Activate") : QStringLiteral(".Form_Deactivate")), Caption(),
+            false);
     }
 }

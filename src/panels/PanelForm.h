@@ -52,4 +52,5 @@ private:
     void focusChanged(QWidget* old, QWidget* now);
 
     EventRaiser events_;
+    bool inside_ = false;  // the focus is in the panel
 };

@@ -25,3 +25,16 @@ inline std::optional<qint32> wholeNumberOf(const QString& text) {
     if (rounded < -2147483648.0 || rounded > 2147483647.0) return std::nullopt;
     return qint32(rounded);
 }
+
+#include "base/Failure.h"
+
+// A stored whole number as the readers of settings and records take it: rounded half to even;
+// a text that is no number fails with 13, one beyond 32 bits with 6.
+inline qint32 storedInt32(const QString& text) {
+    const std::optional<double> value = finiteNumber(text);
+    if (!value) throw Failure(FailureNo::TypeMismatch, QStringLiteral("Type mismatch"));
+    const double rounded = std::nearbyint(*value);
+    if (rounded < -2147483648.0 || rounded > 2147483647.0)
+        throw Failure(FailureNo::Overflow, QStringLiteral("Overflow"));
+    return qint32(rounded);
+}

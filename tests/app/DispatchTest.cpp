@@ -14,7 +14,7 @@ TEST_F(AppTest, TheDocumentCommandsDoNothingWithoutADocumentButTheNavigatorToolW
     start();
     // Enabled by hand: without a document these commands must still do nothing.
     for (const char* id : {"ID_SaveAs", "ID_ProjectWindow", "ID_TasksWindow", "ID_DocumentationWindow", "ID_ZoomIn",
-                           "ID_ZoomOut", "ID_Print", "ID_Copy", "ID_Activity"}) {
+                           "ID_ZoomOut", "ID_Print", "ID_PrintPreview", "ID_PageSetup", "ID_Copy", "ID_Activity"}) {
         tool(QLatin1String(id)).setEnabled(true);
         click(QLatin1String(id));
     }

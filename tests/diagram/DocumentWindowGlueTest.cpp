@@ -210,37 +210,40 @@ TEST_F(DocumentGlueTest, SavingUnderANewNameRenamesTheWindow) {
     EXPECT_EQ(window->Caption(), path);
 }
 
-// The user's mouse, keys and double-clicks on the diagram reach the document; until their work
-// is built they change nothing and say nothing: no box, no line in the error log.
-TEST_F(DocumentGlueTest, TheUsersEventsOnTheDiagramReachTheDocumentAndSayNothing) {
+// The user's mouse, keys and double-clicks on the diagram reach the document. Those whose work
+// comes with later dialogs (the editors of a double-click) say nothing: no box, no line in the
+// error log; the others count as edits.
+TEST_F(DocumentGlueTest, TheUsersEventsOnTheDiagramReachTheDocumentQuietly) {
     load();
     addEntities();
     show();
+    setActiveDocumentKey(doc->DocKey);
     DiagramControl* diagram = doc->Diagram();
     ASSERT_NE(diagram, nullptr);
     ASSERT_TRUE(diagram->isVisible());
     QWidget* surface = diagram->viewport();
-    const XmlNode net = doc->CurrentNet();
-    const QString before = net.xml();
-    const bool changed = doc->IsChanged();
+    ASSERT_FALSE(doc->IsChanged());
 
     const QPoint node(60, 60), empty(400, 300);
     QTest::mouseClick(surface, Qt::LeftButton, {}, node);
+    EXPECT_TRUE(doc->IsChanged());
     QTest::mousePress(surface, Qt::LeftButton, {}, empty);
     QTest::mouseMove(surface, empty + QPoint(40, 30));
     QTest::mouseRelease(surface, Qt::LeftButton, {}, empty + QPoint(40, 30));
     QTest::mouseClick(surface, Qt::RightButton, {}, node);
     QTest::mouseDClick(surface, Qt::LeftButton, {}, node);
     QTest::mouseDClick(surface, Qt::LeftButton, {}, empty);
-    for (Qt::Key key : {Qt::Key_Delete, Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Asterisk})
-        QTest::keyClick(diagram, key, key == Qt::Key_Delete ? Qt::NoModifier : Qt::KeypadModifier);
+    QTest::keyClick(diagram, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(diagram->XZoom(), 110);
+    QTest::keyClick(diagram, Qt::Key_Asterisk, Qt::KeypadModifier);
+    EXPECT_EQ(diagram->XZoom(), 100);
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(driver->asked.isEmpty());
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(doc->CurrentNet().xml(), before);
-    EXPECT_EQ(doc->IsChanged(), changed);
+    EXPECT_EQ(doc->CurrentNetId(), doc->RootNetId());
     EXPECT_EQ(diagram->Nodes().Count(), 2);
+    EXPECT_TRUE(events.contains(QStringLiteral("ZoomChange 110")));
 }
 
 // The tree panel's "clear documentation" clicks the diagram as if the user had: the click

@@ -100,3 +100,21 @@ TEST_F(ReportFilters, AFilterWithoutProfilesOrNetsCountsThemAsEmpty) {
         EXPECT_TRUE(filter.child(QStringLiteral("Profiles")).isNull() == (document == noProfiles));
     }
 }
+
+// Two entries that share a graphic id: the one whose model object is gone leaves, not the first
+// entry with that id.
+TEST_F(ReportFilters, PruningRemovesTheWalkedEntityNotTheFirstWithItsGraphicId) {
+    const QString text =
+        QString::fromUtf8(kDocument)
+            .arg(cCustomize().GetTemplatesFolder())
+            .replace(QStringLiteral("<EntityId>11</EntityId>"), QStringLiteral("<EntityId>10</EntityId>"));
+    cDocument doc;
+    doc.DocKey = QStringLiteral("K|1");
+    ASSERT_TRUE(doc.DocLoad(1, QString(), text));
+    doc.VerifyReportsData();
+    QStringList kept;
+    for (const XmlNode& e : doc.GetReportFilters().selectNodes(QStringLiteral("ReportFilter/Nets/Net/Entities/Entity")))
+        kept << e.child(QStringLiteral("EntityId")).text() + QLatin1Char('/') +
+                    e.child(QStringLiteral("BPEntityId")).text();
+    EXPECT_EQ(kept, QStringList({QStringLiteral("10/1"), QStringLiteral("12/9"), QStringLiteral("13/4")}));
+}

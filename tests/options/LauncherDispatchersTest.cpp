@@ -11,12 +11,13 @@ XmlNode catalogue(const QList<std::pair<QString, QString>>& entries) {
     QString xml = QStringLiteral("<Dispatchers>");
     int n = 0;
     for (const auto& [type, activity] : entries) {
+        ++n;
         xml += QStringLiteral(
                    "<Dispatcher><Type>%1</Type><InterfaceType>I%2</InterfaceType>"
                    "<Description><![CDATA[Entry %2]]></Description><ExeName>Mail</ExeName>"
                    "<Path>p</Path><Functions>%3</Functions>%4</Dispatcher>")
                    .arg(type.toHtmlEscaped())
-                   .arg(++n)
+                   .arg(n)
                    .arg(n % 2)
                    .arg(activity == QLatin1String("-") ? QString()
                                                        : QStringLiteral("<Activity>%1</Activity>").arg(activity));

@@ -144,4 +144,7 @@ bool ScriptedUi::startProgram(const QString& program, const QStringList& argumen
     return launchesSucceed;
 }
 
+QString ScriptedUi::printOutputFile() {
+    return printFile.isEmpty() ? QDir(tempDir()).filePath(QStringLiteral("procyra-test-print.pdf")) : printFile;
+}
 QString ScriptedUi::tempDir() { return temp.isEmpty() ? QDir::tempPath() : temp; }

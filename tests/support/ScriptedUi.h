@@ -46,6 +46,9 @@ public:
 
     QDateTime fixedNow = QDateTime(QDate(2026, 1, 15), QTime(10, 30, 0));
     int printers = 0;
+    // Printing always goes to this PDF file (a file in the temporary folder when left empty),
+    // never to a printer.
+    QString printFile;
     QString temp;  // defaults to QDir::tempPath()
     QStringList fonts{QStringLiteral("Arial"), QStringLiteral("Times New Roman")};
 
@@ -68,6 +71,7 @@ public:
     bool startProgram(const QString& program, const QStringList& arguments) override;
     QDateTime now() override { return fixedNow; }
     int printerCount() override { return printers; }
+    QString printOutputFile() override;
     QString tempDir() override;
     QStringList fontFamilies() override { return fonts; }
 

@@ -7,6 +7,7 @@
 #include "platform/diagram/NetManager.h"
 #include "platform/diagram/NetPatterns.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include <algorithm>
@@ -222,19 +223,18 @@ XmlNode entityOfNode(const XmlNode& net, const DiagramNode* node) {
     return id < 0 ? XmlNode() : findEntity(net, id);
 }
 
-// Writes the look of the link into the Link element it names; false when it names none.
-bool writeLinkBack(const XmlNode& net, DiagramLink* link) {
-    if (!NetFormat::isEntityKey(link->Key())) return false;
+// The Link element a link names (none when it names none), and the link whose look it takes:
+// of the links of one origin with one key, the last made is the one written last.
+XmlNode linkElementOf(const XmlNode& net, DiagramLink* link, DiagramLink*& last) {
+    if (!NetFormat::isEntityKey(link->Key())) return {};
     const XmlNode org = entityOfNode(net, link->Org());
-    if (org.isNull()) return false;
+    if (org.isNull()) return {};
     const XmlNode l = findLink(org, NetFormat::keyId(link->Key()));
-    if (l.isNull()) return false;
-    // Of the links of one origin with one key, the last made is the one written last.
-    DiagramLink* last = link;
+    if (l.isNull()) return {};
+    last = link;
     for (DiagramLink* other : link->Org()->OutLinks())
         if (other->Key() == link->Key()) last = other;
-    DiagramGraphic::writeLink(graphicOf(l), *last);
-    return true;
+    return l;
 }
 
 // Writes the changed nodes and links; those that name no element stay listed as changed.
@@ -247,15 +247,27 @@ bool writeChanged(XmlNode& net, DiagramControl& diagram, const QList<DiagramNode
         if (irregularKey(link->Key()) || irregularKey(link->Org()->Key())) return false;
     QList<DiagramNode*> unwritten;
     QList<DiagramLink*> unwrittenLinks;
+    // Every entity is looked up before anything is written: a write may add elements, and the
+    // net's index reads the whole net again at the lookup after one.
+    QList<std::pair<DiagramNode*, XmlNode>> found;
     for (DiagramNode* node : nodes) {
         const XmlNode e = entityOfNode(net, node);
         if (e.isNull())
             unwritten.append(node);
         else
-            DiagramGraphic::writeNode(graphicOf(e), *node);
+            found.append({node, e});
     }
-    for (DiagramLink* link : links)
-        if (!writeLinkBack(net, link)) unwrittenLinks.append(link);
+    QList<std::pair<DiagramLink*, XmlNode>> foundLinks;
+    for (DiagramLink* link : links) {
+        DiagramLink* last = nullptr;
+        const XmlNode l = linkElementOf(net, link, last);
+        if (l.isNull())
+            unwrittenLinks.append(link);
+        else
+            foundLinks.append({last, l});
+    }
+    for (const auto& [node, e] : std::as_const(found)) DiagramGraphic::writeNode(graphicOf(e), *node);
+    for (const auto& [link, l] : std::as_const(foundLinks)) DiagramGraphic::writeLink(graphicOf(l), *link);
     writeNetLook(net, diagram);
     diagram.markWrittenBack(net);
     for (DiagramNode* node : std::as_const(unwritten)) diagram.markChanged(node);
@@ -315,13 +327,24 @@ void NetManager::SaveDiagram(XmlNode& net, DiagramControl& diagram, const QStrin
 
 void NetManager::writeBackWhole(XmlNode& net, DiagramControl& diagram) {
     if (net.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set: no net"));
+    // The entities by id, read once: each write below may add elements, which makes the net's
+    // own index read the whole net again at its next lookup.
+    QHash<qint32, XmlNode> entities;
+    for (const XmlNode& e : entityList(net)) {
+        const qint32 id = idOr(e.raw(), "EntityId", -1);
+        if (!entities.contains(id)) entities.insert(id, e);
+    }
+    const auto entityOf = [&](const DiagramNode* node) {
+        const qint32 id = entityIdOfNode(node);
+        return id < 0 ? XmlNode() : entities.value(id);
+    };
     for (DiagramNode* node : diagram.Nodes()) {
-        const XmlNode e = entityOfNode(net, node);
+        const XmlNode e = entityOf(node);
         if (!e.isNull()) DiagramGraphic::writeNode(graphicOf(e), *node);
     }
     for (DiagramLink* link : diagram.allLinks()) {
         if (!NetFormat::isEntityKey(link->Key())) continue;
-        const XmlNode org = entityOfNode(net, link->Org());
+        const XmlNode org = entityOf(link->Org());
         if (org.isNull()) continue;
         const XmlNode l = findLink(org, NetFormat::keyId(link->Key()));
         if (!l.isNull()) DiagramGraphic::writeLink(graphicOf(l), *link);

@@ -1,0 +1,584 @@
+// Building a process by hand, as a user does: a tool picked on the main toolbar, clicks and
+// drags on the diagram of the document window, the Delete key, the keypad zoom, double-clicks
+// into a subnet and back, Ctrl+Z and Ctrl+Y. After every step the nets and the process
+// definition agree (the consistency check), and the undo history holds the step.
+
+#include "AppFixture.h"
+
+#include "ConsistencyCheck.h"
+
+#include "app/frmMain.h"
+#include "app/frmNuevoProceso.h"
+#include "document/cDocument.h"
+#include "platform/ErrorLogger.h"
+#include "platform/Xml.h"
+#include "platform/cCustomize.h"
+#include "platform/controls/ListView.h"
+#include "platform/diagram/DiagramControl.h"
+#include "platform/diagram/DiagramLink.h"
+#include "platform/diagram/DiagramNode.h"
+#include "platform/diagram/NetFormat.h"
+#include "platform/diagram/NetManager.h"
+#include "platform/processmodel/BusinessProcess.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+QStringList errorLog() {
+    QFile log(cCustomize().GetLogFolder() + QLatin1Char('/') + ErrorLogger::programName() + QStringLiteral(".log"));
+    if (!log.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList nodeKeys(DiagramControl& diagram) {
+    QStringList keys;
+    for (DiagramNode* n : diagram.Nodes()) keys << n->Key();
+    return keys;
+}
+
+// The number of model objects of the definition: activities, states, subprocesses.
+struct ModelCounts {
+    qsizetype activities = 0, states = 0, subprocesses = 0;
+    bool operator==(const ModelCounts&) const = default;
+};
+
+}  // namespace
+
+class DrawingRoadTest : public AppTest {
+protected:
+    // Starts the program and makes a new process through the New tool and its dialog.
+    cDocument& newProcess() {
+        start();
+        app().ofrmMain->activateWindow();
+        QApplication::setActiveWindow(app().ofrmMain);
+        driver->answerModal([](QDialog& d) {
+            auto& f = static_cast<frmNuevoProceso&>(d);
+            f.lstViewTypeProcess->setSelectedItem(f.lstViewTypeProcess->item(1));
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(&f, &enter);
+        });
+        click(QStringLiteral("ID_New"));
+        EXPECT_EQ(app().Documents.Count(), 1);
+        QCoreApplication::processEvents();
+        return *app().ActiveDocument();
+    }
+
+    cDocument& doc() const { return *app().ActiveDocument(); }
+    DiagramControl& diagram() const { return *doc().Diagram(); }
+    QWidget* surface() const { return diagram().viewport(); }
+
+    // The viewport pixel of a diagram point in twips.
+    QPoint at(double x, double y) const {
+        const DiagramControl& d = diagram();
+        return QPoint(int(std::lround((x - d.ScrollX()) * d.XZoom() / 100.0 / 15.0)),
+                      int(std::lround((y - d.ScrollY()) * d.YZoom() / 100.0 / 15.0)));
+    }
+    QPoint centre(const DiagramNode* n) const { return at(n->Left() + n->Width() / 2, n->Top() + n->Height() / 2); }
+    // A point on the rim of a node, from where links are drawn: on its left edge, a third
+    // down (no sizing handle there, and no link of these tests ends there).
+    QPoint rim(const DiagramNode* n) const { return at(n->Left() + 40, n->Top() + n->Height() / 3); }
+
+    void clickAt(const QPoint& p, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(surface(), button, {}, p);
+        QCoreApplication::processEvents();
+    }
+    void drag(const QPoint& from, const QPoint& to) {
+        QTest::mousePress(surface(), Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 4; ++i) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(from + (to - from) * i / 4),
+                             QPointF(surface()->mapToGlobal(from + (to - from) * i / 4)), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(surface(), &move);
+        }
+        QTest::mouseRelease(surface(), Qt::LeftButton, {}, to);
+        QCoreApplication::processEvents();
+    }
+    // The two clicks of a double-click: the first selects the node.
+    void doubleClick(const DiagramNode* n) {
+        const QPoint p = centre(n);
+        clickAt(p);
+        QTest::mouseDClick(surface(), Qt::LeftButton, {}, p);
+        QCoreApplication::processEvents();
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(&diagram(), k, mods);
+        QCoreApplication::processEvents();
+    }
+    void undo() { shortcut(Qt::Key_Z); }
+    void redo() { shortcut(Qt::Key_Y); }
+    void shortcut(Qt::Key k) {
+        ASSERT_TRUE(tool(k == Qt::Key_Z ? QStringLiteral("ID_Undo") : QStringLiteral("ID_Redo")).enabled());
+        control(k);
+    }
+    // Ctrl and a key in the main window, as the active window.
+    void control(Qt::Key k) {
+        QApplication::setActiveWindow(app().ofrmMain);
+        QTest::keyClick(app().ofrmMain, k, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }
+
+    // Picks the tool and clicks at the diagram point; the node drawn.
+    DiagramNode* draw(const QString& toolId, double x, double y) {
+        const QStringList before = nodeKeys(diagram());
+        click(toolId);
+        clickAt(at(x, y));
+        for (DiagramNode* n : diagram().Nodes())
+            if (!before.contains(n->Key())) return n;
+        ADD_FAILURE() << "nothing was drawn with " << toolId.toStdString();
+        return nullptr;
+    }
+
+    ModelCounts counts() const {
+        BusinessProcess& p = doc().GetBusinessProcess();
+        return {p.GetActivities().GetList().size(), p.GetStates().GetList().size(),
+                p.GetSubprocesses().GetList().size()};
+    }
+
+    XmlNode entityOf(const DiagramNode* node) const {
+        return NetManager().GetEntityNode(doc().CurrentNet(), NetFormat::keyId(node->Key()), node->Tag());
+    }
+    bool netHasEntity(qint32 id) const {
+        for (const XmlNode& e : doc().CurrentNet().child(QStringLiteral("Entities")).children(QStringLiteral("Entity")))
+            if (e.selectText(QStringLiteral("EntityId")) == QString::number(id)) return true;
+        return false;
+    }
+    // Links of the net shown, as "origin>destination" entity ids.
+    QStringList netLinks() const {
+        QStringList links;
+        for (const XmlNode& e : doc().CurrentNet().child(QStringLiteral("Entities")).children(QStringLiteral("Entity")))
+            for (const XmlNode& l : e.child(QStringLiteral("OutLinks")).children(QStringLiteral("Link")))
+                links << e.selectText(QStringLiteral("EntityId")) + u'>' + l.selectText(QStringLiteral("EntityDstId"));
+        return links;
+    }
+    static QString link(const DiagramNode* a, const DiagramNode* b) {
+        return QString::number(NetFormat::keyId(a->Key())) + u'>' + QString::number(NetFormat::keyId(b->Key()));
+    }
+
+    bool undoEnabled() const { return tool(QStringLiteral("ID_Undo")).enabled(); }
+};
+
+// Every entity tool: one click draws the entity into the net and the definition as one undo
+// step, and the toolbar and the document are back in mouse mode.
+TEST_F(DrawingRoadTest, EachToolDrawsItsEntityIntoNetAndDefinitionAsOneUndoStep) {
+    newProcess();
+    ASSERT_TRUE(isConsistent(doc()));
+    struct Case {
+        const char* tool;
+        const char* type;
+        int activities, states, subprocesses;  // model objects it adds
+    };
+    const Case cases[] = {
+        {"ID_Activity", "Activity", 1, 0, 0},
+        {"ID_FinalActivity", "FinalActivity", 1, 0, 0},
+        {"ID_InitialActivity", "Initial_Activity", 1, 0, 0},
+        {"ID_ExternalProcess", "External_Process", 1, 0, 0},
+        {"ID_State", "State", 0, 1, 0},
+        {"ID_Subprocess", "Subprocess", 0, 1, 1},
+        {"ID_Note", "Note", 0, 0, 0},
+        {"ID_FreeEntity", "FreeEntity", 0, 0, 0},
+    };
+    double x = 1500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        const ModelCounts before = counts();
+        const QStringList keysBefore = nodeKeys(diagram());
+        const qint16 position = doc().UndoPosition();
+        DiagramNode* node = draw(QLatin1String(c.tool), x, 3000);
+        ASSERT_NE(node, nullptr);
+        x += 2400;
+        const QString key = node->Key();
+        EXPECT_EQ(node->Tag(), QLatin1String(c.type));
+        EXPECT_TRUE(netHasEntity(NetFormat::keyId(key)));
+        EXPECT_EQ(counts(), (ModelCounts{before.activities + c.activities, before.states + c.states,
+                                         before.subprocesses + c.subprocesses}));
+        EXPECT_TRUE(doc().IsChanged());
+        EXPECT_EQ(doc().UndoPosition(), position + 1);
+        EXPECT_EQ(doc().PendingTool(), QStringLiteral("ID_Mouse"));
+        EXPECT_FALSE(doc().DrawingPending());
+        EXPECT_EQ(tool(QStringLiteral("ID_Mouse")).state(), 1);
+        EXPECT_EQ(tool(QLatin1String(c.tool)).state(), 0);
+        EXPECT_TRUE(isConsistent(doc()));
+
+        undo();
+        EXPECT_EQ(nodeKeys(diagram()), keysBefore);
+        EXPECT_FALSE(netHasEntity(NetFormat::keyId(key)));
+        EXPECT_EQ(counts(), before);
+        EXPECT_TRUE(isConsistent(doc()));
+        redo();
+        EXPECT_TRUE(nodeKeys(diagram()).contains(key));
+        EXPECT_TRUE(netHasEntity(NetFormat::keyId(key)));
+        EXPECT_TRUE(isConsistent(doc()));
+    }
+    EXPECT_TRUE(driver->messages().isEmpty());
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}
+
+TEST_F(DrawingRoadTest, WithTheLockOnTheToolStaysForTheNextClicks) {
+    newProcess();
+    click(QStringLiteral("ID_Lock_UnlockDrawing"));
+    ASSERT_TRUE(doc().DrawingLocked());
+    click(QStringLiteral("ID_State"));
+    const qsizetype states = counts().states;
+    for (int i = 0; i < 3; ++i) {
+        clickAt(at(1500 + i * 2400, 3000));
+        EXPECT_TRUE(doc().DrawingPending());
+        EXPECT_EQ(doc().PendingTool(), QStringLiteral("ID_State"));
+    }
+    EXPECT_EQ(counts().states, states + 3);
+    EXPECT_EQ(tool(QStringLiteral("ID_State")).state(), 1);
+    EXPECT_TRUE(isConsistent(doc()));
+
+    // Released, the next entity is the last of the series.
+    click(QStringLiteral("ID_Lock_UnlockDrawing"));
+    EXPECT_FALSE(doc().DrawingLocked());
+    clickAt(at(1500, 6000));
+    EXPECT_EQ(counts().states, states + 4);
+    EXPECT_EQ(doc().PendingTool(), QStringLiteral("ID_Mouse"));
+    EXPECT_EQ(tool(QStringLiteral("ID_Mouse")).state(), 1);
+    // The mouse tool draws nothing.
+    const int nodes = diagram().Nodes().Count();
+    clickAt(at(6000, 6000));
+    EXPECT_EQ(diagram().Nodes().Count(), nodes);
+}
+
+// A frame lies behind what it is drawn over, and every profile may see it in the trace.
+TEST_F(DrawingRoadTest, AFrameGoesBehindAndEveryProfileGetsItsPermission) {
+    newProcess();
+    ProcessProfiles profiles = doc().GetBusinessProcess().GetProfiles();
+    for (const char* name : {"Clerk", "Manager"}) {
+        ProcessProfile profile;
+        profile.InitNew();
+        profile.SetName(QLatin1String(name));
+        profiles.Add(profile);
+    }
+    DiagramNode* activity = draw(QStringLiteral("ID_Activity"), 3000, 3000);
+    ASSERT_NE(activity, nullptr);
+    const QPoint over = centre(activity);
+    const double ax = activity->Left() + activity->Width() / 2, ay = activity->Top() + activity->Height() / 2;
+    click(QStringLiteral("ID_OrganizationalFrame"));
+    clickAt(over);
+    DiagramNode* frame = nullptr;
+    for (DiagramNode* n : diagram().Nodes())
+        if (n->Tag() == NetFormat::OrganizationalFrame) frame = n;
+    ASSERT_NE(frame, nullptr);
+    EXPECT_LT(frame->ZIndex(), activity->ZIndex());
+    EXPECT_EQ(diagram().NodeAt(ax, ay), activity);
+    const qint32 netId = doc().CurrentNetId();
+    const qint32 frameId = NetFormat::keyId(frame->Key());
+    ASSERT_EQ(profiles.GetList().size(), 2);
+    for (const ProcessProfile& profile : profiles.GetList())
+        EXPECT_TRUE(profile.GetFramePermissions().Exists(netId, frameId)) << profile.GetName().toStdString();
+    EXPECT_TRUE(isConsistent(doc()));
+}
+
+// Links drawn by dragging become post-states and conditions; a link the rules refuse
+// vanishes without a question and without a step of its own.
+TEST_F(DrawingRoadTest, DrawnLinksEnterTheDefinitionAndRefusedOnesVanish) {
+    newProcess();
+    DiagramNode* activity = draw(QStringLiteral("ID_Activity"), 1500, 3000);
+    DiagramNode* state = draw(QStringLiteral("ID_State"), 6000, 3000);
+    DiagramNode* other = draw(QStringLiteral("ID_State"), 6000, 6000);
+    DiagramNode* next = draw(QStringLiteral("ID_Activity"), 10500, 3000);
+    ASSERT_TRUE(activity && state && other && next);
+
+    struct Step {
+        DiagramNode* org;
+        DiagramNode* dst;
+        bool stays;
+    };
+    const Step steps[] = {
+        {activity, state, true},  // a post-state of the activity
+        {state, next, true},      // a pre-state of the next activity, with its condition
+        {state, other, false},    // state to state: refused
+        {activity, next, false},  // activity to activity: refused
+        {next, state, true},      // a second post-state of the state
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(QString(link(s.org, s.dst) + (s.stays ? " stays" : " goes")).toStdString());
+        const QStringList before = netLinks();
+        const qint16 position = doc().UndoPosition();
+        const qsizetype drawnLinks = diagram().allLinks().size();
+        drag(rim(s.org), centre(s.dst));
+        EXPECT_TRUE(doc().IsChanged());
+        if (s.stays) {
+            EXPECT_EQ(netLinks(), before + QStringList{link(s.org, s.dst)});
+            EXPECT_EQ(diagram().allLinks().size(), drawnLinks + 1);
+            EXPECT_FALSE(diagram().allLinks().last()->Key().isEmpty());
+            EXPECT_EQ(doc().UndoPosition(), position + 1);
+        } else {
+            EXPECT_EQ(netLinks(), before);
+            EXPECT_EQ(diagram().allLinks().size(), drawnLinks);
+            EXPECT_EQ(doc().UndoPosition(), position);
+        }
+        EXPECT_TRUE(isConsistent(doc()));
+    }
+    // The condition of the state's link into the next activity is in the definition.
+    const qint32 sttId = entityOf(state).selectText(QStringLiteral("SttId")).toInt();
+    const qint32 actId = entityOf(next).selectText(QStringLiteral("ActId")).toInt();
+    ProcessActivity nextActivity = doc().GetBusinessProcess().GetActivities().Item(actId);
+    EXPECT_FALSE(nextActivity.GetPreStates().isEmpty()) << sttId;
+
+    undo();
+    EXPECT_EQ(netLinks().size(), 2);
+    EXPECT_TRUE(isConsistent(doc()));
+    EXPECT_TRUE(driver->messages().isEmpty());
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}
+
+// Moving a node reaches the net and the history; undo puts it back.
+TEST_F(DrawingRoadTest, AMovedNodeIsWrittenBackAndUndoable) {
+    newProcess();
+    DiagramNode* state = draw(QStringLiteral("ID_State"), 3000, 3000);
+    ASSERT_NE(state, nullptr);
+    const QString key = state->Key();
+    const double left = state->Left();
+    const XmlNode graphicBefore = entityOf(state).child(QStringLiteral("Graphic")).cloneNode(true);
+    // A saved document: the move is what makes it changed.
+    driver->answerSaveFile(root.filePath(QStringLiteral("Moved.qmf")));
+    ASSERT_TRUE(doc().DocSave());
+    ASSERT_FALSE(doc().IsChanged());
+    const qint16 position = doc().UndoPosition();
+    drag(centre(state), centre(state) + QPoint(100, 40));
+    ASSERT_GT(state->Left(), left);
+    EXPECT_TRUE(doc().IsChanged());
+    EXPECT_EQ(doc().UndoPosition(), position + 1);
+    EXPECT_NE(entityOf(state).child(QStringLiteral("Graphic")).xml(), graphicBefore.xml());
+    EXPECT_TRUE(isConsistent(doc()));
+
+    undo();
+    DiagramNode* back = diagram().Nodes().Find(key);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Left(), left);
+    EXPECT_EQ(entityOf(back).child(QStringLiteral("Graphic")).xml(), graphicBefore.xml());
+}
+
+// The Delete key takes the selection out of the net and the definition, asking first about
+// links; a refusal keeps everything.
+TEST_F(DrawingRoadTest, TheDeleteKeyRemovesFromNetAndDefinitionAfterTheQuestions) {
+    newProcess();
+    DiagramNode* activity = draw(QStringLiteral("ID_Activity"), 1500, 3000);
+    DiagramNode* state = draw(QStringLiteral("ID_State"), 6000, 3000);
+    DiagramNode* lone = draw(QStringLiteral("ID_State"), 6000, 6000);
+    ASSERT_TRUE(activity && state && lone);
+    drag(rim(activity), centre(state));
+    ASSERT_EQ(netLinks().size(), 1);
+    const ModelCounts before = counts();
+
+    // A lone state goes without a question.
+    clickAt(centre(lone));
+    const qint32 loneId = NetFormat::keyId(lone->Key());
+    const qint16 position = doc().UndoPosition();
+    key(Qt::Key_Delete);
+    EXPECT_FALSE(netHasEntity(loneId));
+    EXPECT_EQ(counts().states, before.states - 1);
+    EXPECT_EQ(doc().UndoPosition(), position + 1);
+    EXPECT_TRUE(driver->messages().isEmpty());
+    EXPECT_TRUE(isConsistent(doc()));
+
+    // A linked state: the question refused keeps it; agreed, it goes with its link.
+    clickAt(centre(state));
+    driver->answerMessage(MsgResult::No);
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(netHasEntity(NetFormat::keyId(state->Key())));
+    EXPECT_EQ(netLinks().size(), 1);
+    EXPECT_TRUE(isConsistent(doc()));
+    clickAt(centre(state));
+    const qint32 stateId = NetFormat::keyId(state->Key());
+    driver->answerMessage(MsgResult::Yes);
+    key(Qt::Key_Delete);
+    EXPECT_FALSE(netHasEntity(stateId));
+    EXPECT_TRUE(netLinks().isEmpty());
+    EXPECT_EQ(counts().states, before.states - 2);
+    EXPECT_TRUE(isConsistent(doc()));
+    EXPECT_EQ(driver->pendingAnswers(), 0);
+
+    // Undo brings the state, its link and the post-state back together.
+    undo();
+    EXPECT_TRUE(netHasEntity(stateId));
+    EXPECT_EQ(netLinks().size(), 1);
+    EXPECT_TRUE(isConsistent(doc()));
+
+    // The toolbar's delete runs the same road.
+    DiagramNode* again = diagram().Nodes().Find(NetFormat::makeKey(stateId));
+    ASSERT_NE(again, nullptr);
+    clickAt(centre(again));
+    driver->answerMessage(MsgResult::Yes);
+    click(QStringLiteral("ID_Delete"));
+    EXPECT_FALSE(netHasEntity(stateId));
+    EXPECT_TRUE(isConsistent(doc()));
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}
+
+// The keypad's +, - and * zoom within 10..999; the main keyboard's + and - do not.
+TEST_F(DrawingRoadTest, TheKeypadZoomsWithinItsLimits) {
+    newProcess();
+    struct Case {
+        int from;
+        Qt::Key key;
+        bool keypad;
+        int to;
+    };
+    const Case cases[] = {
+        {100, Qt::Key_Plus, true, 110},     {995, Qt::Key_Plus, true, 999},  {999, Qt::Key_Plus, true, 999},
+        {100, Qt::Key_Minus, true, 90},     {15, Qt::Key_Minus, true, 10},   {10, Qt::Key_Minus, true, 10},
+        {250, Qt::Key_Asterisk, true, 100}, {100, Qt::Key_Plus, false, 100}, {100, Qt::Key_Minus, false, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " key " + std::to_string(c.key) + (c.keypad ? " keypad" : ""));
+        doc().ChangeZoomLevel(c.from);
+        const qint16 position = doc().UndoPosition();
+        key(c.key, c.keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(diagram().XZoom(), c.to);
+        EXPECT_EQ(diagram().YZoom(), c.to);
+        if (c.keypad) {
+            EXPECT_EQ(tool(QStringLiteral("ID_ZoomLevel")).text(), QString::number(c.to));
+            EXPECT_EQ(doc().CurrentNet().selectText(QStringLiteral("Properties/ZoomLevel")), QString::number(c.to));
+            EXPECT_EQ(doc().UndoPosition(), position + 1);
+        }
+    }
+}
+
+// A refined activity brings its subnet; a link into it brings the input entity there; a
+// double-click goes in, one on the input entity comes back, each starting the history again.
+TEST_F(DrawingRoadTest, ARefinedActivityHasItsSubnetToGoInAndOutOf) {
+    newProcess();
+    const qint32 rootId = doc().CurrentNetId();
+    DiagramNode* state = draw(QStringLiteral("ID_State"), 1500, 3000);
+    ASSERT_NE(state, nullptr);
+    DiagramNode* refined = draw(QStringLiteral("ID_RefinedActivity"), 6000, 3000);
+    ASSERT_NE(refined, nullptr);
+    const QString refinedKey = refined->Key();  // the nodes are drawn anew with each net shown
+    qint32 subNetId = 0;
+    NetManager().GetSubNetId(doc().CurrentNet(), refined->Key(), NetFormat::RefinedActivity, subNetId);
+    ASSERT_GT(subNetId, rootId);
+    const XmlNode subnet = doc().Definition().selectSingleNode(
+        QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net[NetId=$id]"), {{QStringLiteral("id"), double(subNetId)}});
+    ASSERT_FALSE(subnet.isNull());
+    EXPECT_EQ(subnet.selectText(QStringLiteral("NetParentId")), QString::number(rootId));
+    EXPECT_EQ(subnet.selectText(QStringLiteral("Description")), refined->Text().trimmed());
+    EXPECT_FALSE(undoEnabled()) << "the history starts again";
+    EXPECT_TRUE(isConsistent(doc()));
+
+    drag(rim(state), centre(refined));
+    ASSERT_EQ(netLinks(), QStringList{link(state, refined)});
+    EXPECT_TRUE(undoEnabled());
+    EXPECT_TRUE(isConsistent(doc()));
+
+    doubleClick(refined);
+    ASSERT_EQ(doc().CurrentNetId(), subNetId);
+    EXPECT_EQ(doc().NetId, subNetId);
+    EXPECT_FALSE(undoEnabled());
+    DiagramNode* input = nullptr;
+    for (DiagramNode* n : diagram().Nodes())
+        if (n->Tag() == NetFormat::InputEntity) input = n;
+    ASSERT_NE(input, nullptr);
+    EXPECT_TRUE(isConsistent(doc()));
+
+    // Drawing in the subnet, then back to the parent through the input entity.
+    DiagramNode* inside = draw(QStringLiteral("ID_Activity"), 6000, 6000);
+    ASSERT_NE(inside, nullptr);
+    drag(rim(input), centre(inside));
+    EXPECT_EQ(netLinks().size(), 1);
+    EXPECT_TRUE(isConsistent(doc()));
+    doubleClick(input);
+    EXPECT_EQ(doc().CurrentNetId(), rootId);
+    EXPECT_FALSE(undoEnabled());
+    EXPECT_TRUE(isConsistent(doc()));
+
+    // Deleting the refined activity with its subnet starts the history again.
+    DiagramNode* again = diagram().Nodes().Find(refinedKey);
+    ASSERT_NE(again, nullptr);
+    clickAt(centre(again));
+    // Its link, then its subnet.
+    driver->answerMessage(MsgResult::Yes).answerMessage(MsgResult::Yes);
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(doc()
+                    .Definition()
+                    .selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net[NetId=$id]"),
+                                      {{QStringLiteral("id"), double(subNetId)}})
+                    .isNull());
+    EXPECT_FALSE(undoEnabled());
+    EXPECT_TRUE(isConsistent(doc()));
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}
+
+// What the user drew is what a save writes and a reload reads back.
+TEST_F(DrawingRoadTest, ASavedDrawingReloadsAsDrawn) {
+    newProcess();
+    DiagramNode* activity = draw(QStringLiteral("ID_Activity"), 1500, 3000);
+    DiagramNode* state = draw(QStringLiteral("ID_State"), 6000, 3000);
+    ASSERT_TRUE(activity && state);
+    drag(rim(activity), centre(state));
+    drag(centre(state), centre(state) + QPoint(30, 60));
+    const QString path = root.filePath(QStringLiteral("Drawn.qmf"));
+    driver->answerSaveFile(path);
+    control(Qt::Key_S);
+    ASSERT_FALSE(doc().IsChanged());
+    const QString nets = doc().Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets")).xml();
+
+    cDocument reloaded;
+    ASSERT_TRUE(reloaded.DocLoad(7, path, QString()));
+    EXPECT_EQ(reloaded.Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets")).xml(), nets);
+    EXPECT_TRUE(isConsistent(reloaded));
+}
+
+// A drawing that fails half-way is reported and leaves nothing of itself: no node, no entity,
+// no net, no model object.
+TEST_F(DrawingRoadTest, ADrawingThatFailsLeavesNothingBehind) {
+    newProcess();
+    XmlNode lastNetId = doc().Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/LastNetId"));
+    lastNetId.setText(QString::number(NetFormat::MaxId));  // no net id left for a subnet
+    const QString nets = doc().Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets")).xml();
+    const QStringList keys = nodeKeys(diagram());
+    const ModelCounts before = counts();
+    const qint16 position = doc().UndoPosition();
+    driver->answerMessage(MsgResult::Ok);  // the failure's report
+    click(QStringLiteral("ID_RefinedActivity"));
+    clickAt(at(3000, 3000));
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_EQ(nodeKeys(diagram()), keys);
+    EXPECT_EQ(doc().Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets")).xml(), nets);
+    EXPECT_EQ(counts(), before);
+    EXPECT_EQ(doc().UndoPosition(), position);
+    EXPECT_TRUE(isConsistent(doc()));
+}
+
+// The net tools and the grid tools of the toolbar work on the active document.
+TEST_F(DrawingRoadTest, NetAndGridToolsWorkOnTheNetShown) {
+    newProcess();
+    const qint32 rootId = doc().CurrentNetId();
+    DiagramNode* refined = draw(QStringLiteral("ID_RefinedActivity"), 3000, 3000);
+    ASSERT_NE(refined, nullptr);
+    doubleClick(refined);
+    ASSERT_NE(doc().CurrentNetId(), rootId);
+    EXPECT_TRUE(tool(QStringLiteral("ID_ParentNet")).enabled());
+    draw(QStringLiteral("ID_State"), 3000, 3000);
+    ASSERT_TRUE(undoEnabled());
+    click(QStringLiteral("ID_ParentNet"));
+    EXPECT_EQ(doc().CurrentNetId(), rootId);
+    EXPECT_FALSE(undoEnabled()) << "the parent net starts a history of its own";
+    EXPECT_FALSE(tool(QStringLiteral("ID_RootNet")).enabled());
+    EXPECT_TRUE(isConsistent(doc()));
+
+    // A grid style chosen from the menu shows on its tool and reaches the net.
+    const qint16 position = doc().UndoPosition();
+    click(QStringLiteral("ID_GridLines"));
+    EXPECT_EQ(diagram().GridStyle(), 1);
+    EXPECT_EQ(tool(QStringLiteral("ID_GridStyle")).tag().toInt(), 1);
+    EXPECT_EQ(doc().CurrentNet().selectText(QStringLiteral("Properties/GridStyle")), QStringLiteral("1"));
+    EXPECT_EQ(doc().UndoPosition(), position + 1);
+    // The grid switch follows its tool.
+    const bool shown = diagram().ShowGrid();
+    click(QStringLiteral("ID_Grid"));
+    EXPECT_EQ(diagram().ShowGrid(), !shown);
+    EXPECT_EQ(doc().UndoPosition(), position + 2);
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}
