@@ -1,8 +1,9 @@
 // Drawing a net on the diagram control: building nodes and links from code the way a net is
-// drawn from its element, painting the whole diagram, and taking its vector picture, for
-// 100, 1,000 and 5,000 nodes. "per_node" is the time per node, so growth is visible.
+// drawn from its element, painting the whole diagram, taking its vector picture and writing
+// it as a metafile and a PNG, for 100, 1,000 and 5,000 nodes. "per_node" is the time per node, so growth is visible.
 
 #include "platform/diagram/DiagramControl.h"
+#include "platform/emf/PictureFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,6 +85,27 @@ void BM_VectorPicture(benchmark::State& state) {
     perNode(state, n);
 }
 
+// The picture of the whole net as the Export tools write it: the metafile and the PNG.
+void BM_ExportEmf(benchmark::State& state) {
+    const int n = int(state.range(0));
+    DiagramControl diagram;
+    drawNet(diagram, n);
+    const DiagramPicture picture = diagram.GetMetafile(0);
+    std::size_t bytes = 0;
+    for (auto _ : state) bytes = PictureFiles::toEmf(picture).size();
+    state.counters["bytes"] = double(bytes);
+    perNode(state, n);
+}
+
+void BM_ExportPng(benchmark::State& state) {
+    const int n = int(state.range(0));
+    DiagramControl diagram;
+    drawNet(diagram, n);
+    const DiagramPicture picture = diagram.GetMetafile(0);
+    for (auto _ : state) benchmark::DoNotOptimize(PictureFiles::toPng(picture));
+    perNode(state, n);
+}
+
 void BM_CopyPasteAll(benchmark::State& state) {
     const int n = int(state.range(0));
     DiagramControl diagram;
@@ -105,4 +127,6 @@ void BM_CopyPasteAll(benchmark::State& state) {
 BENCHMARK(BM_DrawNet)->Arg(100)->Arg(1000)->Arg(5000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintWholeNet)->Arg(100)->Arg(1000)->Arg(5000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorPicture)->Arg(100)->Arg(1000)->Arg(5000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportEmf)->Arg(100)->Arg(1000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPng)->Arg(100)->Arg(1000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyPasteAll)->Arg(100)->Arg(1000)->Arg(5000)->MinTime(1.0)->Unit(benchmark::kMillisecond);

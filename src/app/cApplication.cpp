@@ -92,6 +92,7 @@ qint32 cApplication::GetNextDocId() {
 void cApplication::AppInit() {
     traced("cApplication.AppInit", [&] {
         cCustomize settings;
+        oSynchronizer = makeOfflineSynchronizer();
 
         ofrmMain = new frmMain();
         ofrmMain->setDestroyHandler([this] { ofrmMain_Destroy(); });

@@ -14,6 +14,7 @@
 // toolbar deaf.
 
 #include "app/DocumentCollection.h"
+#include "app/Synchronizer.h"
 #include "base/Failure.h"
 
 #include <QHash>
@@ -129,9 +130,17 @@ public:
     static QString ShortenMRUPath(const QString& path);
     const QStringList& MRUFileList() const { return mMRUFileList; }
 
-    // ---- connection state (the server client arrives with the server's commands; until
-    // then the application is never connected)
-    bool IsConnected() const { return false; }
+    // ---- the options dialog and the office programs of the Tools menu
+    void SelectOptions();
+    void SelectLanguage();  // the interface language is chosen in the options
+    // Starts office program index (0 to 5) as stored in the options, without a shell.
+    void StartOfficeProgram(int index);
+
+    // ---- connection state: always asked of the client (offline until the server's commands
+    // bring the real one)
+    bool IsConnected() const { return oSynchronizer && oSynchronizer->IsConnected(); }
+    // The application's client, the same object for the whole run.
+    Synchronizer& GetSynchronize();
     void ChangeStatusConnectTool();
     void Disconnect();
 
@@ -234,6 +243,7 @@ private:
     bool mClosing = false;  // AppClose is running
     QStringList mMRUFileList;
     QHash<QString, Command> mCommands;
+    std::unique_ptr<Synchronizer> oSynchronizer;  // made by AppInit, never replaced
 };
 
 namespace General {

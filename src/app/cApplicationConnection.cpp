@@ -1,5 +1,5 @@
-// The connection state of the server tools and the status bar. The server client itself
-// comes with the server's commands; until then the application is never connected.
+// The connection state of the server tools and the status bar, always asked of the client.
+// The client made at start-up is the offline one; the server's commands bring the real one.
 #include "app/cApplication.h"
 
 #include "app/frmMain.h"
@@ -18,8 +18,16 @@ void cApplication::ChangeStatusConnectTool() {
     });
 }
 
+Synchronizer& cApplication::GetSynchronize() {
+    return traced("cApplication.GetSynchronize", [&]() -> Synchronizer& {
+        if (!oSynchronizer) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"));
+        return *oSynchronizer;
+    });
+}
+
 void cApplication::Disconnect() {
     traced("cApplication.Disconnect", [&] {
+        if (oSynchronizer) oSynchronizer->Disconnect();
         oToolMain->tool(QStringLiteral("ID_ConnectDisconnect")).setCaption(mToolTextConnect);
         ofrmMain->ChangeStatusBarConnectStatus(false, QStringLiteral("Offline"));
         ChangeStatusConnectTool();

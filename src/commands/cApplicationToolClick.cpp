@@ -206,6 +206,38 @@ void cApplication::buildCommandTable() {
     for (const char* id : {"ID_Legend", "ID_Group", "ID_UnGroup", "ID_GridSize", "ID_GridStyles"})
         mCommands.insert(QLatin1String(id), nothing);
 
+    // Export: pictures of the net.
+    mCommands.insert(QStringLiteral("ID_Clipboard"),
+                     withDocument([](cDocument& document) { document.ExportAsPictureToClipboard(); }));
+    mCommands.insert(QStringLiteral("ID_Disk"), withDocument([](cDocument& document) {
+                         QString fileName;
+                         document.ExportAsPictureToDisk(fileName);
+                     }));
+
+    // Tools: options, the office programs, the document's content languages.
+    mCommands.insert(QStringLiteral("ID_Options"), [this](platform::Tool&) {
+        SelectOptions();
+        historyReset();
+    });
+    mCommands.insert(QStringLiteral("ID_Language"), [this](platform::Tool&) { SelectLanguage(); });
+    const char* const officeTools[] = {"ID_MSWord",   "ID_MSExcel",      "ID_MSOutlook",
+                                       "ID_MSAccess", "ID_MSPowerPoint", "ID_MSFrontPage"};
+    for (int index = 0; index < 6; ++index) {
+        mCommands.insert(QLatin1String(officeTools[index]), [this, index](platform::Tool&) {
+            nOfficeLaunch = 1;
+            StartOfficeProgram(index);
+            historyReset();
+        });
+    }
+    mCommands.insert(QStringLiteral("ID_LanguageDoc"), [this](platform::Tool&) {
+        const auto document = mActiveDocument;
+        if (!document) return;
+        document->LanguagesOptions();
+        historyResetWithoutNetsTest();
+    });
+    mCommands.insert(QStringLiteral("ID_ArisImports"),
+                     withDocument([](cDocument& document) { document.ImportAris(); }));
+
     // Window.
     mCommands.insert(QStringLiteral("ID_Cascade"), [this](platform::Tool&) { ofrmMain->Arrange(0); });
     mCommands.insert(QStringLiteral("ID_TileHorizontally"), [this](platform::Tool&) { ofrmMain->Arrange(1); });

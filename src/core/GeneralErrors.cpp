@@ -36,7 +36,7 @@ void ReportError(const QString& description, const QString& source, const Failur
     try {
         const qint32 number = error.number;
         try {
-            const QString base = cCustomize().GetWorkFolder() + QLatin1Char('/') + ErrorLogger::programName();
+            const QString base = cCustomize().GetLogFolder() + QLatin1Char('/') + ErrorLogger::programName();
             ErrorLogger logger;
             bool written = logger.Write(0, description, ApplicationTitle(), source, error, 0, base, 1000000.0, 0, 0,
                                         extra, 0);

@@ -11,8 +11,6 @@ void cDocument::Cut() { PENDING("Cut"); }
 void cDocument::Paste() { PENDING("Paste"); }
 void cDocument::Duplicate() { PENDING("Duplicate"); }
 void cDocument::DocSaveAsPattern() { PENDING("DocSaveAsPattern"); }
-void cDocument::ExportAsPictureToDisk(QString& fileName) { PENDING("ExportAsPictureToDisk"); }
-void cDocument::ExportAsPictureToClipboard() { PENDING("ExportAsPictureToClipboard"); }
 bool cDocument::SaveGraphicsByWordDocumentation() { PENDING("SaveGraphicsByWordDocumentation"); }
 void cDocument::EditBPProperties() { PENDING("EditBPProperties"); }
 XmlNode cDocument::GetTextEntitySelected(bool& canEdit) { PENDING("GetTextEntitySelected"); }

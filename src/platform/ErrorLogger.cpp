@@ -89,7 +89,7 @@ bool ErrorLogger::Write(int, const QString& description, const QString& title, c
 bool ErrorLogger::writeGridDataEntry(qint32 number, const QString& source, const QString& description) noexcept {
     try {
         // Next to the program on the original system; its folder is not writable here.
-        const QString path = cCustomize().GetWorkFolder() + QLatin1Char('/') + programName() + QStringLiteral(".Log");
+        const QString path = cCustomize().GetLogFolder() + QLatin1Char('/') + programName() + QStringLiteral(".Log");
         const QString crlf = QStringLiteral("\r\n");
         const QString entry = QStringLiteral(" -- ERROR --") + crlf +
                               QStringLiteral("\tDATE   : ") +

@@ -22,7 +22,7 @@ public:
                const Failure& error, int kind, const QString& basePath, double sizeLimit, qint32 zero2,
                qint32 zero3, const QString& extra, int zero4) noexcept;
 
-    // Appends one entry of the grid-columns dialog's log, "<work folder>/<program>.Log": six
+    // Appends one entry of the grid-columns dialog's log, "<log folder>/<program>.Log": six
     // CRLF-ended lines (" -- ERROR --", date, number, source, description, sixty hyphens).
     // source is the failure's source with the dialog's own piece already appended. Never throws.
     static bool writeGridDataEntry(qint32 number, const QString& source, const QString& description) noexcept;

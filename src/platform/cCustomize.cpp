@@ -169,8 +169,8 @@ bool isSafeFileName(const QString& name) {
 
 // ---------------------------------------------------------------- SettingsBackend
 
-SettingsBackend::SettingsBackend(QString config, QString data, QString work)
-    : config_(std::move(config)), data_(std::move(data)), work_(std::move(work)) {
+SettingsBackend::SettingsBackend(QString config, QString data, QString work, QString state)
+    : config_(std::move(config)), data_(std::move(data)), work_(std::move(work)), state_(std::move(state)) {
     loadDefaults();
     load();
 }
@@ -182,7 +182,7 @@ SettingsBackend& SettingsBackend::instance() {
         if (!home.isEmpty()) {
             const QString root = QString::fromLocal8Bit(home);
             slot.reset(new SettingsBackend(root + QStringLiteral("/config"), root + QStringLiteral("/data"),
-                                           root + QStringLiteral("/work")));
+                                           root + QStringLiteral("/work"), root + QStringLiteral("/state")));
         } else {
             const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                                    QStringLiteral("/procyra");
@@ -190,7 +190,11 @@ SettingsBackend& SettingsBackend::instance() {
                                  QStringLiteral("/procyra");
             const QString work = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
                                  QStringLiteral("/Procyra");
-            slot.reset(new SettingsBackend(config, data, work));
+            // Logs are state: $XDG_STATE_HOME, by default ~/.local/state (a relative value is ignored).
+            QString stateHome = QString::fromLocal8Bit(qgetenv("XDG_STATE_HOME"));
+            if (stateHome.isEmpty() || QDir::isRelativePath(stateHome))
+                stateHome = QDir::homePath() + QStringLiteral("/.local/state");
+            slot.reset(new SettingsBackend(config, data, work, stateHome + QStringLiteral("/procyra")));
         }
     }
     return *slot;
@@ -198,7 +202,7 @@ SettingsBackend& SettingsBackend::instance() {
 
 void SettingsBackend::resetForTests(const QString& root) {
     backendSlot().reset(new SettingsBackend(root + QStringLiteral("/config"), root + QStringLiteral("/data"),
-                                            root + QStringLiteral("/work")));
+                                            root + QStringLiteral("/work"), root + QStringLiteral("/state")));
 }
 
 QString SettingsBackend::shareFolder() {
@@ -401,6 +405,12 @@ QString cCustomize::GetWorkFolder() const {
     const QString work = SettingsBackend::instance().workFolder();
     QDir().mkpath(work);
     return work;
+}
+
+QString cCustomize::GetLogFolder() const {
+    const QString state = SettingsBackend::instance().stateFolder();
+    QDir().mkpath(state);
+    return state;
 }
 
 QString cCustomize::GetLastSaveFolder() const {

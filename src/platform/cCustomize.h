@@ -32,6 +32,7 @@ public:
     QString configFolder() const { return config_; }
     QString dataFolder() const { return data_; }
     QString workFolder() const { return work_; }
+    QString stateFolder() const { return state_; }  // the error logs
     static QString shareFolder();  // the shipped read-only data
     QString settingsFile() const;  // <config>/settings.xml
 
@@ -60,7 +61,7 @@ public:
     void recordFormClosing(const QString& dialogName) { formClosing_.append(dialogName); }
 
 private:
-    SettingsBackend(QString config, QString data, QString work);
+    SettingsBackend(QString config, QString data, QString work, QString state);
     void load();
     void loadDefaults();
     XmlNode userNode(const QString& key) const;
@@ -71,7 +72,7 @@ private:
     void change(Edit&& edit);
     void write(const XmlDocument& settings) const;
 
-    QString config_, data_, work_;
+    QString config_, data_, work_, state_;
     XmlDocument user_;
     XmlDocument defaults_;
     QString blockedReason_;  // set when the settings file could not be read nor moved aside
@@ -93,7 +94,8 @@ public:
     QString GetLanguageList(const QString& separator) const;
 
     // ---- folders ("/" separated; a stored "\" is read as "/")
-    QString GetWorkFolder() const;  // created when missing
+    QString GetWorkFolder() const;  // created when missing; where the file dialogs start
+    QString GetLogFolder() const;   // the error logs; created when missing
     QString GetLastSaveFolder() const;
     void SetLastSaveFolder(const QString& folder);
     QString GetLastDocumentFolder() const;

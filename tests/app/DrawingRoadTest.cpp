@@ -33,7 +33,7 @@
 namespace {
 
 QStringList errorLog() {
-    QFile log(cCustomize().GetWorkFolder() + QLatin1Char('/') + ErrorLogger::programName() + QStringLiteral(".log"));
+    QFile log(cCustomize().GetLogFolder() + QLatin1Char('/') + ErrorLogger::programName() + QStringLiteral(".log"));
     if (!log.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

@@ -40,7 +40,7 @@ protected:
     }
 
     QStringList logEntries() const {
-        QFile f(cCustomize().GetWorkFolder() + QLatin1Char('/') + ErrorLogger::programName() + QStringLiteral(".log"));
+        QFile f(cCustomize().GetLogFolder() + QLatin1Char('/') + ErrorLogger::programName() + QStringLiteral(".log"));
         if (!f.open(QIODevice::ReadOnly)) return {};
         QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         return lines;
@@ -76,6 +76,11 @@ TEST_F(General_, ReportErrorLogsTwiceThenShowsACriticalBoxTitledWithTheProductTi
     ASSERT_EQ(driver->messages().size(), 1);
     const MessageRequest box = driver->messages()[0].message;
     EXPECT_EQ(box.text, QStringLiteral("Error: 5\rDescription: boom\rSource:  X.Y() "));
+    // The log is kept with the program's state, not among the user's documents.
+    EXPECT_EQ(logEntries().size(), 2);
+    EXPECT_EQ(cCustomize().GetLogFolder(), SettingsBackend::instance().stateFolder());
+    EXPECT_NE(cCustomize().GetLogFolder(), cCustomize().GetWorkFolder());
+    EXPECT_TRUE(QDir(cCustomize().GetWorkFolder()).entryList({QStringLiteral("*.log")}, QDir::Files).isEmpty());
     EXPECT_EQ(box.title, QStringLiteral("Procyra - [5]"));
     EXPECT_EQ(box.icon, MsgIcon::Critical);
     EXPECT_EQ(box.buttons, MsgButtons::Ok);

@@ -91,8 +91,7 @@ protected:
 
     // The lines of the error log; none when nothing was reported.
     static QStringList errorLog() {
-        QFile log(cCustomize().GetWorkFolder() + QLatin1Char('/') + ErrorLogger::programName() +
-                  QStringLiteral(".log"));
+        QFile log(cCustomize().GetLogFolder() + QLatin1Char('/') + ErrorLogger::programName() + QStringLiteral(".log"));
         if (!log.open(QIODevice::ReadOnly)) return {};
         return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }

@@ -83,7 +83,7 @@ protected:
     static void runDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     static QString errorLog() {
-        QFile f(cCustomize().GetWorkFolder() + QLatin1Char('/') + ErrorLogger::programName() + QStringLiteral(".log"));
+        QFile f(cCustomize().GetLogFolder() + QLatin1Char('/') + ErrorLogger::programName() + QStringLiteral(".log"));
         if (!f.open(QIODevice::ReadOnly)) return {};
         return QString::fromUtf8(f.readAll());
     }

@@ -100,7 +100,7 @@ TEST_F(ErrorLog, CredentialsInUrlsNeverReachTheLog) {
     const QString url = QStringLiteral("http://admin:hunter2@10.0.0.1/soap");
     ASSERT_TRUE(write(url, 0, 1000000.0, url, url, url));
     ASSERT_TRUE(ErrorLogger::writeGridDataEntry(1, url, url));
-    QFile grid(cCustomize().GetWorkFolder() + QLatin1Char('/') + ErrorLogger::programName() + QStringLiteral(".Log"));
+    QFile grid(cCustomize().GetLogFolder() + QLatin1Char('/') + ErrorLogger::programName() + QStringLiteral(".Log"));
     ASSERT_TRUE(grid.open(QIODevice::ReadOnly));
     for (const QString& text : {logLines(log).join(QLatin1Char('\n')), QString::fromUtf8(grid.readAll())}) {
         EXPECT_FALSE(text.contains(QStringLiteral("hunter2")));
@@ -120,7 +120,7 @@ TEST_F(ErrorLog, GridDataEntryIsSixCrLfLinesInTheWorkFolder) {
     ASSERT_TRUE(ErrorLogger::writeGridDataEntry(-5, QStringLiteral(" X.Y()  frmEditGridData.ChangeLanguage() "),
                                                 QStringLiteral("boom")));
     ASSERT_TRUE(ErrorLogger::writeGridDataEntry(13, QStringLiteral("s"), QStringLiteral("second")));
-    QFile f(cCustomize().GetWorkFolder() + QLatin1Char('/') + ErrorLogger::programName() + QStringLiteral(".Log"));
+    QFile f(cCustomize().GetLogFolder() + QLatin1Char('/') + ErrorLogger::programName() + QStringLiteral(".Log"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 13);  // two entries of six lines, then the empty rest after the last CRLF
