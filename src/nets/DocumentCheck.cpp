@@ -64,12 +64,17 @@ void DocumentCheck::run() {
 }
 
 void DocumentCheck::requiredElements() const {
-    for (const char* path :
-         {"/BPDefinition/Properties/FileName", "/BPDefinition/Properties/EntitiesPatternPath",
-          "/BPDefinition/Properties/NetPatternPath", "/BPDefinition/Properties/BehaviorPatternPath",
-          "/BPDefinition/Languages", "/BPDefinition/DovediREVaraz/Nets",
-          "/BPDefinition/DovediREVaraz/Nets/Net[NetParentId=0]", "/BPDefinition/DazuvaBPEngine/BusinessProcess"})
+    for (const char* path : {"/BPDefinition/Properties/FileName", "/BPDefinition/Properties/EntitiesPatternPath",
+                             "/BPDefinition/Properties/NetPatternPath", "/BPDefinition/Properties/BehaviorPatternPath",
+                             "/BPDefinition/Languages", "/BPDefinition/Languages/Language[Default='1']/LanguageId",
+                             "/BPDefinition/DovediREVaraz/Nets", "/BPDefinition/DovediREVaraz/Nets/Net[NetParentId=0]",
+                             "/BPDefinition/DazuvaBPEngine/BusinessProcess"})
         required(dom_, QLatin1String(path));
+    // The save counts new nets from it.
+    const XmlNode lastNetId = required(dom_, QStringLiteral("/BPDefinition/DovediREVaraz/LastNetId"));
+    qint32 last = 0;
+    if (!NetGraph::toNumber(lastNetId.text().toUtf8(), &last))
+        refuse(FailureNo::TypeMismatch, QStringLiteral("LastNetId is not a whole number: '%1'").arg(lastNetId.text()));
     for (const char* panel : {"frmDocumentation", "frmTasks", "frmTrees"}) {
         const XmlNode state = dom_.selectSingleNode(PanelState, {{QStringLiteral("id"), QLatin1String(panel)}});
         if (!state)

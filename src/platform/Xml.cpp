@@ -157,7 +157,8 @@ bool isAncestorOrSelf(pugi::xml_node candidate, pugi::xml_node node) {
 
 // The encoding named in the declaration, lower-cased; empty when none.
 QByteArray declaredEncoding(const QByteArray& bytes) {
-    if (!bytes.startsWith("<?xml")) return {};
+    // "<?xmlfoo ...?>" is a processing instruction, not the declaration.
+    if (!bytes.startsWith("<?xml") || bytes.size() < 6 || !QChar::isSpace(uchar(bytes[5]))) return {};
     const int end = bytes.indexOf("?>");
     if (end < 0) return {};
     static const QRegularExpression re(QStringLiteral("encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
@@ -365,6 +366,21 @@ void XmlNode::writeValue(const QString& value) {
     holder_->noteChange(node_);
     if (node_.first_child()) {
         setFirstChildText(value);
+        // A value split into several text parts (hostile or damaged input) would read back as
+        // the new value with the old parts after it: the value is the first part alone.
+        bool onlyText = true;
+        for (pugi::xml_node c = node_.first_child(); c && onlyText; c = c.next_sibling())
+            onlyText = c.type() != pugi::node_element;
+        if (onlyText) {
+            for (pugi::xml_node c = node_.first_child().next_sibling(); c;) {
+                const pugi::xml_node next = c.next_sibling();
+                if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
+                    ++holder_->structure;
+                    node_.remove_child(c);
+                }
+                c = next;
+            }
+        }
     } else {
         ++holder_->structure;
         node_.append_child(pugi::node_cdata).set_value(utf8(value).c_str());

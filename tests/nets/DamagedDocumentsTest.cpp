@@ -71,6 +71,15 @@ TEST_F(DamagedDocumentsTest, EachIsRefusedInTheDocumentsWordsAndTheFileIsUntouch
                                      QByteArray("</a>").repeated(400000) + "</State>");
          },
          {QStringLiteral("nested deeper than 1000 levels"), QStringLiteral("line 14")}},
+        {"no default language",
+         [&] {
+             return replacedOnce(valid(), "<LanguageId><![CDATA[English]]></LanguageId><Default>1</Default>",
+                                 "<LanguageId><![CDATA[English]]></LanguageId><Default>0</Default>");
+         },
+         {QStringLiteral("Language[Default='1']/LanguageId is missing")}},
+        {"a LastNetId that is no number",
+         [&] { return replacedOnce(valid(), "<LastNetId>2</LastNetId>", "<LastNetId>2x</LastNetId>"); },
+         {QStringLiteral("LastNetId is not a whole number: '2x'")}},
         {"a panel state of nan",
          [&] { return replacedOnce(valid(), "<State>1</State>", "<State>nan</State>"); },
          {QStringLiteral("the state of the panel frmDocumentation"), QStringLiteral("'nan'")}},

@@ -34,6 +34,12 @@ TEST(Xml, WriteValueUsesTheFirstChildOrOneNewCData) {
     EXPECT_EQ(back.documentElement().child("B").text(), QStringLiteral("8"));
     EXPECT_EQ(d.documentElement().child("A").firstChild().kind(), XmlNode::Kind::CData);
     EXPECT_EQ(d.documentElement().child("B").firstChild().kind(), XmlNode::Kind::Text);
+
+    // A value in several parts reads back as the value written, not with the old parts after it.
+    XmlDocument parts = parse("<r><V>2001.104<![CDATA[2000]]>.1<!--n--></V></r>");
+    parts.documentElement().child("V").writeValue(QStringLiteral("2001.105"));
+    EXPECT_EQ(parts.documentElement().child("V").text(), QStringLiteral("2001.105"));
+    EXPECT_EQ(parse(parts.xml().toUtf8().constData()).documentElement().child("V").text(), QStringLiteral("2001.105"));
 }
 
 TEST(Xml, RemovedNodeStaysUsableAndKeepsItsIdentityWhenAppendedAgain) {
@@ -115,6 +121,16 @@ TEST(Xml, MalformedTextLeavesTheDocumentEmptyAndANoneFailsWith91) {
     } catch (const Failure& f) {
         EXPECT_EQ(f.number, FailureNo::XmlError);
     }
+}
+
+// Only a real declaration names the encoding: "<?xmlfoo encoding=...?>" is an instruction, and
+// the text after it must be UTF-8 like any text without a declaration.
+TEST(Xml, AnInstructionThatLooksLikeTheDeclarationNamesNoEncoding) {
+    XmlDocument d;
+    EXPECT_FALSE(d.loadBytes(QByteArray("<?xmlev rsion=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xF6</a>")));
+    EXPECT_TRUE(d.parseError().contains(QLatin1String("Invalid UTF-8"))) << d.parseError().toStdString();
+    ASSERT_TRUE(d.loadBytes(QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xF6</a>")));
+    EXPECT_EQ(d.documentElement().text(), QString::fromUtf8("\u00f6"));
 }
 
 TEST(Xml, SavesOnlyTheRootAtomicallyAndReadsWindows1252) {
