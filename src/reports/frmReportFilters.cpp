@@ -134,6 +134,10 @@ frmReportFilters::frmReportFilters(cDocument& document, QWidget* parent)
     dtNets->setColumnHidden(3, true);
     dtSelectedEntities->viewport()->setAcceptDrops(true);
     dtSelectedEntities->viewport()->installEventFilter(this);
+    // The window sees the keypad's zoom keys before the control that has the focus.
+    for (QWidget* w : {static_cast<QWidget*>(txtName), static_cast<QWidget*>(dtProfiles), static_cast<QWidget*>(dtNets),
+                       static_cast<QWidget*>(dtSelectedEntities), static_cast<QWidget*>(AddFlow)})
+        w->installEventFilter(this);
 
     QSplitter* upper = spliterDetail->addSplit(Qt::Horizontal);
     spliterDetail->addPane(dtProfiles, upper);
@@ -492,7 +496,11 @@ void frmReportFilters::CheckAll(bool check) {
         else
             dtProfiles_Change(row, 0);
     }
-    if (selected >= 0) table->selectRow(selected);
+    if (selected < 0) return;
+    // The selection stays as it was, so the table raises nothing: the net shown by the last
+    // change is replaced by the selected row's again here.
+    table->selectRow(selected);
+    if (table == dtNets) dtNets_RowSel(selected);
 }
 
 // ---------------------------------------------------------------- zoom
@@ -530,17 +538,20 @@ void frmReportFilters::zoomBoxLostFocus() {
     ChangeZoomValue(zoomBoxValue());
 }
 
+void frmReportFilters::keypadZoom(const QKeyEvent& event) {
+    if (!(event.modifiers() & Qt::KeypadModifier)) return;
+    handle("Form_KeyDown", [&] {
+        if (event.key() == Qt::Key_Plus)
+            ssToolMain_ToolClick(QStringLiteral("ID_ZoomIn"));
+        else if (event.key() == Qt::Key_Minus)
+            ssToolMain_ToolClick(QStringLiteral("ID_ZoomOut"));
+        else if (event.key() == Qt::Key_Asterisk)
+            ChangeZoomValue(100);
+    });
+}
+
 void frmReportFilters::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() & Qt::KeypadModifier) {
-        handle("Form_KeyDown", [&] {
-            if (event->key() == Qt::Key_Plus)
-                ssToolMain_ToolClick(QStringLiteral("ID_ZoomIn"));
-            else if (event->key() == Qt::Key_Minus)
-                ssToolMain_ToolClick(QStringLiteral("ID_ZoomOut"));
-            else if (event->key() == Qt::Key_Asterisk)
-                ChangeZoomValue(100);
-        });
-    }
+    keypadZoom(*event);
     QDialog::keyPressEvent(event);
 }
 
@@ -868,6 +879,10 @@ void frmReportFilters::dtSelectedEntities_RowSel(int row) {
 }
 
 bool frmReportFilters::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched != this) {
+        keypadZoom(*static_cast<QKeyEvent*>(event));  // the key still goes on to the control
+        return QDialog::eventFilter(watched, event);
+    }
     if (watched == dtSelectedEntities->viewport()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto* e = static_cast<QDropEvent*>(event);

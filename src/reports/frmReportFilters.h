@@ -99,6 +99,7 @@ private:
     void dtSelectedEntities_Change(int row, int col);
     void dtSelectedEntities_RowSel(int row);
     void CheckAll(bool check);
+    void keypadZoom(const QKeyEvent& event);
     void zoomBoxLostFocus();
     void zoomBoxKeyPress(int* keyAscii);
     qint32 zoomBoxValue() const;

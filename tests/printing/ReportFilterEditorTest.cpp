@@ -13,7 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -310,4 +313,59 @@ TEST_F(ReportFilterEditorTest, TheZoomToolsAndTheZoomBoxKeepTheirBounds) {
         EXPECT_EQ(f.AddFlow->YZoom(), 110);
         press(f, "ID_Close");
     });
+}
+
+TEST_F(ReportFilterEditorTest, CheckAllDeleteEntityAndTheKeypadZoomWorkInEditStateOnly) {
+    cDocument& document = startWith(QLatin1String(TwoFilters));
+    inEditor([&](frmReportFilters& f) {
+        editor = &f;
+        // Browse state: no menu, and no entity is removed.
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+        QCoreApplication::sendEvent(f.dtProfiles->viewport(), &menu);
+        press(f, "ID_CheckAll");
+        EXPECT_EQ(checked(f.dtProfiles, 1), QStringList({QStringLiteral("Clerk's")}));
+        f.dtSelectedEntities->selectRow(0);
+        press(f, "ID_DeleteEntity");
+        EXPECT_EQ(f.dtSelectedEntities->rowCount(), 1);
+
+        press(f, "ID_Edit");
+        QCoreApplication::sendEvent(f.dtProfiles->viewport(), &menu);
+        if (QMenu* open = f.ssToolMain->activePopup()) open->hide();
+        press(f, "ID_CheckAll");
+        EXPECT_EQ(checked(f.dtProfiles, 1), QStringList({QStringLiteral("Clerk's"), QStringLiteral("Manager")}));
+        QCoreApplication::sendEvent(f.dtNets->viewport(), &menu);
+        if (QMenu* open = f.ssToolMain->activePopup()) open->hide();
+        press(f, "ID_CheckAll");
+        EXPECT_EQ(checked(f.dtNets, 3), QStringList({QStringLiteral("1"), QStringLiteral("2")}));
+        EXPECT_EQ(f.dtNets->nextSelectedRow(-1), 0);     // the row selected before stays selected
+        EXPECT_EQ(f.dtSelectedEntities->rowCount(), 1);  // and its net is shown again
+
+        // The picked entity of the root net: No keeps it, Yes removes row and record.
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        f.dtSelectedEntities->selectRow(0);
+        driver->answerMessage(MsgResult::No);
+        press(f, "ID_DeleteEntity");
+        EXPECT_EQ(f.dtSelectedEntities->rowCount(), 1);
+        driver->answerMessage(MsgResult::Yes);
+        press(f, "ID_DeleteEntity");
+        EXPECT_EQ(f.dtSelectedEntities->rowCount(), 0);
+
+        // The keypad's plus zooms in and still types into the name.
+        f.txtName->setFocus();
+        f.txtName->end(false);
+        QTest::keyClick(f.txtName, Qt::Key_Plus, Qt::KeypadModifier);
+        EXPECT_EQ(f.AddFlow->XZoom(), 110);
+        EXPECT_EQ(f.txtName->text(), QStringLiteral("Billing+"));
+        press(f, "ID_Ok");
+        EXPECT_TRUE(f.isReadOnly());
+        EXPECT_EQ(reportList(f), QStringList({QStringLiteral("Stock"), QStringLiteral("Billing+")}));
+        press(f, "ID_Close");
+        editor = nullptr;
+    });
+    const XmlNode billing = document.GetReportFilters().selectSingleNode(QStringLiteral("ReportFilter[ReportId=1]"));
+    ASSERT_FALSE(billing.isNull());
+    EXPECT_EQ(billing.child("Description").text(), QStringLiteral("Billing+"));
+    EXPECT_EQ(billing.selectNodes(QStringLiteral("Nets/Net")).size(), 2);
+    EXPECT_EQ(billing.selectNodes(QStringLiteral("Profiles/Profile")).size(), 2);
+    EXPECT_TRUE(billing.selectNodes(QStringLiteral("Nets/Net/Entities/Entity")).isEmpty());
 }
