@@ -3,6 +3,7 @@
 // stored when it closes, saved and read back; looking and cancelling change nothing.
 
 #include "AppFixture.h"
+#include "PrintTestSupport.h"
 
 #include "document/cDocument.h"
 #include "platform/controls/DataTable.h"
@@ -10,9 +11,7 @@
 #include "platform/diagram/DiagramNode.h"
 #include "reports/frmReportFilters.h"
 
-#include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -22,15 +21,7 @@
 
 namespace {
 
-// PROCYRA_PICTURES=<folder> keeps a copy of the picture (docs/report-filters.png comes from here).
-void keepPicture(QWidget& form, const QString& name, const QString& folder) {
-    const QImage picture = form.grab().toImage();
-    EXPECT_FALSE(picture.isNull());
-    EXPECT_TRUE(picture.save(QDir(folder).filePath(name)));
-    const QString copies = qEnvironmentVariable("PROCYRA_PICTURES");
-    if (!copies.isEmpty()) picture.save(QDir(copies).filePath(name));
-}
-
+// docs/report-filters.png comes from the read-back below (keepPicture).
 const char* const TwoFilters =
     "<ReportsFilter>"
     "<ReportFilter><ReportId>1</ReportId><Description><![CDATA[Billing]]></Description>"
