@@ -119,6 +119,8 @@ public:
     // ---- printing (the dialogs are modal; nothing happens without an active document)
     void PageSetup();
     void PrintPreview();
+    // Saves the active document; only when it was saved does the report-filter editor open.
+    void ManageReportFilters();
 
     // ---- recent files (the list holds canonical paths; duplicates compare exactly)
     void AddMRUItem(const QString& path);

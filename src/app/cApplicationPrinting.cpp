@@ -1,5 +1,5 @@
-// The printing commands of the application: page setup and print preview of the active
-// document. Printing itself is the document's (cDocument::DocPrint).
+// The printing commands of the application: page setup, print preview and the report filters
+// of the active document. Printing itself is the document's (cDocument::DocPrint).
 #include "app/cApplication.h"
 
 #include "base/UiServices.h"
@@ -8,6 +8,7 @@
 #include "platform/processmodel/BusinessProcess.h"
 #include "printing/frmPageSettings.h"
 #include "printing/frmPrintPreview.h"
+#include "reports/frmReportFilters.h"
 
 void cApplication::PageSetup() {
     traced("cApplication.PageSetup", [&] {
@@ -27,5 +28,16 @@ void cApplication::PrintPreview() {
         preview.NetName = document->GetActualNetName();
         ui().runModal(preview);
         if (auto failure = preview.takeFailure()) throw *failure;
+    });
+}
+
+void cApplication::ManageReportFilters() {
+    traced("cApplication.ManageReportFilters", [&] {
+        const auto document = mActiveDocument;
+        if (!document || !document->DocSave(false)) return;
+        frmReportFilters editor(*document);
+        editor.Load();
+        ui().runModal(editor);
+        if (auto failure = editor.takeFailure()) throw *failure;
     });
 }

@@ -4,6 +4,7 @@
 
 #include "app/frmMain.h"
 #include "core/General.h"
+#include "core/ZoomNumber.h"
 #include "core/frmAbout.h"
 #include "document/cDocument.h"
 #include "platform/controls/DockHost.h"
@@ -25,18 +26,6 @@ const QString ZoomBoxId = QStringLiteral("ID_ZoomLevel");
 constexpr qint32 ZoomToolMin = 10;
 constexpr qint32 ZoomToolMax = 999;
 
-// The zoom box's text as a whole number: the nearest one, a half going to the even one.
-qint32 zoomValue(const QString& text) {
-    const QString trimmed = text.trimmed();
-    bool ok = false;
-    double value = QLocale().toDouble(trimmed, &ok);
-    if (!ok) value = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(value)) throw Failure(FailureNo::TypeMismatch, QStringLiteral("Type mismatch"));
-    const double rounded = std::nearbyint(value);
-    if (rounded < std::numeric_limits<qint32>::min() || rounded > std::numeric_limits<qint32>::max())
-        throw Failure(FailureNo::Overflow, QStringLiteral("Overflow"));
-    return qint32(rounded);
-}
 }  // namespace
 
 void cApplication::buildCommandTable() {
@@ -84,6 +73,7 @@ void cApplication::buildCommandTable() {
     mCommands.insert(QStringLiteral("ID_PageSetup"), printing(&cApplication::PageSetup));
     mCommands.insert(QStringLiteral("ID_PrintPreview"), printing(&cApplication::PrintPreview));
     mCommands.insert(QStringLiteral("ID_Print"), printing(&cApplication::AppDocPrint));
+    mCommands.insert(QStringLiteral("ID_ReportFilters"), printing(&cApplication::ManageReportFilters));
 
     // Help.
     mCommands.insert(QStringLiteral("ID_About"), [](platform::Tool&) { frmAbout::Open(); });
@@ -323,7 +313,7 @@ void cApplication::zoomStep(qint32 step) {
     const auto document = mActiveDocument;
     // The step starts from the zoom the box shows (it follows the document) and the result
     // stays within the tools' limits, whatever the box held.
-    const qint64 value = zoomValue(oToolMain->tool(QStringLiteral("ID_ZoomLevel")).text());
+    const qint64 value = General::ZoomNumber(oToolMain->tool(QStringLiteral("ID_ZoomLevel")).text());
     const qint32 zoom = qint32(std::clamp<qint64>(value + step, ZoomToolMin, ZoomToolMax));
     document->ChangeZoomLevel(zoom);
     document->SaveNet();
@@ -357,7 +347,7 @@ void cApplication::oToolMain_ToolLostFocus(platform::Tool* tool) {
     else if (value < ZoomToolMin)
         tool->setText(QString::number(ZoomToolMin));
     if (const auto document = mActiveDocument) {
-        document->ChangeZoomLevel(zoomValue(tool->text()));
+        document->ChangeZoomLevel(General::ZoomNumber(tool->text()));
         document->SaveNet();
     }
 }

@@ -1,5 +1,6 @@
 // Small shared procedures: keys, paths, the two-text date form, sorting, launching documents.
 #include "core/General.h"
+#include "core/ZoomNumber.h"
 
 #include "base/UiServices.h"
 
@@ -134,6 +135,18 @@ bool ExistFile(const QString& path) {
 void SetExistFileQuery(std::function<bool(const QString& path)> query) { existFileQuery() = std::move(query); }
 
 QString MakeDocKey(qint32 n) { return QStringLiteral("K|") + QString::number(n); }
+
+qint32 ZoomNumber(const QString& text) {
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    double value = QLocale().toDouble(trimmed, &ok);
+    if (!ok) value = QLocale::c().toDouble(trimmed, &ok);
+    if (!ok || !std::isfinite(value)) throw Failure(FailureNo::TypeMismatch, QStringLiteral("Type mismatch"));
+    const double rounded = std::nearbyint(value);
+    if (rounded < std::numeric_limits<qint32>::min() || rounded > std::numeric_limits<qint32>::max())
+        throw Failure(FailureNo::Overflow, QStringLiteral("Overflow"));
+    return qint32(rounded);
+}
 
 qint32 GetIdNumber(const QString& key) {
     const QString rest = key.mid(2);

@@ -1,6 +1,7 @@
 // Pictures of the printing forms as the user sees them; PROCYRA_PICTURES=<folder> keeps copies
 // (docs/page-settings.png and docs/print-preview.png come from here).
 
+#include "PrintTestSupport.h"
 #include "TestSupport.h"
 
 #include "platform/diagram/DiagramControl.h"
@@ -10,21 +11,12 @@
 #include <QDir>
 #include <QImage>
 
-namespace {
-void keep(QWidget& form, const QString& name, const QString& folder) {
-    const QImage picture = form.grab().toImage();
-    EXPECT_FALSE(picture.isNull());
-    EXPECT_TRUE(picture.save(QDir(folder).filePath(name)));
-    const QString copies = qEnvironmentVariable("PROCYRA_PICTURES");
-    if (!copies.isEmpty()) picture.save(QDir(copies).filePath(name));
-}
-}  // namespace
 
 class FormPictures : public ProcyraTest {};
 
 TEST_F(FormPictures, ThePageSetupAndThePreviewAreDrawn) {
     driver->answerModal([&](QDialog& d) {
-        keep(d, QStringLiteral("page-settings.png"), root.path());
+        keepPicture(d, QStringLiteral("page-settings.png"), root.path());
         d.hide();
     });
     frmPageSettings settings;
@@ -40,7 +32,7 @@ TEST_F(FormPictures, ThePageSetupAndThePreviewAreDrawn) {
     driver->answerModal([&](QDialog& d) {
         d.setWindowState(Qt::WindowNoState);
         d.resize(900, 640);
-        keep(d, QStringLiteral("print-preview.png"), root.path());
+        keepPicture(d, QStringLiteral("print-preview.png"), root.path());
         d.hide();
     });
     frmPrintPreview preview;
