@@ -12,6 +12,7 @@
 #include "app/frmNuevoProceso.h"
 #include "document/cDocument.h"
 #include "platform/ErrorLogger.h"
+#include "platform/Notifier.h"
 #include "platform/Xml.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ListView.h"
@@ -841,4 +842,28 @@ TEST_F(DrawingRoadTest, ARightClickPopsTheMenuOfWhatIsUnderThePointer) {
         popup->close();
         QCoreApplication::processEvents();
     }
+}
+
+// A pattern the navigator puts on the clipboard lands in the active document, and the
+// clipboard is emptied; with no document open it stays where it is.
+TEST_F(DrawingRoadTest, APatternFromTheNavigatorIsPastedIntoTheActiveDocument) {
+    newProcess();
+    const QByteArray pattern =
+        "<DiagramClip><Version>1</Version>"
+        "<Node><Key>K|1</Key><Tag>State</Tag><Text>s</Text></Node>"
+        "</DiagramClip>";
+    driver->clipboard = {{DiagramControl::ClipMimeType, pattern}};
+    const qsizetype states = counts().states;
+    app().oNotifier->RaiseInsertFromThumbnail();
+    EXPECT_EQ(selectedTags(diagram()), QStringList{NetFormat::State});
+    EXPECT_EQ(counts().states, states + 1);
+    EXPECT_TRUE(driver->clipboard.isEmpty());
+    EXPECT_TRUE(isConsistent(doc()));
+
+    driver->answerMessage(MsgResult::No);  // not saved
+    click(QStringLiteral("ID_Close"));
+    ASSERT_EQ(app().Documents.Count(), 0);
+    driver->clipboard = {{DiagramControl::ClipMimeType, pattern}};
+    app().oNotifier->RaiseInsertFromThumbnail();
+    EXPECT_EQ(driver->clipboard.value(DiagramControl::ClipMimeType), pattern);
 }
