@@ -1,7 +1,7 @@
 // The user's steps on the shown net of 1,000 and 10,000 entities, each as the user takes it
 // (mouse and key events on the diagram, the document's handlers, the write-back and the undo
-// snapshot): draw one entity, link two, delete ten, move one. "ratio" sets each against the
-// bare print of the document.
+// snapshot): draw one entity, link two, delete ten, move one, paste ten. "ratio" sets each
+// against the bare print of the document.
 //
 // One net of N entities and N-1 links, every entity drawn, N = 1,000, 10,000 and 50,000: open
 // and draw in process until the diagram has painted the net, a whole save of the drawn
@@ -307,12 +307,33 @@ void BM_UserMoveOne(benchmark::State& state) {
     report(state, total, steps.bare);
 }
 
+// Ten states copied once; each step pastes them as "ID_Paste" does: the paste, then the
+// write-back with its undo snapshot.
+void BM_UserPasteTen(benchmark::State& state) {
+    UserSteps steps(int(state.range(0)));
+    if (!steps.ready(state)) return;
+    QList<DiagramNode*> ten;
+    for (int i = 0; i < 10; ++i) ten << steps.draw("ID_State");
+    steps.diagram->ClearSelection();
+    for (DiagramNode* node : ten) node->setSelected(true);
+    steps.doc->Copy();
+    double total = 0;
+    for (auto _ : state) {
+        timedIteration(state, total, [&] {
+            steps.doc->Paste();
+            steps.doc->SaveNet();
+        });
+    }
+    report(state, total, steps.bare);
+}
+
 }  // namespace
 
 BENCHMARK(BM_UserDrawEntity)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserLinkTwo)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserDeleteTen)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserMoveOne)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserPasteTen)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndDraw)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSaveDrawn)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeldMemory)

@@ -176,6 +176,8 @@ public:
     void oNotifier_DocChangeCaption(const QString& oldCaption, const QString& newPath);
     void oNotifier_DocDestroy(const QString& DocKey);
     void oNotifier_DisconnectByError();
+    void oNotifier_RightButtonInEntity(float x, float y, qint16 kind);
+    void oNotifier_InsertFromThumbnail();
 
     // Handlers of the active document's grid and profile events.
     void ActiveDocument_ActualizarShowGrid(bool State);

@@ -1,14 +1,18 @@
 // The handlers of the notifier's events about the life of a document and the connection.
 #include "app/cApplication.h"
 
+#include "base/UiServices.h"
 #include "core/General.h"
 #include "diagram/DocumentWindow.h"
 #include "document/cDocument.h"
 #include "platform/Notifier.h"
 #include "platform/controls/ToolBarControl.h"
+#include "platform/diagram/DiagramControl.h"
+#include "platform/diagram/DiagramUnits.h"
 
 #include <QScopeGuard>
 
+#include <cmath>
 #include <concepts>
 
 #include "app/frmMain.h"
@@ -78,6 +82,11 @@ void cApplication::connectNotifier() {
                         width >= 1 && width <= 5 ? QStringLiteral("ID_BorderW%1").arg(width) : QString(), width);
     }));
     on(&Notifier::EntityShapeShowText, "EntityShapeShowText", bracketed(pressed("ID_ShapeShowText")));
+
+    // ---- the diagram's context menus and the patterns navigator's insertion
+    on(&Notifier::RightButtonInEntity, "RightButtonInEntity",
+       [this](float x, float y, qint16 kind) { oNotifier_RightButtonInEntity(x, y, kind); });
+    on(&Notifier::InsertFromThumbnail, "InsertFromThumbnail", [this] { oNotifier_InsertFromThumbnail(); });
 
     // ---- the zoom of the active document
     on(&Notifier::ZoomChange, "ZoomChange",
@@ -150,3 +159,37 @@ void cApplication::oNotifier_DocDestroy(const QString& DocKey) {
 }
 
 void cApplication::oNotifier_DisconnectByError() { Disconnect(); }
+
+void cApplication::oNotifier_RightButtonInEntity(float x, float y, qint16 kind) {
+    // The point is in twips of the diagram's parent; a link's menu pops lower, clear of it.
+    QString menu;
+    QPointF at(x, y);
+    switch (kind) {
+    case 0:
+        menu = QStringLiteral("ID_Diagram");
+        break;
+    case 1:
+        menu = QStringLiteral("ID_Shapes");
+        break;
+    case 2:
+        menu = QStringLiteral("ID_Lines");
+        at.setY(y + y / 2);
+        break;
+    case 3:
+        menu = QStringLiteral("ID_ShapesLinks");
+        break;
+    default:
+        return;
+    }
+    const DiagramControl* diagram = mActiveDocument ? mActiveDocument->Diagram() : nullptr;
+    const QWidget* window = diagram ? diagram->parentWidget() : nullptr;
+    const QPoint local(int(std::lround(DiagramUnits::toPixels(at.x()))),
+                       int(std::lround(DiagramUnits::toPixels(at.y()))));
+    oToolMain->popupMenu(menu, window ? window->mapToGlobal(local) : local);
+}
+
+void cApplication::oNotifier_InsertFromThumbnail() {
+    if (Documents.isEmpty() || !mActiveDocument) return;
+    mActiveDocument->Paste();
+    ui().clearClipboard();
+}

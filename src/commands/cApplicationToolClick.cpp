@@ -107,6 +107,19 @@ void cApplication::buildCommandTable() {
     mCommands.insert(QStringLiteral("ID_Delete"),
                      withDocument([](cDocument& document) { document.DeleteSelectedEntities(); }));
 
+    // Clipboard: a paste or duplicate is written back with its undo step here, even when the
+    // clipboard held nothing; a cut's removal writes itself back.
+    mCommands.insert(QStringLiteral("ID_Copy"), withDocument([](cDocument& document) { document.Copy(); }));
+    mCommands.insert(QStringLiteral("ID_Cut"), withDocument([](cDocument& document) { document.Cut(); }));
+    mCommands.insert(QStringLiteral("ID_Paste"), withDocument([](cDocument& document) {
+                         document.Paste();
+                         document.SaveNet();
+                     }));
+    mCommands.insert(QStringLiteral("ID_Duplicate"), withDocument([](cDocument& document) {
+                         document.Duplicate();
+                         document.SaveNet();
+                     }));
+
     // Drawing tools: the toolbar's group shows the pending tool; the document keeps it.
     for (const char* id :
          {"ID_Mouse", "ID_Activity", "ID_FinalActivity", "ID_InitialActivity", "ID_ExternalProcess",

@@ -3,6 +3,7 @@
 
 #include "document/cDocument.h"
 
+#include "diagram/DiagramEdits.h"
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
 #include "panels/frmDocumentation.h"
@@ -26,6 +27,9 @@
 #include <cmath>
 
 namespace {
+
+using diagram_edits::entitiesPatternFolder;
+using diagram_edits::recordNetGrowth;
 
 const QString MouseTool = QStringLiteral("ID_Mouse");
 const QString LockTool = QStringLiteral("ID_Lock_UnlockDrawing");
@@ -71,13 +75,6 @@ bool isNodeZone(int zone) {
            zone == DiagramCode::ZoneLinkStart || zone == DiagramCode::ZoneNode;
 }
 
-QString entitiesPatternFolder(const XmlDocument& dom) {
-    const XmlNode folder = dom.selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath"));
-    if (folder.isNull())
-        throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document names no entity pattern folder"));
-    return folder.text();
-}
-
 // A pointer position of a mouse event as a diagram point.
 QPointF diagramPoint(const DiagramControl& diagram, double X, double Y) {
     return {diagram.ScrollX() + X * 100.0 / double(diagram.XZoom()),
@@ -93,12 +90,6 @@ DiagramNode* takeNodeAt(DiagramControl& diagram, const QPointF& p) {
 DiagramLink* takeLinkAt(DiagramControl& diagram, const QPointF& p) {
     if (diagram.SelLinks().Count() <= 1) diagram.setSelectedLink(diagram.LinkAt(p.x(), p.y()));
     return diagram.SelectedLink();
-}
-
-// Records what adding an entity to the net changes, so that a failed drawing takes it back.
-void recordNetGrowth(const XmlNode& net) {
-    ModelTransaction::keep(net.child(QStringLiteral("LastEntityId")));
-    ModelTransaction::grow(net.child(QStringLiteral("Entities")));
 }
 
 }  // namespace

@@ -6,10 +6,6 @@
 
 #define PENDING(name) throw Failure(FailureNo::InvalidArgument, QStringLiteral(name " is not available yet"))
 
-void cDocument::Copy() { PENDING("Copy"); }
-void cDocument::Cut() { PENDING("Cut"); }
-void cDocument::Paste() { PENDING("Paste"); }
-void cDocument::Duplicate() { PENDING("Duplicate"); }
 void cDocument::DocSaveAsPattern() { PENDING("DocSaveAsPattern"); }
 bool cDocument::SaveGraphicsByWordDocumentation() { PENDING("SaveGraphicsByWordDocumentation"); }
 void cDocument::EditBPProperties() { PENDING("EditBPProperties"); }
@@ -51,4 +47,3 @@ void cDocument::ofrmDocument_ActualizarTareas(const XmlNode& NodeTareas) { PENDI
 void cDocument::ofrmDocument_GrabarDescripcionActividadenTrees(const QString& PrfId, const QString& key, const QString& LanguageId, const QString& text) { PENDING("ofrmDocument_GrabarDescripcionActividadenTrees"); }
 void cDocument::ofrmEditExpActivity_UpdateProfiles() { PENDING("ofrmEditExpActivity_UpdateProfiles"); }
 void cDocument::ofrmEditOrgFrame_UpdateProfiles() { PENDING("ofrmEditOrgFrame_UpdateProfiles"); }
-void cDocument::MakeOffset() { PENDING("MakeOffset"); }

@@ -1,7 +1,8 @@
 // Building a process by hand, as a user does: a tool picked on the main toolbar, clicks and
 // drags on the diagram of the document window, the Delete key, the keypad zoom, double-clicks
-// into a subnet and back, Ctrl+Z and Ctrl+Y. After every step the nets and the process
-// definition agree (the consistency check), and the undo history holds the step.
+// into a subnet and back, Ctrl+C, Ctrl+X and Ctrl+V, Ctrl+Z and Ctrl+Y. After every step the
+// nets and the process definition agree (the consistency check), and the undo history holds
+// the step.
 
 #include "AppFixture.h"
 
@@ -11,9 +12,11 @@
 #include "app/frmNuevoProceso.h"
 #include "document/cDocument.h"
 #include "platform/ErrorLogger.h"
+#include "platform/Notifier.h"
 #include "platform/Xml.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ListView.h"
+#include "platform/controls/ToolBarControl.h"
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramLink.h"
 #include "platform/diagram/DiagramNode.h"
@@ -25,6 +28,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -163,6 +167,22 @@ protected:
     }
 
     bool undoEnabled() const { return tool(QStringLiteral("ID_Undo")).enabled(); }
+
+    // Ctrl+S under the name, and the file read back: its nets are those saved, consistent.
+    void saveAndReload(const QString& name) {
+        const QString path = root.filePath(name);
+        driver->answerSaveFile(path);
+        control(Qt::Key_S);
+        ASSERT_FALSE(doc().IsChanged());
+        const QString nets = netsXml(doc());
+        cDocument reloaded;
+        ASSERT_TRUE(reloaded.DocLoad(7, path, QString()));
+        EXPECT_EQ(netsXml(reloaded), nets);
+        EXPECT_TRUE(isConsistent(reloaded));
+    }
+    static QString netsXml(const cDocument& document) {
+        return document.Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets")).xml();
+    }
 };
 
 // Every entity tool: one click draws the entity into the net and the definition as one undo
@@ -518,16 +538,7 @@ TEST_F(DrawingRoadTest, ASavedDrawingReloadsAsDrawn) {
     ASSERT_TRUE(activity && state);
     drag(rim(activity), centre(state));
     drag(centre(state), centre(state) + QPoint(30, 60));
-    const QString path = root.filePath(QStringLiteral("Drawn.qmf"));
-    driver->answerSaveFile(path);
-    control(Qt::Key_S);
-    ASSERT_FALSE(doc().IsChanged());
-    const QString nets = doc().Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets")).xml();
-
-    cDocument reloaded;
-    ASSERT_TRUE(reloaded.DocLoad(7, path, QString()));
-    EXPECT_EQ(reloaded.Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets")).xml(), nets);
-    EXPECT_TRUE(isConsistent(reloaded));
+    saveAndReload(QStringLiteral("Drawn.qmf"));
 }
 
 // A drawing that fails half-way is reported and leaves nothing of itself: no node, no entity,
@@ -581,4 +592,278 @@ TEST_F(DrawingRoadTest, NetAndGridToolsWorkOnTheNetShown) {
     EXPECT_EQ(diagram().ShowGrid(), !shown);
     EXPECT_EQ(doc().UndoPosition(), position + 2);
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}
+
+// ---- the clipboard ----------------------------------------------------------------------------
+
+namespace {
+
+QStringList selectedTags(DiagramControl& diagram) {
+    QStringList tags;
+    for (DiagramNode* n : diagram.SelNodes()) tags << n->Tag();
+    return tags;
+}
+
+XmlNode netById(const cDocument& document, qint32 id) {
+    return document.Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net[NetId=$id]"),
+                                                  {{QStringLiteral("id"), double(id)}});
+}
+
+}  // namespace
+
+// Ctrl+C and Ctrl+V: the pasted part gets entities of its own in the net and objects of its own
+// in the definition, at the top left; twice gives two independent parts; each paste is one undo
+// step, and what a save writes reloads as pasted.
+TEST_F(DrawingRoadTest, CopiedPartPastesAsANewIndependentPartOfTheProcess) {
+    newProcess();
+    DiagramNode* activity = draw(QStringLiteral("ID_Activity"), 3000, 3000);
+    DiagramNode* state = draw(QStringLiteral("ID_State"), 7500, 3000);
+    ASSERT_TRUE(activity && state);
+    drag(rim(activity), centre(state));
+    ASSERT_EQ(netLinks(), QStringList{link(activity, state)});
+    const QStringList originals = nodeKeys(diagram());
+    const QString originalActId = entityOf(activity).selectText(QStringLiteral("ActId"));
+    const QString originalSttId = entityOf(state).selectText(QStringLiteral("SttId"));
+    const QString activityKey = activity->Key(), originalLink = link(activity, state);
+
+    // A rubber band round both takes the link with them.
+    drag(at(1000, 1000), at(12000, 6000));
+    ASSERT_EQ(diagram().SelNodes().Count(), 2);
+    control(Qt::Key_C);
+    ASSERT_TRUE(driver->clipboard.contains(DiagramControl::ClipMimeType));
+
+    for (int paste = 1; paste <= 2; ++paste) {
+        SCOPED_TRACE(paste);
+        const ModelCounts before = counts();
+        const qint16 position = doc().UndoPosition();
+        const qsizetype linksBefore = netLinks().size();
+        control(Qt::Key_V);
+        ASSERT_EQ(diagram().SelNodes().Count(), 2);
+        double left = 1e9, top = 1e9;
+        for (DiagramNode* n : diagram().SelNodes()) {
+            EXPECT_FALSE(originals.contains(n->Key()));
+            EXPECT_TRUE(netHasEntity(NetFormat::keyId(n->Key())));
+            left = std::min(left, n->Left());
+            top = std::min(top, n->Top());
+            const XmlNode entity = entityOf(n);
+            if (n->Tag() == NetFormat::Activity)
+                EXPECT_NE(entity.selectText(QStringLiteral("ActId")), originalActId);
+            else
+                EXPECT_NE(entity.selectText(QStringLiteral("SttId")), originalSttId);
+        }
+        EXPECT_EQ(left, 0);
+        EXPECT_EQ(top, 0);
+        EXPECT_EQ(counts(), (ModelCounts{before.activities + 1, before.states + 1, before.subprocesses}));
+        EXPECT_EQ(netLinks().size(), linksBefore + 1);
+        EXPECT_EQ(doc().UndoPosition(), position + 1);
+        EXPECT_TRUE(doc().IsChanged());
+        EXPECT_TRUE(isConsistent(doc()));
+    }
+    // The copied entities are untouched.
+    activity = diagram().Nodes().Find(activityKey);
+    ASSERT_NE(activity, nullptr);
+    EXPECT_EQ(entityOf(activity).selectText(QStringLiteral("ActId")), originalActId);
+    EXPECT_TRUE(netLinks().contains(originalLink));
+
+    const ModelCounts twice = counts();
+    undo();
+    EXPECT_EQ(counts().activities, twice.activities - 1);
+    EXPECT_TRUE(isConsistent(doc()));
+    undo();
+    EXPECT_EQ(nodeKeys(diagram()), originals);
+    EXPECT_EQ(netLinks(), QStringList{originalLink});
+    EXPECT_TRUE(isConsistent(doc()));
+    redo();
+    redo();
+    EXPECT_EQ(counts(), twice);
+    EXPECT_EQ(netLinks().size(), 3);
+    EXPECT_TRUE(isConsistent(doc()));
+
+    saveAndReload(QStringLiteral("Pasted.qmf"));
+    EXPECT_TRUE(driver->messages().isEmpty());
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}
+
+// Ctrl+X on a refined activity removes it with its subnet as the Delete key does; pasted into
+// another net it gets a new, empty subnet there, named after it, in the nets tree.
+TEST_F(DrawingRoadTest, ACutRefinedActivityPastesIntoAnotherNetWithANewSubnet) {
+    newProcess();
+    const qint32 rootId = doc().CurrentNetId();
+    DiagramNode* state = draw(QStringLiteral("ID_State"), 1500, 3000);
+    DiagramNode* refined = draw(QStringLiteral("ID_RefinedActivity"), 6000, 3000);
+    DiagramNode* target = draw(QStringLiteral("ID_RefinedActivity"), 6000, 7500);
+    ASSERT_TRUE(state && refined && target);
+    drag(rim(state), centre(refined));
+    qint32 cutSubNetId = 0, targetSubNetId = 0;
+    NetManager().GetSubNetId(doc().CurrentNet(), refined->Key(), NetFormat::RefinedActivity, cutSubNetId);
+    NetManager().GetSubNetId(doc().CurrentNet(), target->Key(), NetFormat::RefinedActivity, targetSubNetId);
+    const QString caption = refined->Text().trimmed();
+    const QString targetKey = target->Key();
+
+    clickAt(centre(refined));
+    driver->answerMessage(MsgResult::Yes).answerMessage(MsgResult::Yes);  // its link, its subnet
+    control(Qt::Key_X);
+    EXPECT_EQ(driver->pendingAnswers(), 0);
+    EXPECT_TRUE(netById(doc(), cutSubNetId).isNull());
+    EXPECT_TRUE(netLinks().isEmpty());
+    EXPECT_TRUE(driver->clipboard.contains(DiagramControl::ClipMimeType));
+    EXPECT_TRUE(isConsistent(doc()));
+
+    DiagramNode* again = diagram().Nodes().Find(targetKey);
+    ASSERT_NE(again, nullptr);
+    doubleClick(again);
+    ASSERT_EQ(doc().CurrentNetId(), targetSubNetId);
+    const qint16 position = doc().UndoPosition();
+    control(Qt::Key_V);
+    ASSERT_EQ(selectedTags(diagram()), QStringList{NetFormat::RefinedActivity});
+    DiagramNode* pasted = diagram().SelNodes().Item(1);
+    qint32 newSubNetId = 0;
+    NetManager().GetSubNetId(doc().CurrentNet(), pasted->Key(), NetFormat::RefinedActivity, newSubNetId);
+    ASSERT_GT(newSubNetId, 0);
+    EXPECT_NE(newSubNetId, cutSubNetId);
+    const XmlNode subnet = netById(doc(), newSubNetId);
+    ASSERT_FALSE(subnet.isNull());
+    EXPECT_EQ(subnet.selectText(QStringLiteral("NetParentId")), QString::number(targetSubNetId));
+    EXPECT_EQ(subnet.selectText(QStringLiteral("Description")), caption);
+    EXPECT_EQ(doc().UndoPosition(), position + 1);
+    EXPECT_TRUE(isConsistent(doc()));
+
+    undo();
+    EXPECT_TRUE(netById(doc(), newSubNetId).isNull());
+    EXPECT_TRUE(diagram().SelNodes().isEmpty());
+    EXPECT_TRUE(isConsistent(doc()));
+    redo();
+    EXPECT_FALSE(netById(doc(), newSubNetId).isNull());
+    EXPECT_TRUE(isConsistent(doc()));
+
+    // Into the new subnet and out again: it is an ordinary one.
+    DiagramNode* back = nullptr;
+    for (DiagramNode* n : diagram().Nodes())
+        if (n->Tag() == NetFormat::RefinedActivity) back = n;
+    ASSERT_NE(back, nullptr);
+    doubleClick(back);
+    EXPECT_EQ(doc().CurrentNetId(), newSubNetId);
+    EXPECT_NE(rootId, newSubNetId);
+    EXPECT_TRUE(isConsistent(doc()));
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}
+
+// A subnet's title and border entities never travel: Copy leaves them deselected, and a
+// clipboard written by another program gets neither them nor a link the rules refuse into
+// the net. Duplicate empties the clipboard.
+TEST_F(DrawingRoadTest, BorderEntitiesAndRefusedLinksNeverPaste) {
+    newProcess();
+    DiagramNode* state = draw(QStringLiteral("ID_State"), 1500, 3000);
+    DiagramNode* refined = draw(QStringLiteral("ID_RefinedActivity"), 6000, 3000);
+    ASSERT_TRUE(state && refined);
+    drag(rim(state), centre(refined));
+    doubleClick(refined);
+    DiagramNode* inside = draw(QStringLiteral("ID_Activity"), 6000, 6000);
+    ASSERT_NE(inside, nullptr);
+
+    drag(at(20000, 15000), at(1000, 1000));
+    ASSERT_TRUE(selectedTags(diagram()).contains(NetFormat::InputEntity));
+    control(Qt::Key_C);
+    EXPECT_EQ(selectedTags(diagram()), QStringList{NetFormat::Activity});
+    const ModelCounts before = counts();
+    const int nodes = diagram().Nodes().Count();
+    click(QStringLiteral("ID_Duplicate"));
+    EXPECT_EQ(diagram().Nodes().Count(), nodes + 1);
+    EXPECT_EQ(counts().activities, before.activities + 1);
+    EXPECT_TRUE(driver->clipboard.isEmpty());
+    EXPECT_TRUE(isConsistent(doc()));
+
+    // Another program's content: a border entity, two activities and a link between them.
+    const QByteArray foreign =
+        "<DiagramClip><Version>1</Version>"
+        "<Node><Key>K|1</Key><Tag>InputEntity</Tag><Text>in</Text></Node>"
+        "<Node><Key>K|2</Key><Tag>Activity</Tag><Text>a</Text></Node>"
+        "<Node><Key>K|3</Key><Tag>Activity</Tag><Text>b</Text></Node>"
+        "<Link><Org>2</Org><Dst>3</Dst><Key>K|4</Key><Tag>Common_Link</Tag></Link>"
+        "<Link><Org>1</Org><Dst>2</Dst><Key>K|5</Key><Tag>Common_Link</Tag></Link>"
+        "</DiagramClip>";
+    driver->clipboard = {{DiagramControl::ClipMimeType, foreign}};
+    const QStringList linksBefore = netLinks();
+    const int nodesBefore = diagram().Nodes().Count();
+    control(Qt::Key_V);
+    EXPECT_EQ(selectedTags(diagram()), (QStringList{NetFormat::Activity, NetFormat::Activity}));
+    EXPECT_EQ(diagram().Nodes().Count(), nodesBefore + 2);
+    EXPECT_EQ(netLinks(), linksBefore);
+    EXPECT_TRUE(isConsistent(doc()));
+
+    // Nothing this program can paste: nothing changes, the net is written back all the same.
+    driver->clipboard = {{DiagramControl::ClipMimeType, QByteArray("not a diagram")}};
+    const QStringList keys = nodeKeys(diagram());
+    const qint16 position = doc().UndoPosition();
+    control(Qt::Key_V);
+    EXPECT_EQ(nodeKeys(diagram()), keys);
+    EXPECT_EQ(doc().UndoPosition(), position + 1);
+    EXPECT_TRUE(driver->messages().isEmpty());
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}
+
+// A paste that fails half-way is reported and leaves nothing of itself.
+TEST_F(DrawingRoadTest, APasteThatFailsLeavesNothingBehind) {
+    newProcess();
+    DiagramNode* refined = draw(QStringLiteral("ID_RefinedActivity"), 3000, 3000);
+    DiagramNode* activity = draw(QStringLiteral("ID_Activity"), 7500, 3000);
+    ASSERT_TRUE(refined && activity);
+    drag(at(1000, 1000), at(12000, 6000));
+    control(Qt::Key_C);
+    XmlNode lastNetId = doc().Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/LastNetId"));
+    lastNetId.setText(QString::number(NetFormat::MaxId));  // no net id left for the new subnet
+    const QString nets = doc().Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets")).xml();
+    const QStringList keys = nodeKeys(diagram());
+    const ModelCounts before = counts();
+    driver->answerMessage(MsgResult::Ok);  // the failure's report
+    control(Qt::Key_V);
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_EQ(nodeKeys(diagram()), keys);
+    EXPECT_EQ(doc().Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets")).xml(), nets);
+    EXPECT_EQ(counts(), before);
+    EXPECT_TRUE(isConsistent(doc()));
+}
+
+// A right click pops the context menu of what is under the pointer.
+TEST_F(DrawingRoadTest, ARightClickPopsTheMenuOfWhatIsUnderThePointer) {
+    newProcess();
+    DiagramNode* activity = draw(QStringLiteral("ID_Activity"), 3000, 3000);
+    ASSERT_NE(activity, nullptr);
+    const struct {
+        QPoint point;
+        const char* menu;
+    } cases[] = {{centre(activity), "ID_Shapes"}, {at(12000, 9000), "ID_Diagram"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        clickAt(c.point, Qt::RightButton);
+        QMenu* popup = app().oToolMain->activePopup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup, tool(QLatin1String(c.menu)).menu());
+        popup->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// A pattern the navigator puts on the clipboard lands in the active document, and the
+// clipboard is emptied; with no document open it stays where it is.
+TEST_F(DrawingRoadTest, APatternFromTheNavigatorIsPastedIntoTheActiveDocument) {
+    newProcess();
+    const QByteArray pattern =
+        "<DiagramClip><Version>1</Version>"
+        "<Node><Key>K|1</Key><Tag>State</Tag><Text>s</Text></Node>"
+        "</DiagramClip>";
+    driver->clipboard = {{DiagramControl::ClipMimeType, pattern}};
+    const qsizetype states = counts().states;
+    app().oNotifier->RaiseInsertFromThumbnail();
+    EXPECT_EQ(selectedTags(diagram()), QStringList{NetFormat::State});
+    EXPECT_EQ(counts().states, states + 1);
+    EXPECT_TRUE(driver->clipboard.isEmpty());
+    EXPECT_TRUE(isConsistent(doc()));
+
+    driver->answerMessage(MsgResult::No);  // not saved
+    click(QStringLiteral("ID_Close"));
+    ASSERT_EQ(app().Documents.Count(), 0);
+    driver->clipboard = {{DiagramControl::ClipMimeType, pattern}};
+    app().oNotifier->RaiseInsertFromThumbnail();
+    EXPECT_EQ(driver->clipboard.value(DiagramControl::ClipMimeType), pattern);
 }
