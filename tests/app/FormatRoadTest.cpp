@@ -346,3 +346,54 @@ TEST_F(FormatRoadTest, WithoutADocumentTheToolsDoNothing) {
     EXPECT_TRUE(driver->asked.isEmpty());
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
 }
+
+// An automatic activity keeps its fill whatever colour is chosen; taking a picture off a manual
+// activity gives it, and what is selected with it, the standard look back.
+TEST_F(FormatRoadTest, ActivitiesKeepOrTakeBackTheirStandardFill) {
+    newProcess();
+    drawAndSelectTwo();
+    const qint32 actId =
+        NetManager().GetEntityActId(doc().CurrentNet(), NetFormat::keyId(activity->Key()), activity->Tag());
+    ProcessActivity automatic = doc().GetBusinessProcess().GetActivities().Item(actId);
+    ASSERT_FALSE(automatic.isNull());
+    automatic.SetExecution(QStringLiteral("A"));
+    const qint32 fill = activity->FillColor();
+    app().SetPendingColorTool(QStringLiteral("ID_ShapeFillColor"));
+    click(QStringLiteral("ID_ColorGreen"));
+    EXPECT_EQ(activity->FillColor(), fill);
+    EXPECT_EQ(state->FillColor(), 0x00FF00);
+    click(QStringLiteral("ID_ColorTransparent"));
+    EXPECT_FALSE(activity->Transparent());
+    EXPECT_TRUE(state->Transparent());
+
+    automatic.SetExecution(QStringLiteral("M"));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    doc().ChangeEntityPicture(DiagramPicture::fromImage(image));
+    EXPECT_EQ(activity->DrawStyle(), 5);
+    doc().ChangeEntityPicture(DiagramPicture());
+    for (const DiagramNode* n : {static_cast<const DiagramNode*>(state), static_cast<const DiagramNode*>(activity)}) {
+        EXPECT_FALSE(n->Transparent());
+        EXPECT_EQ(n->FillColor(), 0x80FFFF);
+        EXPECT_EQ(n->DrawStyle(), 0);
+    }
+}
+
+// The texts of the entity clicked last are handed out for editing, and the edited texts go to
+// every selected entity, in the net and on the diagram.
+TEST_F(FormatRoadTest, EditedTextsGoToTheSelectedEntities) {
+    newProcess();
+    drawAndSelectTwo();
+    bool canEdit = false;
+    XmlNode texts = doc().GetTextEntitySelected(canEdit);
+    ASSERT_FALSE(texts.isNull());
+    EXPECT_TRUE(canEdit);
+    for (XmlNode language : texts.child(QStringLiteral("Languages")).children(QStringLiteral("Language")))
+        language.child(QStringLiteral("Description")).setText(QStringLiteral("Check the order"));
+    doc().ChangeEntityText(texts);
+    doc().SaveNet();
+    EXPECT_EQ(state->Text(), QStringLiteral("Check the order"));
+    EXPECT_EQ(activity->Text(), QStringLiteral("Check the order"));
+    EXPECT_TRUE(entityOf(activity).xml().contains(QStringLiteral("Check the order")));
+    EXPECT_TRUE(isConsistent(doc()));
+}
