@@ -397,3 +397,27 @@ TEST_F(FormatRoadTest, EditedTextsGoToTheSelectedEntities) {
     EXPECT_TRUE(entityOf(activity).xml().contains(QStringLiteral("Check the order")));
     EXPECT_TRUE(isConsistent(doc()));
 }
+
+// A line style goes to the selected link; z-order to everything selected, always written back.
+TEST_F(FormatRoadTest, LineStyleAndZOrderOnTheSelectedLink) {
+    newProcess();
+    drawAndSelectTwo();
+    drag(rim(activity), centre(state));
+    ASSERT_EQ(diagram().allLinks().size(), 1);
+    diagram().SelectAll();
+    DiagramLink* link = diagram().allLinks().first();
+    ASSERT_TRUE(link->Selected());
+    const int before = link->LineStyle();
+    const qint16 position = doc().UndoPosition();
+    click(before == 1 ? QStringLiteral("ID_LinePolyline") : QStringLiteral("ID_LineBezier"));
+    EXPECT_EQ(link->LineStyle(), 1 - before);
+    EXPECT_EQ(tool(QStringLiteral("ID_LineStyle")).tag().toInt(), 1 - before);
+    EXPECT_EQ(doc().UndoPosition(), position + 1);
+    click(QStringLiteral("ID_OrderSendToBack"));
+    EXPECT_EQ(tool(QStringLiteral("ID_ZOrder")).tag().toInt(), 1);
+    EXPECT_EQ(doc().UndoPosition(), position + 2);
+    undo();
+    undo();
+    EXPECT_EQ(diagram().allLinks().first()->LineStyle(), before);
+    EXPECT_TRUE(isConsistent(doc()));
+}
