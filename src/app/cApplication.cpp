@@ -23,7 +23,9 @@ cApplication::cApplication() {
     traced("cApplication.Class_Initialize", [&] {
         oNotifier = new Notifier(this);
         connectNotifier();
+        connectFormatNotifier();
         buildCommandTable();
+        buildFormatCommands();
         nLastDocId = 0;
         lToolClickEnabled = true;
         // The save operations of the documents ask the application whether a file is open.

@@ -187,6 +187,13 @@ public:
     void ActiveDocument_RecargarPerfilesComboMenu(cDocument* oDoc);
     // The colour dialog: the chosen colour (BGR), or -1 when cancelled or failed. Never throws.
     qint32 SelectMoreColor();
+    // Applies color through the operation of the colour tool toolId and keeps it as that tool's
+    // value; the pending colour tool is none afterwards. False when toolId names no colour tool.
+    bool ChangeColor(const QString& toolId, qint32 color);
+    // The colour tool whose popup was opened last: the colour items apply to it.
+    void SetPendingColorTool(const QString& toolId);
+    // The picture dialog on the selected entities of the active document.
+    void SelectPicture();
 
     // True while code changes tool states: clicks are ignored meanwhile.
     bool updatingTools() const { return lUpdatingTools; }
@@ -220,6 +227,10 @@ private:
     using Command = std::function<void(platform::Tool& tool)>;
     void buildCommandTable();
     void connectNotifier();
+    // The formatting families (src/commands/cApplicationFormatCommands.cpp).
+    void buildFormatCommands();
+    void connectFormatNotifier();
+    void chooseColor(qint32 color);
     // Closing steps of the commands.
     void historyReset();
     void historyResetWithoutNetsTest();

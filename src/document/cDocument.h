@@ -265,7 +265,8 @@ public:
     void ChangeBusinessProcesDescription(const XmlNode& description);
     DiagramPicture GetPictureSelected();
     void ChangeEntityPicture(const DiagramPicture& picture);
-    void PutPictureDispatcher(bool withDispatchers);
+    // The dispatcher marker on the selected node, or off it (an empty picture).
+    void PutPictureDispatcher(const DiagramPicture& marker);
     bool lNoEstaActImagen = true;
 
     // ---- drawing tools and selection
@@ -301,6 +302,7 @@ public:
     void ChangeFontUnderline(bool underline);
     void ChangeFontColor(qint32 color);
     void ChangeDrawColor(qint32 color);
+    void ChangeLineDrawColor(qint32 color);
     void ChangeEntityFillColor(qint32 color);
     void ChangeTextAlignment(qint32 alignment);
     void AlignEntities(qint32 alignment);
@@ -452,6 +454,12 @@ private:
     // The save dialog loop; "" when the user cancelled.
     QString askSavePath(const QString& proposedName, const QString& existMessage);
     bool saveDocument(bool alwaysAsk, const char* procedure);
+
+    // The formatting walk over the selection (src/diagram/cDocumentFormat.cpp).
+    template <class OnNode, class OnLink>
+    void formatSelection(const char* name, bool saves, OnNode&& onNode, OnLink&& onLink);
+    bool isAutomaticActivity(const DiagramNode& node);
+    bool isModelActivity(const DiagramNode& node);
 
     template <class Emit>
     void raise(Emit&& emitEvent) {

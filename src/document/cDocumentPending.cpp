@@ -1,6 +1,6 @@
 // Operations of cDocument that nobody has built yet. Each fails with 5 until its folder
 // defines it; delete its line here when you build it.
-// Not listed while their types are not in the tree yet: GetPictureSelected, GetNodeSelecteds, BuscarCoincidencias.
+// Not listed while their types are not in the tree yet: GetNodeSelecteds, BuscarCoincidencias.
 
 #include "document/cDocument.h"
 
@@ -9,33 +9,6 @@
 void cDocument::DocSaveAsPattern() { PENDING("DocSaveAsPattern"); }
 bool cDocument::SaveGraphicsByWordDocumentation() { PENDING("SaveGraphicsByWordDocumentation"); }
 void cDocument::EditBPProperties() { PENDING("EditBPProperties"); }
-XmlNode cDocument::GetTextEntitySelected(bool& canEdit) { PENDING("GetTextEntitySelected"); }
-void cDocument::ChangeEntityText(const XmlNode& texts) { PENDING("ChangeEntityText"); }
-void cDocument::ChangeBusinessProcesDescription(const XmlNode& description) { PENDING("ChangeBusinessProcesDescription"); }
-void cDocument::ChangeEntityPicture(const DiagramPicture& picture) { PENDING("ChangeEntityPicture"); }
-void cDocument::PutPictureDispatcher(bool withDispatchers) { PENDING("PutPictureDispatcher"); }
-void cDocument::SelectAll() { PENDING("SelectAll"); }
-void cDocument::ChangeFont(const QString& fontName) { PENDING("ChangeFont"); }
-void cDocument::ChangeFontSize(qint32 size) { PENDING("ChangeFontSize"); }
-void cDocument::ChangeFontBold(bool bold) { PENDING("ChangeFontBold"); }
-void cDocument::ChangeFontItalic(bool italic) { PENDING("ChangeFontItalic"); }
-void cDocument::ChangeFontUnderline(bool underline) { PENDING("ChangeFontUnderline"); }
-void cDocument::ChangeFontColor(qint32 color) { PENDING("ChangeFontColor"); }
-void cDocument::ChangeDrawColor(qint32 color) { PENDING("ChangeDrawColor"); }
-void cDocument::ChangeEntityFillColor(qint32 color) { PENDING("ChangeEntityFillColor"); }
-void cDocument::ChangeTextAlignment(qint32 alignment) { PENDING("ChangeTextAlignment"); }
-void cDocument::AlignEntities(qint32 alignment) { PENDING("AlignEntities"); }
-void cDocument::EntitiesMakeSameSize(qint32 style) { PENDING("EntitiesMakeSameSize"); }
-void cDocument::ChangeEntityOrientation(qint32 orientation) { PENDING("ChangeEntityOrientation"); }
-void cDocument::ChangeDrawWidth(qint32 width) { PENDING("ChangeDrawWidth"); }
-void cDocument::ChangeEntityAutoSize(qint32 mode) { PENDING("ChangeEntityAutoSize"); }
-void cDocument::ChangeEntityPicturePosition(qint32 position) { PENDING("ChangeEntityPicturePosition"); }
-void cDocument::ChangeEntityBorderStyle(qint32 style) { PENDING("ChangeEntityBorderStyle"); }
-void cDocument::ChangeEntityShape(qint32 shape) { PENDING("ChangeEntityShape"); }
-void cDocument::ChangeEntityLinkZorder(qint32 order) { PENDING("ChangeEntityLinkZorder"); }
-void cDocument::ChangeLineStyle(qint32 style) { PENDING("ChangeLineStyle"); }
-void cDocument::ChangeEntitySizeable(bool sizeable) { PENDING("ChangeEntitySizeable"); }
-void cDocument::ShowEntityText(bool show) { PENDING("ShowEntityText"); }
 bool cDocument::VerificarExisteProfile(const QString& description, const QString& profileId) { PENDING("VerificarExisteProfile"); }
 void cDocument::AddRootItemFromActivity(const QString& description, const QString& profileId, qint32 actId, const QString& entityType) { PENDING("AddRootItemFromActivity"); }
 void cDocument::Buscar(const QString& pActId, qint32 pNetId) { PENDING("Buscar"); }
