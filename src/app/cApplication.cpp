@@ -63,11 +63,14 @@ void cApplication::setActiveDocument(const std::shared_ptr<cDocument>& document)
     // The documents report their grid only while they are the active one.
     setActiveDocumentKey(document ? document->DocKey : QString());
     if (!document) return;
-    mActiveConnections << document->handle(&cDocument::ActualizarRedraw, this, QStringLiteral("cApplication.ActiveDocument_ActualizarRedraw"),
+    mActiveConnections << document->handle(&cDocument::ActualizarRedraw, this,
+                                           QStringLiteral("cApplication.ActiveDocument_ActualizarRedraw"),
                                            [this](bool on) { ActiveDocument_ActualizarRedraw(on); });
-    mActiveConnections << document->handle(&cDocument::ActualizarUndo, this, QStringLiteral("cApplication.ActiveDocument_ActualizarUndo"),
+    mActiveConnections << document->handle(&cDocument::ActualizarUndo, this,
+                                           QStringLiteral("cApplication.ActiveDocument_ActualizarUndo"),
                                            [this](bool enabled) { ActiveDocument_ActualizarUndo(enabled); });
-    mActiveConnections << document->handle(&cDocument::ActualizarRedo, this, QStringLiteral("cApplication.ActiveDocument_ActualizarRedo"),
+    mActiveConnections << document->handle(&cDocument::ActualizarRedo, this,
+                                           QStringLiteral("cApplication.ActiveDocument_ActualizarRedo"),
                                            [this](bool enabled) { ActiveDocument_ActualizarRedo(enabled); });
     mActiveConnections << document->handle(&cDocument::ActualizarShowGrid, this,
                                            QStringLiteral("cApplication.ActiveDocument_ActualizarShowGrid"),
@@ -115,6 +118,9 @@ void cApplication::AppInit() {
                      });
             };
         };
+        connect(oToolMain, &platform::ToolBarControl::toolDropDown, this,
+                zoomBox("oToolMain_ToolDropDown",
+                        [this](platform::Tool* tool, float x, float y) { oToolMain_ToolDropDown(tool, x, y); }));
         connect(oToolMain, &platform::ToolBarControl::toolGotFocus, this,
                 zoomBox("oToolMain_ToolGotFocus", [this](platform::Tool* tool) { oToolMain_ToolGotFocus(tool); }));
         connect(oToolMain, &platform::ToolBarControl::toolKeyPress, this,

@@ -156,6 +156,9 @@ public:
     // The zoom box: its text on getting the focus, the keys it takes (digits, Backspace, the
     // point; Enter and Escape leave it) and its value applied when it loses the focus.
     void oToolMain_ToolGotFocus(platform::Tool* tool);
+    // The arrow of a drop-down tool: its companion menu; a colour tool becomes the one a
+    // palette colour goes to.
+    void oToolMain_ToolDropDown(platform::Tool* tool, float x, float y);
     void oToolMain_ToolKeyPress(platform::Tool* tool, int* keyAscii);
     void oToolMain_ToolLostFocus(platform::Tool* tool);
 

@@ -13,6 +13,8 @@
 #include "platform/controls/ToolBarControl.h"
 #include "platform/diagram/DiagramPicture.h"
 
+#include <QHash>
+#include <QPoint>
 #include <QScopeGuard>
 
 #include <vector>
@@ -264,6 +266,43 @@ bool cApplication::ChangeColor(const QString& toolId, qint32 color) {
 }
 
 void cApplication::SetPendingColorTool(const QString& toolId) { mColorToolId = toolId; }
+
+void cApplication::oToolMain_ToolDropDown(platform::Tool* tool, float x, float y) {
+    if (!tool || !ActiveDocument()) return;
+    struct Companion {
+        const char* menu;
+        bool colour;  // a palette colour then goes to this tool
+    };
+    static const QHash<QString, Companion> companions = {
+        {QStringLiteral("ID_ShapeFillColor"), {"ID_ShapeFillColors", true}},
+        {QStringLiteral("ID_DrawColor"), {"ID_DrawColors", true}},
+        {QStringLiteral("ID_FontColor"), {"ID_FontColors", true}},
+        {QStringLiteral("ID_LineDrawColor"), {"ID_DrawColors", true}},
+        {QStringLiteral("ID_GridColor"), {"ID_GridColors", true}},
+        {QStringLiteral("ID_BackColor"), {"ID_BackColors", true}},
+        {QStringLiteral("ID_ShapeAligment"), {"ID_Aligments", false}},
+        {QStringLiteral("ID_ShapeRotate"), {"ID_Rotations", false}},
+        {QStringLiteral("ID_DrawWidth"), {"ID_BorderWidths", false}},
+        {QStringLiteral("ID_LineBorderWidth"), {"ID_BorderWidths", false}},
+        {QStringLiteral("ID_ShapeBorderStyle"), {"ID_BorderStyles", false}},
+        {QStringLiteral("ID_Shape"), {"ID_ShapeStyle", false}},
+        {QStringLiteral("ID_ZOrder"), {"ID_OrderStyle", false}},
+        {QStringLiteral("ID_LineStyle"), {"ID_LineStyles", false}},
+        {QStringLiteral("ID_GridStyle"), {"ID_GridStyles", false}},
+        {QStringLiteral("ID_PicturePosition"), {"ID_PicturePositions", false}},
+        {QStringLiteral("ID_ShapeAutoSize"), {"ID_AutoSizes", false}},
+        {QStringLiteral("ID_DiagramLayout"), {"ID_Layouts", false}},
+        {QStringLiteral("ID_ShapeAlignments"), {"ID_mnuAligments", false}},
+        {QStringLiteral("ID_ShapeSizing"), {"ID_Sizing", false}},
+        {QStringLiteral("ID_Undo"), {"ID_UndoPoPup", false}},
+    };
+    const auto it = companions.constFind(tool->id());
+    if (it == companions.constEnd()) return;
+    if (it->colour) SetPendingColorTool(tool->id());
+    const QString menu = QString::fromLatin1(it->menu);
+    // A menu the toolbar definition does not hold pops nothing.
+    if (oToolMain && oToolMain->findTool(menu)) oToolMain->popupMenu(menu, QPoint(qRound(x), qRound(y)));
+}
 
 void cApplication::SelectPicture() {
     const auto document = mActiveDocument;

@@ -110,6 +110,7 @@ void cApplication::buildCommandTable() {
     // Clipboard: a paste or duplicate is written back with its undo step here, even when the
     // clipboard held nothing; a cut's removal writes itself back.
     mCommands.insert(QStringLiteral("ID_Copy"), withDocument([](cDocument& document) { document.Copy(); }));
+    mCommands.insert(QStringLiteral("ID_SelectAll"), withDocument([](cDocument& document) { document.SelectAll(); }));
     mCommands.insert(QStringLiteral("ID_Cut"), withDocument([](cDocument& document) { document.Cut(); }));
     mCommands.insert(QStringLiteral("ID_Paste"), withDocument([](cDocument& document) {
                          document.Paste();

@@ -4,6 +4,10 @@
 
 #include "DiagramRoad.h"
 
+#include <QMenu>
+
+#include <QToolButton>
+
 #include "diagram/frmSelectPicture.h"
 #include "platform/ThreeD.h"
 #include "platform/diagram/DiagramPicture.h"
@@ -163,7 +167,16 @@ TEST_F(FormatRoadTest, ColoursGoToTheSelectionAndToTheirTool) {
     newProcess();
     drawAndSelectTwo();
     const qint32 activityFill = activity->FillColor();
-    app().SetPendingColorTool(QStringLiteral("ID_ShapeFillColor"));
+    // The arrow beside the fill colour tool pops its palette and makes it the pending tool.
+    QToolButton* fill = nullptr;
+    for (QToolButton* button : app().ofrmMain->findChildren<QToolButton*>())
+        if (button->defaultAction() == tool(QStringLiteral("ID_ShapeFillColor")).action()) fill = button;
+    ASSERT_NE(fill, nullptr);
+    QTest::mouseClick(fill, Qt::LeftButton, {}, QPoint(fill->width() - 3, fill->height() / 2));
+    QMenu* palette = app().oToolMain->activePopup();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette, tool(QStringLiteral("ID_ShapeFillColors")).menu());
+    palette->close();
     qint16 position = doc().UndoPosition();
     click(QStringLiteral("ID_ColorRed"));
     EXPECT_EQ(state->FillColor(), 0x0000FF);
