@@ -717,7 +717,9 @@ bool XmlDocument::loadBytes(const QByteArray& bytes) {
             return false;
         }
     }
-    return parseInto(*holder_, bytes, pugi::encoding_auto);
+    // What the declaration was read as decides, not the parser's own reading of a malformed one.
+    const bool latin1 = enc == "iso-8859-1" || enc == "latin1" || enc == "latin-1";
+    return parseInto(*holder_, bytes, latin1 && !utf16or32 ? pugi::encoding_latin1 : pugi::encoding_auto);
 }
 
 bool XmlDocument::loadFile(const QString& path, QByteArray* read) {

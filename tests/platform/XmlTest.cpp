@@ -131,6 +131,10 @@ TEST(Xml, AnInstructionThatLooksLikeTheDeclarationNamesNoEncoding) {
     EXPECT_TRUE(d.parseError().contains(QLatin1String("Invalid UTF-8"))) << d.parseError().toStdString();
     ASSERT_TRUE(d.loadBytes(QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xF6</a>")));
     EXPECT_EQ(d.documentElement().text(), QString::fromUtf8("\u00f6"));
+    // A malformed declaration that still names Latin-1 is read as Latin-1, so the text saved
+    // later is UTF-8.
+    ASSERT_TRUE(d.loadBytes(QByteArray("<?xml ><!--x--> encoding=\"ISO-8859-1\"?><a>\xF6</a>")));
+    EXPECT_EQ(d.documentElement().text(), QString::fromUtf8("\u00f6"));
 }
 
 TEST(Xml, SavesOnlyTheRootAtomicallyAndReadsWindows1252) {
