@@ -143,8 +143,9 @@ public:
     }
 
     void upgradeOlder() {
-        dom_.selectSingleNode(QStringLiteral("/BPDefinition/Properties/Version")).firstChild().setText(
-            QLatin1String(cDocument::CurrentVersion));
+        // The whole value: a version split into several text parts must read back as the new one.
+        dom_.selectSingleNode(QStringLiteral("/BPDefinition/Properties/Version"))
+            .writeValue(QLatin1String(cDocument::CurrentVersion));
         XmlNode process = dom_.selectSingleNode(Engine);
         if (!process) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The element %1 is missing").arg(Engine));
         const QList<XmlNode> activities = all(Engine + QStringLiteral("/Activities/Activity"));

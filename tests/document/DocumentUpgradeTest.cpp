@@ -191,3 +191,15 @@ TEST_F(DocumentTest, AnUnreadableExtDocTemplateStopsEveryLoadWithAReport) {
     EXPECT_TRUE(driver->messages()[0].message.text.contains(
         QStringLiteral("The document could not be updated. The operation is cancelled.")));
 }
+
+// A version split into parts ("8" and "2000.1") is older; once upgraded it reads as the current
+// version, so the saved document opens again.
+TEST_F(DocumentTest, AnUpgradedVersionInSeveralPartsReadsAsTheCurrentOne) {
+    const QString text = documentText(QStringLiteral("<Version>8<![CDATA[2000.1]]></Version>"));
+    const QString path = writeDocument(QStringLiteral("Parts.qmf"), text);
+    driver->answerMessage(MsgResult::Yes);
+    cDocument doc;
+    ASSERT_TRUE(doc.DocLoad(1, path, QString()));
+    EXPECT_EQ(doc.Definition().selectSingleNode(QStringLiteral("/BPDefinition/Properties/Version")).text(),
+              QStringLiteral("2001.104"));
+}
