@@ -251,6 +251,14 @@ bool parseInto(XmlHolder& h, const QByteArray& utf8Bytes, pugi::xml_encoding enc
         h.doc.reset();
         return false;
     }
+    // A second top-level element is no XML document; a save writes the first alone.
+    for (pugi::xml_node second = h.doc.document_element().next_sibling(); second; second = second.next_sibling())
+        if (second.type() == pugi::node_element) {
+            h.parseError = QStringLiteral("More than one root element (line %1)")
+                               .arg(lineAt(utf8Bytes, second.offset_debug()));
+            h.doc.reset();
+            return false;
+        }
     if (const pugi::xml_node deep = tooDeep(h.doc)) {
         h.parseError = QStringLiteral("Elements are nested deeper than %1 levels (line %2)")
                            .arg(MaxDepth)

@@ -137,6 +137,14 @@ TEST(Xml, AnInstructionThatLooksLikeTheDeclarationNamesNoEncoding) {
     EXPECT_EQ(d.documentElement().text(), QString::fromUtf8("\u00f6"));
 }
 
+// A second top-level element would be lost by the next save, which writes the root alone.
+TEST(Xml, ASecondRootElementIsRefusedWithItsLine) {
+    XmlDocument d;
+    EXPECT_FALSE(d.loadBytes(QByteArray("<?xml version=\"1.0\"?><Points/>\n<BPDefinition/>")));
+    EXPECT_EQ(d.parseError(), QStringLiteral("More than one root element (line 2)"));
+    EXPECT_TRUE(d.loadBytes(QByteArray("<a/><!-- after --><?pi x?>")));
+}
+
 TEST(Xml, SavesOnlyTheRootAtomicallyAndReadsWindows1252) {
     QTemporaryDir dir;
     XmlDocument d = parse("<a><b>x</b></a>");
