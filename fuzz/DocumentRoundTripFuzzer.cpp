@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             doc.MarkChanged();
             if (!doc.DocSave(false)) fault("save", QStringLiteral("not saved"));
         } catch (const Failure& f) {
-            if (strict) fault("save", f.description);
+            if (strict) fault("save", f.description + QStringLiteral(" [") + f.source + QLatin1Char(']'));
             return 0;
         }
     }
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         if (!again.DocLoad(2, path, QString()) && strict) fault("reopen", QStringLiteral("refused"));
     } catch (const Failure& f) {
-        if (strict) fault("reopen", f.description);
+        if (strict) fault("reopen", f.description + QStringLiteral(" [") + f.source + QLatin1Char(']'));
     }
     return 0;
 }
