@@ -152,6 +152,19 @@ TEST_F(PrintingToolsTest, WithoutAPrinterThePreviewSaysSoAndCloses) {
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
+// Print without a printer is no failure of the document: the user is told, no error box.
+TEST_F(PrintingToolsTest, WithoutAPrinterPrintSaysSoAndPrintsNothing) {
+    startWithDocument();
+    driver->printers = 0;
+    driver->toDefaultPrinter = true;
+    driver->answerMessage(MsgResult::Ok);
+    click(QStringLiteral("ID_Print"));
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_EQ(driver->messages().first().message.icon, MsgIcon::Information);
+    EXPECT_TRUE(driver->messages().first().message.text.contains(QLatin1String("no printer")));
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
 TEST_F(PrintingToolsTest, PageSetupFromTheToolStoresWhatTheUserChose) {
     startWithDocument();
     driver->answerModal([](QDialog& d) {

@@ -145,6 +145,7 @@ bool ScriptedUi::startProgram(const QString& program, const QStringList& argumen
 }
 
 QString ScriptedUi::printOutputFile() {
+    if (toDefaultPrinter) return {};
     return printFile.isEmpty() ? QDir(tempDir()).filePath(QStringLiteral("procyra-test-print.pdf")) : printFile;
 }
 QString ScriptedUi::tempDir() { return temp.isEmpty() ? QDir::tempPath() : temp; }

@@ -49,6 +49,9 @@ public:
     // Printing always goes to this PDF file (a file in the temporary folder when left empty),
     // never to a printer.
     QString printFile;
+    // Printing asks for the default printer, as the program does (printers decides whether
+    // there is one; nothing is printed in a test either way).
+    bool toDefaultPrinter = false;
     QString temp;  // defaults to QDir::tempPath()
     QStringList fonts{QStringLiteral("Arial"), QStringLiteral("Times New Roman")};
 
