@@ -143,9 +143,9 @@ public:
     }
 
     void upgradeOlder() {
-        // The whole value: a version split into several text parts must read back as the new one.
+        // The whole content: whatever else the element held must not read back as part of it.
         dom_.selectSingleNode(QStringLiteral("/BPDefinition/Properties/Version"))
-            .writeValue(QLatin1String(cDocument::CurrentVersion));
+            .setCData(QLatin1String(cDocument::CurrentVersion));
         XmlNode process = dom_.selectSingleNode(Engine);
         if (!process) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The element %1 is missing").arg(Engine));
         const QList<XmlNode> activities = all(Engine + QStringLiteral("/Activities/Activity"));

@@ -195,11 +195,13 @@ TEST_F(DocumentTest, AnUnreadableExtDocTemplateStopsEveryLoadWithAReport) {
 // A version split into parts ("8" and "2000.1") is older; once upgraded it reads as the current
 // version, so the saved document opens again.
 TEST_F(DocumentTest, AnUpgradedVersionInSeveralPartsReadsAsTheCurrentOne) {
-    const QString text = documentText(QStringLiteral("<Version>8<![CDATA[2000.1]]></Version>"));
-    const QString path = writeDocument(QStringLiteral("Parts.qmf"), text);
-    driver->answerMessage(MsgResult::Yes);
-    cDocument doc;
-    ASSERT_TRUE(doc.DocLoad(1, path, QString()));
-    EXPECT_EQ(doc.Definition().selectSingleNode(QStringLiteral("/BPDefinition/Properties/Version")).text(),
-              QStringLiteral("2001.104"));
+    for (const char* version : {"<Version>8<![CDATA[2000.1]]></Version>", "<Version><OutLinks/>00.104</Version>"}) {
+        SCOPED_TRACE(version);
+        const QString path = writeDocument(QStringLiteral("Parts.qmf"), documentText(QLatin1String(version)));
+        driver->answerMessage(MsgResult::Yes);
+        cDocument doc;
+        ASSERT_TRUE(doc.DocLoad(1, path, QString()));
+        EXPECT_EQ(doc.Definition().selectSingleNode(QStringLiteral("/BPDefinition/Properties/Version")).text(),
+                  QStringLiteral("2001.104"));
+    }
 }
