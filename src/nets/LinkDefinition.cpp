@@ -1,5 +1,7 @@
 #include "nets/LinkDefinition.h"
 
+#include "platform/script/DefaultScript.h"
+
 #include "nets/ModelTransaction.h"
 #include "nets/NetGraph.h"
 #include "platform/diagram/DiagramControl.h"
@@ -83,10 +85,7 @@ ProcessSubprocess requireSubprocess(BusinessProcess& p, qint32 id) {
 }
 }  // namespace
 
-const QString& LinkDefinition::defaultScript() {
-    static const QString script = QStringLiteral("Function EvalCondition\r\n\tEvalCondition=True\r\nEnd Function");
-    return script;
-}
+const QString& LinkDefinition::defaultScript() { return script::defaultConditionScript(); }
 
 QString LinkDefinition::targetKind(const QString& destinationType) {
     return destinationType == Activity ? QStringLiteral("L") : QStringLiteral("R");

@@ -1,5 +1,7 @@
 #include "editors/conditions/ConditionScripts.h"
 
+#include "platform/script/DefaultScript.h"
+
 #include "platform/script/ScriptControl.h"
 
 namespace {
@@ -26,7 +28,7 @@ namespace ConditionScripts {
 
 QString didaDezorStub() { return QStringLiteral("Function DidaDezor(AtrId):DidaDezor=\"\":End Function"); }
 
-QString defaultScript() { return QStringLiteral("Function EvalCondition\r\n\tEvalCondition=True\r\nEnd Function"); }
+QString defaultScript() { return script::defaultConditionScript(); }
 
 bool CheckSyntax(ScriptControl& control, const QString& script, QString& report) {
     control.AddCode(didaDezorStub());
