@@ -28,6 +28,16 @@ qint32 lastNetIdOf(const XmlDocument& dom) {
     return value;
 }
 
+qint32 highestNetIdOf(const XmlDocument& dom) {
+    qint32 highest = 0;
+    for (const XmlNode& net : requireNode(dom, QStringLiteral("/BPDefinition/DovediREVaraz/Nets")).children(QStringLiteral("Net"))) {
+        const XmlNode id = net.child(QStringLiteral("NetId"));
+        qint32 value = 0;
+        if (!id.isNull() && NetGraph::toNumber(id.text().toUtf8(), &value)) highest = std::max(highest, value);
+    }
+    return highest;
+}
+
 // Replaces the children of a Languages element by a copy of one entry.
 void replaceEntries(XmlNode languages, const XmlNode& entry) {
     languages.removeAllChildren();
@@ -55,8 +65,10 @@ T lookValue(const XmlNode& net, const char* name, std::optional<T> (*read)(const
 
 qint32 cDocument::AddNet(XmlDocument& dom, qint32 parentNetId, const QString& title) {
     return traced("cDocument.AddNet", [&] {
-        // Net ids stay within the range that every reader of the document holds them in.
-        const qint32 last = lastNetIdOf(dom);
+        // Net ids stay within the range that every reader of the document holds them in. A
+        // LastNetId below a net already there (a damaged or hand-edited document) must not give
+        // the new net an id that is taken or out of range.
+        const qint32 last = std::max(lastNetIdOf(dom), highestNetIdOf(dom));
         if (last >= NetFormat::MaxId)
             throw Failure(FailureNo::Overflow,
                           QStringLiteral("The document has no free net id: LastNetId is %1, and a net id is at most %2")

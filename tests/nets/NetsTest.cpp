@@ -94,6 +94,33 @@ TEST_F(NetStorageTest, ASubnetTakesTheNextNumberEvenAfterDeletedNets) {
     EXPECT_TRUE(doc->Definition().selectNodes(QStringLiteral("//BusinessProcess/Properties/Description/Languages/Language")).isEmpty());
 }
 
+TEST_F(NetStorageTest, ADamagedNetCounterNeverGivesATakenOrNegativeNetId) {
+    // threeLevels() holds nets 1 to 3.
+    struct Case {
+        int lastNetId;
+        qint32 expected;
+    };
+    for (const Case& c : {Case{7, 8}, Case{-2, 4}, Case{1, 4}, Case{0, 4}}) {
+        auto doc = load(documentText(threeLevels(), QString(), c.lastNetId));
+        XmlDocument dom = tree(*doc);
+        EXPECT_EQ(doc->AddNet(dom, 3, QStringLiteral("Print")), c.expected) << c.lastNetId;
+        EXPECT_EQ(doc->Definition().selectNodes(QStringLiteral("//Nets/Net[NetId=%1]").arg(c.expected)).size(), 1);
+    }
+}
+
+TEST_F(NetStorageTest, ALanguageWithoutItsDefaultFlagIsNoDefaultForANewNet) {
+    QString text = documentText(threeLevels(), QString(), 3);
+    text.replace(QStringLiteral("</Languages>\n  <Panels>"),
+                 QStringLiteral("<Language><LanguageId><![CDATA[Spanish]]></LanguageId></Language></Languages>\n  <Panels>"));
+    ASSERT_TRUE(text.contains(QStringLiteral("Spanish")));
+    auto doc = load(text);
+    XmlDocument dom = tree(*doc);
+    EXPECT_EQ(doc->AddNet(dom, 3, QStringLiteral("Print")), 4);
+    const XmlNode net = doc->Definition().selectSingleNode(QStringLiteral("//Nets/Net[NetId=4]"));
+    ASSERT_FALSE(net.isNull());
+    EXPECT_EQ(net.child(QStringLiteral("Description")).text(), QStringLiteral("Print"));
+}
+
 TEST_F(NetStorageTest, TheNetsAreHandedOutFoundAndCounted) {
     auto doc = load(documentText(threeLevels(), QString(), 7));
     doc->LoadNet(3);

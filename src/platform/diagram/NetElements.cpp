@@ -214,12 +214,23 @@ void setPlain(XmlNode parent, const QString& name, const QString& value) { ensur
 
 void setPlainId(XmlNode parent, const QString& name, qint32 value) { setPlain(parent, name, QString::number(value)); }
 
+namespace {
+// A language entry of a document may lack any of its parts: a missing one reads as empty (and
+// a missing Default as not the default), so that adding a net or an entity never fails on it.
+QString partOf(const XmlNode& entry, const QString& name) {
+    const XmlNode part = entry.child(name);
+    return part.isNull() ? QString() : part.text();
+}
+
+bool isDefaultEntry(const XmlNode& entry) { return NetFormat::readBool(partOf(entry, kDefault)).value_or(false); }
+}  // namespace
+
 QString defaultText(const XmlNode& languages) {
     if (languages.isNull()) return {};
     const QList<XmlNode> entries = languages.children(kLanguage);
     for (const XmlNode& l : entries)
-        if (NetFormat::readBool(l.child(kDefault).text()).value_or(false)) return l.child(kDescription).text();
-    return entries.isEmpty() ? QString() : entries.first().child(kDescription).text();
+        if (isDefaultEntry(l)) return partOf(l, kDescription);
+    return entries.isEmpty() ? QString() : partOf(entries.first(), kDescription);
 }
 
 XmlNode languagesOf(const XmlNode& textNode) {
@@ -251,17 +262,17 @@ void fillLanguages(XmlNode languages, const XmlNode& documentLanguages, const Xm
         return;
     }
     for (const XmlNode& d : documentLanguages.children(kLanguage)) {
-        const QString id = d.child(kLanguageId).text();
+        const QString id = partOf(d, kLanguageId);
         QString caption = fallback;
         for (const XmlNode& c : captionEntries)
-            if (c.child(kLanguageId).text() == id) {
-                caption = c.child(kDescription).text();
+            if (partOf(c, kLanguageId) == id) {
+                caption = partOf(c, kDescription);
                 break;
             }
         XmlNode entry = languages.appendElement(kLanguage);
         entry.appendElementCData(kLanguageId, id);
         entry.appendElementCData(kDescription, caption);
-        entry.appendElementText(kDefault, NetFormat::boolText(NetFormat::readBool(d.child(kDefault).text()).value_or(false)));
+        entry.appendElementText(kDefault, NetFormat::boolText(isDefaultEntry(d)));
     }
 }
 
