@@ -6,6 +6,7 @@
 #include "core/General.h"
 #include "core/ZoomNumber.h"
 #include "core/frmAbout.h"
+#include "diagram/frmBuscar.h"
 #include "document/cDocument.h"
 #include "platform/controls/DockHost.h"
 #include "platform/controls/ToolBarControl.h"
@@ -110,6 +111,12 @@ void cApplication::buildCommandTable() {
     // Clipboard: a paste or duplicate is written back with its undo step here, even when the
     // clipboard held nothing; a cut's removal writes itself back.
     mCommands.insert(QStringLiteral("ID_Copy"), withDocument([](cDocument& document) { document.Copy(); }));
+    // A new search dialog at every use, bound to the active document while it lasts.
+    mCommands.insert(QStringLiteral("ID_Find"), [this](platform::Tool&) {
+        const std::shared_ptr<cDocument> document = mActiveDocument;
+        frmBuscar search;
+        search.Abrir(document.get());
+    });
     mCommands.insert(QStringLiteral("ID_SelectAll"), withDocument([](cDocument& document) { document.SelectAll(); }));
     mCommands.insert(QStringLiteral("ID_Cut"), withDocument([](cDocument& document) { document.Cut(); }));
     mCommands.insert(QStringLiteral("ID_Paste"), withDocument([](cDocument& document) {

@@ -1,6 +1,5 @@
 // Operations of cDocument that nobody has built yet. Each fails with 5 until its folder
 // defines it; delete its line here when you build it.
-// Not listed while their types are not in the tree yet: GetNodeSelecteds, BuscarCoincidencias.
 
 #include "document/cDocument.h"
 
@@ -11,7 +10,6 @@ bool cDocument::SaveGraphicsByWordDocumentation() { PENDING("SaveGraphicsByWordD
 void cDocument::EditBPProperties() { PENDING("EditBPProperties"); }
 bool cDocument::VerificarExisteProfile(const QString& description, const QString& profileId) { PENDING("VerificarExisteProfile"); }
 void cDocument::AddRootItemFromActivity(const QString& description, const QString& profileId, qint32 actId, const QString& entityType) { PENDING("AddRootItemFromActivity"); }
-void cDocument::Buscar(const QString& pActId, qint32 pNetId) { PENDING("Buscar"); }
 void cDocument::ofrmDocument_GoToActivity(qint32 pNetId, qint32 entityId) { PENDING("ofrmDocument_GoToActivity"); }
 void cDocument::ofrmDocument_AssignActivity() { PENDING("ofrmDocument_AssignActivity"); }
 void cDocument::ofrmDocument_ChangeDocToEntity(qint32 pNetId, const XmlNode& pDoc) { PENDING("ofrmDocument_ChangeDocToEntity"); }

@@ -269,11 +269,17 @@ TEST_F(DocumentToolsTest, TheToolbarsShortcutsAnswerInTheMainWindowAndShowInTheM
     QTest::keyClick(app().ofrmMain, Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(app().Documents.Count(), 1);
     cDocument& doc = *app().ActiveDocument();
-    // Tools whose work is not built yet answer with nothing at all.
+    // The edit keys answer without a box; Ctrl+F opens the search dialog.
+    QString opened;
+    driver->answerModal([&](QDialog& d) {
+        opened = d.objectName();
+        d.reject();
+    });
     for (const QKeySequence& keys :
          {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_V),
           QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::Key_F)})
         QTest::keySequence(app().ofrmMain, keys);
+    EXPECT_EQ(opened, QStringLiteral("frmBuscar"));
     EXPECT_TRUE(driver->messages().isEmpty());
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(QLatin1Char('\n')).toStdString();
     // Ctrl+S saves.
