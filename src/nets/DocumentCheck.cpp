@@ -3,6 +3,7 @@
 #include "document/cDocument.h"
 #include "nets/MembershipWalk.h"
 #include "nets/NetGraph.h"
+#include "platform/diagram/NetFormat.h"
 #include "platform/Numbers.h"
 #include "platform/processmodel/ProcessModel.h"
 
@@ -75,6 +76,9 @@ void DocumentCheck::requiredElements() const {
     qint32 last = 0;
     if (!NetGraph::toNumber(lastNetId.text().toUtf8(), &last))
         refuse(FailureNo::TypeMismatch, QStringLiteral("LastNetId is not a whole number: '%1'").arg(lastNetId.text()));
+    // No net of this program ever had a larger id.
+    if (last > NetFormat::MaxId)
+        refuse(FailureNo::Overflow, QStringLiteral("LastNetId is out of range: '%1'").arg(lastNetId.text()));
     for (const char* panel : {"frmDocumentation", "frmTasks", "frmTrees"}) {
         const XmlNode state = dom_.selectSingleNode(PanelState, {{QStringLiteral("id"), QLatin1String(panel)}});
         if (!state)

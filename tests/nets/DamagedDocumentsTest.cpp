@@ -80,6 +80,9 @@ TEST_F(DamagedDocumentsTest, EachIsRefusedInTheDocumentsWordsAndTheFileIsUntouch
         {"a LastNetId that is no number",
          [&] { return replacedOnce(valid(), "<LastNetId>2</LastNetId>", "<LastNetId>2x</LastNetId>"); },
          {QStringLiteral("LastNetId is not a whole number: '2x'")}},
+        {"a LastNetId beyond any net id",
+         [&] { return replacedOnce(valid(), "<LastNetId>2</LastNetId>", "<LastNetId>180302</LastNetId>"); },
+         {QStringLiteral("LastNetId is out of range: '180302'")}},
         {"a panel state of nan",
          [&] { return replacedOnce(valid(), "<State>1</State>", "<State>nan</State>"); },
          {QStringLiteral("the state of the panel frmDocumentation"), QStringLiteral("'nan'")}},
@@ -241,7 +244,8 @@ TEST_F(DamagedDocumentsTest, AFaultMadeAfterOpeningIsNamedAtTheSaveAndTheDocumen
 }
 
 TEST_F(DamagedDocumentsTest, ADocumentWithoutAFreeNetIdRefusesANewNetAndStaysAsItWas) {
-    for (const int last : {32767, 2147483647}) {
+    // A larger counter is refused when the document opens.
+    for (const int last : {32767}) {
         SCOPED_TRACE(last);
         auto doc = load(documentText(netXml(1, 0, rootEntities()), engineXml(), last));
         XmlDocument dom = doc->Definition();
