@@ -55,10 +55,10 @@ ConditionEditor::ConditionEditor(const QString& name, const QString& caption)
     txtId->setReadOnly(true);
     place(lblId, 135, 300, 795, 285);
     place(txtId, 960, 300, 1500, 285);
-    place(lblLanguage, 135, 750, 1635, 285);
+    place(lblLanguage, 135, 750, 2790, 285);
     place(cmbDescriptionLanguages, 135, 1005, 2790, 315);
     place(cmdSetAsDefault, 2925, 1005, 360, 315);
-    place(lblDescription, 135, 1335, 795, 285);
+    place(lblDescription, 135, 1335, 2790, 285);
     place(rtfDescription, 135, 1590, 7665, 1560);
 
     // EvalCode: the script and its tools, the attribute panel.
@@ -81,11 +81,15 @@ ConditionEditor::ConditionEditor(const QString& name, const QString& caption)
         {&cmdWizard, "cmdWizard", QStyle::SP_FileDialogContentsView},
         {&cmdAttributes, "cmdAttributes", QStyle::SP_FileDialogListView},
     };
+    const platform::ImageList pictures =
+        platform::ImageList::shipped(QStringLiteral("frmEditCondition"), QStringLiteral("imgScriptTools"));
     int left = 75;
     for (const Tool& t : tools) {
         *t.button = new SSCommand(panelToolBar);
         (*t.button)->setObjectName(QString::fromLatin1(t.name));
-        (*t.button)->setPicture(style()->standardIcon(t.picture).pixmap(16, 16));
+        const QString key = QString::fromLatin1(t.name).mid(3);
+        (*t.button)->setPicture(pictures.exists(key) ? pictures.picture(key)
+                                                     : style()->standardIcon(t.picture).pixmap(16, 16));
         place(*t.button, left, 60, 330, 330);
         left += 345;
     }
@@ -94,7 +98,7 @@ ConditionEditor::ConditionEditor(const QString& name, const QString& caption)
     lblAttributesLanguages = new SSPanel(panelToolBar);
     lblAttributesLanguages->setObjectName(QStringLiteral("lblAttributesLanguages"));
     lblAttributesLanguages->setCaption(QStringLiteral("Attributes Languages"));
-    place(lblAttributesLanguages, 4665, 60, 1500, 285);
+    place(lblAttributesLanguages, 4665, 60, 3240, 285);
 
     rtfScript = new platform::RichTextBox(evalCodePage);
     cmdAddMacroAttribute = new SSCommand(evalCodePage, QStringLiteral("<"));
@@ -110,7 +114,7 @@ ConditionEditor::ConditionEditor(const QString& name, const QString& caption)
     place(rtfScript, 15, 405, 4005, 2850);
     place(cmdAddMacroAttribute, 4140, 1515, 405, 345);
     place(cmbAttributesLanguages, 4665, 405, 3240, 315);
-    place(lblAttributes, 4665, 720, 660, 285);
+    place(lblAttributes, 4665, 720, 3240, 285);
     place(dtAttributes, 4665, 975, 3255, 2280);
     dtAttributes->setColumnCount(2);
     dtAttributes->setHeading(0, QStringLiteral("Id"));

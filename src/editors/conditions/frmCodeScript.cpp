@@ -5,6 +5,7 @@
 #include "editors/conditions/ConditionScripts.h"
 #include "editors/conditions/ScriptBoxCommands.h"
 #include "platform/cCustomize.h"
+#include "platform/controls/ImageList.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,8 +44,12 @@ frmCodeScript::frmCodeScript()
                                                QStyle::SP_DialogSaveButton, QStyle::SP_BrowserReload,
                                                QStyle::SP_DialogApplyButton};
     SSCommand* tools[] = {cmdCut, cmdCopy, cmdPaste, cmdColorizeCode, cmdCheckSyntax};
+    // The condition editors' pictures of the same tools.
+    const platform::ImageList shipped =
+        platform::ImageList::shipped(QStringLiteral("frmEditCondition"), QStringLiteral("imgScriptTools"));
     for (int i = 0; i < 5; ++i) {
-        tools[i]->setPicture(s->standardIcon(pictures[i]).pixmap(16, 16));
+        const QString key = tools[i]->objectName().mid(3);
+        tools[i]->setPicture(shipped.exists(key) ? shipped.picture(key) : s->standardIcon(pictures[i]).pixmap(16, 16));
         tools[i]->setFixedSize(tw(330), tw(330));
     }
     cmdOk->setFixedSize(tw(1275), tw(390));
