@@ -111,6 +111,8 @@ void cApplication::buildCommandTable() {
     // Clipboard: a paste or duplicate is written back with its undo step here, even when the
     // clipboard held nothing; a cut's removal writes itself back.
     mCommands.insert(QStringLiteral("ID_Copy"), withDocument([](cDocument& document) { document.Copy(); }));
+    mCommands.insert(QStringLiteral("ID_SaveAsPattern"),
+                     withDocument([](cDocument& document) { document.DocSaveAsPattern(); }));
     // A new search dialog at every use, bound to the active document while it lasts.
     mCommands.insert(QStringLiteral("ID_Find"), [this](platform::Tool&) {
         const std::shared_ptr<cDocument> document = mActiveDocument;

@@ -5,7 +5,6 @@
 
 #define PENDING(name) throw Failure(FailureNo::InvalidArgument, QStringLiteral(name " is not available yet"))
 
-void cDocument::DocSaveAsPattern() { PENDING("DocSaveAsPattern"); }
 bool cDocument::SaveGraphicsByWordDocumentation() { PENDING("SaveGraphicsByWordDocumentation"); }
 void cDocument::EditBPProperties() { PENDING("EditBPProperties"); }
 bool cDocument::VerificarExisteProfile(const QString& description, const QString& profileId) { PENDING("VerificarExisteProfile"); }
