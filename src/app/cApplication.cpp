@@ -128,6 +128,8 @@ void cApplication::AppInit() {
                         [this](platform::Tool* tool, int* key) { oToolMain_ToolKeyPress(tool, key); }));
         connect(oToolMain, &platform::ToolBarControl::toolLostFocus, this,
                 zoomBox("oToolMain_ToolLostFocus", [this](platform::Tool* tool) { oToolMain_ToolLostFocus(tool); }));
+        connect(oToolMain, &platform::ToolBarControl::comboCloseUp, this,
+                zoomBox("oToolMain_ComboCloseUp", [this](platform::Tool* tool) { oToolMain_ComboCloseUp(tool); }));
 
         ofrmMain->ChangeSettings();
         settings.RestoreToolbar(*oToolMain);

@@ -161,6 +161,9 @@ public:
     void oToolMain_ToolDropDown(platform::Tool* tool, float x, float y);
     void oToolMain_ToolKeyPress(platform::Tool* tool, int* keyAscii);
     void oToolMain_ToolLostFocus(platform::Tool* tool);
+    // A value picked in a combo's list: the grid size, the font or the font size of the active
+    // document, each followed by the net's write-back; the profile combo returns to its none entry.
+    void oToolMain_ComboCloseUp(platform::Tool* tool);
 
     // Enables (True) or disables (False) every tool that needs an open document.
     void ToolbarChangeStatus(bool enabled);

@@ -41,8 +41,10 @@ void cApplication::buildCommandTable() {
         return [withDocument, change](platform::Tool& tool) {
             const int state = tool.state();
             withDocument([&](cDocument& document) {
-                if (state == 0) (document.*change)(false);
-                else if (state == 1) (document.*change)(true);
+                if (state == 0)
+                    (document.*change)(false);
+                else if (state == 1)
+                    (document.*change)(true);
             })(tool);
         };
     };
@@ -113,6 +115,22 @@ void cApplication::buildCommandTable() {
     mCommands.insert(QStringLiteral("ID_Copy"), withDocument([](cDocument& document) { document.Copy(); }));
     mCommands.insert(QStringLiteral("ID_SaveAsPattern"),
                      withDocument([](cDocument& document) { document.DocSaveAsPattern(); }));
+    // Font styles of the selection, from the button's state; the net is written back either way.
+    const auto fontStyle = [withDocument](void (cDocument::*change)(bool)) {
+        return [withDocument, change](platform::Tool& tool) {
+            const int state = tool.state();
+            withDocument([&](cDocument& document) {
+                if (state == 0)
+                    (document.*change)(false);
+                else if (state == 1)
+                    (document.*change)(true);
+                document.SaveNet();
+            })(tool);
+        };
+    };
+    mCommands.insert(QStringLiteral("ID_Bold"), fontStyle(&cDocument::ChangeFontBold));
+    mCommands.insert(QStringLiteral("ID_Italic"), fontStyle(&cDocument::ChangeFontItalic));
+    mCommands.insert(QStringLiteral("ID_Underline"), fontStyle(&cDocument::ChangeFontUnderline));
     // A new search dialog at every use, bound to the active document while it lasts.
     mCommands.insert(QStringLiteral("ID_Find"), [this](platform::Tool&) {
         const std::shared_ptr<cDocument> document = mActiveDocument;
@@ -278,7 +296,9 @@ void cApplication::oToolMain_ToolClick(platform::Tool* tool) {
         bool show = true;
         if (nOfficeLaunch == 1) {
             QString description;
-            quietStep([&] { description = General::GetTextLanguage(QStringLiteral("frmMain"), QStringLiteral("MsgOfficeBad")); });
+            quietStep([&] {
+                description = General::GetTextLanguage(QStringLiteral("frmMain"), QStringLiteral("MsgOfficeBad"));
+            });
             General::ReportError(description, QStringLiteral("Dazuva Designer"), f, extra, title, show);
         } else {
             General::ReportError(f.description, f.source + QStringLiteral(" cApplication.oToolMain_ToolClick() "), f,
@@ -340,6 +360,36 @@ void cApplication::zoomStep(qint32 step) {
     const qint32 zoom = qint32(std::clamp<qint64>(value + step, ZoomToolMin, ZoomToolMax));
     document->ChangeZoomLevel(zoom);
     document->SaveNet();
+}
+
+// ---- the combos ---------------------------------------------------------------------------------
+
+void cApplication::oToolMain_ComboCloseUp(platform::Tool* tool) {
+    const auto document = mActiveDocument;
+    if (!document || !tool) return;
+    const QString text = tool->text().trimmed();
+    if (text.isEmpty() || lUpdatingTools) return;
+    const QString id = tool->id();
+    const auto wholeNumber = [&] {
+        bool number = false;
+        const qint32 value = text.toInt(&number);
+        if (!number) throw Failure(FailureNo::TypeMismatch, QStringLiteral("'%1' is not a whole number").arg(text));
+        return value;
+    };
+    if (id == QLatin1String("ID_GridSize")) {
+        document->ChangeGridSize(wholeNumber());
+        document->SaveNet();
+    } else if (id == QLatin1String("ID_Font")) {
+        document->ChangeFont(text);
+        document->SaveNet();
+    } else if (id == QLatin1String("ID_FontSize")) {
+        document->ChangeFontSize(wholeNumber());
+        document->SaveNet();
+    } else if (id == QLatin1String("ID_Perfil")) {
+        // Assigning the selected activities to a profile's menu comes with the profile menus;
+        // until then the combo only returns to its none entry.
+        if (tool->listCount() > 0) tool->setListIndex(0);
+    }
 }
 
 // ---- the zoom box ------------------------------------------------------------------------------

@@ -4,7 +4,10 @@
 
 #include "DiagramRoad.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QMenu>
+#include <QToolBar>
 
 #include <QToolButton>
 
@@ -433,4 +436,57 @@ TEST_F(FormatRoadTest, LineStyleAndZOrderOnTheSelectedLink) {
     undo();
     EXPECT_EQ(diagram().allLinks().first()->LineStyle(), before);
     EXPECT_TRUE(isConsistent(doc()));
+}
+
+// The font tools as the user takes them: a size and a font picked in the combos' lists, the
+// style buttons pressed and released; each a change of the selection and one undo step. The
+// grid-size combo sets the net's grid.
+TEST_F(FormatRoadTest, TheFontCombosAndStyleButtonsFormatTheSelection) {
+    newProcess();
+    drawAndSelectTwo();
+    const QString keys[] = {state->Key(), activity->Key()};
+    const auto combo = [&](const char* id) -> QComboBox* {
+        for (QToolBar* bar : app().ofrmMain->findChildren<QToolBar*>())
+            if (auto* c = qobject_cast<QComboBox*>(bar->widgetForAction(tool(QLatin1String(id)).action()))) return c;
+        return nullptr;
+    };
+    // Picks the entry with that text in the combo's list, with the keys, as a user does.
+    const auto pick = [&](const char* id, const QString& text) {
+        QComboBox* box = combo(id);
+        ASSERT_NE(box, nullptr) << id;
+        const int index = box->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        box->showPopup();
+        box->view()->setCurrentIndex(box->model()->index(index, 0));
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+
+    qint16 position = doc().UndoPosition();
+    pick("ID_FontSize", QStringLiteral("14"));
+    for (const QString& key : keys) EXPECT_EQ(again(key)->Font().Size, 14);
+    EXPECT_EQ(doc().UndoPosition(), position + 1);
+
+    const QString family = combo("ID_Font")->itemText(combo("ID_Font")->count() - 1);
+    pick("ID_Font", family);
+    for (const QString& key : keys) EXPECT_EQ(again(key)->Font().Name, family);
+
+    position = doc().UndoPosition();
+    click(QStringLiteral("ID_Bold"));
+    EXPECT_EQ(tool(QStringLiteral("ID_Bold")).state(), 1);
+    for (const QString& key : keys) EXPECT_TRUE(again(key)->Font().Bold);
+    click(QStringLiteral("ID_Italic"));
+    for (const QString& key : keys) EXPECT_TRUE(again(key)->Font().Italic);
+    click(QStringLiteral("ID_Bold"));
+    for (const QString& key : keys) EXPECT_FALSE(again(key)->Font().Bold);
+    EXPECT_EQ(doc().UndoPosition(), position + 3);
+    EXPECT_TRUE(entityOf(again(keys[1])).xml().contains(QStringLiteral("<FontItalic>1</FontItalic>")));
+    undo();
+    for (const QString& key : keys) EXPECT_TRUE(again(key)->Font().Bold);
+
+    pick("ID_GridSize", QStringLiteral("200"));
+    EXPECT_EQ(NetManager().GetNetGridSize(doc().CurrentNet()), 200);
+    EXPECT_TRUE(isConsistent(doc()));
+    EXPECT_TRUE(driver->messages().isEmpty());
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
 }
