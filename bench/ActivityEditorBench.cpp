@@ -56,6 +56,11 @@ void prepare(frmEditActivity& dialog, Fixture& f) {
 
 void BM_ActivityEditorOpen(benchmark::State& state) {
     Fixture& f = fixtureFor(int(state.range(0)));
+    {
+        frmEditActivity warmUp;  // the first dialog of the process pays for fonts and pictures
+        prepare(warmUp, f);
+        warmUp.Load();
+    }
     double total = 0;
     for (auto _ : state) {
         timedIteration(state, total, [&] {

@@ -348,3 +348,42 @@ TEST_F(ActivityEditor, PreStatesShowTheirConditionsAndOpenTheScriptReadOnly) {
     });
     EXPECT_EQ(doc.GetDocumentAsXML(), before);
 }
+
+TEST_F(ActivityEditor, StoredOddsAreShownSoundlyAndTheInboxMacroGoesIntoTheInstanceDescription) {
+    ProcessActivity a = activity(5);
+    a.SetDueTime(2);
+    WorkDays stored = a.GetWorkDays();
+    for (const qint32 day : {8, 2}) {  // 8 is no day of the week
+        WorkDay d;
+        d.SetDay(day);
+        d.SetStartTime(ActivityRules::storedTime(QStringLiteral("07:30")));
+        d.SetEndTime(ActivityRules::storedTime(QStringLiteral("12:00")));
+        stored.Add(d);
+    }
+    a.GetSimulation().SetQueue(0);
+
+    const ActivityEditResult result = edit(5, [&](QDialog& d) {
+        platform::DataTable* days = table(d, "dtWorkDays");
+        EXPECT_EQ(days->text(0, 3), QStringLiteral("07:30")) << "Monday shows its own times, not the odd day's";
+        EXPECT_EQ(days->text(0, 4), QStringLiteral("12:00"));
+        EXPECT_EQ(days->text(6, 1), QString());
+        EXPECT_TRUE(control<SSOption>(d, "optQueue0")->isChecked());
+        // The macro of the chosen attribute replaces the selected text of the instance description.
+        auto* box = control<platform::RichTextBox>(d, "rtfDescriptionInstances");
+        retype(box, QStringLiteral("Total: X"));
+        box->select(7, 1);
+        platform::DataTable* list = table(d, "dtAttributesInstances");
+        list->setCurrentCell(list->search(0, QStringLiteral("Amount")), 0);
+        click(d, "cmdAddMacroAttribute");
+        EXPECT_EQ(box->text(), QStringLiteral("Total:  DidaDezor(\"Amount\") "));
+        click(d, "cmdOk");
+    });
+    ASSERT_TRUE(result.accepted);
+    const ProcessActivity after = activity(5);
+    const QList<WorkDay> days = after.GetWorkDayList();
+    ASSERT_EQ(days.size(), 1);
+    EXPECT_EQ(days[0].GetDay(), 2);
+    EXPECT_EQ(after.GetSimulation().GetQueue(), 1);
+    EXPECT_EQ(MultiLanguageText::text(after.GetInstanceDescription().raw(), QStringLiteral("English")),
+              QStringLiteral("Total:  DidaDezor(\"Amount\") "));
+}
