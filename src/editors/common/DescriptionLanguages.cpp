@@ -27,9 +27,31 @@ QString DescriptionLanguages::trace(const char* procedure) const {
     return form_ + QLatin1Char('.') + QLatin1String(procedure);
 }
 
-DescribedObject& DescriptionLanguages::item() {
-    if (!item_) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("No item to describe"));
-    return *item_;
+XmlNode DescriptionLanguages::textHolder() {
+    if (item_) return item_->GetDescriptionNode();
+    if (!holder_) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("No item to describe"));
+    if (!holder_.child(LanguagesTag)) holder_.appendElement(LanguagesTag);
+    return holder_;
+}
+
+QString DescriptionLanguages::textIn(const QString& languageId) {
+    if (item_) return item_->GetDescription(languageId);
+    return MultiLanguageText::text(textHolder().raw(), languageId);
+}
+
+void DescriptionLanguages::storeText(const QString& languageId, const QString& value) {
+    if (item_) return item_->SetDescription(languageId, value);
+    MultiLanguageText::setText(textHolder(), languageId, value);
+}
+
+void DescriptionLanguages::clearDefaults() {
+    if (item_) return item_->ClearDefaultLanguage();
+    MultiLanguageText::clearDefault(textHolder());
+}
+
+void DescriptionLanguages::markDefault(const QString& languageId) {
+    if (item_) return item_->SetDefaultLanguage(languageId);
+    MultiLanguageText::setDefault(textHolder(), languageId);
 }
 
 QList<XmlNode> DescriptionLanguages::documentLanguages() const {
@@ -64,7 +86,7 @@ void DescriptionLanguages::FillLanguages() {
 }
 
 void DescriptionLanguages::addMissingLanguages() {
-    XmlNode holder = item().GetDescriptionNode();
+    XmlNode holder = textHolder();
     XmlNode list = holder.child(LanguagesTag);
     if (!list) list = holder.appendElement(LanguagesTag);
     cCustomize settings;
@@ -90,38 +112,36 @@ void DescriptionLanguages::MergeLanguages() {
     const QString procedure = trace("MergeLanguages");
     traced(procedure.toLatin1().constData(), [&] {
         box_.setText(QString());
-        DescribedObject& described = item();
-
         // A default the document no longer has is dropped; an entry without an id keeps its mark.
-        const QString stale = MultiLanguageText::defaultLanguage(described.GetDescriptionNode().raw());
-        if (!stale.isEmpty() && !documentHas(stale)) described.ClearDefaultLanguage();
+        const QString stale = MultiLanguageText::defaultLanguage(textHolder().raw());
+        if (!stale.isEmpty() && !documentHas(stale)) clearDefaults();
 
         addMissingLanguages();
 
         const QString documentLanguage = documentDefault();
         QString shown = documentLanguage;
         bool itemHasDefault = false;
-        for (const XmlNode& l : described.GetDescriptionNode().child(LanguagesTag).children(LanguageTag))
+        for (const XmlNode& l : textHolder().child(LanguagesTag).children(LanguageTag))
             if (isDefault(l)) {
                 itemHasDefault = true;
                 break;
             }
         if (itemHasDefault) {
-            const QString own = MultiLanguageText::defaultLanguage(described.GetDescriptionNode().raw());
+            const QString own = MultiLanguageText::defaultLanguage(textHolder().raw());
             for (int i = 0; i < combo_->listCount(); ++i)
                 if (combo_->list(i) == own) {
                     shown = own;
                     break;
                 }
         } else if (!documentLanguage.isEmpty()) {
-            described.SetDefaultLanguage(documentLanguage);
+            markDefault(documentLanguage);
         }
 
         for (int i = 0; i < combo_->listCount(); ++i) {
             if (combo_->list(i) != shown) continue;
             combo_->setItemPicture(i, flagPicture());
             combo_->setListIndex(i);
-            box_.setText(described.GetDescription(shown));
+            box_.setText(textIn(shown));
         }
         descriptionLanguage_ = combo_->text();
     });
@@ -131,7 +151,7 @@ void DescriptionLanguages::SaveDescriptionData() {
     const QString procedure = trace("SaveDescriptionData");
     traced(procedure.toLatin1().constData(), [&] {
         if (descriptionLanguage_.isEmpty()) return;
-        item().SetDescription(descriptionLanguage_, box_.text());
+        storeText(descriptionLanguage_, box_.text());
     });
 }
 
@@ -146,7 +166,7 @@ void DescriptionLanguages::cmbDescriptionLanguages_Change() {
     runStep(handler, [&] { descriptionLanguage_ = combo_->text(); });
     runStep(handler, [&] {
         box_.setText(QString());
-        box_.setText(item().GetDescription(descriptionLanguage_));
+        box_.setText(textIn(descriptionLanguage_));
     });
 }
 
@@ -157,8 +177,8 @@ void DescriptionLanguages::cmdSetAsDefault_Click() {
     QString language;
     runStep(handler, [&] { language = combo_->text(); });
     runStep(handler, [&] {
-        item().ClearDefaultLanguage();
-        item().SetDefaultLanguage(language);
+        clearDefaults();
+        markDefault(language);
     });
     runStep(handler, [&] {
         for (int i = 0; i < combo_->listCount(); ++i) combo_->setItemPicture(i, QString());

@@ -52,6 +52,9 @@ public:
     // The document's languages (a copy of its Languages element) and the working copy.
     void setLanguages(const XmlNode& languages) { languages_ = languages; }
     void setItem(const DescribedObject& item) { item_.emplace(item); }
+    // Or the texts straight in an element whose child `Languages` holds the entries (a diagram
+    // entity's texts, an activity's instance description).
+    void setHolder(const XmlNode& holder) { holder_ = holder; }
 
     // The language the box shows and stores into; empty until the merge chose one.
     QString DescriptionLanguage() const { return descriptionLanguage_; }
@@ -71,7 +74,12 @@ private:
     bool documentHas(const QString& languageId) const;
     void addMissingLanguages();
     void runStep(const QString& handler, const std::function<void()>& statement);
-    DescribedObject& item();
+    // The element whose `Languages` the routine edits, and the four edits it makes there.
+    XmlNode textHolder();
+    QString textIn(const QString& languageId);
+    void storeText(const QString& languageId, const QString& value);
+    void clearDefaults();
+    void markDefault(const QString& languageId);
 
     QString form_;
     platform::ComboBox* combo_;
@@ -81,5 +89,6 @@ private:
     Reporter report_;
     XmlNode languages_;
     std::optional<DescribedObject> item_;
+    XmlNode holder_;
     QString descriptionLanguage_;
 };

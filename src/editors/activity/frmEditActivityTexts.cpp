@@ -1,0 +1,297 @@
+// The activity dialog's interface texts and skin colours.
+#include "editors/activity/ActivityRules.h"
+#include "editors/activity/frmEditActivity.h"
+
+#include "core/TextLoader.h"
+#include "platform/ControlColors.h"
+
+#include <QGroupBox>
+
+namespace {
+void setCaption(QWidget* w, const QString& text) {
+    if (auto* p = qobject_cast<SSPanel*>(w)) return p->setCaption(text);
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->setText(text);
+    if (auto* f = qobject_cast<QGroupBox*>(w)) return f->setTitle(text);
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->setText(text);
+}
+}  // namespace
+
+void frmEditActivity::ChangeLanguage(const QString& kind) {
+    std::optional<TextLoader> texts;
+    logStep(QStringLiteral("ChangeLanguage"), [&] { texts.emplace(); });
+    const bool open = texts && texts->isOpen();
+    const QString section = objectName();
+    auto text = [&](const QString& key) { return texts->get(section, key); };
+
+    // The priority entries and the inbox views are there in every case: OK reads them.
+    for (const ActivityRules::PriorityEntry& e : ActivityRules::PriorityEntries) {
+        QString caption = QString::fromLatin1(e.builtIn);
+        if (open) quietStep([&] { caption = text(QString::fromLatin1(e.key)); });
+        cmbPrioridad->addItem(caption, e.value);
+    }
+    cmbPrioridad->setListIndex(2);
+    AddListCmbMostrarDescription = QStringLiteral("Description");
+    AddListCmbMostrarColumns = QStringLiteral("Columns");
+    if (!open) return;
+
+    const char* captionKey = kind == QLatin1String("I")   ? "CaptionInitialActivity"
+                             : kind == QLatin1String("N") ? "CaptionActivity"
+                             : kind == QLatin1String("R") ? "CaptionExternalProcess"
+                                                          : nullptr;
+    if (captionKey) quietStep([&] { setWindowTitle(text(QString::fromLatin1(captionKey))); });
+
+    const QList<QWidget*> captioned = {cmdOk,
+                                       cmdCancel,
+                                       lblId,
+                                       lblLanguage,
+                                       lblDescription,
+                                       lblExecutionType,
+                                       optExecution[0],
+                                       optExecution[1],
+                                       lblPrioridad,
+                                       lblMostrar,
+                                       lblMostrarOpciones,
+                                       chkOrigen,
+                                       chkInicio,
+                                       chkVencimiento,
+                                       chkNrodeInstancia,
+                                       chkMonoInstancia,
+                                       fraColumnas,
+                                       lblLanguagesDescription,
+                                       lblAttibutesDescription,
+                                       lblAttributesSelectedDescription,
+                                       fraDescripcion,
+                                       lblLanguageInstances,
+                                       lblInstanceDescription,
+                                       lblInstanceAttributes,
+                                       lblLanguagePreStates,
+                                       lblPreStates,
+                                       lblLanguageAttributes,
+                                       lblAttributes,
+                                       lblAttributesSelected,
+                                       lblTime,
+                                       lblUnitDueTime,
+                                       lblWorkDays,
+                                       fraPriority,
+                                       fraErrorLevel,
+                                       fraQueue,
+                                       optQueue[0],
+                                       optQueue[1],
+                                       optQueue[2],
+                                       fraSchedule,
+                                       fraGenerationMethod,
+                                       fraStartUp,
+                                       lblDurationStartUp,
+                                       lblCostStartUp,
+                                       fraProcessing,
+                                       lblDurationProcessing,
+                                       lblUnitProcessing,
+                                       lblCostProcessing,
+                                       fraOthers,
+                                       lblDurationOthers,
+                                       lblCostOthers,
+                                       lblCostOfMaterials,
+                                       lblResources,
+                                       lblQuantity,
+                                       lblParticipation,
+                                       cmdAssignParticipation,
+                                       chkTimeEnabled,
+                                       fraTimeAnalisis,
+                                       lblEstimatedTime,
+                                       fraControlValuesTime,
+                                       lblTimeNormalValue,
+                                       lblTimeWarningValue,
+                                       lblTimeDangerValue,
+                                       chkInstancesEnabled,
+                                       fraInstancesAnalisis,
+                                       lblEstimatedInstances,
+                                       fraControlValuesInstances,
+                                       lblInstancesNormalValue,
+                                       lblInstancesWarningValue,
+                                       lblInstancesDangerValue};
+    for (QWidget* w : captioned) quietStep([&] { setCaption(w, text(w->objectName())); });
+    for (SSCommand* b :
+         {cmdSetAsDefault, cmdSetAsDefaultInstances, cmdNewCondition, cmdEditCondition, cmdDeleteCondition,
+          cmdNewDispatcher, cmdEditDispatcher, cmdDeleteDispatcher, cmdNewExtProp, cmdEditExtProp, cmdDeleteExtProp})
+        quietStep([&] { b->setToolTip(text(b->objectName())); });
+
+    QString* messages[] = {&MsgMustHaveOneWorkDay,
+                           &MsgStartWorkTime,
+                           &MsgEndWorkTime,
+                           &MsgStartLowerEndWorkTime,
+                           &MsgConfirmDeleteCondition,
+                           &MsgConfirmDeleteDispatcher,
+                           &MsgErrorNotExistEditorDispatcher,
+                           &MsgConfirmDeleteExtProp,
+                           &MsgErrorNotExistEditorExtProp,
+                           &MsgErrorLaunchExtProp,
+                           &MsgErrorLaunchDispatcher,
+                           &AddListCmbMostrarDescription,
+                           &AddListCmbMostrarColumns};
+    const char* keys[] = {"MsgMustHaveOneWorkDay",
+                          "MsgStartWorkTime",
+                          "MsgEndWorkTime",
+                          "MsgStartLowerEndWorkTime",
+                          "MsgConfirmDeleteCondition",
+                          "MsgConfirmDeleteDispatcher",
+                          "MsgErrorNotExistEditorDispatcher",
+                          "MsgConfirmDeleteExtProp",
+                          "MsgErrorNotExistEditorExtProp",
+                          "MsgErrorLaunchExtProp",
+                          "MsgErrorLaunchDispatcher",
+                          "AddListCmbMostrarDescription",
+                          "AddListCmbMostrarColumns"};
+    for (int i = 0; i < 13; ++i) quietStep([&] { *messages[i] = text(QString::fromLatin1(keys[i])); });
+
+    for (platform::DataTable* g : mNamedGrids)
+        for (int c = 0; c < g->columnCount(); ++c)
+            quietStep(
+                [&] { g->setHeading(c, text(g->objectName() + QStringLiteral("Heading") + QString::number(c))); });
+    const QString group0 = text(dtDetails->objectName() + QStringLiteral("Group0"));
+    const QString group1 = text(dtDetails->objectName() + QStringLiteral("Group1"));
+    for (int c = 0; c < 5; ++c)
+        quietStep([&] {
+            dtDetails->setHeading(c, text(dtDetails->objectName() + QStringLiteral("Heading") + QString::number(c)));
+            dtDetails->setColumnGroup(c, c < 2 ? group0 : group1);
+        });
+    for (platform::TabControl* tabs : {ssTabProperties, ssTabSimulation})
+        for (int i = 1; i <= tabs->count(); ++i)
+            quietStep([&] {
+                platform::Tab& tab = tabs->tab(i);
+                tab.setCaption(text(tabs->objectName() + QStringLiteral("Tab") + tab.key()));
+            });
+}
+
+ColorScheme frmEditActivity::colorScheme() {
+    QList<ColorScheme::Writer> gridFore;
+    QList<ColorScheme::Writer> gridBack;
+    for (platform::DataTable* g :
+         {dtAttributesInstances, dtAttributes, dtAttributesSelected, dtPreStates, dtExtendedProperties, dtWorkDays,
+          dtAttributesDescription, dtAttributesSelectedDescription}) {
+        gridFore.append([g](int bgr) { g->colors().setColor(platform::DataTableColors::Fore, bgr); });
+        gridBack.append([g](int bgr) { g->colors().setColor(platform::DataTableColors::Back, bgr); });
+    }
+    gridBack.append([this](int bgr) { dtDetails->colors().setColor(platform::DataTableColors::Back, bgr); });
+    gridBack.append([this](int bgr) {
+        const QColor c = QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+        dtWorkDays->setColumnBackColor(1, c);
+        dtWorkDays->setColumnHeadingColor(1, c);
+    });
+    // Controls painted in both the text and the panel pass.
+    const QList<QWidget*> painted = {optExecution[0],
+                                     optExecution[1],
+                                     optQueue[0],
+                                     optQueue[1],
+                                     optQueue[2],
+                                     ssTabProperties,
+                                     ssTabSimulation,
+                                     cmdSetAsDefault,
+                                     cmdSetAsDefaultInstances,
+                                     cmdAddMacroAttribute,
+                                     cmdAdd,
+                                     cmdAddAll,
+                                     cmdRemove,
+                                     cmdRemoveAll,
+                                     cmdExecutionSchedule,
+                                     cmdGenerationMethod,
+                                     cmdDurationMethod,
+                                     cmdAssignParticipation,
+                                     cmdAddDescription,
+                                     cmdAddAllDescription,
+                                     cmdRemoveDescription,
+                                     cmdRemoveAllDescription,
+                                     lblId,
+                                     lblDescription,
+                                     lblExecutionType,
+                                     lblLanguage,
+                                     lblLanguageInstances,
+                                     lblLanguageAttributes,
+                                     lblLanguagePreStates,
+                                     lblInstanceDescription,
+                                     lblInstanceAttributes,
+                                     lblAttributes,
+                                     lblAttributesSelected,
+                                     lblPreStates,
+                                     lblTime,
+                                     lblUnitDueTime,
+                                     lblWorkDays,
+                                     lblAttibutesDescription,
+                                     lblAttributesSelectedDescription,
+                                     lblLanguagesDescription,
+                                     fraPriority,
+                                     fraErrorLevel,
+                                     fraQueue,
+                                     fraSchedule,
+                                     fraGenerationMethod,
+                                     fraStartUp,
+                                     fraProcessing,
+                                     fraOthers,
+                                     fraUse,
+                                     fraTimeAnalisis,
+                                     fraControlValuesTime,
+                                     fraInstancesAnalisis,
+                                     fraControlValuesInstances,
+                                     fraPrincipal,
+                                     fraColumnas,
+                                     fraDescripcion,
+                                     lblPrioridad,
+                                     lblErrorLevel,
+                                     lblDurationStartUp,
+                                     lblCostStartUp,
+                                     lblDurationProcessing,
+                                     lblUnitProcessing,
+                                     lblCostProcessing,
+                                     lblDurationOthers,
+                                     lblCostOthers,
+                                     lblCostOfMaterials,
+                                     lblResources,
+                                     lblQuantity,
+                                     lblParticipation,
+                                     lblPorcentaje,
+                                     lblEstimatedTime,
+                                     lblTimeNormalValue,
+                                     lblTimeWarningValue,
+                                     lblTimeDangerValue,
+                                     lblEstimatedInstances,
+                                     lblInstancesNormalValue,
+                                     lblInstancesWarningValue,
+                                     lblInstancesDangerValue,
+                                     lblMostrar,
+                                     lblMostrarOpciones,
+                                     chkTimeEnabled,
+                                     chkTimeNormalPercentage,
+                                     chkTimeWarningPercentage,
+                                     chkTimeDangerPercentage,
+                                     chkInstancesEnabled,
+                                     chkInstancesNormalType,
+                                     chkInstancesWarningType,
+                                     chkInstancesDangerType,
+                                     chkInicio,
+                                     chkMonoInstancia,
+                                     chkNrodeInstancia,
+                                     chkOrigen,
+                                     chkVencimiento};
+    // Toolbar buttons and panels take only the panel colour.
+    const QList<QWidget*> backOnly = {cmdNewCondition,   cmdEditCondition,    cmdDeleteCondition,     cmdNewDispatcher,
+                                      cmdEditDispatcher, cmdDeleteDispatcher, cmdNewExtProp,          cmdEditExtProp,
+                                      cmdDeleteExtProp,  panelToolBar,        panelExtendedProperties};
+    QList<ColorScheme::Writer> fore;
+    QList<ColorScheme::Writer> back;
+    for (QWidget* w : painted + QList<QWidget*>{cmdOk, cmdCancel})
+        fore.append([w](int bgr) { SetControlForeColor(*w, bgr); });
+    for (QWidget* w : painted + backOnly + QList<QWidget*>{cmdOk, cmdCancel})
+        back.append([w](int bgr) { SetControlBackColor(*w, bgr); });
+
+    ColorScheme scheme;
+    scheme.group(&SkinColors::GetTextColor, fore)
+        .group(&SkinColors::GetTextColor, gridFore)
+        .backColor(&SkinColors::GetFormBackColor, {this})
+        .group(&SkinColors::GetPanelBackColor, back)
+        .group(&SkinColors::GetPanelBackColor, gridBack)
+        .backColor(&SkinColors::GetButtonBackColor, {cmdOk, cmdCancel});
+    return scheme;
+}
+
+void frmEditActivity::ChangeSettings() {
+    colorScheme().applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
+}
