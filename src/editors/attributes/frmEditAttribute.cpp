@@ -705,12 +705,7 @@ void frmEditAttribute::FillExtendedProperties() {
         dtExtendedProperties->setRedraw(false);
         const auto redraw = qScopeGuard([&] { dtExtendedProperties->setRedraw(true); });
         for (const ExtPropValue& value : list) {
-            const int row = dtExtendedProperties->addRow();
-            dtExtendedProperties->setValue(row, ColType, value.GetType());
-            dtExtendedProperties->setPicture(row, ColType, QStringLiteral("ExtendedProperty"),
-                                             platform::PicturePlacement::BesideValue);
-            dtExtendedProperties->setValue(row, ColInterface, value.GetInterfaceType());
-            dtExtendedProperties->setValue(row, ColDescription, value.GetDescription());
+            const int row = addExtPropRow(value.GetType(), value.GetInterfaceType(), value.GetDescription());
             if (const XmlNode data = value.GetDataNode(); !data.isNull())
                 dtExtendedProperties->setNode(row, ColData, data.cloneNode(true));
         }
@@ -727,6 +722,28 @@ XmlNode frmEditAttribute::MakeAttributesForExtProp() const {
     });
 }
 
+int frmEditAttribute::addExtPropRow(const QString& type, const QString& interfaceType, const QString& description) {
+    const int row = dtExtendedProperties->addRow();
+    dtExtendedProperties->setValue(row, ColType, type);
+    dtExtendedProperties->setPicture(row, ColType, QStringLiteral("ExtendedProperty"),
+                                     platform::PicturePlacement::BesideValue);
+    dtExtendedProperties->setValue(row, ColInterface, interfaceType);
+    dtExtendedProperties->setValue(row, ColDescription, description);
+    return row;
+}
+
+// The plug-in editor with the process's attribute ids and the content languages; true when the
+// user accepted there.
+bool frmEditAttribute::runPlugIn(AttributeExtPropEditors::Edit& edit) {
+    edit.attributesList = MakeAttributesForExtProp();
+    edit.languages = oLanguages.cloneNode(true);
+    if (!extPropEditors.run(this, edit)) {
+        ui().message({MsgErrorLaunchExtProp, windowTitle(), MsgIcon::Critical, MsgButtons::Ok});
+        return false;
+    }
+    return edit.accepted;
+}
+
 void frmEditAttribute::NewExtendedProperty() {
     runStep(QStringLiteral("NewExtendedProperty"), [&] {
         traced("frmEditAttribute.NewExtendedProperty", [&] {
@@ -738,13 +755,7 @@ void frmEditAttribute::NewExtendedProperty() {
             edit.entry = entry;
             edit.adding = true;
             edit.description = entry.description;
-            edit.attributesList = MakeAttributesForExtProp();
-            edit.languages = oLanguages.cloneNode(true);
-            if (!extPropEditors.run(this, edit)) {
-                ui().message({MsgErrorLaunchExtProp, windowTitle(), MsgIcon::Critical, MsgButtons::Ok});
-                return;
-            }
-            if (!edit.accepted) return;
+            if (!runPlugIn(edit)) return;
             ExtPropValue value;
             value.InitNew();
             value.SetDescription(edit.resultDescription);
@@ -753,13 +764,7 @@ void frmEditAttribute::NewExtendedProperty() {
             if (!edit.resultData.isNull()) value.SetDataNode(edit.resultData.cloneNode(true));
             ExtPropValues values = oAttribute.GetExtPropValues();
             if (!values.Add(value)) return;  // the grid shows only what the attribute holds
-            const int row = dtExtendedProperties->addRow();
-            dtExtendedProperties->setValue(row, ColType, entry.type);
-            dtExtendedProperties->setPicture(row, ColType, QStringLiteral("ExtendedProperty"),
-                                             platform::PicturePlacement::BesideValue);
-            dtExtendedProperties->setValue(row, ColInterface, entry.interfaceType);
-            dtExtendedProperties->setValue(row, ColDescription, edit.resultDescription);
-            dtExtendedProperties->setButtonText(row, ColDescription, QStringLiteral("..."));
+            addExtPropRow(entry.type, entry.interfaceType, edit.resultDescription);
         });
     });
 }
@@ -793,13 +798,7 @@ void frmEditAttribute::EditExtendedProperty() {
             edit.adding = false;
             edit.description = value.GetDescription();
             edit.definition = value.GetNode().cloneNode(true);
-            edit.attributesList = MakeAttributesForExtProp();
-            edit.languages = oLanguages.cloneNode(true);
-            if (!extPropEditors.run(this, edit)) {
-                ui().message({MsgErrorLaunchExtProp, windowTitle(), MsgIcon::Critical, MsgButtons::Ok});
-                return;
-            }
-            if (!edit.accepted) return;
+            if (!runPlugIn(edit)) return;
             value.SetDescription(edit.resultDescription);
             if (!edit.resultData.isNull()) value.SetDataNode(edit.resultData.cloneNode(true));
             dtExtendedProperties->setValue(row, ColDescription, edit.resultDescription);

@@ -125,6 +125,8 @@ private:
     void EditExtendedProperty();
     void DeleteExtendedProperty();
     XmlNode MakeAttributesForExtProp() const;
+    int addExtPropRow(const QString& type, const QString& interfaceType, const QString& description);
+    bool runPlugIn(AttributeExtPropEditors::Edit& edit);
     void dtExtendedProperties_KeyDown(int* keyCode);
 
     void runStep(const QString& handler, const std::function<void()>& statement);
