@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTest>
 
@@ -352,4 +353,65 @@ TEST_F(AttributeRoad, CancellingTheFiltersKeepsTheMenuItemAsItWas) {
     });
     tool(doc, "ID_Filters");
     EXPECT_EQ(doc.Definition().xml(), before);
+}
+
+// An attached file: kept whole under its base name, refused without a content type; opened only
+// after a question and never when it would run code; "Ok & New" opens the next new attribute.
+TEST_F(AttributeRoad, AnAttachedFileIsKeptWholeAndOpenedOnlyWhenSafe) {
+    cDocument& doc = open(true);
+    const QByteArray bytes("order form\r\n\x01\x02 bytes");
+    const QString form = writeFile(QStringLiteral("in/Order form.txt"), bytes);
+    const QString script = writeFile(QStringLiteral("in/setup.sh"), QByteArray("echo no"));
+    driver->answerModal([&](QDialog& d) {
+        QTest::keyClicks(control<MaskEdit>(d, "txtAtrId"), QStringLiteral("Form"));
+        driver->answerOpenFile(form);
+        click(d, "cmdOpenFile");
+        EXPECT_EQ(control<QLineEdit>(d, "txtFileName")->text(), QStringLiteral("Order form.txt"));
+        EXPECT_FALSE(control<SSCommand>(d, "cmdOpenFile")->isEnabled());
+        driver->answerMessage(MsgResult::Ok);
+        click(d, "cmdOk");
+        EXPECT_EQ(driver->messages().back().message.text,
+                  QStringLiteral("Choose the content type of the attached file."));
+        EXPECT_TRUE(d.isVisible());
+        control<platform::ComboBox>(d, "cmbContentType")->setListIndex(0);
+        // Opening asks first and writes the file into a folder of its own.
+        driver->answerMessage(MsgResult::Yes);
+        click(d, "cmdRunFileName");
+        ASSERT_EQ(driver->openedDocuments.size(), 1);
+        const QString opened = driver->openedDocuments.first();
+        EXPECT_TRUE(opened.endsWith(QStringLiteral("/Order form.txt"))) << opened.toStdString();
+        EXPECT_NE(QFileInfo(opened).absolutePath(), QFileInfo(form).absolutePath());
+        QFile written(opened);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), bytes);
+        driver->answerModal([&](QDialog& next) {
+            EXPECT_TRUE(control<MaskEdit>(next, "txtAtrId")->isEnabled());
+            EXPECT_EQ(control<MaskEdit>(next, "txtAtrId")->text(), QString());
+            QTest::keyClicks(control<MaskEdit>(next, "txtAtrId"), QStringLiteral("Setup"));
+            driver->answerOpenFile(script);
+            click(next, "cmdOpenFile");
+            control<platform::ComboBox>(next, "cmbContentType")->setListIndex(0);
+            driver->answerMessage(MsgResult::Ok);
+            click(next, "cmdRunFileName");  // a script is never opened from here
+            EXPECT_EQ(driver->messages().back().message.text,
+                      QStringLiteral("The attached file 'setup.sh' is a program or a script: it is not opened from "
+                                     "here."));
+            EXPECT_EQ(driver->openedDocuments.size(), 1);
+            click(next, "cmdDeleteFileName");
+            EXPECT_TRUE(control<SSCommand>(next, "cmdOpenFile")->isEnabled());
+            click(next, "cmdOk");
+        });
+        click(d, "cmdOkNew");
+    });
+    tool(doc, "ID_NewAttribute");
+    const ProcessAttribute attached = stored(doc, QStringLiteral("Form"));
+    ASSERT_FALSE(attached.isNull());
+    EXPECT_EQ(attached.GetExtendedValue(), bytes);
+    EXPECT_EQ(attached.GetFileName(), QStringLiteral("Order form.txt"));
+    EXPECT_EQ(attached.GetContentType(), cCustomize().GetMimeTypes().first());
+    const ProcessAttribute setup = stored(doc, QStringLiteral("Setup"));
+    ASSERT_FALSE(setup.isNull());
+    EXPECT_FALSE(setup.HasExtendedValue());
+    EXPECT_EQ(setup.GetFileName(), QString());
+    EXPECT_GE(attributeRow(doc, QStringLiteral("Setup")), 0);
 }
