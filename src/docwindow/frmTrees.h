@@ -6,7 +6,9 @@
 //
 // The nets tree is built: one node per net keyed "K|" and the NetId, sub-nets under their
 // parent, the net on the diagram in bold; a double click, Enter or "Go" shows the chosen net.
-// The tools of the attributes and profiles are not built yet: they do nothing.
+// The attributes table opens the attribute editor (New, Edit) and deletes after a question; the
+// profiles are created, copied, renamed and deleted, and an activity item's filters are edited
+// in the filter editor. The other menu-item tools are not built yet: they do nothing.
 
 #include "editors/attributes/AttributeExtPropEditors.h"
 #include "panels/PanelForm.h"

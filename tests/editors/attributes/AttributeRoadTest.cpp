@@ -2,6 +2,7 @@
 // a real document window, its tools, the dialogs' own controls; then the document, saved and
 // read again.
 
+#include "SampleDocument.h"
 #include "TestSupport.h"
 
 #include "diagram/DocumentWindow.h"
@@ -90,23 +91,8 @@ protected:
     // The new-document template with the attribute "Amount" and the profile "Clerk", whose menu
     // holds one activity item ("0-1").
     QString sampleDocument() {
-        cCustomize settings;
-        const QString templates = settings.GetTemplatesFolder();
-        QFile netFile(templates + QStringLiteral("/Net/Net.xml"));
-        EXPECT_TRUE(netFile.open(QIODevice::ReadOnly));
-        QString net = QString::fromUtf8(netFile.readAll());
-        net = net.mid(net.indexOf(QLatin1String("<Net>")));
-        net.replace(QLatin1String("<NetId>0</NetId>"), QLatin1String("<NetId>1</NetId>"));
-        QString text = XmlTemplates().GetTemplateText(settings.GetDocumentTemplateName(), QString(), true);
-        text.replace(QLatin1String("<Nets/>"), QLatin1String("<Nets>") + net + QLatin1String("</Nets>"));
         XmlDocument dom;
-        EXPECT_TRUE(dom.loadText(text)) << dom.parseError().toStdString();
-        for (const char* path :
-             {"/BPDefinition/Properties/EntitiesPatternPath", "/BPDefinition/Properties/NetPatternPath",
-              "/BPDefinition/Properties/BehaviorPatternPath"}) {
-            XmlNode folder = dom.selectSingleNode(QLatin1String(path));
-            folder.writeValue(templates + QLatin1Char('/') + folder.text());
-        }
+        EXPECT_TRUE(dom.loadText(sampleDocumentText()));
         BusinessProcess process;
         process.LoadXml(dom.selectSingleNode(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess")));
         ProcessAttribute amount;
