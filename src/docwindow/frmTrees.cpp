@@ -3,6 +3,8 @@
 #include "base/UiServices.h"
 #include "core/General.h"
 #include "core/GeneralDialogs.h"
+#include "editors/attributes/frmEditAttribute.h"
+#include "editors/attributes/frmEditFilters.h"
 #include "platform/LanguageCatalog.h"
 #include "platform/XmlTemplates.h"
 #include "platform/cCustomize.h"
@@ -28,6 +30,8 @@ const QString ToolItemsLanguages = QStringLiteral("ID_ItemsLanguages");
 // Sub-nets deeper than this are not shown: a document cannot hold such a chain of nets
 // unless it is damaged, and the tree must not follow a loop of parents.
 constexpr int MaxNetDepth = 1000;
+// The attributes table takes no new attribute beyond this many rows.
+constexpr int MaxAttributes = 100;
 
 // A net's description as a tree label: one line, no surrounding blanks.
 QString netLabel(const XmlNode& net) {
@@ -766,13 +770,83 @@ void frmTrees::ChangeAttributeDescriptionLanguage() {
 }
 
 void frmTrees::EditAttribute() {
-    // The attribute dialog comes with its own work: until then nothing opens.
-    lChanged = true;
+    const auto changed = qScopeGuard([&] { lChanged = true; });
+    bool launchNew = false;
+    traced("frmTrees.EditAttribute", [&] {
+        const int row = dtAttributes->currentRow();
+        if (row < 0) return;
+        frmEditAttribute dialog;
+        dialog.OperationIsNew = false;
+        dialog.oLanguages = oLanguages.cloneNode(true);
+        dialog.oAttributes = oAttributes;
+        dialog.setAttributeId(dtAttributes->text(row, 0));
+        dialog.extPropEditors = attributeExtPropEditors;
+        ui().runModal(dialog);
+        if (dialog.Cancelado()) return;
+        launchNew = dialog.MustLaunchNew;
+        {
+            dtAttributes->setRedraw(false);
+            const auto redraw = qScopeGuard([&] { dtAttributes->setRedraw(true); });
+            const ProcessAttribute attribute = oAttributes.Item(dialog.AttributeId());
+            dtAttributes->setValue(row, 1, attribute.GetDescription(GetTextComboAttributeLanguages()));
+            ResizeColumnasAttributes();
+        }
+        const XmlNode attributes = oAttributes.GetXml(false);
+        raise([&] { Q_EMIT ActualizarAtributos(attributes); });
+    });
+    if (launchNew) NewAttribute();
 }
 
 void frmTrees::NewAttribute() {
-    // The attribute dialog comes with its own work: until then nothing opens.
-    lChanged = true;
+    const auto changed = qScopeGuard([&] { lChanged = true; });
+    traced("frmTrees.NewAttribute", [&] {
+        for (bool again = true; again;) {
+            again = false;
+            if (dtAttributes->rowCount() >= MaxAttributes) {
+                ui().message({MsgMaxAddAttributes, Caption(), MsgIcon::Exclamation, MsgButtons::Ok});
+                return;
+            }
+            frmEditAttribute dialog;
+            dialog.OperationIsNew = true;
+            dialog.oLanguages = oLanguages.cloneNode(true);
+            dialog.oAttributes = oAttributes;
+            dialog.extPropEditors = attributeExtPropEditors;
+            ui().runModal(dialog);
+            if (dialog.Cancelado()) return;
+            const ProcessAttribute attribute = oAttributes.Item(dialog.AttributeId());
+            {
+                dtAttributes->setRedraw(false);
+                const auto redraw = qScopeGuard([&] { dtAttributes->setRedraw(true); });
+                const int row = dtAttributes->addRow();
+                dtAttributes->setValue(row, 0, attribute.GetAtrId());
+                dtAttributes->setPicture(row, 0, QStringLiteral("ATR"), platform::PicturePlacement::BesideValue);
+                dtAttributes->setValue(row, 1, attribute.GetDescription(GetTextComboAttributeLanguages()));
+                ResizeColumnasAttributes();
+            }
+            const XmlNode attributes = oAttributes.GetXml(false);
+            raise([&] { Q_EMIT ActualizarAtributos(attributes); });
+            again = dialog.MustLaunchNew;
+        }
+    });
+}
+
+void frmTrees::EditFilters() {
+    traced("frmTrees.EditFilters", [&] {
+        if (!oActualProfile) return;
+        const platform::TreeNode node = TreeProfile->selectedNode();
+        if (!node.isValid() || !activityKind(node.tag())) return;
+        ProfileMenuItem item = oActualProfile->GetMenuItem(node.key());
+        if (item.isNull()) return;
+        frmEditFilters dialog;
+        // Read without writing: an item without filters keeps having none until OK.
+        dialog.oNodoFilters = item.GetFiltersXml(true).cloneNode(true);
+        dialog.oAttributes = oAttributes;
+        ui().runModal(dialog);
+        if (dialog.Cancelado()) return;
+        item.SetFiltersXml(dialog.oNodoFilters.cloneNode(true));
+        const XmlNode profiles = oProfiles.GetXml(false);
+        raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
+    });
 }
 
 void frmTrees::DeleteAttribute() {
@@ -884,6 +958,8 @@ void frmTrees::ssToolTrees_ToolClick(platform::Tool* tool) {
             DuplicateProfile();
         else if (id == QLatin1String("ID_Profile_Server"))
             AgregateProfile();
+        else if (id == QLatin1String("ID_Filters"))
+            EditFilters();
         // The menu-item tools come with the menu editing.
     } catch (const Failure& f) {
         General::ReportError(f, QStringLiteral("frmTrees.ssToolTrees_ToolClick"), Caption());

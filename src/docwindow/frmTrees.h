@@ -6,8 +6,11 @@
 //
 // The nets tree is built: one node per net keyed "K|" and the NetId, sub-nets under their
 // parent, the net on the diagram in bold; a double click, Enter or "Go" shows the chosen net.
-// The tools of the attributes and profiles are not built yet: they do nothing.
+// The attributes table opens the attribute editor (New, Edit) and deletes after a question; the
+// profiles are created, copied, renamed and deleted, and an activity item's filters are edited
+// in the filter editor. The other menu-item tools are not built yet: they do nothing.
 
+#include "editors/attributes/AttributeExtPropEditors.h"
 #include "panels/PanelForm.h"
 #include "platform/Xml.h"
 #include "platform/controls/ImageList.h"
@@ -35,6 +38,8 @@ public:
     ProcessAttributes oAttributes;
     XmlNode oLanguages;  // the document's content languages
     ProcessProfiles oProfiles;
+    // The extended-property catalogue and plug-in editors the attribute editor calls.
+    AttributeExtPropEditors attributeExtPropEditors;
 
     // ---- message texts, loaded by ChangeLanguage
     QString MsgDeleteAttribute, msgNotConnected, MsgRemoveActivity, MsgRemoveItem, MsgRemoveProfile,
@@ -134,6 +139,7 @@ private:
     void ChangeAttributeDescriptionLanguage();
     void EditAttribute();
     void NewAttribute();
+    void EditFilters();
     void DeleteAttribute();
     // True when the new-document template does not define the attribute.
     bool BorroAtributo(const QString& AtrId) const;
