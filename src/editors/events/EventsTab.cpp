@@ -52,6 +52,23 @@ qint32 wholeNumber(const QString& text) {
 }
 }  // namespace
 
+// The button rule runs again when a command ends, whichever way it ends.
+class EventsTab::ReapplyButtons {
+public:
+    explicit ReapplyButtons(EventsTab& tab) : tab_(tab) {}
+    ~ReapplyButtons() {
+        step([&] { tab_.EnabledButtonsEvents(); },
+             [&](const Failure& f) {
+                 General::ReportError(f, QStringLiteral("frmEditActivity.EnabledButtonsEvents"), {}, false);
+             });
+    }
+    ReapplyButtons(const ReapplyButtons&) = delete;
+    ReapplyButtons& operator=(const ReapplyButtons&) = delete;
+
+private:
+    EventsTab& tab_;
+};
+
 EventsTab::EventsTab(Host host, QWidget* parent) : QWidget(parent), host_(std::move(host)) {
     setObjectName(QStringLiteral("EventsTab"));
     ImgIconos = platform::ImageList::shipped(QStringLiteral("EventsTab"), QStringLiteral("ImgIconos"));
@@ -403,12 +420,7 @@ void EventsTab::EditCondition() {
 }
 
 void EventsTab::DeleteCondition() {
-    struct Buttons {
-        EventsTab* tab;
-        ~Buttons() {
-            quietStep([&] { tab->EnabledButtonsEvents(); });
-        }
-    } reapply{this};
+    const ReapplyButtons reapply(*this);
     traced("frmEditActivity.DeleteCondition", [&] {
         const int row = GetRowDetailsSelected();
         if (row < 0) return;
@@ -472,12 +484,7 @@ void EventsTab::NewDispatcher() {
         if (selector.Cancelado()) return;
         const cLauncherDispatcher entry = selector.GetSelectedDispatcher();
 
-        struct Buttons {
-            EventsTab* tab;
-            ~Buttons() {
-                quietStep([&] { tab->EnabledButtonsEvents(); });
-            }
-        } reapply{this};
+        const ReapplyButtons reapply(*this);
         const qint32 function = entry.GetFunction();
         if (!serverAllows(function)) return;
 
@@ -558,12 +565,7 @@ void EventsTab::EditDispatcher() {
 }
 
 void EventsTab::DeleteDispatcher() {
-    struct Buttons {
-        EventsTab* tab;
-        ~Buttons() {
-            quietStep([&] { tab->EnabledButtonsEvents(); });
-        }
-    } reapply{this};
+    const ReapplyButtons reapply(*this);
     traced("frmEditActivity.DeleteDispatcher", [&] {
         const int row = GetRowDetailsSelected();
         if (row < 0) return;

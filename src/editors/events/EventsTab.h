@@ -95,6 +95,7 @@ private:
     void setServerFields(FormEngineData& data, qint32 function) const;
     void gridCommand(int row, int col, int key);
 
+    class ReapplyButtons;
     Host host_;
     bool filling_ = false;
 };
