@@ -55,6 +55,7 @@ const QString FunctionsEditorExeName = QStringLiteral("FunctionsEditorExeName");
 const QString FunctionsEditorPath = QStringLiteral("FunctionsEditorPath");
 const QString PlugInDataPath = QStringLiteral("PlugInDataPath");
 const QString PlugInOption = QStringLiteral("PlugInOption");
+const QString PlugInTimeout = QStringLiteral("PlugInTimeout");
 const QString OfficeProgramPath = QStringLiteral("OfficeProgramPath");  // + index 0..5
 const QString CurrentSkin = QStringLiteral("CurrentSkin");
 }  // namespace Key
@@ -650,6 +651,12 @@ QString cCustomize::GetPlugInDataPath() const {
 }
 
 QString cCustomize::GetPlugInOption() const { return SettingsBackend::instance().value(Key::PlugInOption); }
+
+int cCustomize::GetPlugInTimeout() const {
+    bool ok = false;
+    const int seconds = SettingsBackend::instance().value(Key::PlugInTimeout).trimmed().toInt(&ok);
+    return ok && seconds > 0 ? seconds : 1800;
+}
 
 QString cCustomize::GetOfficeProgramPath(int index) const {
     return traced("cCustomize.GetOfficeProgramPath", [&] {

@@ -160,6 +160,9 @@ public:
     QString GetFunctionsEditorPath() const;
     QString GetPlugInDataPath() const;  // created when missing
     QString GetPlugInOption() const;
+    // How long a plug-in editor may keep its window open, in seconds (setting PlugInTimeout,
+    // default 1800); a value that is not a whole number from 1 up reads the default.
+    int GetPlugInTimeout() const;
     // Index 0 Word, 1 Excel, 2 Outlook, 3 Access, 4 PowerPoint, 5 FrontPage; others fail with 9.
     QString GetOfficeProgramPath(int index) const;
     void SetOfficeProgramPath(int index, const QString& path);
