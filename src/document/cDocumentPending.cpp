@@ -8,7 +8,6 @@
 
 void cDocument::DocSaveAsPattern() { PENDING("DocSaveAsPattern"); }
 bool cDocument::SaveGraphicsByWordDocumentation() { PENDING("SaveGraphicsByWordDocumentation"); }
-void cDocument::EditBPProperties() { PENDING("EditBPProperties"); }
 bool cDocument::VerificarExisteProfile(const QString& description, const QString& profileId) { PENDING("VerificarExisteProfile"); }
 void cDocument::AddRootItemFromActivity(const QString& description, const QString& profileId, qint32 actId, const QString& entityType) { PENDING("AddRootItemFromActivity"); }
 void cDocument::Buscar(const QString& pActId, qint32 pNetId) { PENDING("Buscar"); }

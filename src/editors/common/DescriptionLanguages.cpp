@@ -1,8 +1,10 @@
 #include "editors/common/DescriptionLanguages.h"
 
+#include "platform/ThreeD.h"
 #include "platform/XmlTemplates.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ComboBox.h"
+#include "platform/controls/RichTextBox.h"
 
 namespace {
 const QString LanguageTag = QStringLiteral("Language");
@@ -27,9 +29,9 @@ QString DescriptionLanguages::trace(const char* procedure) const {
     return form_ + QLatin1Char('.') + QLatin1String(procedure);
 }
 
-DescribedObject& DescriptionLanguages::item() {
-    if (!item_) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("No item to describe"));
-    return *item_;
+XmlNode DescriptionLanguages::holder() const {
+    if (holder_.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("No item to describe"));
+    return holder_;
 }
 
 QList<XmlNode> DescriptionLanguages::documentLanguages() const {
@@ -50,6 +52,12 @@ bool DescriptionLanguages::documentHas(const QString& languageId) const {
     return false;
 }
 
+void DescriptionLanguages::connectControls(QObject* context, SSCommand* setAsDefault, platform::RichTextBox* box) {
+    QObject::connect(combo_, &platform::ComboBox::change, context, [this] { cmbDescriptionLanguages_Change(); });
+    QObject::connect(setAsDefault, &SSCommand::Click, context, [this] { cmdSetAsDefault_Click(); });
+    QObject::connect(box, &platform::RichTextBox::change, context, [this] { rtfDescription_Change(); });
+}
+
 void DescriptionLanguages::FillLanguages() {
     const QString procedure = trace("FillLanguages");
     traced(procedure.toLatin1().constData(), [&] {
@@ -64,7 +72,7 @@ void DescriptionLanguages::FillLanguages() {
 }
 
 void DescriptionLanguages::addMissingLanguages() {
-    XmlNode holder = item().GetDescriptionNode();
+    XmlNode holder = this->holder();
     XmlNode list = holder.child(LanguagesTag);
     if (!list) list = holder.appendElement(LanguagesTag);
     cCustomize settings;
@@ -90,38 +98,38 @@ void DescriptionLanguages::MergeLanguages() {
     const QString procedure = trace("MergeLanguages");
     traced(procedure.toLatin1().constData(), [&] {
         box_.setText(QString());
-        DescribedObject& described = item();
+        const XmlNode described = holder();
 
         // A default the document no longer has is dropped; an entry without an id keeps its mark.
-        const QString stale = MultiLanguageText::defaultLanguage(described.GetDescriptionNode().raw());
-        if (!stale.isEmpty() && !documentHas(stale)) described.ClearDefaultLanguage();
+        const QString stale = MultiLanguageText::defaultLanguage(described.raw());
+        if (!stale.isEmpty() && !documentHas(stale)) MultiLanguageText::clearDefault(described);
 
         addMissingLanguages();
 
         const QString documentLanguage = documentDefault();
         QString shown = documentLanguage;
         bool itemHasDefault = false;
-        for (const XmlNode& l : described.GetDescriptionNode().child(LanguagesTag).children(LanguageTag))
+        for (const XmlNode& l : described.child(LanguagesTag).children(LanguageTag))
             if (isDefault(l)) {
                 itemHasDefault = true;
                 break;
             }
         if (itemHasDefault) {
-            const QString own = MultiLanguageText::defaultLanguage(described.GetDescriptionNode().raw());
+            const QString own = MultiLanguageText::defaultLanguage(described.raw());
             for (int i = 0; i < combo_->listCount(); ++i)
                 if (combo_->list(i) == own) {
                     shown = own;
                     break;
                 }
         } else if (!documentLanguage.isEmpty()) {
-            described.SetDefaultLanguage(documentLanguage);
+            MultiLanguageText::setDefault(described, documentLanguage);
         }
 
         for (int i = 0; i < combo_->listCount(); ++i) {
             if (combo_->list(i) != shown) continue;
             combo_->setItemPicture(i, flagPicture());
             combo_->setListIndex(i);
-            box_.setText(described.GetDescription(shown));
+            box_.setText(MultiLanguageText::text(described.raw(), shown));
         }
         descriptionLanguage_ = combo_->text();
     });
@@ -131,7 +139,7 @@ void DescriptionLanguages::SaveDescriptionData() {
     const QString procedure = trace("SaveDescriptionData");
     traced(procedure.toLatin1().constData(), [&] {
         if (descriptionLanguage_.isEmpty()) return;
-        item().SetDescription(descriptionLanguage_, box_.text());
+        MultiLanguageText::setText(holder(), descriptionLanguage_, box_.text());
     });
 }
 
@@ -146,7 +154,7 @@ void DescriptionLanguages::cmbDescriptionLanguages_Change() {
     runStep(handler, [&] { descriptionLanguage_ = combo_->text(); });
     runStep(handler, [&] {
         box_.setText(QString());
-        box_.setText(item().GetDescription(descriptionLanguage_));
+        box_.setText(MultiLanguageText::text(holder().raw(), descriptionLanguage_));
     });
 }
 
@@ -157,8 +165,8 @@ void DescriptionLanguages::cmdSetAsDefault_Click() {
     QString language;
     runStep(handler, [&] { language = combo_->text(); });
     runStep(handler, [&] {
-        item().ClearDefaultLanguage();
-        item().SetDefaultLanguage(language);
+        MultiLanguageText::clearDefault(holder());
+        MultiLanguageText::setDefault(holder(), language);
     });
     runStep(handler, [&] {
         for (int i = 0; i < combo_->listCount(); ++i) combo_->setItemPicture(i, QString());

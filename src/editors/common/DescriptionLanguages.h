@@ -24,9 +24,12 @@
 #include <functional>
 #include <optional>
 
+class QObject;
+class SSCommand;
 namespace platform {
 class ComboBox;
-}
+class RichTextBox;
+}  // namespace platform
 
 class DescriptionLanguages {
 public:
@@ -51,10 +54,15 @@ public:
 
     // The document's languages (a copy of its Languages element) and the working copy.
     void setLanguages(const XmlNode& languages) { languages_ = languages; }
-    void setItem(const DescribedObject& item) { item_.emplace(item); }
+    void setItem(DescribedObject item) { holder_ = item.GetDescriptionNode(); }
+    // The texts of a diagram entity live in the entity's element itself (its child Languages).
+    void setHolder(const XmlNode& holder) { holder_ = holder; }
 
     // The language the box shows and stores into; empty until the merge chose one.
     QString DescriptionLanguage() const { return descriptionLanguage_; }
+
+    // Puts the three handlers on the combo's change, the button's click and the box's change.
+    void connectControls(QObject* context, SSCommand* setAsDefault, platform::RichTextBox* box);
 
     void FillLanguages();
     void MergeLanguages();
@@ -71,7 +79,7 @@ private:
     bool documentHas(const QString& languageId) const;
     void addMissingLanguages();
     void runStep(const QString& handler, const std::function<void()>& statement);
-    DescribedObject& item();
+    XmlNode holder() const;
 
     QString form_;
     platform::ComboBox* combo_;
@@ -80,6 +88,6 @@ private:
     bool& updating_;
     Reporter report_;
     XmlNode languages_;
-    std::optional<DescribedObject> item_;
+    XmlNode holder_;  // the element whose child Languages holds the texts
     QString descriptionLanguage_;
 };
