@@ -427,8 +427,8 @@ void cDocument::AddFlow_DblClick() {
     if (mAssigning || !AddFlow) return;
     DiagramControl& diagram = *AddFlow;
     DiagramNode* node = diagram.SelectedNode();
-    // The editors of an entity and of the whole process come with their dialogs; until then a
-    // double-click elsewhere than on a subnet's way in or out does nothing.
+    // The process's own dialog comes with its editor; until then a double-click on the empty
+    // diagram does nothing.
     if (!node) return;
     const QString tag = node->Tag();
     if (tag == NetFormat::RefinedActivity) {
@@ -450,6 +450,13 @@ void cDocument::AddFlow_DblClick() {
         GoToParentNet();
         RaiseActualizarRedraw(false);
         startHistoryOnShownNet();
+        RaiseActualizarRedraw(true);
+    } else if (tag == NetFormat::State || tag == NetFormat::Subprocess) {
+        // The editor's OK is one change of the document: the history starts again from it.
+        // The other entities' editors join this branch when they are built.
+        EditBPProperties();
+        RaiseActualizarRedraw(false);
+        InicializarVector();
         RaiseActualizarRedraw(true);
     }
 }

@@ -6,7 +6,6 @@
 #define PENDING(name) throw Failure(FailureNo::InvalidArgument, QStringLiteral(name " is not available yet"))
 
 bool cDocument::SaveGraphicsByWordDocumentation() { PENDING("SaveGraphicsByWordDocumentation"); }
-void cDocument::EditBPProperties() { PENDING("EditBPProperties"); }
 bool cDocument::VerificarExisteProfile(const QString& description, const QString& profileId) { PENDING("VerificarExisteProfile"); }
 void cDocument::AddRootItemFromActivity(const QString& description, const QString& profileId, qint32 actId, const QString& entityType) { PENDING("AddRootItemFromActivity"); }
 void cDocument::ofrmDocument_GoToActivity(qint32 pNetId, qint32 entityId) { PENDING("ofrmDocument_GoToActivity"); }

@@ -2,6 +2,8 @@
 
 #include "platform/XmlTemplates.h"
 #include "platform/cCustomize.h"
+#include "platform/controls/RichTextBox.h"
+#include "platform/ThreeD.h"
 #include "platform/controls/ComboBox.h"
 
 namespace {
@@ -52,6 +54,12 @@ void DescriptionLanguages::clearDefaults() {
 void DescriptionLanguages::markDefault(const QString& languageId) {
     if (item_) return item_->SetDefaultLanguage(languageId);
     MultiLanguageText::setDefault(textHolder(), languageId);
+}
+
+void DescriptionLanguages::connectControls(QObject* context, SSCommand* setAsDefault, platform::RichTextBox* box) {
+    QObject::connect(combo_, &platform::ComboBox::change, context, [this] { cmbDescriptionLanguages_Change(); });
+    QObject::connect(setAsDefault, &SSCommand::Click, context, [this] { cmdSetAsDefault_Click(); });
+    QObject::connect(box, &platform::RichTextBox::change, context, [this] { rtfDescription_Change(); });
 }
 
 QList<XmlNode> DescriptionLanguages::documentLanguages() const {

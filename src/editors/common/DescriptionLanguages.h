@@ -24,9 +24,12 @@
 #include <functional>
 #include <optional>
 
+class QObject;
+class SSCommand;
 namespace platform {
 class ComboBox;
-}
+class RichTextBox;
+}  // namespace platform
 
 class DescriptionLanguages {
 public:
@@ -58,6 +61,9 @@ public:
 
     // The language the box shows and stores into; empty until the merge chose one.
     QString DescriptionLanguage() const { return descriptionLanguage_; }
+
+    // Puts the three handlers on the combo's change, the button's click and the box's change.
+    void connectControls(QObject* context, SSCommand* setAsDefault, platform::RichTextBox* box);
 
     void FillLanguages();
     void MergeLanguages();

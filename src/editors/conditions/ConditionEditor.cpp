@@ -3,6 +3,7 @@
 #include "base/UiServices.h"
 #include "core/General.h"
 #include "core/TextLoader.h"
+#include "editors/common/EditorLayout.h"
 #include "editors/conditions/ConditionScripts.h"
 #include "editors/conditions/ScriptBoxCommands.h"
 #include "editors/conditions/frmCodeScript.h"
@@ -10,10 +11,8 @@
 #include "platform/ControlColors.h"
 #include "platform/cCustomize.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
-#include <QVBoxLayout>
 
 namespace {}  // namespace
 
@@ -121,15 +120,7 @@ ConditionEditor::ConditionEditor(const QString& name, const QString& caption)
     dtAttributes->setHeading(1, QStringLiteral("Description"));
     mAttributeGrids = {dtAttributes};
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(0);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-    auto* layout = new QVBoxLayout(body());
-    layout->setContentsMargins(tw(60), tw(60), tw(60), tw(60));
-    layout->addWidget(ssTabProperties, 1);
-    layout->addLayout(buttons);
+    EditorLayout::layOut(body(), ssTabProperties, {cmdOk, cmdCancel});
     resize(tw(8085), tw(4470));
 
     // Both editors show the pictures shipped for the state condition editor.
@@ -145,10 +136,7 @@ ConditionEditor::ConditionEditor(const QString& name, const QString& caption)
                           Updating, [this](const Failure& f, const QString& h) { report(f, h, true); });
     mDescriptions->addMirror(cmbAttributesLanguages);
 
-    connect(cmbDescriptionLanguages, &platform::ComboBox::change, this,
-            [this] { mDescriptions->cmbDescriptionLanguages_Change(); });
-    connect(cmdSetAsDefault, &SSCommand::Click, this, [this] { mDescriptions->cmdSetAsDefault_Click(); });
-    connect(rtfDescription, &platform::RichTextBox::change, this, [this] { mDescriptions->rtfDescription_Change(); });
+    mDescriptions->connectControls(this, cmdSetAsDefault, rtfDescription);
 
     connect(cmdCut, &SSCommand::Click, this, [this] {
         runStep(QStringLiteral("cmdCut_Click"), [&] {

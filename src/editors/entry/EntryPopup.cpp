@@ -1,0 +1,36 @@
+#include "editors/entry/EntryPopup.h"
+
+#include "core/ColorScheme.h"
+
+EntryPopup::EntryPopup(const QString& name) : DialogForm(name, Frame::EdgeOnly) {
+    // The caption is never shown: it titles the error reports.
+    setWindowTitle(QStringLiteral("Time"));
+    resize(tw(1635), tw(405));
+}
+
+void EntryPopup::setBox(QWidget* box) {
+    box_ = box;
+    box_->setGeometry(3, 3, qMax(0, width() - 6), qMax(0, height() - 6));
+}
+
+void EntryPopup::ChangeSettings() {
+    ColorScheme scheme;
+    scheme.backColor(&SkinColors::GetFormBackColor, {this});
+    scheme.applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
+}
+
+void EntryPopup::Form_Load() {
+    traced((objectName() + QStringLiteral(".Form_Load")).toLatin1().constData(), [&] { ChangeSettings(); });
+}
+
+void EntryPopup::resizeEvent(QResizeEvent* e) {
+    DialogForm::resizeEvent(e);
+    if (!box_) return;
+    step([&] { box_->setGeometry(3, 3, qMax(0, width() - 6), qMax(0, height() - 6)); },
+         [&](const Failure& f) { report(f, QStringLiteral("Form_Resize"), false); });
+}
+
+void EntryPopup::finish(bool cancelled) {
+    mCancelled = cancelled;
+    hide();
+}

@@ -1,0 +1,19 @@
+#include "editors/entry/frmEntryNum.h"
+
+frmEntryNum::frmEntryNum() : EntryPopup(QStringLiteral("frmEntryNum")), pvNum(new platform::NumericBox(this)) {
+    setBox(pvNum);
+    pvNum->setObjectName(QStringLiteral("pvNum"));
+    connect(pvNum, &platform::NumericBox::keyPress, this, [this](int* keyAscii) {
+        if (*keyAscii == 27)
+            finish(true);
+        else if (*keyAscii == 13)
+            finish(false);
+    });
+}
+
+void frmEntryNum::Form_Activate() {
+    handle(QStringLiteral("Form_Activate"), [&] { pvNum->setMax(pMax); });
+    handle(QStringLiteral("Form_Activate"), [&] { pvNum->setMin(pMin); });
+    handle(QStringLiteral("Form_Activate"), [&] { pvNum->setValue(pValue); });
+    handle(QStringLiteral("Form_Activate"), [&] { pvNum->setFocus(); });
+}

@@ -1,0 +1,414 @@
+#include "editors/states/StateDialog.h"
+
+#include "base/UiServices.h"
+#include "core/General.h"
+#include "core/TextLoader.h"
+#include "editors/common/EditorLayout.h"
+#include "editors/conditions/frmEditCondition.h"
+#include "platform/ControlColors.h"
+#include "platform/cCustomize.h"
+
+#include <QStyle>
+
+using EditorLayout::label;
+using EditorLayout::place;
+
+namespace {
+template <class W>
+W* named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+platform::NumericBox* numberBox(QWidget* parent, const char* name, double max, double initial) {
+    auto* box = named(new platform::NumericBox(parent), name);
+    box->setMin(0);
+    box->setMax(max);
+    box->setStep(1);
+    box->setDecimals(0);
+    box->setValue(initial);
+    return box;
+}
+
+const QString Button = QStringLiteral("...");
+}  // namespace
+
+StateDialog::StateDialog(const QString& name, const QString& caption, int heightTw)
+    : DialogForm(name),
+      ssTabProperties(named(new platform::TabControl(body()), "ssTabProperties")),
+      cmdOk(named(new SSCommand(body(), QStringLiteral("&Ok")), "cmdOk")),
+      cmdCancel(named(new SSCommand(body(), QStringLiteral("&Cancel")), "cmdCancel")) {
+    setWindowTitle(caption);
+    cmdCancel->setCancel(true);
+    for (SSCommand* b : {cmdOk, cmdCancel}) b->setFixedSize(tw(1245), tw(375));
+    QWidget* general = ssTabProperties->add(QStringLiteral("General"), QStringLiteral("General")).page();
+    QWidget* conditions = ssTabProperties->add(QStringLiteral("Conditions"), QStringLiteral("Conditions")).page();
+    QWidget* simulation = ssTabProperties->add(QStringLiteral("Simulation"), QStringLiteral("Simulation")).page();
+    QWidget* extended =
+        ssTabProperties->add(QStringLiteral("ExtendedProperties"), QStringLiteral("Extended Properties")).page();
+
+    // General: the id and the description by language.
+    lblId = label(general, "lblId", QStringLiteral("Id"));
+    txtId = named(new QLineEdit(general), "txtId");
+    txtId->setMaxLength(30);
+    txtId->setReadOnly(true);
+    txtId->setEnabled(false);
+    lblLanguage = named(new SSPanel(general), "lblLanguage");
+    lblLanguage->setCaption(name == QLatin1String("frmEditSubProcess") ? QStringLiteral("Languages")
+                                                                       : QStringLiteral("Description Languages"));
+    cmbDescriptionLanguages = named(new platform::ComboBox(general), "cmbDescriptionLanguages");
+    cmdSetAsDefault = named(new SSCommand(general), "cmdSetAsDefault");
+    lblDescription = named(new SSPanel(general), "lblDescription");
+    lblDescription->setCaption(QStringLiteral("Description"));
+    rtfDescription = named(new platform::RichTextBox(general), "rtfDescription");
+    place(lblId, 135, 135, 795, 240);
+    place(txtId, 135, 375, 1500, 285);
+    place(lblLanguage, 135, 780, 1635, 285);
+    place(cmbDescriptionLanguages, 135, 1065, 2790, 315);
+    place(cmdSetAsDefault, 2925, 1065, 360, 315);
+    place(lblDescription, 3420, 135, 795, 285);
+    place(rtfDescription, 3420, 420, 4380, 2760);
+
+    // Conditions: the state's conditions in one language.
+    lblLanguageCondition = named(new SSPanel(conditions), "lblLanguageCondition");
+    lblLanguageCondition->setCaption(QStringLiteral("Languages"));
+    cmbConditionLanguages = named(new platform::ComboBox(conditions), "cmbConditionLanguages");
+    lblConditions = named(new SSPanel(conditions), "lblConditions");
+    lblConditions->setCaption(QStringLiteral("Conditions"));
+    dtConditions = named(new platform::DataTable(conditions), "dtConditions");
+    dtConditions->setColumnCount(2);
+    dtConditions->setHeading(0, QStringLiteral("Id"));
+    dtConditions->setHeading(1, QStringLiteral("Description"));
+    dtConditions->setColumnButtonText(1, Button);
+    place(lblLanguageCondition, 135, 135, 1635, 285);
+    place(cmbConditionLanguages, 135, 420, 2790, 315);
+    place(lblConditions, 135, 840, 1635, 285);
+    place(dtConditions, 135, 1125, 7665, 2055);
+
+    // Simulation: capacity, load and cost of the state.
+    fraCapacity = named(new SSFrame(simulation), "fraCapacity");
+    fraCapacity->setCaption(QStringLiteral("Capacity of Storage"));
+    lblQuantity = label(fraCapacity, "lblQuantity", QStringLiteral("Quantity (0 Unlimited)"));
+    pvQuantity = numberBox(fraCapacity, "pvQuantity", 1000000, 0);
+    lblLoad = label(fraCapacity, "lblLoad", QStringLiteral("Load"));
+    pvLoad = numberBox(fraCapacity, "pvLoad", 100, 100);
+    lblPercentage = label(fraCapacity, "lblPercentage", QStringLiteral("%"));
+    fraCost = named(new SSFrame(simulation), "fraCost");
+    fraCost->setCaption(QStringLiteral("Cost"));
+    pvCost = numberBox(fraCost, "pvCost", 1000000000, 0);
+    pvCost->setDecimals(2);
+    lblBy = label(fraCost, "lblBy", QStringLiteral("/"));
+    cmbUnitTime = named(new platform::ComboBox(fraCost), "cmbUnitTime");
+    place(fraCapacity, 135, 135, 3600, 1500);
+    place(lblQuantity, 120, 300, 2400, 240);
+    place(pvQuantity, 120, 540, 1500, 315);
+    place(lblLoad, 1800, 300, 1200, 240);
+    place(pvLoad, 1800, 540, 1200, 315);
+    place(lblPercentage, 3060, 540, 300, 315);
+    place(fraCost, 3900, 135, 3900, 1500);
+    place(pvCost, 120, 540, 1800, 315);
+    place(lblBy, 1980, 540, 240, 315);
+    place(cmbUnitTime, 2280, 540, 1500, 315);
+
+    // Extended Properties: the values attached to the entity.
+    panelExtendedProperties = named(new SSPanel(extended), "panelExtendedProperties");
+    panelExtendedProperties->captionLabel()->hide();
+    cmdNewExtProp = named(new SSCommand(panelExtendedProperties), "cmdNewExtProp");
+    cmdEditExtProp = named(new SSCommand(panelExtendedProperties), "cmdEditExtProp");
+    cmdDeleteExtProp = named(new SSCommand(panelExtendedProperties), "cmdDeleteExtProp");
+    dtExtendedProperties = named(new platform::DataTable(extended), "dtExtendedProperties");
+    dtExtendedProperties->setColumnCount(4);
+    dtExtendedProperties->setHeading(0, QStringLiteral("Type"));
+    dtExtendedProperties->setHeading(1, QStringLiteral("Interface"));
+    dtExtendedProperties->setHeading(2, QStringLiteral("Description"));
+    dtExtendedProperties->setHeading(3, QStringLiteral("PropertiesData"));
+    dtExtendedProperties->setColumnButtonText(2, Button);
+    dtExtendedProperties->setColumnHidden(3, true);
+    place(panelExtendedProperties, 0, 0, 7950, 420);
+    int left = 75;
+    for (SSCommand* b : {cmdNewExtProp, cmdEditExtProp, cmdDeleteExtProp}) {
+        place(b, left, 45, 330, 330);
+        left += 345;
+    }
+    place(dtExtendedProperties, 135, 510, 7665, 2670);
+
+    EditorLayout::layOut(body(), ssTabProperties, {cmdOk, cmdCancel});
+    resize(tw(8130), tw(heightTw));
+
+    ImgIconos = platform::ImageList::shipped(QStringLiteral("frmEditState"), QStringLiteral("ImgIconos"));
+    auto picture = [this](const QString& key) { return ImgIconos.exists(key) ? ImgIconos.icon(key) : QIcon(); };
+    cmbDescriptionLanguages->setPictureLookup(picture);
+    dtExtendedProperties->setPictureLookup(picture);
+    cmdSetAsDefault->setPicture(ImgIconos.picture(DescriptionLanguages::flagPicture()));
+    cmdNewExtProp->setPicture(ImgIconos.picture(QStringLiteral("ExtendedProperty")));
+    cmdEditExtProp->setPicture(ImgIconos.picture(QStringLiteral("lt")));
+    cmdDeleteExtProp->setPicture(style()->standardIcon(QStyle::SP_TrashIcon).pixmap(16, 16));
+
+    MsgNotStored = QStringLiteral("The changes could not be stored: the process no longer holds this entity.");
+
+    mDescriptions.emplace(name, cmbDescriptionLanguages,
+                          DescriptionLanguages::Box{[this] { return rtfDescription->text(); },
+                                                    [this](const QString& t) { rtfDescription->setText(t); }},
+                          Loading, [this](const Failure& f, const QString& h) { report(f, h, true); });
+    mDescriptions->addMirror(cmbConditionLanguages);
+
+    mDescriptions->connectControls(this, cmdSetAsDefault, rtfDescription);
+    connect(cmbConditionLanguages, &platform::ComboBox::change, this, &StateDialog::cmbConditionLanguages_Change);
+    connect(dtConditions, &platform::DataTable::lfDblClick, this, [this](int, int, int, int, int) {
+        handle(QStringLiteral("dtConditions_LfDblClick"), [&] { EditCondition(); });
+    });
+    connect(dtConditions, &platform::DataTable::clickCellButton, this,
+            [this](int, int) { handle(QStringLiteral("dtConditions_ClickCellButton"), [&] { EditCondition(); }); });
+    // Nothing is typed into the grids: their rows change only through the editors.
+    for (platform::DataTable* g : {dtConditions, dtExtendedProperties})
+        connect(g, &platform::DataTable::beforeBeginEdit, this, [](int, int, int* answer) { *answer = 2; });
+    connect(cmdOk, &SSCommand::Click, this, &StateDialog::cmdOk_Click);
+    connect(cmdCancel, &SSCommand::Click, this, &StateDialog::cmdCancel_Click);
+}
+
+ProcessState& StateDialog::state() {
+    if (!mState) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("No state is being edited"));
+    return *mState;
+}
+
+void StateDialog::ChangeLanguage() {
+    std::optional<TextLoader> texts;
+    traced((objectName() + QStringLiteral(".ChangeLanguage")).toLatin1().constData(), [&] { texts.emplace(); });
+    if (!texts->isOpen()) return;
+    const QString section = objectName();
+    auto text = [&](const QString& key) { return texts->get(section, key); };
+    quietStep([&] { setWindowTitle(text(QStringLiteral("Caption"))); });
+    quietStep([&] { lblId->setText(text(lblId->objectName())); });
+    for (SSCommand* b : {cmdOk, cmdCancel}) quietStep([&] { b->setCaption(text(b->objectName())); });
+    for (SSCommand* b : {cmdSetAsDefault, cmdNewExtProp, cmdEditExtProp, cmdDeleteExtProp})
+        quietStep([&] { b->setToolTip(text(b->objectName())); });
+    for (SSPanel* l : {lblDescription, lblLanguage, lblLanguageCondition, lblConditions})
+        quietStep([&] { l->setCaption(text(l->objectName())); });
+    for (platform::DataTable* g : {dtConditions, dtExtendedProperties})
+        for (int c = 0; c < g->columnCount(); ++c)
+            quietStep(
+                [&] { g->setHeading(c, text(g->objectName() + QStringLiteral("Heading") + QString::number(c))); });
+    for (int i = 1; i <= ssTabProperties->count(); ++i)
+        quietStep([&] {
+            platform::Tab& tab = ssTabProperties->tab(i);
+            tab.setCaption(text(ssTabProperties->objectName() + QStringLiteral("Tab") + tab.key()));
+        });
+    quietStep([&] { MsgErrorNotExistEditorExtProp = text(QStringLiteral("MsgErrorNotExistEditorExtProp")); });
+    quietStep([&] { MsgConfirmDeleteExtProp = text(QStringLiteral("MsgConfirmDeleteExtProp")); });
+    quietStep([&] { mMsgErrorLaunchExtProp = text(QStringLiteral("MsgErrorLaunchExtProp")); });
+    quietStep([&] {
+        const QString t = text(QStringLiteral("MsgNotStored"));
+        if (!t.isEmpty()) MsgNotStored = t;
+    });
+    for (SSFrame* f : {fraCapacity, fraCost}) quietStep([&] { f->setCaption(text(f->objectName())); });
+    for (QLabel* l : {lblQuantity, lblLoad}) quietStep([&] { l->setText(text(l->objectName())); });
+}
+
+void StateDialog::ChangeSettings() {
+    QList<ColorScheme::Writer> gridFore;
+    QList<ColorScheme::Writer> gridBack;
+    for (platform::DataTable* g : {dtConditions, dtExtendedProperties}) {
+        gridFore.append([g](int bgr) { g->colors().setColor(platform::DataTableColors::Fore, bgr); });
+        gridBack.append([g](int bgr) { g->colors().setColor(platform::DataTableColors::Back, bgr); });
+    }
+    ColorScheme scheme;
+    scheme
+        .foreColor(&SkinColors::GetTextColor, {cmdOk, cmdCancel, cmdSetAsDefault, ssTabProperties, lblId, lblConditions,
+                                               lblDescription, lblLanguage, lblLanguageCondition})
+        .group(&SkinColors::GetTextColor, gridFore)
+        .foreColor(&SkinColors::GetTextColor, {lblQuantity, lblLoad, fraCapacity, fraCost, lblBy, lblPercentage})
+        .backColor(formBackColor(), {this})
+        .backColor(&SkinColors::GetPanelBackColor, {ssTabProperties, lblId, lblDescription, lblLanguage,
+                                                    lblLanguageCondition, lblConditions, cmdSetAsDefault})
+        .group(&SkinColors::GetPanelBackColor, gridBack)
+        .backColor(&SkinColors::GetPanelBackColor, {panelExtendedProperties, cmdDeleteExtProp, cmdNewExtProp,
+                                                    cmdEditExtProp, lblQuantity, lblLoad, fraCapacity, fraCost})
+        .backColor(&SkinColors::GetButtonBackColor, {cmdOk, cmdCancel});
+    scheme.applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
+}
+
+void StateDialog::Form_Load() {
+    auto log = [&](const Failure& f) { report(f, QStringLiteral("Form_Load"), false); };
+    step([&] { ChangeSettings(); }, log);
+    step([&] { ChangeLanguage(); }, log);
+    setWindowTitle(QLatin1Char(' ') + windowTitle());
+    step([&] { SetControlBackColor(*txtId, ssTabProperties->backColor()); }, log);
+    {
+        ScopedFlag<bool> loading(Loading, true);
+        // Without the working copies there is nothing OK could hand back.
+        if (!step(
+                [&] {
+                    const ProcessState stored = oStates.Item(QString::number(mStateId));
+                    if (stored.isNull())
+                        throw Failure(FailureNo::ObjectNotSet,
+                                      QStringLiteral("The process holds no state %1").arg(mStateId));
+                    mState.emplace();
+                    mState->LoadXml(stored.GetXml(true).cloneNode(true).cloneNode(true));
+                    loadMoreCopies();
+                },
+                log)) {
+            cmdOk->setEnabled(false);
+            return;
+        }
+        step(
+            [&] {
+                mDescriptions->setLanguages(oLanguages);
+                mDescriptions->setHolder(oNodos);
+                mDescriptions->FillLanguages();
+                mDescriptions->MergeLanguages();
+            },
+            log);
+        step([&] { FillConditions(); }, log);
+        step([&] { FillExtendedProperties(); }, log);
+        step([&] { cmbUnitTime->clear(); }, log);
+        for (const QString& unit : General::gUnitTimeNames) step([&] { cmbUnitTime->addItem(unit); }, log);
+    }
+    step([&] { txtId->setText(QString::number(shownId())); }, log);
+    step([&] { mDescriptions->cmbDescriptionLanguages_Change(); }, log);
+    step(
+        [&] {
+            if (cmbConditionLanguages->listCount() > 0) cmbConditionLanguages->setListIndex(0);
+            cmbConditionLanguages_Change();
+        },
+        log);
+    step(
+        [&] {
+            const StateSimulation simulation = state().GetSimulation();
+            pvQuantity->setValue(simulation.GetQuantity());
+            pvLoad->setValue(simulation.GetLoad());
+            pvCost->setValue(simulation.GetCost());
+            const qint32 unit = simulation.GetUnitTime();
+            if (unit < 0 || unit >= cmbUnitTime->listCount())
+                throw Failure(FailureNo::InvalidArgument, QStringLiteral("No unit of time %1").arg(unit));
+            cmbUnitTime->setListIndex(unit);
+        },
+        log);
+}
+
+void StateDialog::FillConditions() {
+    traced((objectName() + QStringLiteral(".FillConditions")).toLatin1().constData(), [&] {
+        const QString language = cmbConditionLanguages->text();
+        dtConditions->setRedraw(false);
+        dtConditions->removeAllRows();
+        for (const StateCondition& c : state().GetConditionList()) {
+            const int row = dtConditions->addRow();
+            dtConditions->setValue(row, 0, c.GetId());
+            dtConditions->setValue(row, 1, c.GetDescription(language));
+            dtConditions->setButtonText(row, 1, Button);
+        }
+        dtConditions->setRedraw(true);
+    });
+}
+
+void StateDialog::ChangeConditionsDescriptionLanguage() {
+    traced((objectName() + QStringLiteral(".ChangeConditionsDescriptionLanguage")).toLatin1().constData(), [&] {
+        StateConditions conditions;
+        conditions.LoadXml(state().GetConditionsXml(true));
+        dtConditions->setRedraw(false);
+        const QString language = cmbConditionLanguages->text();
+        const int rows = dtConditions->rowCount();
+        for (int row = 0; row < rows; ++row) {
+            const StateCondition c = conditions.Item(dtConditions->text(row, 0).toInt());
+            if (c.isNull())
+                throw Failure(FailureNo::ObjectNotSet,
+                              QStringLiteral("The state holds no condition %1").arg(dtConditions->text(row, 0)));
+            dtConditions->setValue(row, 1, c.GetDescription(language));
+        }
+        dtConditions->setRedraw(true);
+    });
+}
+
+void StateDialog::cmbConditionLanguages_Change() {
+    if (Loading) return;
+    handle(QStringLiteral("cmbConditionLanguages_Change"), [&] { ChangeConditionsDescriptionLanguage(); });
+}
+
+void StateDialog::EditCondition() {
+    traced((objectName() + QStringLiteral(".EditCondition")).toLatin1().constData(), [&] {
+        const int row = dtConditions->currentRow();
+        if (row < 0) return;
+        frmEditCondition editor;
+        editor.OperationIsNew = false;
+        editor.oLanguages = oLanguages.cloneNode(true);
+        editor.oAttributes = oAttributes;
+        // The editor works on the working copy's own conditions: its OK changes the copy only.
+        StateConditions conditions;
+        conditions.LoadXml(state().GetConditionsXml(false));
+        editor.oConditions = conditions;
+        editor.setConditionId(dtConditions->text(row, 0).toInt());
+        ui().runModal(editor);
+        if (editor.Cancelado()) return;
+        const StateCondition edited = conditions.Item(editor.ConditionId());
+        if (edited.isNull()) return;
+        dtConditions->setValue(row, 1, edited.GetDescription(cmbConditionLanguages->text()));
+        dtConditions->setButtonText(row, 1, Button);
+    });
+}
+
+void StateDialog::FillExtendedProperties() {
+    traced((objectName() + QStringLiteral(".FillExtendedProperties")).toLatin1().constData(), [&] {
+        dtExtendedProperties->setRedraw(false);
+        dtExtendedProperties->removeAllRows();
+        for (const ExtPropValue& v : extPropValues().GetList()) {
+            const int row = dtExtendedProperties->addRow();
+            dtExtendedProperties->setValue(row, 0, v.GetType());
+            dtExtendedProperties->setPicture(row, 0, QStringLiteral("ExtendedProperty"));
+            dtExtendedProperties->setValue(row, 1, v.GetInterfaceType());
+            dtExtendedProperties->setValue(row, 2, v.GetDescription());
+            dtExtendedProperties->setButtonText(row, 2, Button);
+            const XmlNode data = v.GetDataNode();
+            if (!data.isNull()) dtExtendedProperties->setNode(row, 3, data.cloneNode(true));
+        }
+        dtExtendedProperties->setRedraw(true);
+    });
+}
+
+bool StateDialog::handBack() {
+    bool ok = false;
+    oStates.Update(state(), &ok);
+    return ok;
+}
+
+void StateDialog::cmdOk_Click() {
+    bool stored = false;
+    const bool ran = step(
+        [&] {
+            mDescriptions->SaveDescriptionData();
+            if (!ValidateData()) return;
+            // Everything is read and converted before the model is touched.
+            const double load = pvLoad->value();
+            const double quantity = pvQuantity->value();
+            const double cost = pvCost->value();
+            const qint32 unit = cmbUnitTime->listIndex();
+            bool idOk = false;
+            const qint32 id = txtId->text().trimmed().toInt(&idOk);
+            if (!idOk) throw Failure(FailureNo::TypeMismatch, QStringLiteral("Type mismatch"));
+            StateSimulation simulation = state().GetSimulation();
+            simulation.SetLoad(load);
+            simulation.SetQuantity(quantity);
+            simulation.SetCost(cost);
+            // With no unit chosen the stored one stays.
+            if (unit >= 0) simulation.SetUnitTime(unit);
+            if (!handBack()) {
+                ui().message({MsgNotStored, windowTitle().trimmed(), MsgIcon::Exclamation, MsgButtons::Ok});
+                return;
+            }
+            takeShownId(id);
+            stored = true;
+        },
+        [&](const Failure& f) { report(f, QStringLiteral("cmdOk_Click"), true); });
+    // A refused or failed hand-back changed nothing: the dialog stays open for another try.
+    if (!ran || !stored) return;
+    mCancelled = false;
+    // Once handed back the edit stands: a failure of the closing formalities is only reported.
+    step([&] { cCustomize().FormClosing(this, 250); },
+         [&](const Failure& f) { report(f, QStringLiteral("cmdOk_Click"), true); });
+    accept();
+}
+
+void StateDialog::cmdCancel_Click() {
+    mCancelled = true;
+    step([&] { cCustomize().FormClosing(this, 250); },
+         [&](const Failure& f) { report(f, QStringLiteral("cmdCancel_Click"), true); });
+    reject();
+}
