@@ -200,6 +200,10 @@ public:
     void SetPendingColorTool(const QString& toolId);
     // The picture dialog on the selected entities of the active document.
     void SelectPicture();
+    // The text editor on the texts of the entity selected in the active document.
+    void ChangeShapeText();
+    // The properties of the active document's process; the undo history starts again after it.
+    void ChangeBPProperties();
 
     // True while code changes tool states: clicks are ignored meanwhile.
     bool updatingTools() const { return lUpdatingTools; }

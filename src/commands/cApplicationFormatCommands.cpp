@@ -8,6 +8,9 @@
 #include "base/UiServices.h"
 
 #include "diagram/frmSelectPicture.h"
+#include "core/General.h"
+#include "editors/attributes/frmEditText.h"
+#include "editors/entities/frmEditBPProperties.h"
 #include "document/cDocument.h"
 #include "platform/Notifier.h"
 #include "platform/controls/ToolBarControl.h"
@@ -240,6 +243,8 @@ void cApplication::buildFormatCommands() {
     mCommands.insert(QStringLiteral("ID_ShapeDefaultSettings"),
                      onDocument([](cDocument& document, platform::Tool&) { document.ChangeToDefaultSettings(); }));
     mCommands.insert(QStringLiteral("ID_ShapePicture"), [this](platform::Tool&) { SelectPicture(); });
+    mCommands.insert(QStringLiteral("ID_ShapeEditText"), [this](platform::Tool&) { ChangeShapeText(); });
+    mCommands.insert(QStringLiteral("ID_BusinessProcessProperties"), [this](platform::Tool&) { ChangeBPProperties(); });
 
     // Popups only hold their items.
     for (const char* id :
@@ -315,6 +320,32 @@ void cApplication::SelectPicture() {
     if (dialog.Cancelado()) return;
     document->ChangeEntityPicture(dialog.WithPicture ? dialog.oPic : DiagramPicture());
     document->SaveNet();
+}
+
+void cApplication::ChangeShapeText() {
+    const auto document = mActiveDocument;
+    if (!document) return;
+    const XmlNode languages = document->GetLanguagesAvailablesforDoc();
+    bool canEdit = true;
+    XmlNode texts = document->GetTextEntitySelected(canEdit);
+    if (!canEdit) {
+        ui().message({VarMsgChangeShapeText, General::ApplicationTitle(), MsgIcon::Information, MsgButtons::Ok});
+        return;
+    }
+    if (texts.isNull()) return;
+    if (!frmEditText::Edit(texts, languages)) return;
+    document->ChangeEntityText(texts);
+    document->SaveNet();
+}
+
+void cApplication::ChangeBPProperties() {
+    traced("cApplication.ChangeBPProperties", [&] {
+        const auto document = mActiveDocument;
+        if (!document) return;
+        EditProcessProperties(*document);
+        // A change made in the dialog is not undone step by step: the history starts again.
+        document->InicializarVector();
+    });
 }
 
 void cApplication::connectFormatNotifier() {

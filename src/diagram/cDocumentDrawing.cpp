@@ -3,6 +3,7 @@
 
 #include "document/cDocument.h"
 
+#include "core/General.h"
 #include "diagram/DiagramEdits.h"
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
@@ -248,8 +249,9 @@ void cDocument::AddFlow_MouseUp(qint32 button, qint32, double x, double y) {
 
     if (button == 2) {
         if (mAssigning) {
-            // The tree panel's assignment is left; the panel's own side comes with the panel.
+            // The right button ends the assignment with nothing bound.
             mAssigning = false;
+            if (ofrmDocument) ofrmDocument->CancelAssign();
             diagram.setMousePointer(PointerDefault);
             platform::Cursors::setScreenPointer(platform::Cursors::Default);
             return;
@@ -283,12 +285,28 @@ void cDocument::AddFlow_MouseUp(qint32 button, qint32, double x, double y) {
     }
 
     if (mAssigning) {
-        // Assignment to a menu item: any release but on a bend point ends it.
+        // Assignment to a menu item: any release but on a bend point ends it; only an
+        // activity answers it.
         if (zone == DiagramCode::ZoneLinkPoint || zone > DiagramCode::ZoneLink) return;
-        if (isNodeZone(zone)) takeNodeAt(diagram, p);
         mAssigning = false;
-        diagram.setMousePointer(PointerDefault);
-        platform::Cursors::setScreenPointer(platform::Cursors::Default);
+        const auto pointers = qScopeGuard([&] {
+            diagram.setMousePointer(PointerDefault);
+            platform::Cursors::setScreenPointer(platform::Cursors::Default);
+        });
+        const DiagramNode* node = isNodeZone(zone) ? takeNodeAt(diagram, p) : nullptr;
+        const QString type = node ? node->Tag() : QString();
+        if (type == QLatin1String("Activity") || type == QLatin1String("Initial_Activity") ||
+            type == QLatin1String("External_Process")) {
+            qint32 actId = 0;
+            const bool found =
+                step([&] { actId = NetManager().GetEntityActId(mCurrentNet, NetFormat::keyId(node->Key()), type); },
+                     [](const Failure& f) { General::ReportError(f, QStringLiteral("cDocument.AddFlow_MouseUp")); });
+            if (found) {
+                if (ofrmDocument) ofrmDocument->SelectedActivityForAssign(actId, type);
+                return;
+            }
+        }
+        if (ofrmDocument) ofrmDocument->CancelAssign();
         return;
     }
 

@@ -11,7 +11,10 @@
 #include "panels/frmTasks.h"
 #include "document/cDocument.h"
 #include "platform/Notifier.h"
+#include "platform/controls/Cursors.h"
 #include "platform/diagram/DiagramControl.h"
+#include "platform/diagram/DiagramNode.h"
+#include "platform/diagram/DiagramPicture.h"
 #include "platform/ThreeD.h"
 
 #include <QScopeGuard>
@@ -384,6 +387,61 @@ void cDocument::ofrmDocument_ActualizarAtributos(const XmlNode& attributes) {
 void cDocument::ofrmDocument_ActualizarPerfiles(const XmlNode& profiles) {
     traced("cDocument.ofrmDocument_ActualizarPerfiles",
            [&] { replaceProcessPart(QStringLiteral("Profiles"), profiles); });
+}
+
+void cDocument::ofrmDocument_AssignActivity() {
+    const char* me = "cDocument.ofrmDocument_AssignActivity";
+    mAssigning = true;
+    QPixmap catchPicture;
+    reported(me, [&] {
+        if (ofrmDocument && ofrmDocument->ImgCursors.exists(QStringLiteral("CATCH")))
+            catchPicture = ofrmDocument->ImgCursors.picture(QStringLiteral("CATCH"));
+    });
+    reported(me, [&] {
+        if (!AddFlow) return;
+        if (!catchPicture.isNull()) AddFlow->setMouseIcon(DiagramPicture::fromImage(catchPicture.toImage()));
+        AddFlow->setMousePointer(platform::Cursors::Custom);
+    });
+    reported(me, [&] { platform::Cursors::setScreenPointer(platform::Cursors::Custom, catchPicture); });
+}
+
+void cDocument::ofrmDocument_GoToActivity(qint32 pNetId, qint32 entityId) {
+    const char* me = "cDocument.ofrmDocument_GoToActivity";
+    QString entitiesPatternPath;
+    reported(me, [&] {
+        entitiesPatternPath =
+            mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath")).text();
+    });
+    reported(me, [&] { windowStoreDiagram(entitiesPatternPath); });
+    reported(me, [&] {
+        if (ofrmDocument) ofrmDocument->SelectNet(pNetId);
+    });
+    reported(me, [&] {
+        LoadNet(pNetId);
+        DrawNet();
+    });
+    NetId = pNetId;
+    const QString key = General::MakeDocKey(entityId);
+    reported(me, [&] {
+        if (!AddFlow) return;
+        DiagramNode* node = AddFlow->Nodes().Item(key);
+        AddFlow->setSelectedNode(node);
+        node->setSelected(true);
+        node->EnsureVisible();
+    });
+    reported(me, [&] {
+        if (ofrmDocument) ofrmDocument->FlashEntity(true, key);
+    });
+}
+
+// The text an activity gave a menu item that had none. The item is found at any depth of the
+// profile's menu, and only an entry the item already has for that language is written.
+void cDocument::ofrmDocument_GrabarDescripcionActividadenTrees(const QString& PrfId, const QString& key,
+                                                               const QString& LanguageId, const QString& text) {
+    quietStep([&] {
+        if (!mBusinessProcess) return;
+        mBusinessProcess->GetProfiles().SetMenuItemDescription(PrfId, key, LanguageId, text, nullptr, nullptr);
+    });
 }
 
 void cDocument::ofrmDocument_RecargarPerfilesComboMenu() {

@@ -85,6 +85,7 @@ frmDocument::frmDocument(QWidget* parent)
 
     tmrFlash->setObjectName(QStringLiteral("tmrFlash"));
     tmrFlash->setInterval(250);
+    connect(tmrFlash, &QTimer::timeout, this, &frmDocument::tmrFlash_Timer);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -359,6 +360,66 @@ void frmDocument::RefreshMenuItemsByDelete() {
 
 void frmDocument::RefreshTextMenuItems() {
     reportStep("RefreshTextMenuItems", false, [&] { require(ofrmTrees).RefreshTextMenuItems(); });
+}
+
+void frmDocument::SelectedActivityForAssign(qint32 ActId, const QString& type) {
+    reportStep("SelectedActivityForAssign", false, [&] { require(ofrmTrees).SelectedActivityForAssign(ActId, type); });
+}
+
+void frmDocument::CancelAssign() {
+    reportStep("CancelAssign", false, [&] { require(ofrmTrees).CancelAssign(); });
+}
+
+void frmDocument::FlashEntity(bool pOn, const QString& pKeyEntity) {
+    traced("frmDocument.FlashEntity", [&] {
+        if (!pOn) {
+            if (DiagramNode* node = AddFlow->Nodes().Find(KeyEntityFlash)) node->clearFlashLook();
+            return;
+        }
+        DiagramNode* node = AddFlow->Nodes().Item(pKeyEntity);
+        // A blink still running on another node ends there first, so every node gets its look back.
+        if (tmrFlash->isActive() && KeyEntityFlash != pKeyEntity)
+            if (DiagramNode* former = AddFlow->Nodes().Find(KeyEntityFlash)) former->clearFlashLook();
+        KeyEntityFlash = pKeyEntity;
+        FlashTicks = 0;
+        node->clearFlashLook();
+        tmrFlash->start();
+    });
+}
+
+QString frmDocument::flashingKey() const { return tmrFlash->isActive() ? KeyEntityFlash : QString(); }
+
+void frmDocument::tmrFlash_Timer() {
+    ++FlashTicks;
+    const auto look = [&](int style, int color, double width) {
+        reportStep("tmrFlash_Timer", false,
+                   [&] { AddFlow->Nodes().Item(KeyEntityFlash)->setFlashLook(style, color, width); });
+    };
+    switch (FlashTicks) {
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 9:
+        reportStep("tmrFlash_Timer", false, [&] {
+            const DiagramNode* node = AddFlow->Nodes().Item(KeyEntityFlash);
+            look(5, node->DrawColor(), node->DrawWidth());  // no outline
+        });
+        break;
+    case 2:
+    case 4:
+    case 8:
+    case 10:
+        look(0, 0x0000FF, 2);  // a red outline of width 2
+        break;
+    case 6:
+        break;  // the outline stays hidden a third period
+    default:
+        FlashTicks = 0;
+        tmrFlash->stop();
+        reportStep("tmrFlash_Timer", false, [&] { FlashEntity(false, QString()); });
+        break;
+    }
 }
 
 void frmDocument::FillProfiles(const ProcessProfiles& pProfiles) {

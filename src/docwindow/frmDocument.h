@@ -115,6 +115,18 @@ public:
     void RefreshMenuItemsByDelete();
     void RefreshTextMenuItems();
     void FillProfiles(const ProcessProfiles& pProfiles);
+    // The end of an assignment started in the tree panel: the activity clicked on the
+    // diagram, or nothing.
+    void SelectedActivityForAssign(qint32 ActId, const QString& type);
+    void CancelAssign();
+    // True starts the blink of the node keyed pKeyEntity (a blink still running on another node
+    // gives that node its look back first); false ends the blink of the node that blinks. The
+    // blink is a transient look of the node: the look stored with the net never changes. A key
+    // that names no node is a failure, raised.
+    void FlashEntity(bool pOn, const QString& pKeyEntity);
+    // The node blinking now ("" when none) and the ticks of its blink so far.
+    QString flashingKey() const;
+    int flashTicks() const { return FlashTicks; }
     void FillTasks(ProcessTasks& pTasks);
     // Hands the documentation panel a selection's documentation, with a deep clone of pLangs;
     // nothing at all while the panel is not shown.
@@ -181,6 +193,7 @@ private:
     void TabDock_FormShow(platform::DockedForm* form);
     void TabDock_FormHide(platform::DockedForm* form);
     void AddFlow_Error(DiagramErrorArgs* args);
+    void tmrFlash_Timer();
     void flowGraficos_Error(DiagramErrorArgs* args);
 
     void connectPanels();
@@ -196,6 +209,8 @@ private:
         events_.raise(std::forward<Emit>(emitEvent));
     }
 
+    QString KeyEntityFlash;
+    int FlashTicks = 0;
     QMainWindow* dockArea_;
     QPointer<frmTasks> ofrmTasks;
     QPointer<frmDocumentation> ofrmDocumentation;

@@ -5,10 +5,12 @@
 #include "core/GeneralDialogs.h"
 #include "editors/attributes/frmEditAttribute.h"
 #include "editors/attributes/frmEditFilters.h"
+#include "editors/attributes/frmEditText.h"
 #include "platform/LanguageCatalog.h"
 #include "platform/XmlTemplates.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ControlSupport.h"
+#include "platform/controls/Cursors.h"
 #include "platform/controls/DataTable.h"
 #include "platform/controls/TabControl.h"
 #include "platform/controls/ToolBarControl.h"
@@ -16,12 +18,27 @@
 #include "platform/controls/TreeViewX.h"
 
 #include <QCursor>
+#include <QKeyEvent>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <functional>
 
 namespace {
+// The Delete key pressed in the menu tree deletes the menu item: it must reach the tree before
+// the main window's Delete, which deletes the entities selected on the diagram.
+class KeepDeleteKey : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) key->accept();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 const QString TabNets = QStringLiteral("Nets");
 const QString TabAttributes = QStringLiteral("Attributes");
 const QString TabProfiles = QStringLiteral("Profiles");
@@ -68,6 +85,9 @@ frmTrees::frmTrees(QWidget* parent)
     layout->addWidget(ssTrees, 1);
     imgTrees = platform::ImageList::shipped(QStringLiteral("frmTrees"), QStringLiteral("imgTrees"));
     imgTreex = platform::ImageList::shipped(QStringLiteral("frmTrees"), QStringLiteral("imgTreex"));
+    quietStep([&] {
+        ImgCursors = platform::ImageList::shipped(QStringLiteral("frmDocument"), QStringLiteral("ImgCursors"));
+    });
     const auto lookup = [](const platform::ImageList& list) {
         return [&list](const QString& key) { return list.exists(key) ? list.icon(key) : QIcon(); };
     };
@@ -110,6 +130,8 @@ frmTrees::frmTrees(QWidget* parent)
             ssToolTrees->popupMenu(QStringLiteral("ID_Items"), QCursor::pos());
         });
     });
+    TreeProfile->installEventFilter(new KeepDeleteKey(TreeProfile));
+    connect(TreeProfile, &platform::TreeControl::keyDown, this, [this](int* code, int) { TreeProfile_KeyDown(code); });
     connect(dtAttributes, &platform::DataTable::rowSel, this, &frmTrees::dtAttributes_RowSel);
     connect(dtAttributes, &platform::DataTable::keyDown, this, [this](int* code, int) { dtAttributes_KeyDown(code); });
     connect(dtAttributes, &platform::DataTable::lfDblClick, this,
@@ -960,7 +982,28 @@ void frmTrees::ssToolTrees_ToolClick(platform::Tool* tool) {
             AgregateProfile();
         else if (id == QLatin1String("ID_Filters"))
             EditFilters();
-        // The menu-item tools come with the menu editing.
+        else if (id == QLatin1String("ID_NewRootMenuItem"))
+            AddRootItem();
+        else if (id == QLatin1String("ID_AddItem"))
+            AddItem();
+        else if (id == QLatin1String("ID_EditItem"))
+            EditItem();
+        else if (id == QLatin1String("ID_DeleteItem"))
+            DeleteItem();
+        else if (id == QLatin1String("ID_MoveDown"))
+            DownItem();
+        else if (id == QLatin1String("ID_MoveUp"))
+            UpItem();
+        else if (id == QLatin1String("ID_AssignActivity"))
+            AssignActivity();
+        else if (id == QLatin1String("ID_RemoveActivity"))
+            RemoveActivity();
+        else if (id == QLatin1String("ID_GoToActivity"))
+            GoToItemActivity();
+        else if (id == QLatin1String("ID_Functions"))
+            AddRemoveFunction();
+        else if (id == QLatin1String("ID_SetDefaultFunction"))
+            SetDefaultFunction();
     } catch (const Failure& f) {
         General::ReportError(f, QStringLiteral("frmTrees.ssToolTrees_ToolClick"), Caption());
     }
@@ -1014,4 +1057,361 @@ void frmTrees::ssTrees_TabClick() {
 void frmTrees::Form_Deactivate() {
     const bool changed = lChanged;
     quietStep([&] { raise([&] { Q_EMIT InformarCambio(changed); }); });
+}
+
+// ---- menu items -------------------------------------------------------------------------------
+
+namespace {
+frmTrees::MenuFunctionsEditor& menuFunctionsEditor() {
+    static frmTrees::MenuFunctionsEditor editor;
+    return editor;
+}
+}  // namespace
+
+void frmTrees::setMenuFunctionsEditor(MenuFunctionsEditor editor) { menuFunctionsEditor() = std::move(editor); }
+
+QString frmTrees::MakeKeyMenuItem(int level, qint32 order, const QString& parentKey) {
+    return traced("frmTrees.MakeKeyMenuItem", [&] {
+        const QString own = QString::number(level) + QLatin1Char('-') + QString::number(order);
+        return parentKey.isEmpty() ? own : parentKey + QLatin1Char('|') + own;
+    });
+}
+
+void frmTrees::RefreshMenuItemsByDelete() {
+    traced("frmTrees.RefreshMenuItemsByDelete", [&] { ChooseProfile(); });
+}
+
+void frmTrees::RefreshTextMenuItems() {
+    traced("frmTrees.RefreshTextMenuItems", [&] { ChangeMenuItemsDecriptionLanguage(); });
+}
+
+bool frmTrees::EditText(XmlNode& description) {
+    XmlNode copy = description.cloneNode(true);
+    if (!frmEditText::Edit(copy, oLanguages)) return false;
+    description = copy;
+    return true;
+}
+
+void frmTrees::AddRootItem() {
+    traced("frmTrees.AddRootItem", [&] {
+        if (!oActualProfile) return;
+        ProfileMenu menu = oActualProfile->GetMenu();
+        const qint32 order = menu.GetNewOrder();
+        ProfileMenuItem item;
+        item.InitNew();
+        item.SetType(KindMenuItem);
+        XmlNode description = item.GetDescription();
+        if (!EditText(description)) return;
+        item.SetOrder(order);
+        item.SetDescription(description);
+        const QString key = MakeKeyMenuItem(0, order, QString());
+        item.SetKey(key);
+        menu.Add(item);
+        platform::TreeNode node =
+            TreeProfile->addNode(TreeProfile->root(), key, MenuItemLabel(item, GetTextComboItemsLanguages()));
+        node.setTag(KindMenuItem);
+        node.select();
+        const XmlNode profiles = oProfiles.GetXml(false);
+        raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
+    });
+}
+
+void frmTrees::AddItem() {
+    traced("frmTrees.AddItem", [&] {
+        platform::TreeNode parent = TreeProfile->selectedNode();
+        if (!oActualProfile || !parent.isValid() || parent.tag() != KindMenuItem) return;
+        const ProfileMenuItem parentItem = oActualProfile->GetMenuItem(parent.key());
+        if (parentItem.isNull()) return;
+        ProfileMenu menu = parentItem.GetSubMenu();
+        const qint32 order = menu.GetNewOrder();
+        ProfileMenuItem item;
+        item.InitNew();
+        item.SetType(KindMenuItem);
+        XmlNode description = item.GetDescription();
+        if (EditText(description)) {
+            item.SetOrder(order);
+            item.SetDescription(description);
+            const QString key = MakeKeyMenuItem(parent.level() + 1, order, parent.key());
+            item.SetKey(key);
+            menu.Add(item);
+            platform::TreeNode node =
+                TreeProfile->addNode(parent, key, MenuItemLabel(item, GetTextComboItemsLanguages()));
+            node.setTag(KindMenuItem);
+            node.select();
+            const XmlNode profiles = oProfiles.GetXml(false);
+            raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
+        }
+        ToolbarChangeStatus();
+    });
+}
+
+void frmTrees::EditItem() {
+    traced("frmTrees.EditItem", [&] {
+        platform::TreeNode node = TreeProfile->selectedNode();
+        if (!oActualProfile || !node.isValid() || node.key().isEmpty()) return;
+        ProfileMenuItem item = oActualProfile->GetMenuItem(node.key());
+        if (item.isNull()) return;
+        XmlNode description = item.GetDescription();
+        if (!EditText(description)) return;
+        item.SetDescription(description);
+        node.setText(MenuItemLabel(item, GetTextComboItemsLanguages()));
+        const XmlNode profiles = oProfiles.GetXml(false);
+        raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
+    });
+}
+
+void frmTrees::DeleteItem() {
+    traced("frmTrees.DeleteItem", [&] {
+        const auto tools = qScopeGuard([&] { ToolbarChangeStatus(); });
+        platform::TreeNode node = TreeProfile->selectedNode();
+        if (!oActualProfile || !node.isValid() || node.tag() == QLatin1String("Function") || node.key().isEmpty())
+            return;
+        const ProfileMenuItem item = oActualProfile->GetMenuItem(node.key());
+        if (item.isNull()) return;
+        MessageRequest question{MsgRemoveItem + QStringLiteral(" '") + node.text() + QStringLiteral("'?"), Caption(),
+                                MsgIcon::Question, MsgButtons::YesNo};
+        question.defaultButton = 1;  // No
+        if (ui().message(question) != MsgResult::Yes) return;
+        // The menu that holds the item, at whatever depth.
+        ProfileMenu holder;
+        holder.LoadXml(item.GetXml(false).parent());
+        if (!holder.Remove(item.GetOrder())) return;
+        TreeProfile->removeNode(node);
+        const XmlNode profiles = oProfiles.GetXml(false);
+        raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
+    });
+}
+
+void frmTrees::DownItem() {
+    traced("frmTrees.DownItem", [&] { MoveItem(true); });
+}
+
+void frmTrees::UpItem() {
+    traced("frmTrees.UpItem", [&] { MoveItem(false); });
+}
+
+void frmTrees::MoveItem(bool down) {
+    const platform::TreeNode node = TreeProfile->selectedNode();
+    if (!oActualProfile || !node.isValid() || node.key().isEmpty()) return;
+    const QString key = node.key();
+    const ProfileMenuItem current = oActualProfile->GetMenuItem(key);
+    if (current.isNull()) return;
+    ProfileMenu menu =
+        node.level() == 0 ? oActualProfile->GetMenu() : oActualProfile->GetMenuItem(node.parent().key()).GetSubMenu();
+    const platform::TreeNode neighbour = down ? node.nextSibling() : node.previousSibling();
+    if (!neighbour.isValid() || neighbour.key().isEmpty()) return;
+    const ProfileMenuItem other = oActualProfile->GetMenuItem(neighbour.key());
+    if (other.isNull()) return;
+    // The lower of the two is taken out and put back ahead of the upper one; keys stay.
+    ProfileMenuItem lower = down ? other : current;
+    const ProfileMenuItem upper = down ? current : other;
+    menu.Remove(lower.GetOrder());
+    menu.Insert(lower, upper.GetOrder());
+    ChooseProfile();
+    for (platform::TreeNode n = TreeProfile->root().firstChild(); n.isValid(); n = n.nextInTreeOrder())
+        if (n.key() == key) {
+            n.select();
+            n.ensureVisible();
+            break;
+        }
+    const XmlNode profiles = oProfiles.GetXml(false);
+    raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
+}
+
+void frmTrees::TreeProfile_KeyDown(int* KeyCode) {
+    if (!KeyCode || *KeyCode != 46) return;
+    try {
+        DeleteItem();
+    } catch (const Failure& f) {
+        General::ReportError(f, QStringLiteral("frmTrees.TreeProfile_KeyDown"), Caption());
+    }
+}
+
+// ---- activities of menu items -------------------------------------------------------------------
+
+void frmTrees::AssignActivity() {
+    traced("frmTrees.AssignActivity", [&] {
+        lAssignMode = true;
+        ssTrees->setEnabled(false);
+        platform::Cursors::setPointer(
+            ssTrees, platform::Cursors::Custom,
+            ImgCursors.exists(QStringLiteral("CATCH")) ? ImgCursors.picture(QStringLiteral("CATCH")) : QPixmap());
+        raise([&] { Q_EMIT AsignActivity(); });
+    });
+}
+
+void frmTrees::SelectedActivityForAssign(qint32 ActId, const QString& type) {
+    traced("frmTrees.SelectedActivityForAssign", [&] {
+        lAssignMode = false;
+        ssTrees->setEnabled(true);
+        const auto pointer = qScopeGuard([&] { platform::Cursors::setPointer(ssTrees, platform::Cursors::Default); });
+        const QString language = GetTextComboItemsLanguages();
+        platform::TreeNode node = TreeProfile->selectedNode();
+        if (!oActualProfile || !node.isValid() || node.key().isEmpty()) return;
+        ProfileMenuItem item = oActualProfile->GetMenuItem(node.key());
+        if (item.isNull()) return;
+        item.SetActId(ActId);
+        item.SetType(type);
+        node.setPicture(type);
+        node.setTag(type);
+        node.select();
+        const QString description = GetDescriptionFromActivity(ActId, language);
+        const QString suffix = QStringLiteral(" // ") + QString::number(ActId) + QStringLiteral(" - ") + description;
+        if (node.text().trimmed().isEmpty()) {
+            // An item without a text takes the activity's description as its own.
+            node.setText(description + suffix);
+            const QString profile = oActualProfile->GetName();
+            const QString key = node.key();
+            raise([&] { Q_EMIT GrabarDescripcionActividadenTrees(profile, key, language, description); });
+        } else
+            node.setText(node.text() + suffix);
+        ToolbarChangeStatus();
+        const XmlNode profiles = oProfiles.GetXml(false);
+        raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
+    });
+}
+
+void frmTrees::CancelAssign() {
+    traced("frmTrees.CancelAssign", [&] {
+        lAssignMode = false;
+        ssTrees->setEnabled(true);
+        platform::Cursors::setPointer(ssTrees, platform::Cursors::Default);
+    });
+}
+
+void frmTrees::RemoveActivity() {
+    traced("frmTrees.RemoveActivity", [&] {
+        const auto tools = qScopeGuard([&] { ToolbarChangeStatus(); });
+        platform::TreeNode node = TreeProfile->selectedNode();
+        if (!oActualProfile || !node.isValid() || node.key().isEmpty()) return;
+        ProfileMenuItem item = oActualProfile->GetMenuItem(node.key());
+        if (item.isNull()) return;
+        const QString language = GetTextComboItemsLanguages();
+        const QString description = GetDescriptionFromActivity(item.GetActId(), language);
+        MessageRequest question{MsgRemoveActivity + QStringLiteral(" '") + description + QStringLiteral("'?"),
+                                Caption(), MsgIcon::Question, MsgButtons::YesNo};
+        question.defaultButton = 1;  // No
+        if (ui().message(question) != MsgResult::Yes) return;
+        item.SetActId(0);
+        item.SetRefId(0);
+        item.SetType(KindMenuItem);
+        item.GetFunctions().RemoveAll();
+        item.GetFilters().RemoveAll();
+        TreeProfile->removeChildren(node);
+        node.setTag(KindMenuItem);
+        node.setPicture(KindMenuItem);
+        node.setText(item.GetDescriptionText(language));
+        const XmlNode profiles = oProfiles.GetXml(false);
+        raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
+    });
+}
+
+void frmTrees::GoToItemActivity() {
+    traced("frmTrees.GoToActivity", [&] {
+        const auto tools = qScopeGuard([&] { ToolbarChangeStatus(); });
+        const platform::TreeNode node = TreeProfile->selectedNode();
+        if (!oActualProfile || !node.isValid() || node.key().isEmpty() || NetsBP.isNull()) return;
+        const qint32 actId = oActualProfile->GetMenuItem(node.key()).GetActId();
+        const XPathVars act{{QStringLiteral("act"), double(actId)}};
+        const XmlNode entityId =
+            NetsBP.selectSingleNode(QStringLiteral("Net/Entities/Entity[ActId=$act]/EntityId"), act);
+        const XmlNode netId = NetsBP.selectSingleNode(QStringLiteral("Net[Entities/Entity/ActId=$act]/NetId"), act);
+        if (entityId.isNull() || netId.isNull())
+            throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Activity %1 is not drawn in any net").arg(actId));
+        const qint32 net = netId.text().trimmed().toInt();
+        const qint32 entity = entityId.text().trimmed().toInt();
+        raise([&] { Q_EMIT GoToActivity(net, entity); });
+    });
+}
+
+// ---- functions of menu items --------------------------------------------------------------------
+
+XmlNode frmTrees::MakeAttributesForDispatchers() const {
+    return traced("frmTrees.MakeAttributesForDispatchers", [&] {
+        XmlNode attributes = parseXmlElement(QStringLiteral("<Attributes/>"));
+        for (const ProcessAttribute& attribute : oAttributes.GetList())
+            attributes.appendElement(QStringLiteral("AtrId")).appendCData(attribute.GetAtrId());
+        return attributes.cloneNode(true);
+    });
+}
+
+void frmTrees::AddRemoveFunction() {
+    traced("frmTrees.AddRemoveFunction", [&] {
+        platform::TreeNode node = TreeProfile->selectedNode();
+        if (!oActualProfile || !node.isValid() || node.key().isEmpty()) return;
+        ProfileMenuItem item = oActualProfile->GetMenuItem(node.key());
+        if (item.isNull()) return;
+        const MenuFunctionsEditor& editor = menuFunctionsEditor();
+        if (!editor) return;  // no functions editor in this installation
+        MenuFunctionsRequest request;
+        request.definition = parseXmlElement(QStringLiteral("<FreeDefinition/>"));
+        XmlNode functions = item.GetFunctionsXml(true).cloneNode(true);
+        request.definition.appendChild(functions);
+        request.attributes = MakeAttributesForDispatchers();
+        request.description = node.text();
+        request.languages = oLanguages.isNull() ? XmlNode() : oLanguages.cloneNode(true);
+        request.documentType = sTipoVertical;
+        const MenuFunctionsAnswer answer = editor(request);
+        switch (answer.result) {
+        case MenuFunctionsAnswer::Result::NotConnected:
+            ui().message({msgNotConnected, Caption(), MsgIcon::Information, MsgButtons::Ok});
+            return;
+        case MenuFunctionsAnswer::Result::NotLoaded:
+            ui().message({QStringLiteral("Can't Load Form Functions"), Caption(), MsgIcon::Critical, MsgButtons::Ok});
+            return;
+        case MenuFunctionsAnswer::Result::Cancelled:
+            return;
+        case MenuFunctionsAnswer::Result::Accepted:
+            break;
+        }
+        if (answer.functions.isNull() || answer.functions.name() != QLatin1String("Functions"))
+            throw Failure(FailureNo::InvalidArgument, QStringLiteral("The functions editor gave back no functions"));
+        item.SetFunctionsXml(answer.functions.cloneNode(true));
+        if (item.HasFunctions() && !item.GetFunctions().HasDefault()) item.GetFunctions().EnsureDefault();
+        const bool expanded = node.expanded();
+        TreeProfile->removeChildren(node);
+        FillFunctions(item, node);
+        const QString kind = item.GetType();
+        if (item.HasFunctions() && kind == KindMenuItem) {
+            node.setPicture(KindAppNet);
+            node.setTag(KindAppNet);
+            item.SetType(KindAppNet);
+        } else if (!item.HasFunctions() && kind == KindAppNet) {
+            node.setPicture(QString());
+            node.setTag(KindMenuItem);
+            item.SetType(KindMenuItem);
+        }
+        node.select();
+        node.ensureVisible();
+        if (expanded) node.setExpanded(true);
+        ToolbarChangeStatus();
+        const XmlNode profiles = oProfiles.GetXml(false);
+        raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
+    });
+}
+
+void frmTrees::SetDefaultFunction() {
+    traced("frmTrees.SetDefaultFunction", [&] {
+        platform::TreeNode selected = TreeProfile->selectedNode();
+        if (!oActualProfile || !selected.isValid() || selected.tag() != QLatin1String("Function")) return;
+        const platform::TreeNode parent = selected.parent();
+        ProfileMenuItem item = oActualProfile->GetMenuItem(parent.key());
+        if (item.isNull()) return;
+        MenuItemFunctions functions = item.GetFunctions();
+        MenuItemFunction chosen = functions.Item(qint32(selected.data().toInt()));
+        if (chosen.isNull()) return;
+        functions.ClearDefault();
+        chosen.SetDefault(1);
+        for (platform::TreeNode child = parent.firstChild(); child.isValid(); child = child.nextSibling()) {
+            child.setBold(false);
+            child.setPicture(QStringLiteral("Function"));
+        }
+        selected.setBold(true);
+        selected.setPicture(QStringLiteral("FunctionDefault"));
+        selected.select();
+        selected.ensureVisible();
+        ToolbarChangeStatus();
+        const XmlNode profiles = oProfiles.GetXml(false);
+        raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
+    });
 }

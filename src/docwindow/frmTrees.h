@@ -4,11 +4,16 @@
 // one toolbar whose bands follow the tab. The window creates it, loads its texts and colours
 // and hands it the document's data.
 //
-// The nets tree is built: one node per net keyed "K|" and the NetId, sub-nets under their
-// parent, the net on the diagram in bold; a double click, Enter or "Go" shows the chosen net.
-// The attributes table opens the attribute editor (New, Edit) and deletes after a question; the
-// profiles are created, copied, renamed and deleted, and an activity item's filters are edited
-// in the filter editor. The other menu-item tools are not built yet: they do nothing.
+// The nets tree: one node per net keyed "K|" and the NetId, sub-nets under their parent, the
+// net on the diagram in bold; a double click, Enter or "Go" shows the chosen net.
+// The attributes table opens the attribute editor (New, Edit) and deletes after a question.
+// The profiles tab edits the chosen profile's menu in the live model: every change is handed
+// to the document at once (ActualizarPerfiles). An item's key is made once, when it is added,
+// and never changes; a move changes only the order. An activity item's filters are edited in
+// the filter editor.
+// Assigning an activity to a menu item: AssignActivity disables the tabs and asks the document
+// to take the next click on the diagram; the document answers with SelectedActivityForAssign or
+// CancelAssign.
 
 #include "editors/attributes/AttributeExtPropEditors.h"
 #include "panels/PanelForm.h"
@@ -16,6 +21,7 @@
 #include "platform/controls/ImageList.h"
 #include "platform/processmodel/BusinessProcess.h"
 
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -28,9 +34,28 @@ class TreeViewX;
 class TreeNode;
 }  // namespace platform
 
+// What the panel hands the menu-functions editor, and what comes back.
+struct MenuFunctionsRequest {
+    XmlNode definition;   // "FreeDefinition" holding a copy of the item's "Functions" element
+    XmlNode attributes;   // "Attributes" with one "AtrId" per process attribute
+    QString description;  // the item's node text as the tree shows it
+    XmlNode languages;    // a copy of the document's languages
+    QString documentType;
+};
+struct MenuFunctionsAnswer {
+    enum class Result { Cancelled, Accepted, NotConnected, NotLoaded };
+    Result result = Result::Cancelled;
+    XmlNode functions;  // the new "Functions" element when accepted
+};
+
 class frmTrees : public PanelForm {
     Q_OBJECT
 public:
+    // The menu-functions editor runs outside the program; until one is set every edit ends as
+    // cancelled, without a message.
+    using MenuFunctionsEditor = std::function<MenuFunctionsAnswer(const MenuFunctionsRequest&)>;
+    static void setMenuFunctionsEditor(MenuFunctionsEditor editor);
+
     explicit frmTrees(QWidget* parent = nullptr);
     ~frmTrees() override;
 
@@ -63,10 +88,19 @@ public:
     void FillProfiles(const ProcessProfiles& profiles);
     // Renames the chosen profile.
     void EditProfile();
-    // The menu trees are not built yet: nothing to rebuild after a deletion or to relabel
-    // after an entity's new text.
-    void RefreshMenuItemsByDelete() {}
-    void RefreshTextMenuItems() {}
+    // Rebuilds the menu tree after entities were deleted on the diagram (the items stay).
+    void RefreshMenuItemsByDelete();
+    // Relabels every item node after an entity got a new text.
+    void RefreshTextMenuItems();
+    // A new top-level item of the chosen profile, its text typed in the text editor.
+    void AddRootItem();
+    // The end of an assignment: the activity (ActId, entity type) clicked on the diagram is
+    // bound to the selected item; CancelAssign ends it with nothing bound.
+    void SelectedActivityForAssign(qint32 ActId, const QString& type);
+    void CancelAssign();
+    bool assigning() const { return lAssignMode; }
+    // "0-7" at level 0; the parent's key, "|", the level, "-" and the order below it.
+    static QString MakeKeyMenuItem(int level, qint32 order, const QString& parentKey);
     // Every text of the panel from section "frmTrees" of the interface language; nothing
     // changes when the language file does not open, and a missing text keeps the former one.
     void ChangeLanguage();
@@ -128,6 +162,22 @@ private:
     void FillFunctions(const ProfileMenuItem& item, platform::TreeNode& node);
     QString MenuItemLabel(const ProfileMenuItem& item, const QString& languageId) const;
     void ChangeMenuItemsDecriptionLanguage();
+    void AddItem();
+    void EditItem();
+    void DeleteItem();
+    void DownItem();
+    void UpItem();
+    // Swaps the selected item with its next (down) or previous sibling and rebuilds the tree.
+    void MoveItem(bool down);
+    // Opens the text editor on a copy of description; true and the edited copy on OK.
+    bool EditText(XmlNode& description);
+    void AssignActivity();
+    void RemoveActivity();
+    void GoToItemActivity();
+    void AddRemoveFunction();
+    void SetDefaultFunction();
+    XmlNode MakeAttributesForDispatchers() const;
+    void TreeProfile_KeyDown(int* KeyCode);
     void ToolbarChangeStatus();
     QString GetDescriptionFromActivity(qint32 ActId, const QString& LanguageId) const;
     QString GetDefaultLangForItems() const;
@@ -162,6 +212,7 @@ private:
     platform::DataTable* dtAttributes = nullptr;      // owned as a child
     platform::ImageList imgTrees;
     platform::ImageList imgTreex;
+    platform::ImageList ImgCursors;
 
     QString sTipoVertical;
     XmlNode NetsBP;

@@ -2,9 +2,9 @@
 
 #include "platform/XmlTemplates.h"
 #include "platform/cCustomize.h"
-#include "platform/controls/RichTextBox.h"
 #include "platform/ThreeD.h"
 #include "platform/controls/ComboBox.h"
+#include "platform/controls/RichTextBox.h"
 
 namespace {
 const QString LanguageTag = QStringLiteral("Language");
@@ -197,4 +197,36 @@ void DescriptionLanguages::cmdSetAsDefault_Click() {
 void DescriptionLanguages::rtfDescription_Change() {
     if (updating_) return;
     runStep(QStringLiteral("rtfDescription_Change"), [&] { SaveDescriptionData(); });
+}
+
+namespace {
+// <Text><Description>…the element's children…</Description></Text>, the shape the routine reads.
+XmlNode describedCopyRoot(XmlDocument& doc, const XmlNode& element) {
+    XmlNode root = doc.createElement(QStringLiteral("Text"));
+    doc.setDocumentElement(root);
+    XmlNode description = doc.documentElement().appendElement(QStringLiteral("Description"));
+    const XmlNode copy = element.cloneNode(true);
+    for (XmlNode child : copy.childNodes()) description.appendChild(child);
+    return doc.documentElement();
+}
+}  // namespace
+
+DescribedCopy::DescribedCopy(const XmlNode& element) : item_(describedCopyRoot(doc_, element)) {}
+
+void DescribedCopy::writeBack(XmlNode& element) const {
+    const XmlNode edited = doc_.documentElement().child(QStringLiteral("Description")).cloneNode(true);
+    element.removeAllChildren();
+    for (XmlNode child : edited.childNodes()) element.appendChild(child);
+}
+
+void DescriptionLanguages::attach(std::optional<DescriptionLanguages>& routine, QObject* dialog, const QString& form,
+                                  platform::ComboBox* languages, SSCommand* setAsDefault, platform::RichTextBox* box,
+                                  bool& updating, Reporter report) {
+    routine.emplace(form, languages, Box{[box] { return box->text(); }, [box](const QString& t) { box->setText(t); }},
+                    updating, std::move(report));
+    QObject::connect(languages, &platform::ComboBox::change, dialog,
+                     [&routine] { routine->cmbDescriptionLanguages_Change(); });
+    QObject::connect(setAsDefault, &SSCommand::Click, dialog, [&routine] { routine->cmdSetAsDefault_Click(); });
+    // Every change of the box is stored at once, so the item always holds what the box shows.
+    QObject::connect(box, &platform::RichTextBox::change, dialog, [&routine] { routine->rtfDescription_Change(); });
 }

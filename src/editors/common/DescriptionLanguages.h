@@ -46,6 +46,12 @@ public:
     // updating: the host's loading flag; the handlers do nothing while it is up.
     DescriptionLanguages(QString form, platform::ComboBox* languages, Box box, bool& updating, Reporter report);
 
+    // Makes the routine of a dialog whose text is a plain rich-text box, and connects the
+    // combo's change, the set-as-default button's click and the box's change to it.
+    static void attach(std::optional<DescriptionLanguages>& routine, QObject* dialog, const QString& form,
+                       platform::ComboBox* languages, SSCommand* setAsDefault, platform::RichTextBox* box,
+                       bool& updating, Reporter report);
+
     // Further combos that list the same languages (the attribute-language combo of the
     // condition editors); they are filled with the first and get no picture.
     void addMirror(platform::ComboBox* combo) { mirrors_.append(combo); }
@@ -97,4 +103,23 @@ private:
     std::optional<DescribedObject> item_;
     XmlNode holder_;
     QString descriptionLanguage_;
+};
+
+// A working copy of a text element (its child Languages holds the entries: a menu item's
+// Description, an entity) as the item the routine edits, for the dialogs that edit such an
+// element rather than a model object. The given element changes only through writeBack.
+class DescribedCopy {
+public:
+    explicit DescribedCopy(const XmlNode& element);
+    DescribedObject& item() { return item_; }
+    // The element's children become those of the copy.
+    void writeBack(XmlNode& element) const;
+
+private:
+    class Text : public DescribedObject {
+    public:
+        explicit Text(const XmlNode& element) : DescribedObject("Text") { LoadXml(element); }
+    };
+    XmlDocument doc_;
+    Text item_;
 };

@@ -1,0 +1,89 @@
+#pragma once
+// The properties of the process as a whole: its description in every content language (the
+// title of the root net), comments and author, the dates of the document file, and the
+// records of the servers the process was published to, which the user may drop.
+//
+// The description is edited in a copy; comments, author and the dropped records are written
+// into the document's own process (OBPOrg) by OK alone, so Cancel changes nothing. The
+// extended properties tab lists nothing until extended properties have their editors.
+
+#include "core/ColorScheme.h"
+#include "core/DialogForm.h"
+#include "editors/common/DescriptionLanguages.h"
+#include "platform/ThreeD.h"
+#include "platform/controls/ComboBox.h"
+#include "platform/controls/DataTable.h"
+#include "platform/controls/ImageList.h"
+#include "platform/controls/RichTextBox.h"
+#include "platform/controls/TabControl.h"
+#include "platform/controls/TreeView.h"
+#include "platform/processmodel/BusinessProcess.h"
+
+#include <QLineEdit>
+
+#include <optional>
+
+class cDocument;
+
+class frmEditBPProperties : public DialogForm {
+    Q_OBJECT
+public:
+    frmEditBPProperties();
+
+    XmlNode oLanguages;                     // the document's content languages
+    XmlNode oNodos;                         // in: a copy of the root net's title entity; out after OK: its new texts
+    std::optional<BusinessProcess> OBPOrg;  // the document's own process, written by OK
+    QString BPFileName;
+    QString LabelOrganizations, MsgConfirmDeleteExtProp, MsgConfirmDeleteServer, MsgErrorNotExistEditorExtProp;
+
+    bool Cancelado() const { return mCancelled; }
+    void ChangeLanguage();
+    void ChangeSettings();
+    ColorScheme colorScheme();
+    void FillServers();
+    bool ValidateData() const { return true; }
+
+    platform::TabControl* ssTabProperties;
+    SSPanel* lblLanguage;
+    platform::ComboBox* cmbDescriptionLanguages;
+    SSCommand* cmdSetAsDefault;
+    SSPanel* lblDescription;
+    platform::RichTextBox* rtfDescription;
+    SSPanel* lblComments;
+    platform::RichTextBox* rtfComments;
+    SSPanel* lblAuthor;
+    QLineEdit* txtAuthor;
+    SSPanel* lblCreated;
+    SSPanel* lblModified;
+    SSPanel* lblLastAccess;
+    platform::TreeView* TreeServers;
+    SSCommand* cmdDeleteServer;
+    SSPanel* panelExtendedProperties;
+    SSCommand* cmdNewExtProp;
+    SSCommand* cmdEditExtProp;
+    SSCommand* cmdDeleteExtProp;
+    platform::DataTable* dtExtendedProperties;
+    SSCommand* cmdOk;
+    SSCommand* cmdCancel;
+    platform::ImageList ImgIconos;
+    platform::ImageList imgTree;
+
+protected:
+    void Form_Load() override;
+
+private:
+    void DeleteServer();
+    void TreeServers_NodeClick();
+    void cmdOk_Click();
+    void cmdCancel_Click();
+
+    bool lUpdating = false;
+    bool mCancelled = false;
+    QStringList oDeletedServers;
+    std::optional<DescribedCopy> mText;  // the copy being edited
+    std::optional<DescriptionLanguages> mDescriptions;
+};
+
+// Opens the process properties of doc (nothing needs to be selected) and applies an OK to the
+// process, the root net's title and the nets tree. True on OK.
+bool EditProcessProperties(cDocument& doc);
