@@ -1,6 +1,9 @@
 // The application object: creation, start-up, shut-down and the active document.
 #include "app/cApplication.h"
 
+#include "server/SoapSynchronizer.h"
+#include "server/frmConnect.h"
+
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "core/General.h"
@@ -97,7 +100,7 @@ qint32 cApplication::GetNextDocId() {
 void cApplication::AppInit() {
     traced("cApplication.AppInit", [&] {
         cCustomize settings;
-        oSynchronizer = makeOfflineSynchronizer();
+        oSynchronizer = std::make_unique<SoapSynchronizer>(&SoapSynchronizer::settingsFromStore, &frmConnect::AskPlainHttp);
 
         ofrmMain = new frmMain();
         ofrmMain->setDestroyHandler([this] { ofrmMain_Destroy(); });

@@ -14,7 +14,7 @@
 // toolbar deaf.
 
 #include "app/DocumentCollection.h"
-#include "app/Synchronizer.h"
+#include "server/Synchronizer.h"
 #include "base/Failure.h"
 
 #include <QHash>
@@ -145,6 +145,8 @@ public:
     Synchronizer& GetSynchronize();
     void ChangeStatusConnectTool();
     void Disconnect();
+    // Logs off, then opens the log-on dialog; the client alone says whether it connected.
+    void Connect();
 
     // ======================================================================================
     // -- commands (src/commands/)

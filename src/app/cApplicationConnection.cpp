@@ -3,7 +3,9 @@
 #include "app/cApplication.h"
 
 #include "app/frmMain.h"
+#include "base/UiServices.h"
 #include "platform/controls/ToolBarControl.h"
+#include "server/frmConnect.h"
 
 #include <QScopeGuard>
 
@@ -22,6 +24,23 @@ Synchronizer& cApplication::GetSynchronize() {
     return traced("cApplication.GetSynchronize", [&]() -> Synchronizer& {
         if (!oSynchronizer) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"));
         return *oSynchronizer;
+    });
+}
+
+void cApplication::Connect() {
+    traced("cApplication.Connect", [&] {
+        frmConnect dialog;
+        dialog.oSyncro = &GetSynchronize();
+        Disconnect();
+        dialog.Load();
+        ui().runModal(dialog);
+        if (oSynchronizer->IsConnected()) {
+            oToolMain->tool(QStringLiteral("ID_ConnectDisconnect")).setCaption(mToolTextDisconnect);
+            ChangeStatusConnectTool();
+            ofrmMain->ChangeStatusBarConnectStatus(true, QStringLiteral("Connected To: ") + oSynchronizer->GetUrl());
+        } else {
+            Disconnect();
+        }
     });
 }
 

@@ -3,6 +3,7 @@
 #include "app/cApplication.h"
 
 #include "app/frmMain.h"
+#include "base/UiServices.h"
 #include "core/General.h"
 #include "core/ZoomNumber.h"
 #include "core/frmAbout.h"
@@ -77,6 +78,20 @@ void cApplication::buildCommandTable() {
     mCommands.insert(QStringLiteral("ID_PrintPreview"), printing(&cApplication::PrintPreview));
     mCommands.insert(QStringLiteral("ID_Print"), printing(&cApplication::AppDocPrint));
     mCommands.insert(QStringLiteral("ID_ReportFilters"), printing(&cApplication::ManageReportFilters));
+
+    // The process server.
+    mCommands.insert(QStringLiteral("ID_ConnectDisconnect"), [this](platform::Tool&) { Connect(); });
+    // Until their dialogs come, the server tools only say when there is no connection.
+    for (const char* id : {"ID_ManageProcesses", "ID_Synchronize", "ID_ImportVerticals"}) {
+        mCommands.insert(QLatin1String(id), [this](platform::Tool&) {
+            if (IsConnected()) return;
+            MessageRequest request;
+            request.text = General::GetTextLanguage(QStringLiteral("frmMain"), QStringLiteral("MsgNotConnected"));
+            request.title = General::ApplicationTitle();
+            request.icon = MsgIcon::Information;
+            ui().message(request);
+        });
+    }
 
     // Help.
     mCommands.insert(QStringLiteral("ID_About"), [](platform::Tool&) { frmAbout::Open(); });

@@ -1,6 +1,6 @@
 #include "options/frmOptions.h"
 
-#include "app/Synchronizer.h"
+#include "server/Synchronizer.h"
 #include "base/UiServices.h"
 #include "core/General.h"
 #include "core/TextLoader.h"

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "app/Synchronizer.h"
+#include "server/Synchronizer.h"
 
 class SynchronizerTest : public ProcyraTest {};
 

@@ -1,0 +1,47 @@
+#include "server/Synchronizer.h"
+
+#include "base/Failure.h"
+
+void Synchronizer::recordSuccess() {
+    lastFailed_ = false;
+    lastNumber_ = 0;
+    lastDescription_.clear();
+    lastSource_.clear();
+}
+
+void Synchronizer::recordFailure(const Failure& failure) {
+    lastFailed_ = true;
+    lastNumber_ = failure.number;
+    lastDescription_ = failure.description;
+    lastSource_ = failure.source;
+}
+
+void Synchronizer::refuseNotConnected(const char* operation) {
+    Failure f(SynchronizerFailure::NotConnected, QStringLiteral("not connected"),
+              QStringLiteral(" Synchronizer.%1() ").arg(QLatin1String(operation)));
+    recordFailure(f);
+    throw f;
+}
+
+qint32 Synchronizer::GetNewProcessId() { refuseNotConnected("GetNewProcessId"); }
+qint32 Synchronizer::GetNextVersion(qint32) { refuseNotConnected("GetNextVersion"); }
+void Synchronizer::PublishProcess(qint32, qint32, const QString&, const QString&, qint32) {
+    refuseNotConnected("PublishProcess");
+}
+void Synchronizer::PublishVersion(qint32, qint32, const QString&, const QString&, qint32) {
+    refuseNotConnected("PublishVersion");
+}
+void Synchronizer::UpdateVersion(qint32, qint32, const QString&, const QString&, qint32) {
+    refuseNotConnected("UpdateVersion");
+}
+void Synchronizer::DeleteVersion(qint32, qint32) { refuseNotConnected("DeleteVersion"); }
+void Synchronizer::SetActiveVersion(qint32, qint32, qint32) { refuseNotConnected("SetActiveVersion"); }
+ServerProcessList Synchronizer::GetProcesses() { refuseNotConnected("GetProcesses"); }
+ServerProcessList Synchronizer::GetProcess(qint32) { refuseNotConnected("GetProcess"); }
+ServerProcessList Synchronizer::GetProcessVersion(qint32, qint32) { refuseNotConnected("GetProcessVersion"); }
+ServerOrganizations Synchronizer::GetServerOrganizations() { refuseNotConnected("GetServerOrganizations"); }
+ServerUser Synchronizer::GetConnectedUser() { refuseNotConnected("GetConnectedUser"); }
+
+void OfflineSynchronizer::Connect(const QString&) { refuseNotConnected("Connect"); }
+
+std::unique_ptr<Synchronizer> makeOfflineSynchronizer() { return std::make_unique<OfflineSynchronizer>(); }

@@ -1,0 +1,83 @@
+#pragma once
+// A process server for tests, on 127.0.0.1 only: it speaks the protocol of
+// docs/server-protocol.md over HTTP (or HTTPS with the test certificate), keeps its processes
+// in memory and can be told to misbehave on the next call. It runs on the test's own thread:
+// the client's waiting loop serves it.
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+class QTcpServer;
+class QTcpSocket;
+
+class StubProcessServer : public QObject {
+    Q_OBJECT
+public:
+    enum class Misbehaviour { None, Fault, Silent, Garbage, Oversized, NotFound };
+
+    // tls: serve HTTPS with tests/support/data/server.pem, signed by the test authority.
+    explicit StubProcessServer(bool tls = false, QObject* parent = nullptr);
+    ~StubProcessServer() override;
+
+    // The server's address as a user types it ("http://127.0.0.1:port/bpm").
+    QString url() const;
+    // The test authority that signed the server's certificate.
+    static QString authorityPath();
+
+    void addUser(const QString& user, const QString& password, const QString& displayName);
+    void addOrganization(const QString& id, const QString& name, const QString& uoId);
+
+    // The next SOAP call (not the service description) misbehaves; later calls are normal.
+    void misbehaveNext(Misbehaviour how, const QString& faultText = QStringLiteral("The server refused the call"));
+    // Every call misbehaves, the service description too.
+    void misbehaveAlways(Misbehaviour how) { always_ = how; }
+
+    struct Request {
+        QString method;  // GET or POST
+        QString path;    // with the query
+        QString action;  // the SOAPAction header, without quotes
+        QByteArray body;
+    };
+    QList<Request> requests;         // every request received, in order
+    QStringList operations() const;  // the operations of the POSTs, in order
+
+    struct Version {
+        qint32 number = 0;
+        QString name;
+        QString document;
+        bool active = false;
+        QString user;
+    };
+    struct Process {
+        QString name;
+        QList<Version> versions;
+    };
+    QMap<qint32, Process> processes;
+    QStringList sessions;  // open sessions
+
+private:
+    void onConnection();
+    void onReadable(QTcpSocket* socket);
+    QByteArray answer(const Request& request);
+    QByteArray operate(const QString& operation, const QStringList& arguments);
+    QByteArray wsdl() const;
+
+    QTcpServer* server_ = nullptr;
+    bool tls_ = false;
+    QMap<QTcpSocket*, QByteArray> pending_;
+    Misbehaviour next_ = Misbehaviour::None;
+    Misbehaviour always_ = Misbehaviour::None;
+    QString faultText_;
+    struct User {
+        QString password;
+        QString displayName;
+    };
+    QMap<QString, User> users_;
+    QMap<QString, QString> sessionUsers_;
+    QList<QStringList> organizations_;
+    qint32 lastProcessId_ = 0;
+    int sessionCounter_ = 0;
+};
