@@ -1,6 +1,6 @@
 #include "editors/events/EventsTab.h"
 
-#include "app/Synchronizer.h"
+#include "server/Synchronizer.h"
 #include "base/UiServices.h"
 #include "core/General.h"
 #include "editors/conditions/frmEditDispCondition.h"

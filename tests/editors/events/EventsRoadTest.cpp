@@ -14,7 +14,7 @@
 #include "platform/plugins/cFormEngine.h"
 #include "platform/processmodel/BusinessProcess.h"
 
-#include "app/Synchronizer.h"
+#include "server/Synchronizer.h"
 
 #include <QDir>
 #include <QFile>
