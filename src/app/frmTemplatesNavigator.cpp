@@ -1,6 +1,269 @@
 #include "app/frmTemplatesNavigator.h"
 
+#include "app/cApplication.h"
+#include "app/frmPreview.h"
+#include "base/UiServices.h"
+#include "core/General.h"
+#include "document/cDocument.h"
+#include "platform/ControlColors.h"
+#include "platform/LanguageCatalog.h"
+#include "platform/Notifier.h"
+#include "platform/cCustomize.h"
+#include "platform/controls/ToolBarControl.h"
+#include "platform/diagram/ThumbNetBws.h"
+
+#include <QHash>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+namespace {
+const QString ZoomValue = QStringLiteral("ID_ZoomValue");
+const QString Pages = QStringLiteral("ID_Pages");
+}  // namespace
+
 frmTemplatesNavigator::frmTemplatesNavigator(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmTemplatesNavigator"));
+    setWindowTitle(QStringLiteral("Patterrns"));
     setMinimumWidth(120);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    ToolbarBws = new platform::ToolBarControl(this, QStringLiteral("ToolbarBws"));
+    quietStep([&] {
+        ToolbarBws->loadDefinition(
+            platform::ToolBarControl::definitionPath(objectName(), QStringLiteral("ToolbarBws")));
+    });
+    if (ToolbarBws->bandArea()) layout->addWidget(ToolbarBws->bandArea());
+    NetBws = new ThumbNetBws(this);
+    layout->addWidget(NetBws, 1);
+    imgIconos = platform::ImageList::shipped(objectName(), QStringLiteral("imgIconos"));
+
+    connect(ToolbarBws, &platform::ToolBarControl::toolClick, this, &frmTemplatesNavigator::ToolbarBws_ToolClick);
+    connect(NetBws, &ThumbNetBws::NetClick, this, &frmTemplatesNavigator::NetBws_NetClick);
+    connect(NetBws, &ThumbNetBws::NetPreview, this, &frmTemplatesNavigator::NetBws_NetPreview);
+    connect(NetBws, &ThumbNetBws::NetDoubleClick, this, &frmTemplatesNavigator::NetBws_NetDoubleClick);
+    Form_Load();
+}
+
+frmTemplatesNavigator::~frmTemplatesNavigator() = default;
+
+void frmTemplatesNavigator::report(const Failure& f, const char* procedure, bool show) {
+    General::ReportError(f, QStringLiteral("frmTemplatesNavigator.") + QLatin1String(procedure), Caption(), show);
+}
+
+void frmTemplatesNavigator::Form_Load() {
+    const auto log = [&](const Failure& f) { report(f, "Form_Load", false); };
+    lLoadPending = true;
+    sPatternsPath.clear();
+    step([&] { oNotifier = General::gApplication ? General::gApplication->oNotifier : nullptr; }, log);
+    step([&] { ChangeSettings(); }, log);
+    step([&] { ChangeLanguage(); }, log);
+    step([&] { sPatternsPath = cCustomize().GetPatternsFolder(); }, log);
+    step([&] { NetBws->setBackgroundColor(ToolbarBws->backColor()); }, log);
+    quietStep([&] { ToolbarBws->setRedraw(false); });
+    for (platform::Tool* tool : ToolbarBws->tools()) {
+        quietStep([&] {
+            tool->setDisplaySetting(16);
+            if (imgIconos.exists(tool->id())) tool->setPicture(imgIconos.icon(tool->id()));
+        });
+    }
+    quietStep([&] { ToolbarBws->setRedraw(true); });
+}
+
+void frmTemplatesNavigator::ChangeSettings() {
+    step(
+        [&] {
+            cCustomize settings;
+            if (const std::optional<SkinColors> colors = settings.GetSkinColors()) {
+                const int back = colors->GetFormBackColor();
+                if (back >= 0) SetControlBackColor(*this, back);
+            }
+            settings.ApplySkinToToolbar(*ToolbarBws);
+            NetBws->setBackgroundColor(ToolbarBws->backColor());
+        },
+        [&](const Failure& f) { report(f, "ChangeSettings", false); });
+}
+
+void frmTemplatesNavigator::ChangeLanguage() {
+    traced("frmTemplatesNavigator.ChangeLanguage", [&] {
+        // The browser gets the texts as they now are, also when no language file can be read.
+        const auto browse = qScopeGuard([&] { ChangeLanguageBrowse(); });
+        cCustomize settings;
+        const QString language = settings.GetCurrentLanguage();
+        QString folder = settings.GetLanguagesFolder();
+        LanguageCatalog catalog;
+        if (!settings.ExistLanguage(language, folder) || !catalog.Open(language, folder)) return;
+        const QString section = objectName();
+        const auto load = [&](const QString& key, const std::function<void(const QString&)>& set) {
+            quietStep([&] {
+                const QString text = catalog.GetText(section, key);
+                if (!text.isEmpty()) set(text);
+            });
+        };
+        load(QStringLiteral("Caption"), [&](const QString& t) { setWindowTitle(t); });
+        load(QStringLiteral("PageName"), [&](const QString& t) { sPage = t + QLatin1Char(' '); });
+        load(QStringLiteral("PageOfName"),
+             [&](const QString& t) { sPageOf = QLatin1Char(' ') + t + QLatin1Char(' '); });
+        const std::pair<const char*, QString*> messages[] = {
+            {"msgSelectPatternPath", &msgSelectPatternPath},
+            {"msgPathNotFound", &msgPathNotFound},
+            {"msgStatusLoadingPatterns", &msgStatusLoadingPatterns},
+            {"msgPatternDamaged", &msgPatternDamaged},
+        };
+        for (const auto& m : messages) load(QString::fromLatin1(m.first), [&](const QString& t) { *m.second = t; });
+        ToolbarBws->setRedraw(false);
+        const auto redraw = qScopeGuard([&] { quietStep([&] { ToolbarBws->setRedraw(true); }); });
+        for (platform::Tool* tool : ToolbarBws->tools())
+            if (tool->id() != QStringLiteral("separator"))
+                load(tool->id(), [&](const QString& t) { tool->setCaption(t); });
+    });
+}
+
+void frmTemplatesNavigator::ChangeLanguageBrowse() {
+    traced("frmTemplatesNavigator.ChangeLanguageBrowse", [&] {
+        NetBws->setSelectPathText(msgSelectPatternPath);
+        NetBws->setPathNotFoundText(msgPathNotFound);
+        NetBws->setLoadingText(msgStatusLoadingPatterns);
+        if (!msgPatternDamaged.isEmpty()) NetBws->setDamagedText(msgPatternDamaged);
+    });
+}
+
+void frmTemplatesNavigator::LoadPatterns() {
+    traced("frmTemplatesNavigator.LoadPatterns", [&] {
+        if (!lLoadPending) return;
+        lLoadPending = false;
+        // The navigator shows again whatever happens, and a load that failed is tried again
+        // at the next showing.
+        bool loaded = false;
+        const auto after = qScopeGuard([&] {
+            if (!loaded) lLoadPending = true;
+            setVisible(true);
+        });
+        setVisible(false);
+        NetBws->LoadFolder(sPatternsPath);
+        RefreshPages();
+        loaded = true;
+    });
+}
+
+void frmTemplatesNavigator::RefreshPages() {
+    traced("frmTemplatesNavigator.RefreshPages", [&] {
+        ToolbarBws->tool(Pages).setCaption(sPage + QString::number(NetBws->CurrentPage()) + sPageOf +
+                                           QString::number(NetBws->PageCount()));
+    });
+}
+
+void frmTemplatesNavigator::Resize() {
+    traced("frmTemplatesNavigator.Resize", [&] {
+        if (isMinimized()) return;
+        update();
+    });
+}
+
+void frmTemplatesNavigator::restartActiveHistory() {
+    if (General::gApplication && General::gApplication->ActiveDocument())
+        General::gApplication->ActiveDocument()->InicializarVector();
+}
+
+void frmTemplatesNavigator::insert() {
+    // Without a chosen pattern there is nothing to insert: whatever else the clipboard holds
+    // is not the user's pick.
+    if (NetBws->selectedIndex() < 0) return;
+    NetBws->CopyNet();
+    if (oNotifier) oNotifier->RaiseInsertFromThumbnail();
+}
+
+void frmTemplatesNavigator::zoomStep(int delta) {
+    platform::Tool& value = ToolbarBws->tool(ZoomValue);
+    bool ok = false;
+    const int zoom = value.text().trimmed().toInt(&ok);
+    if (!ok) throw Failure(FailureNo::TypeMismatch, QStringLiteral("Type mismatch"));
+    const int next = std::clamp(zoom + delta, 10, 999);
+    value.setText(QString::number(next));
+    NetBws->SetZoom(next);
+}
+
+void frmTemplatesNavigator::ToolbarBws_ToolClick(platform::Tool* tool) {
+    if (!tool) return;
+    const QString id = tool->id();
+    static const QHash<QString, std::function<void(frmTemplatesNavigator&)>> commands{
+        {QStringLiteral("ID_FirstPage"),
+         [](frmTemplatesNavigator& f) {
+             f.NetBws->FirstPage();
+             f.RefreshPages();
+         }},
+        {QStringLiteral("ID_NextPage"),
+         [](frmTemplatesNavigator& f) {
+             f.NetBws->NextPage();
+             f.RefreshPages();
+         }},
+        {QStringLiteral("ID_PreviousPage"),
+         [](frmTemplatesNavigator& f) {
+             f.NetBws->PreviousPage();
+             f.RefreshPages();
+         }},
+        {QStringLiteral("ID_LastPage"),
+         [](frmTemplatesNavigator& f) {
+             f.NetBws->LastPage();
+             f.RefreshPages();
+         }},
+        {QStringLiteral("ID_Copy"), [](frmTemplatesNavigator& f) { f.NetBws->CopyNet(); }},
+        {QStringLiteral("ID_Insert"), [](frmTemplatesNavigator& f) { f.insert(); }},
+        {QStringLiteral("ID_SelectPath"),
+         [](frmTemplatesNavigator& f) {
+             f.NetBws->SelectFolder();
+             f.sPatternsPath = f.NetBws->Folder();
+             cCustomize().SetPatternsFolder(f.sPatternsPath);
+             f.RefreshPages();
+         }},
+        {QStringLiteral("ID_Refresh"),
+         [](frmTemplatesNavigator& f) {
+             f.NetBws->Reload();
+             f.RefreshPages();
+         }},
+        {QStringLiteral("ID_ZoomIn"), [](frmTemplatesNavigator& f) { f.zoomStep(10); }},
+        {QStringLiteral("ID_ZoomOut"), [](frmTemplatesNavigator& f) { f.zoomStep(-10); }},
+        {QStringLiteral("ID_Preview"), [](frmTemplatesNavigator& f) { f.NetBws->PreviewSelected(); }},
+    };
+    const auto command = commands.constFind(id);
+    if (command == commands.constEnd()) return;
+    step(
+        [&] {
+            restartActiveHistory();
+            (*command)(*this);
+        },
+        [&](const Failure& f) { report(f, "ToolbarBws_ToolClick", true); });
+}
+
+void frmTemplatesNavigator::NetBws_NetClick(long value) {
+    step(
+        [&] {
+            restartActiveHistory();
+            ToolbarBws->tool(ZoomValue).setText(QString::number(value));
+        },
+        [&](const Failure& f) { report(f, "NetBws_NetClick", true); });
+}
+
+void frmTemplatesNavigator::NetBws_NetDoubleClick() {
+    step(
+        [&] {
+            restartActiveHistory();
+            insert();
+        },
+        [&](const Failure& f) { report(f, "NetBws_NetDoubleClick", true); });
+}
+
+void frmTemplatesNavigator::NetBws_NetPreview(const QString& path) {
+    step(
+        [&] {
+            restartActiveHistory();
+            frmPreview preview(window());
+            preview.PathNet = path;
+            ui().runModal(preview);
+        },
+        [&](const Failure& f) { report(f, "NetBws_NetPreview", true); });
 }

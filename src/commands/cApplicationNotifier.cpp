@@ -190,6 +190,8 @@ void cApplication::oNotifier_RightButtonInEntity(float x, float y, qint16 kind) 
 
 void cApplication::oNotifier_InsertFromThumbnail() {
     if (Documents.isEmpty() || !mActiveDocument) return;
+    // Written back as the Paste tool does, so that the insertion is one step of the history.
     mActiveDocument->Paste();
+    mActiveDocument->SaveNet();
     ui().clearClipboard();
 }

@@ -5,6 +5,7 @@
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -52,6 +53,18 @@ cApplication& AppTest::app() const {
 void AppTest::openThroughDialog(const QString& path) {
     driver->answerOpenFile(path);
     click(QStringLiteral("ID_Open"));
+}
+
+cDocument& AppTest::startWithSample() {
+    start();
+    app().ofrmMain->activateWindow();
+    QApplication::setActiveWindow(app().ofrmMain);
+    QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
+    EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
+    openThroughDialog(writeFile(QStringLiteral("docs/Sample.qmf"), sample.readAll()));
+    EXPECT_EQ(app().Documents.Count(), 1);
+    QCoreApplication::processEvents();
+    return *app().ActiveDocument();
 }
 
 void AppTest::answerNoForChanged(const QList<DocumentCollection::Ptr>& documents) {

@@ -27,6 +27,9 @@ protected:
     void click(const QString& id) const { tool(id).action()->trigger(); }
     // Opens a file through the Open tool and its dialog.
     void openThroughDialog(const QString& path);
+    // Starts the program, its main window active, and opens a copy of examples/sample.qmf
+    // (docs/Sample.qmf below the root) through the Open tool.
+    cDocument& startWithSample();
     // Answers No to the save question of each of these documents that will ask (the changed
     // ones).
     void answerNoForChanged(const QList<DocumentCollection::Ptr>& documents);
@@ -45,7 +48,6 @@ protected:
     QStringList storedRecentFiles() const;
 
     int ended = 0;  // how often the program ended
-
 
 private:
     QPointer<cApplication> app_;

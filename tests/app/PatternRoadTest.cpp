@@ -23,17 +23,6 @@
 
 class PatternRoadTest : public AppTest {
 protected:
-    cDocument& startWithSample() {
-        start();
-        app().ofrmMain->activateWindow();
-        QApplication::setActiveWindow(app().ofrmMain);
-        QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
-        EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
-        openThroughDialog(writeFile(QStringLiteral("docs/Sample.qmf"), sample.readAll()));
-        QCoreApplication::processEvents();
-        return *app().ActiveDocument();
-    }
-
     void select(cDocument& doc, std::initializer_list<const char*> keys) {
         for (const char* key : keys) doc.Diagram()->Nodes().Item(QLatin1String(key))->setSelected(true);
     }

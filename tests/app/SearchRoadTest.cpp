@@ -44,18 +44,6 @@ QStringList selectedKeys(cDocument& doc) {
 
 class SearchRoadTest : public AppTest {
 protected:
-    cDocument& startWithSample() {
-        start();
-        app().ofrmMain->activateWindow();
-        QApplication::setActiveWindow(app().ofrmMain);
-        QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
-        EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
-        openThroughDialog(writeFile(QStringLiteral("docs/Sample.qmf"), sample.readAll()));
-        EXPECT_EQ(app().Documents.Count(), 1);
-        QCoreApplication::processEvents();
-        return *app().ActiveDocument();
-    }
-
     // A click on the box of an option or check box (a wide one takes clicks only there).
     static void tick(QAbstractButton* option) {
         QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));

@@ -1,0 +1,196 @@
+#include "app/frmPreview.h"
+
+#include "core/General.h"
+#include "platform/ControlColors.h"
+#include "platform/cCustomize.h"
+#include "platform/controls/ToolBarControl.h"
+#include "platform/diagram/ThumbNet.h"
+#include "platform/controls/ControlSupport.h"
+
+#include <QChildEvent>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+const QString ZoomLevel = QStringLiteral("ID_ZoomLevel");
+
+// The key number the window acts on: Escape and the keypad's plus and minus; 0 for the rest
+// (the main keyboard's + and - do not zoom).
+int previewKeyCode(const QKeyEvent& event) {
+    if (event.key() == Qt::Key_Escape) return 27;
+    if (event.modifiers() & Qt::KeypadModifier) {
+        if (event.key() == Qt::Key_Plus) return 107;
+        if (event.key() == Qt::Key_Minus) return 109;
+    }
+    return 0;
+}
+}  // namespace
+
+frmPreview::frmPreview(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmPreview"));
+    setWindowTitle(QStringLiteral("Preview"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    ToolBarNet = new platform::ToolBarControl(this, QStringLiteral("ToolBarNet"));
+    quietStep([&] {
+        ToolBarNet->loadDefinition(
+            platform::ToolBarControl::definitionPath(objectName(), QStringLiteral("ToolBarNet")));
+    });
+    if (ToolBarNet->bandArea()) layout->addWidget(ToolBarNet->bandArea());
+    thumbNet = new ThumbNet(this);
+    layout->addWidget(thumbNet, 1);
+    imgIconos = platform::ImageList::shipped(objectName(), QStringLiteral("imgIconos"));
+    connect(ToolBarNet, &platform::ToolBarControl::toolClick, this, &frmPreview::ToolBarNet_ToolClick);
+    resize(platform::twipsToPx(8460), platform::twipsToPx(6015));
+    watchKeys(this);
+}
+
+frmPreview::~frmPreview() = default;
+
+void frmPreview::report(const Failure& f, const char* procedure, bool show) {
+    General::ReportError(f, QStringLiteral("frmPreview.") + QLatin1String(procedure), windowTitle(), show);
+}
+
+void frmPreview::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (loaded_) return;
+    loaded_ = true;
+    if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+    Form_Load();
+}
+
+void frmPreview::Form_Load() {
+    const auto log = [&](const Failure& f) { report(f, "Form_Load", false); };
+    quietStep([&] { ToolBarNet->setRedraw(false); });
+    for (platform::Tool* tool : ToolBarNet->tools()) {
+        quietStep([&] {
+            tool->setDisplaySetting(16);
+            if (imgIconos.exists(tool->id())) tool->setPicture(imgIconos.icon(tool->id()));
+        });
+    }
+    quietStep([&] { ToolBarNet->setRedraw(true); });
+    step([&] { ChangeSettings(); }, log);
+    // A pattern that cannot be read is logged; the window still opens, empty.
+    step([&] { thumbNet->LoadNet(PathNet, true); }, log);
+    step([&] { setWindowTitle(thumbNet->Caption()); }, log);
+    step(
+        [&] {
+            thumbNet->SetZoom(100);
+            ChangeZoomValue(100);
+        },
+        log);
+}
+
+void frmPreview::ChangeSettings() {
+    step(
+        [&] {
+            cCustomize settings;
+            if (const std::optional<SkinColors> colors = settings.GetSkinColors()) {
+                const int back = colors->GetFormBackColor();
+                if (back >= 0) SetControlBackColor(*this, back);
+            }
+            settings.ApplySkinToToolbar(*ToolBarNet);
+        },
+        [&](const Failure& f) { report(f, "ChangeSettings", false); });
+}
+
+void frmPreview::ChangeZoomValue(int zoom) {
+    traced("frmPreview.ChangeZoomValue", [&] {
+        const int value = std::clamp(zoom, 10, 999);
+        ToolBarNet->tool(ZoomLevel).setText(QString::number(value));
+        thumbNet->SetZoom(value);
+    });
+}
+
+void frmPreview::zoomStep(int delta) {
+    // A typed text that is no whole number is reported; the step then goes on from 0.
+    int base = 0;
+    step(
+        [&] {
+            bool ok = false;
+            base = ToolBarNet->tool(ZoomLevel).text().trimmed().toInt(&ok);
+            if (!ok) {
+                base = 0;
+                throw Failure(FailureNo::TypeMismatch, QStringLiteral("Type mismatch"));
+            }
+        },
+        [&](const Failure& f) { report(f, "zoomStep", true); });
+    ChangeZoomValue(base + delta);
+}
+
+void frmPreview::ToolBarNet_ToolClick(platform::Tool* tool) {
+    if (!tool) return;
+    step(
+        [&] {
+            if (tool->id() == QStringLiteral("ID_ZoomIn"))
+                zoomStep(10);
+            else if (tool->id() == QStringLiteral("ID_ZoomOut"))
+                zoomStep(-10);
+        },
+        [&](const Failure& f) { report(f, "ToolBarNet_ToolClick", true); });
+}
+
+void frmPreview::Form_KeyDown(int keyCode, int) {
+    step(
+        [&] {
+            switch (keyCode) {
+            case 27:
+                reject();
+                break;
+            case 107:
+                zoomStep(10);
+                break;
+            case 109:
+                zoomStep(-10);
+                break;
+            default:
+                break;
+            }
+        },
+        [&](const Failure& f) { report(f, "Form_KeyDown", true); });
+}
+
+void frmPreview::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // The layout keeps the view filling the inner area.
+    quietStep([&] { update(); });
+}
+
+// The window sees every key first, wherever the focus is.
+void frmPreview::watchKeys(QObject* object) {
+    object->installEventFilter(this);
+    for (QObject* child : object->children()) watchKeys(child);
+}
+
+void frmPreview::childEvent(QChildEvent* event) {
+    QDialog::childEvent(event);
+    if (event->added() && event->child()) watchKeys(event->child());
+}
+
+bool frmPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int code = previewKeyCode(*key);
+        if (code) {
+            Form_KeyDown(code, 0);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmPreview::keyPressEvent(QKeyEvent* event) {
+    const int code = previewKeyCode(*event);
+    if (code) {
+        Form_KeyDown(code, 0);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
