@@ -11,14 +11,39 @@ const QString IdTag = QStringLiteral("LanguageId");
 const QString DescriptionTag = QStringLiteral("Description");
 const QString DefaultTag = QStringLiteral("Default");
 
-QString idOf(const XmlNode& language) { return language.child(IdTag).text(); }
-bool isDefault(const XmlNode& language) { return language.child(DefaultTag).text().trimmed() == QLatin1String("1"); }
+// An entry that lacks a child reads as having no id / not being the default.
+QString idOf(const XmlNode& language) {
+    const XmlNode id = language.child(IdTag);
+    return id ? id.text() : QString();
+}
+bool isDefault(const XmlNode& language) {
+    const XmlNode mark = language.child(DefaultTag);
+    return mark && mark.text().trimmed() == QLatin1String("1");
+}
+}  // namespace
+
+namespace {
+DescriptionLanguages::List comboList(platform::ComboBox* combo) {
+    DescriptionLanguages::List list;
+    list.clear = [combo] { combo->clear(); };
+    list.add = [combo](const QString& text) { combo->addItem(text); };
+    list.count = [combo] { return combo->listCount(); };
+    list.entry = [combo](int i) { return combo->list(i); };
+    list.index = [combo] { return combo->listIndex(); };
+    list.setIndex = [combo](int i) { combo->setListIndex(i); };
+    list.text = [combo] { return combo->text(); };
+    list.setPicture = [combo](int i, const QString& key) { combo->setItemPicture(i, key); };
+    return list;
+}
 }  // namespace
 
 DescriptionLanguages::DescriptionLanguages(QString form, platform::ComboBox* languages, Box box, bool& updating,
                                            Reporter report)
+    : DescriptionLanguages(std::move(form), comboList(languages), std::move(box), updating, std::move(report)) {}
+
+DescriptionLanguages::DescriptionLanguages(QString form, List languages, Box box, bool& updating, Reporter report)
     : form_(std::move(form)),
-      combo_(languages),
+      list_(std::move(languages)),
       box_(std::move(box)),
       updating_(updating),
       report_(std::move(report)) {}
@@ -27,9 +52,10 @@ QString DescriptionLanguages::trace(const char* procedure) const {
     return form_ + QLatin1Char('.') + QLatin1String(procedure);
 }
 
-DescribedObject& DescriptionLanguages::item() {
-    if (!item_) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("No item to describe"));
-    return *item_;
+XmlNode DescriptionLanguages::descriptionNode() {
+    if (item_) return item_->GetDescriptionNode();
+    if (!holder_) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("No item to describe"));
+    return holder_;
 }
 
 QList<XmlNode> DescriptionLanguages::documentLanguages() const {
@@ -53,18 +79,18 @@ bool DescriptionLanguages::documentHas(const QString& languageId) const {
 void DescriptionLanguages::FillLanguages() {
     const QString procedure = trace("FillLanguages");
     traced(procedure.toLatin1().constData(), [&] {
-        combo_->clear();
+        list_.clear();
         for (platform::ComboBox* m : mirrors_) m->clear();
         for (const XmlNode& l : documentLanguages()) {
             const QString id = idOf(l);
-            combo_->addItem(id);
+            list_.add(id);
             for (platform::ComboBox* m : mirrors_) m->addItem(id);
         }
     });
 }
 
 void DescriptionLanguages::addMissingLanguages() {
-    XmlNode holder = item().GetDescriptionNode();
+    XmlNode holder = descriptionNode();
     XmlNode list = holder.child(LanguagesTag);
     if (!list) list = holder.appendElement(LanguagesTag);
     cCustomize settings;
@@ -90,40 +116,41 @@ void DescriptionLanguages::MergeLanguages() {
     const QString procedure = trace("MergeLanguages");
     traced(procedure.toLatin1().constData(), [&] {
         box_.setText(QString());
-        DescribedObject& described = item();
+        XmlNode holder = descriptionNode();
 
         // A default the document no longer has is dropped; an entry without an id keeps its mark.
-        const QString stale = MultiLanguageText::defaultLanguage(described.GetDescriptionNode().raw());
-        if (!stale.isEmpty() && !documentHas(stale)) described.ClearDefaultLanguage();
+        const QString stale = MultiLanguageText::defaultLanguage(holder.raw());
+        if (!stale.isEmpty() && !documentHas(stale)) MultiLanguageText::clearDefault(holder);
 
         addMissingLanguages();
 
         const QString documentLanguage = documentDefault();
         QString shown = documentLanguage;
         bool itemHasDefault = false;
-        for (const XmlNode& l : described.GetDescriptionNode().child(LanguagesTag).children(LanguageTag))
+        for (const XmlNode& l : holder.child(LanguagesTag).children(LanguageTag))
             if (isDefault(l)) {
                 itemHasDefault = true;
                 break;
             }
         if (itemHasDefault) {
-            const QString own = MultiLanguageText::defaultLanguage(described.GetDescriptionNode().raw());
-            for (int i = 0; i < combo_->listCount(); ++i)
-                if (combo_->list(i) == own) {
+            const QString own = MultiLanguageText::defaultLanguage(holder.raw());
+            for (int i = 0; i < list_.count(); ++i)
+                if (list_.entry(i) == own) {
                     shown = own;
                     break;
                 }
         } else if (!documentLanguage.isEmpty()) {
-            described.SetDefaultLanguage(documentLanguage);
+            MultiLanguageText::setDefault(holder, documentLanguage);
         }
+        shownLanguage_ = shown;
 
-        for (int i = 0; i < combo_->listCount(); ++i) {
-            if (combo_->list(i) != shown) continue;
-            combo_->setItemPicture(i, flagPicture());
-            combo_->setListIndex(i);
-            box_.setText(described.GetDescription(shown));
+        for (int i = 0; i < list_.count(); ++i) {
+            if (list_.entry(i) != shown) continue;
+            if (list_.setPicture) list_.setPicture(i, flagPicture());
+            list_.setIndex(i);
+            box_.setText(MultiLanguageText::text(holder.raw(), shown));
         }
-        descriptionLanguage_ = combo_->text();
+        descriptionLanguage_ = list_.text();
     });
 }
 
@@ -131,7 +158,7 @@ void DescriptionLanguages::SaveDescriptionData() {
     const QString procedure = trace("SaveDescriptionData");
     traced(procedure.toLatin1().constData(), [&] {
         if (descriptionLanguage_.isEmpty()) return;
-        item().SetDescription(descriptionLanguage_, box_.text());
+        MultiLanguageText::setText(descriptionNode(), descriptionLanguage_, box_.text());
     });
 }
 
@@ -143,27 +170,29 @@ void DescriptionLanguages::cmbDescriptionLanguages_Change() {
     if (updating_) return;
     const QString handler = QStringLiteral("cmbDescriptionLanguages_Change");
     ScopedFlag<bool> quiet(updating_, true);
-    runStep(handler, [&] { descriptionLanguage_ = combo_->text(); });
+    runStep(handler, [&] { descriptionLanguage_ = list_.text(); });
     runStep(handler, [&] {
         box_.setText(QString());
-        box_.setText(item().GetDescription(descriptionLanguage_));
+        box_.setText(MultiLanguageText::text(descriptionNode().raw(), descriptionLanguage_));
     });
 }
 
 void DescriptionLanguages::cmdSetAsDefault_Click() {
     const QString handler = QStringLiteral("cmdSetAsDefault_Click");
     // Without a selected language there is nothing to make the default (the mark stays).
-    if (combo_->listIndex() < 0) return;
+    if (list_.index() < 0) return;
     QString language;
-    runStep(handler, [&] { language = combo_->text(); });
+    runStep(handler, [&] { language = list_.text(); });
     runStep(handler, [&] {
-        item().ClearDefaultLanguage();
-        item().SetDefaultLanguage(language);
+        XmlNode holder = descriptionNode();
+        MultiLanguageText::clearDefault(holder);
+        MultiLanguageText::setDefault(holder, language);
     });
+    if (!list_.setPicture) return;
     runStep(handler, [&] {
-        for (int i = 0; i < combo_->listCount(); ++i) combo_->setItemPicture(i, QString());
+        for (int i = 0; i < list_.count(); ++i) list_.setPicture(i, QString());
     });
-    runStep(handler, [&] { combo_->setItemPicture(combo_->listIndex(), flagPicture()); });
+    runStep(handler, [&] { list_.setPicture(list_.index(), flagPicture()); });
 }
 
 void DescriptionLanguages::rtfDescription_Change() {
