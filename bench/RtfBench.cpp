@@ -2,6 +2,8 @@
 // does when it shows and stores one; and switching the rich-text box between two texts of
 // 100 KB. Times are of one read, write or switch.
 
+#include "panels/frmDocumentation.h"
+#include "platform/Xml.h"
 #include "platform/controls/RichTextBox.h"
 #include "platform/rtf/Rtf.h"
 
@@ -67,8 +69,45 @@ void BM_SwitchRichTextBox(benchmark::State& state) {
     }
 }
 
+// The documentation panel's switch between two entities with 100 KB of documentation each, in
+// two languages: what a click on the other entity costs the panel (it stores nothing, since
+// nobody typed, and shows the other entity's default language).
+void BM_SwitchDocumentationPanel(benchmark::State& state) {
+    const QString first = documentationRtf(100 * 1024);
+    QString second = first;
+    second.replace(QStringLiteral("clerk"), QStringLiteral("agent"));
+    const auto entity = [](const QString& rtf) {
+        return QStringLiteral(
+                   "<Entity><Documentation><Languages>"
+                   "<Language><LanguageId><![CDATA[English]]></LanguageId><Description><![CDATA[%1]]>"
+                   "</Description><Default>1</Default></Language>"
+                   "<Language><LanguageId><![CDATA[Spanish]]></LanguageId><Description><![CDATA[%1]]>"
+                   "</Description><Default>0</Default></Language>"
+                   "</Languages></Documentation></Entity>")
+            .arg(rtf);
+    };
+    XmlDocument xml;
+    xml.loadText(QStringLiteral("<Net><Entities>") + entity(first) + entity(second) +
+                 QStringLiteral("</Entities><Languages><Language><LanguageId><![CDATA[English]]></LanguageId>"
+                                "<Default>1</Default></Language><Language><LanguageId><![CDATA[Spanish]]>"
+                                "</LanguageId><Default>0</Default></Language></Languages></Net>"));
+    const QList<XmlNode> entities =
+        xml.documentElement().child(QStringLiteral("Entities")).children(QStringLiteral("Entity"));
+    const XmlNode languages = xml.documentElement().child(QStringLiteral("Languages"));
+    frmDocumentation panel;
+    panel.resize(900, 300);
+    panel.show();
+    bool which = false;
+    for (auto _ : state) {
+        panel.LoadLanguages(entities[which ? 0 : 1].child(QStringLiteral("Documentation")), languages.cloneNode(true),
+                            -1, -1, XmlNode());
+        which = !which;
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_SwitchDocumentationPanel)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ReadRtf)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_WriteRtf)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SwitchRichTextBox)->Unit(benchmark::kMillisecond)->MinTime(1.0);

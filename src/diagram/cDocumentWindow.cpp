@@ -23,6 +23,7 @@
 #include <utility>
 #include "platform/diagram/NetManager.h"
 #include "platform/processmodel/BusinessProcess.h"
+#include "platform/processmodel/MultiLanguageText.h"
 
 namespace {
 
@@ -441,6 +442,43 @@ void cDocument::ofrmDocument_GrabarDescripcionActividadenTrees(const QString& Pr
     quietStep([&] {
         if (!mBusinessProcess) return;
         mBusinessProcess->GetProfiles().SetMenuItemDescription(PrfId, key, LanguageId, text, nullptr, nullptr);
+    });
+}
+
+void cDocument::ofrmDocument_ActualizarTareas(const XmlNode& NodeTareas) {
+    traced("cDocument.ofrmDocument_ActualizarTareas", [&] {
+        // The tasks panel hands the list back also while it fills its grid; it marks the
+        // document changed itself when a task really changed.
+        const bool changed = mChanged;
+        replaceProcessPart(QStringLiteral("Tasks"), NodeTareas);
+        mChanged = changed;
+    });
+}
+
+// A net and the refined activity that opens it share their documentation: a change stored in
+// one is copied into the other. Ids are compared in code.
+void cDocument::ofrmDocument_ChangeDocToEntity(qint32 pNetId, const XmlNode& pDoc) {
+    traced("cDocument.ofrmDocument_ChangeDocToEntity", [&] {
+        const QString id = QString::number(pNetId);
+        for (const XmlNode& net : mNets.children(QStringLiteral("Net")))
+            for (XmlNode entity : net.child(QStringLiteral("Entities")).children(QStringLiteral("Entity"))) {
+                if (entity.child(QStringLiteral("SubNetId")).text().trimmed() != id) continue;
+                XmlNode documentation = entity.child(QStringLiteral("Documentation"));
+                if (documentation.isNull()) documentation = entity.appendElement(QStringLiteral("Documentation"));
+                MultiLanguageText::replaceFrom(documentation, pDoc);
+                return;
+            }
+    });
+}
+
+void cDocument::ofrmDocument_ChangeDocToSubNet(qint32 pSubNetId, const XmlNode& pDoc) {
+    traced("cDocument.ofrmDocument_ChangeDocToSubNet", [&] {
+        const QString id = QString::number(pSubNetId);
+        for (const XmlNode& net : mNets.children(QStringLiteral("Net"))) {
+            if (net.child(QStringLiteral("NetId")).text().trimmed() != id) continue;
+            MultiLanguageText::replaceFrom(NetManager().GetNetDocumentation(net), pDoc);
+            return;
+        }
     });
 }
 

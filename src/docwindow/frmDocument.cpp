@@ -452,9 +452,15 @@ void frmDocument::connectPanels() {
         };
     };
 
+    // The documentation panel taking the focus activates the document only when its window was
+    // not the active one: within the active window the document would load the net's
+    // documentation over the item the user is about to edit.
+    const auto panelActivation = [this] {
+        if (!windowActive()) Q_EMIT ActivateForm();
+    };
+
     frmDocumentation* doc = &require(ofrmDocumentation);
-    doc->handle(&PanelForm::Activate, this, QString(),
-                reporting("ofrmDocumentation_Activate", [this] { Q_EMIT ActivateForm(); }));
+    doc->handle(&PanelForm::Activate, this, QString(), reporting("ofrmDocumentation_Activate", panelActivation));
     // Not caught here: the failure goes back to the panel.
     doc->handle(&frmDocumentation::ActualizarDocumentacion, this, QString(), [this] {
         const XmlNode attributes = oAttributes.GetXml();
@@ -470,6 +476,10 @@ void frmDocument::connectPanels() {
     });
     doc->handle(&frmDocumentation::InformarCambio, this, QStringLiteral("frmDocument.ofrmDocumentation_InformarCambio"),
                 [this](bool lCambio) { raiseEvent([&] { Q_EMIT InformarCambio(lCambio); }); });
+    // A panel's change of the document's content: the document marks itself changed.
+    for (PanelForm* panel : {static_cast<PanelForm*>(doc), static_cast<PanelForm*>(&require(ofrmTasks))})
+        panel->handle(&PanelForm::DocumentChange, this, QString(),
+                      [this] { raiseEvent([&] { Q_EMIT DocumentChange(); }); });
 
     frmTasks* tasks = &require(ofrmTasks);
     tasks->handle(&PanelForm::Activate, this, QString(),
@@ -542,6 +552,11 @@ void frmDocument::flowGraficos_Error(DiagramErrorArgs* args) { reportDiagramErro
 // ---- showing, activation and closing ---------------------------------------------------------
 
 QMdiSubWindow* frmDocument::mdiFrame() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+bool frmDocument::windowActive() const {
+    if (mdiFrame()) return frameActive_;
+    return isWindow() && isActiveWindow();
+}
 
 void frmDocument::Show() {
     traced("frmDocument.Show", [&] {

@@ -153,7 +153,7 @@ public:
 
 Q_SIGNALS:
     // In declaration order.
-    void DocumentChange();  // declared for the document's handler; never raised
+    void DocumentChange();  // the documentation or tasks panel changed the document
     void CloseForm();
     void ActivateForm();
     void ChangeNet(qint32 pNetId);
@@ -199,6 +199,8 @@ private:
     void connectPanels();
     void followMdiFrame();
     QMdiSubWindow* mdiFrame() const;
+    // The window is the active one (its MDI frame, or itself standing alone).
+    bool windowActive() const;
     bool minimized() const;
     void report(const Failure& failure, const char* procedure, bool show);
     void reportDiagramError(DiagramErrorArgs* args, const char* procedure);

@@ -17,6 +17,16 @@ std::optional<QString> PanelForm::loadText(const QString& key) const {
     return texts.get(objectName(), key);
 }
 
+void PanelForm::loadTexts(const QList<PanelText>& texts) const {
+    TextLoader catalog;
+    if (!catalog.isOpen()) return;
+    for (const PanelText& t : texts)
+        quietStep([&] {
+            const QString text = catalog.get(objectName(), t.key);
+            if (!text.isEmpty()) t.set(text);
+        });
+}
+
 void PanelForm::focusChanged(QWidget* old, QWidget* now) {
     Q_UNUSED(old);
     // A widget that is not shown takes the focus only for a moment, while the window hides

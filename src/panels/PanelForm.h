@@ -11,9 +11,11 @@
 
 #include "platform/EventRaiser.h"
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class PanelForm : public QWidget {
@@ -42,11 +44,22 @@ public:
 Q_SIGNALS:
     void Activate();
     void Deactivate();
+    // The panel changed the document's content (the document marks itself changed).
+    void DocumentChange();
 
 protected:
     // Reads key of the panel's language section; none when the language file does not open.
     // A failure of the settings store is raised.
     std::optional<QString> loadText(const QString& key) const;
+    // One text of the panel's section and where it goes.
+    struct PanelText {
+        QString key;
+        std::function<void(const QString&)> set;
+    };
+    // Puts each text of the panel's section in place, in order; a text that cannot be read keeps
+    // the former one, and nothing changes when the language file does not open. A failure of
+    // the settings store is raised.
+    void loadTexts(const QList<PanelText>& texts) const;
 
 private:
     void focusChanged(QWidget* old, QWidget* now);

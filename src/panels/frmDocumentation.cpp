@@ -1,24 +1,586 @@
 #include "panels/frmDocumentation.h"
 
+#include "base/UiServices.h"
+#include "core/General.h"
+#include "editors/common/DescriptionLanguages.h"
+#include "platform/SkinColors.h"
+#include "platform/cCustomize.h"
+#include "platform/controls/ControlSupport.h"
+#include "platform/controls/RichTextBox.h"
+#include "platform/controls/TabControl.h"
+#include "platform/controls/ToolBarControl.h"
+#include "platform/processmodel/MultiLanguageText.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+const QString ToolLanguages = QStringLiteral("ID_Languages");
+const QString ToolFontColor = QStringLiteral("ID_FontColor");
+const QString ToolFindWhat = QStringLiteral("ID_FindWhat");
+
+// The fixed colours of the colour menu, as stored colour values (red + 256 green + 65536 blue).
+const struct {
+    const char* id;
+    qint32 bgr;
+} FixedColors[] = {
+    {"ID_ColorRed", 255}, {"ID_ColorBlue", 16711680}, {"ID_ColorGreen", 65280},   {"ID_ColorWhite", 16777215},
+    {"ID_ColorBlack", 0}, {"ID_ColorYellow", 65535},  {"ID_ColorGray", 12632256}, {"ID_ColorCyan", 16776960},
+};
+
+std::optional<qint32> fixedColor(const QString& id) {
+    for (const auto& c : FixedColors)
+        if (id == QLatin1String(c.id)) return c.bgr;
+    return std::nullopt;
+}
+}  // namespace
+
 frmDocumentation::frmDocumentation(QWidget* parent)
     : PanelForm(QStringLiteral("frmDocumentation"), QStringLiteral("Documentation"), parent) {
     resize(10320 / 15, 3510 / 15);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // A docked panel keeps no minimum size of its own: the window may shrink below its panels.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    ToolbarDocumentation = new platform::ToolBarControl(this, QStringLiteral("ToolbarDocumentation"));
+    step(
+        [&] {
+            ToolbarDocumentation->loadDefinition(platform::ToolBarControl::definitionPath(
+                QStringLiteral("frmDocumentation"), QStringLiteral("ToolbarDocumentation")));
+        },
+        [&](const Failure& f) { report(f, "Form_Load", false); });
+    // The band does not hold the panel wider than the user makes it (the dock shrinks below it).
+    if (QWidget* bands = ToolbarDocumentation->bandArea()) {
+        bands->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        layout->addWidget(bands);
+    }
+    ToolbarDocumentation->setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    ssTabDocumentation = new platform::TabControl(this);
+    ssTabDocumentation->setObjectName(QStringLiteral("ssTabDocumentation"));
+    ssTabDocumentation->add(QStringLiteral("Default"), QStringLiteral("Default"));
+    layout->addWidget(ssTabDocumentation, 1);
+
+    // One editor serves every tab: it lies over the page area of the tab control.
+    txtDocumentation = new platform::RichTextBox(ssTabDocumentation, platform::RichTextBox::Mode::Rich);
+    txtDocumentation->setObjectName(QStringLiteral("txtDocumentation"));
+    txtDocumentation->setFont(QFont(QStringLiteral("Arial"), 10));
+    txtDocumentation->installEventFilter(this);
+    placeEditor();
+
+    ImgIconos = platform::ImageList::shipped(objectName(), QStringLiteral("ImgIconos"));
+
+    DescriptionLanguages::List list;
+    list.clear = [this] { ToolbarDocumentation->tool(ToolLanguages).clear(); };
+    list.add = [this](const QString& id) { ToolbarDocumentation->tool(ToolLanguages).addItem(id); };
+    list.count = [this] { return ToolbarDocumentation->tool(ToolLanguages).listCount(); };
+    list.entry = [this](int i) { return ToolbarDocumentation->tool(ToolLanguages).list(i); };
+    list.index = [this] { return ToolbarDocumentation->tool(ToolLanguages).listIndex(); };
+    list.setIndex = [this](int i) { ToolbarDocumentation->tool(ToolLanguages).setListIndex(i); };
+    list.text = [this] { return ToolbarDocumentation->tool(ToolLanguages).text(); };
+    languages_ = std::make_unique<DescriptionLanguages>(
+        objectName(), std::move(list),
+        DescriptionLanguages::Box{[this] { return txtDocumentation->textRtf(); },
+                                  [this](const QString& rtf) { txtDocumentation->setTextRtf(rtf); }},
+        lLoading, [this](const Failure& f, const QString&) { report(f, "MergeLanguages", true); });
+
+    connect(ToolbarDocumentation, &platform::ToolBarControl::toolClick, this,
+            &frmDocumentation::ToolbarDocumentation_ToolClick);
+    connect(ToolbarDocumentation, &platform::ToolBarControl::toolDropDown, this,
+            [this](platform::Tool* tool, float, float) { ToolbarDocumentation_ToolDropDown(tool); });
+    connect(ToolbarDocumentation, &platform::ToolBarControl::comboCloseUp, this,
+            &frmDocumentation::ToolbarDocumentation_ComboCloseUp);
+    connect(ToolbarDocumentation, &platform::ToolBarControl::ctlClick, this,
+            &frmDocumentation::ToolbarDocumentation__CtlClick);
+    connect(ToolbarDocumentation, &platform::ToolBarControl::toolKeyPress, this,
+            &frmDocumentation::ToolbarDocumentation_ToolKeyPress);
+    connect(ssTabDocumentation, &platform::TabControl::tabClick, this, [this] { ssTabDocumentation_TabClick(); });
+    connect(ssTabDocumentation, &platform::TabControl::clientResized, this,
+            [this] { quietStep([&] { placeEditor(); }); });
+    connect(txtDocumentation, &platform::RichTextBox::change, this, &frmDocumentation::txtDocumentation_Change);
+    connect(txtDocumentation, &platform::RichTextBox::selChange, this, &frmDocumentation::txtDocumentation_SelChange);
+    connect(txtDocumentation, &platform::RichTextBox::mouseUp, this,
+            [this](int button, int, int, int) { txtDocumentation_MouseUp(button); });
+    connect(this, &PanelForm::Activate, this, &frmDocumentation::Form_Activate);
+    connect(this, &PanelForm::Deactivate, this, &frmDocumentation::Form_Deactivate);
+    Form_Load();
+    // The controls take the focus when clicked, never by the window handing the focus on.
+    for (QWidget* control : findChildren<QWidget*>())
+        if (control->focusPolicy() & Qt::TabFocus) control->setFocusPolicy(Qt::ClickFocus);
 }
 
-void frmDocumentation::LoadLanguages(const XmlNode& pNodos, const XmlNode& pLanguages, qint32 pNetId,
-                                     qint32 pSubNetId, const XmlNode& pExtendedDocumentation) {
-    SubNetId = pSubNetId;
-    NetId = pNetId;
-    oNodos = pNodos;
-    oLanguages = pLanguages;
-    oExtendedDocumentation = pExtendedDocumentation;
-    setCaption(myCaption + QStringLiteral(" - ") + varCaption);
+frmDocumentation::~frmDocumentation() = default;
+
+void frmDocumentation::report(const Failure& failure, const char* handler, bool show) {
+    General::ReportError(failure, QStringLiteral("frmDocumentation.") + QLatin1String(handler), Caption(), show);
 }
 
-void frmDocumentation::ChangeLanguagesForDocumentation(const XmlNode& pLanguages) { oLanguages = pLanguages; }
+// ---- load, texts, colours ----------------------------------------------------------------------
+
+void frmDocumentation::Form_Load() {
+    ScopedFlag<bool> updating(lUpdating, true);
+    ToolbarDocumentation->setRedraw(false);
+    for (platform::Tool* tool : ToolbarDocumentation->tools())
+        quietStep([&] {
+            // The shortcuts act through the editor (eventFilter), never window-wide.
+            if (tool->action()) tool->action()->setShortcutContext(Qt::WidgetShortcut);
+            tool->setDisplaySetting(16);
+            if (ImgIconos.exists(tool->id())) tool->setPicture(ImgIconos.icon(tool->id()));
+        });
+    ToolbarDocumentation->setRedraw(true);
+    step([&] { ChangeSettings(); }, [&](const Failure& f) { report(f, "Form_Load", false); });
+    quietStep([&] { ChangeLanguage(); });
+    quietStep([&] {
+        platform::Tool& font = ToolbarDocumentation->tool(QStringLiteral("ID_Font"));
+        for (const QString& family : ui().fontFamilies()) font.addItem(family);
+        font.setText(QStringLiteral("Arial"));
+    });
+    LanguageSelected.clear();
+}
 
 void frmDocumentation::ChangeLanguage() {
-    const std::optional<QString> caption =
-        traced("frmDocumentation.ChangeLanguage", [&] { return loadText(QStringLiteral("Caption")); });
-    if (caption) myCaption = *caption;
+    traced("frmDocumentation.ChangeLanguage", [&] {
+        ScopedFlag<bool> updating(lUpdating, true);
+        QList<PanelText> texts{{QStringLiteral("Caption"), [this](const QString& t) { myCaption = t; }}};
+        for (platform::Tool* tool : ToolbarDocumentation->tools())
+            texts.append({tool->id(), [tool](const QString& t) { tool->setCaption(t); }});
+        texts.append(
+            {QStringLiteral("TabDefault"), [this](const QString& t) { ssTabDocumentation->tab(1).setCaption(t); }});
+        ToolbarDocumentation->setRedraw(false);
+        const auto redraw = qScopeGuard([&] { ToolbarDocumentation->setRedraw(true); });
+        loadTexts(texts);
+    });
+}
+
+void frmDocumentation::ChangeSettings() {
+    traced("frmDocumentation.ChangeSettings", [&] {
+        cCustomize settings;
+        if (const std::optional<SkinColors> colors = settings.GetSkinColors()) {
+            quietStep([&] { platform::applyBackColor(this, colors->GetFormBackColor()); });
+            quietStep([&] { ssTabDocumentation->setBackColor(colors->GetPanelBackColor()); });
+        }
+        settings.ApplySkinToToolbar(*ToolbarDocumentation);
+    });
+}
+
+// ---- the documentation shown -------------------------------------------------------------------
+
+void frmDocumentation::LoadLanguages(const XmlNode& pNodos, const XmlNode& pLanguages, qint32 pNetId, qint32 pSubNetId,
+                                     const XmlNode& pExtendedDocumentation) {
+    const auto reportStep = [&](const std::function<void()>& statement) {
+        step(statement, [&](const Failure& f) { report(f, "LoadLanguages", true); });
+    };
+    reportStep([&] { SaveDescriptionData(); });
+    {
+        ScopedFlag<bool> loading(lLoading, true);
+        reportStep([&] {
+            while (ssTabDocumentation->count() > 1) ssTabDocumentation->remove(2);
+            ssTabDocumentation->tab(1).setNode(pNodos);
+        });
+        reportStep([&] {
+            if (pExtendedDocumentation.isNull()) return;
+            for (const XmlNode& item : pExtendedDocumentation.elements()) {
+                platform::Tab& tab = ssTabDocumentation->add(QString(), item.child(QStringLiteral("Name")).text());
+                tab.setNode(item.child(QStringLiteral("Documentation")));
+                tab.setVisible(true);
+            }
+        });
+        SubNetId = pSubNetId;
+        NetId = pNetId;
+        oNodos = pNodos;
+        oLanguages = pLanguages;
+        oExtendedDocumentation = pExtendedDocumentation;
+        reportStep([&] { FillLanguages(); });
+        reportStep([&] { showTabNode(1); });
+    }
+    setCaptionFor(QString());
+    reportStep([&] { UpdateToolStates(); });
+}
+
+void frmDocumentation::ChangeLanguagesForDocumentation(const XmlNode& pLanguages) {
+    const auto reportStep = [&](const std::function<void()>& statement) {
+        step(statement, [&](const Failure& f) { report(f, "ChangeLanguagesForDocumentation", true); });
+    };
+    reportStep([&] { SaveDescriptionData(); });
+    const int active = qMax(1, ssTabDocumentation->activeTab());
+    {
+        ScopedFlag<bool> loading(lLoading, true);
+        oLanguages = pLanguages;
+        reportStep([&] { FillLanguages(); });
+        reportStep([&] { showTabNode(active); });
+    }
+    setCaptionFor(LanguageDefault);
+    reportStep([&] { UpdateToolStates(); });
+}
+
+void frmDocumentation::setCaptionFor(const QString& middle) {
+    QString caption = myCaption + QStringLiteral(" - ");
+    if (!middle.isEmpty()) caption += middle + QStringLiteral(" - ");
+    setCaption(caption + varCaption);
+}
+
+// Runs while lLoading is up: the tab's node becomes the one shown, merged with the languages.
+void frmDocumentation::showTabNode(int tabIndex) {
+    if (ssTabDocumentation->activeTab() != tabIndex) {
+        ssTabDocumentation->setSelectedTab(tabIndex);  // the tab click merges
+        return;
+    }
+    oNodos = ssTabDocumentation->tab(tabIndex).node();
+    MergeLanguages();
+}
+
+void frmDocumentation::FillLanguages() {
+    traced("frmDocumentation.FillLanguages", [&] {
+        languages_->setLanguages(oLanguages);
+        languages_->FillLanguages();
+    });
+}
+
+void frmDocumentation::MergeLanguages() {
+    traced("frmDocumentation.MergeLanguages", [&] {
+        unstored_ = false;
+        if (oNodos.isNull()) {
+            // Nothing to document (an item without a documentation element): nothing is shown or stored.
+            txtDocumentation->setTextRtf(QString());
+            txtDocumentation->setLocked(true);
+            LanguageSelected.clear();
+            return;
+        }
+        txtDocumentation->setLocked(false);
+        languages_->setHolder(oNodos);
+        languages_->MergeLanguages();
+        LanguageDefault = languages_->ShownLanguage();
+        LanguageSelected = languages_->DescriptionLanguage();
+    });
+}
+
+QString frmDocumentation::GetDescriptionInLanguage(const QString& languageId) const {
+    return traced("frmDocumentation.GetDescriptionInLanguage",
+                  [&] { return oNodos ? MultiLanguageText::text(oNodos.raw(), languageId) : QString(); });
+}
+
+void frmDocumentation::SaveDescriptionData() {
+    traced("frmDocumentation.SaveDescriptionData", [&] {
+        // Only a change of the user's is written: a text shown and left alone keeps its RTF.
+        if (LanguageSelected.isEmpty() || !unstored_) return;
+        SetDescriptionInLanguage(LanguageSelected, txtDocumentation->textRtf());
+        unstored_ = false;
+        if (LanguageDefault == LanguageSelected) {
+            ClearDefaultLanguage();
+            SetLanguageAsDefault(LanguageDefault);
+        }
+    });
+}
+
+void frmDocumentation::SetDescriptionInLanguage(const QString& pLang, const QString& pDescription) {
+    traced("frmDocumentation.SetDescriptionInLanguage", [&] {
+        const pugi::xml_node entry = MultiLanguageText::entry(oNodos.raw(), pLang);
+        if (!entry)
+            throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The documentation has no language ") + pLang);
+        XmlNode description = oNodos.handleOf(entry).child(QStringLiteral("Description"));
+        if (description.isNull())
+            throw Failure(FailureNo::ObjectNotSet,
+                          QStringLiteral("The documentation of ") + pLang + QStringLiteral(" has no text"));
+        description.writeValue(pDescription);
+        raise([&] { Q_EMIT DocumentChange(); });
+        // An extended item's documentation is no documentation of the twin: only tab 1 has one.
+        if (ssTabDocumentation->activeTab() > 1) return;
+        if (SubNetId >= 0) {
+            const XmlNode copy = oNodos.cloneNode(true);
+            raise([&] { Q_EMIT ChangeDocToSubNet(SubNetId, copy); });
+        } else if (NetId >= 0) {
+            const XmlNode copy = oNodos.cloneNode(true);
+            raise([&] { Q_EMIT ChangeDocToEntity(NetId, copy); });
+        }
+    });
+}
+
+void frmDocumentation::ClearDefaultLanguage() {
+    traced("frmDocumentation.ClearDefaultLanguage", [&] {
+        if (oNodos) MultiLanguageText::clearDefault(oNodos);
+    });
+}
+
+void frmDocumentation::SetLanguageAsDefault(const QString& pLang) {
+    traced("frmDocumentation.SetLanguageAsDefault", [&] {
+        if (oNodos) MultiLanguageText::setDefault(oNodos, pLang);
+    });
+}
+
+void frmDocumentation::SetDefaultForDisplay() {
+    traced("frmDocumentation.SetDefaultForDisplay", [&] {
+        if (oNodos.isNull()) return;
+        const QString language = ToolbarDocumentation->tool(ToolLanguages).text();
+        if (language.isEmpty()) return;
+        const QString before = MultiLanguageText::defaultLanguage(oNodos.raw());
+        LanguageDefault = language;
+        ClearDefaultLanguage();
+        SetLanguageAsDefault(LanguageDefault);
+        if (before != language) raise([&] { Q_EMIT DocumentChange(); });
+    });
+}
+
+qint32 frmDocumentation::SelectMoreColor() {
+    qint32 result = -1;
+    quietStep([&] {
+        ColorRequest request;
+        request.flags = 2;
+        if (const std::optional<int> chosen = ui().chooseColor(request)) result = *chosen;
+    });
+    return result;
+}
+
+// ---- tools -------------------------------------------------------------------------------------
+
+void frmDocumentation::setSelectionColor(qint32 bgr) {
+    if (const std::optional<QColor> color = BgrToQColor(bgr)) txtDocumentation->setSelColor(*color);
+}
+
+void frmDocumentation::Paste() {
+    // The rich form first; plain text when the clipboard has no rich form. An empty clipboard
+    // leaves the selection as it is.
+    if (ui().clipboardHas(QStringLiteral("text/rtf")) || ui().clipboardHas(QStringLiteral("application/rtf"))) {
+        txtDocumentation->pasteFromClipboard();
+        return;
+    }
+    const QString plain = ui().clipboardText();
+    if (!plain.isEmpty()) txtDocumentation->setSelText(plain);
+}
+
+void frmDocumentation::ToolbarDocumentation_ToolClick(platform::Tool* tool) {
+    if (lUpdating || !tool) return;
+    const QString id = tool->id();
+    const auto mark = [&] { lCambio = true; };
+    const auto run = [&](const std::function<void()>& statement) {
+        step(statement, [&](const Failure& f) { report(f, "ToolbarDocumentation_ToolClick", true); });
+    };
+    const auto toggle = [&](std::optional<bool> (platform::RichTextBox::*get)() const,
+                            void (platform::RichTextBox::*set)(bool)) {
+        mark();
+        // A mixed selection takes the attribute, as an unset one does.
+        run([&] { (txtDocumentation->*set)(!(txtDocumentation->*get)().value_or(false)); });
+    };
+    if (id == QLatin1String("ID_Cut")) {
+        mark();
+        run([&] { txtDocumentation->cutToClipboard(); });
+    } else if (id == QLatin1String("ID_Copy")) {
+        mark();
+        run([&] { txtDocumentation->copyToClipboard(); });
+    } else if (id == QLatin1String("ID_Paste")) {
+        mark();
+        run([&] { Paste(); });
+    } else if (id == QLatin1String("ID_Bold")) {
+        toggle(&platform::RichTextBox::selBold, &platform::RichTextBox::setSelBold);
+    } else if (id == QLatin1String("ID_Italic")) {
+        toggle(&platform::RichTextBox::selItalic, &platform::RichTextBox::setSelItalic);
+    } else if (id == QLatin1String("ID_Underline")) {
+        toggle(&platform::RichTextBox::selUnderline, &platform::RichTextBox::setSelUnderline);
+    } else if (id == QLatin1String("ID_Left") || id == QLatin1String("ID_Right") || id == QLatin1String("ID_Center")) {
+        mark();
+        const Qt::Alignment alignment = id == QLatin1String("ID_Left")    ? Qt::AlignLeft
+                                        : id == QLatin1String("ID_Right") ? Qt::AlignRight
+                                                                          : Qt::AlignHCenter;
+        run([&] { txtDocumentation->setSelAlignment(alignment); });
+    } else if (id == QLatin1String("ID_Find")) {
+        mark();
+        run([&] {
+            const QString what = ToolbarDocumentation->tool(ToolFindWhat).text();
+            if (!what.isEmpty()) FindText(what);
+        });
+    } else if (id == QLatin1String("ID_SetDefaultForDisplay")) {
+        mark();
+        run([&] { SetDefaultForDisplay(); });
+    } else if (id == ToolFontColor) {
+        mark();
+        run([&] { setSelectionColor(tool->tagAsInt32()); });
+    } else if (const std::optional<qint32> color = fixedColor(id)) {
+        mark();
+        run([&] {
+            ToolbarDocumentation->tool(ToolFontColor).setTag(*color);
+            setSelectionColor(*color);
+        });
+    } else if (id == QLatin1String("ID_ColorMore...")) {
+        mark();
+        run([&] {
+            const qint32 color = SelectMoreColor();
+            if (color < 0) return;
+            ToolbarDocumentation->tool(ToolFontColor).setTag(color);
+            setSelectionColor(color);
+        });
+    }
+}
+
+void frmDocumentation::ToolbarDocumentation_ToolDropDown(platform::Tool* tool) {
+    if (lUpdating || !tool || tool->id() != ToolFontColor) return;
+    lCambio = true;
+    step([&] { ToolbarDocumentation->popupMenu(QStringLiteral("ID_Colors")); },
+         [&](const Failure& f) { report(f, "ToolbarDocumentation_ToolDropDown", true); });
+}
+
+void frmDocumentation::ToolbarDocumentation_ComboCloseUp(platform::Tool* tool) {
+    if (!tool) return;
+    const QString id = tool->id();
+    const auto run = [&](const std::function<void()>& statement) {
+        step(statement, [&](const Failure& f) { report(f, "ToolbarDocumentation_ComboCloseUp", false); });
+    };
+    if (id == QLatin1String("ID_Font")) {
+        lCambio = true;
+        run([&] {
+            if (!tool->text().isEmpty()) txtDocumentation->setSelFontName(tool->text());
+        });
+    } else if (id == QLatin1String("ID_Size")) {
+        lCambio = true;
+        run([&] {
+            bool ok = false;
+            const double size = tool->text().trimmed().toDouble(&ok);
+            if (!ok || size <= 0 || size > 1638)
+                throw Failure(FailureNo::TypeMismatch, QStringLiteral("Type mismatch: ") + tool->text());
+            txtDocumentation->setSelFontSize(size);
+        });
+    }
+}
+
+void frmDocumentation::ToolbarDocumentation__CtlClick(platform::Tool* tool) {
+    if (!tool || tool->id() != ToolLanguages) return;
+    lCambio = true;
+    if (lLoading) return;
+    step(
+        [&] {
+            ScopedFlag<bool> loading(lLoading, true);
+            unstored_ = false;
+            LanguageSelected = tool->text();
+            txtDocumentation->setTextRtf(QString());
+            txtDocumentation->setTextRtf(GetDescriptionInLanguage(LanguageSelected));
+        },
+        [&](const Failure& f) { report(f, "ToolbarDocumentation__CtlClick", true); });
+    lCambio = true;
+    quietStep([&] { UpdateToolStates(); });
+}
+
+void frmDocumentation::ToolbarDocumentation_ToolKeyPress(platform::Tool* tool, int* keyAscii) {
+    if (!tool || !keyAscii || tool->id() != ToolFindWhat) return;
+    lCambio = true;
+    if (*keyAscii != 13) return;
+    *keyAscii = 0;
+    step(
+        [&] {
+            ToolbarDocumentation->moveFocusTo(txtDocumentation);
+            txtDocumentation->find(tool->text());
+        },
+        [&](const Failure& f) { report(f, "ToolbarDocumentation_ToolKeyPress", true); });
+}
+
+void frmDocumentation::UpdateToolStates() {
+    traced("frmDocumentation.UpdateToolStates", [&] {
+        ScopedFlag<bool> updating(lUpdating, true);
+        platform::ToolBarControl& bar = *ToolbarDocumentation;
+        const bool selected = txtDocumentation->selLength() > 0;
+        bar.tool(QStringLiteral("ID_Cut")).setEnabled(selected);
+        bar.tool(QStringLiteral("ID_Copy")).setEnabled(selected);
+        bar.tool(QStringLiteral("ID_Bold")).setState(txtDocumentation->selBold().value_or(false) ? 1 : 0);
+        bar.tool(QStringLiteral("ID_Italic")).setState(txtDocumentation->selItalic().value_or(false) ? 1 : 0);
+        bar.tool(QStringLiteral("ID_Underline")).setState(txtDocumentation->selUnderline().value_or(false) ? 1 : 0);
+        if (const std::optional<Qt::Alignment> alignment = txtDocumentation->selAlignment()) {
+            const QString pressed = (*alignment & Qt::AlignHCenter) ? QStringLiteral("ID_Center")
+                                    : (*alignment & Qt::AlignRight) ? QStringLiteral("ID_Right")
+                                    : (*alignment & Qt::AlignLeft)  ? QStringLiteral("ID_Left")
+                                                                    : QString();
+            for (const char* id : {"ID_Left", "ID_Center", "ID_Right"})
+                if (!pressed.isEmpty()) bar.tool(QLatin1String(id)).setState(pressed == QLatin1String(id) ? 1 : 0);
+        }
+        if (const QString font = txtDocumentation->selFontName(); !font.isEmpty())
+            bar.tool(QStringLiteral("ID_Font")).setText(font);
+        if (const std::optional<double> size = txtDocumentation->selFontSize())
+            bar.tool(QStringLiteral("ID_Size")).setText(QString::number(qint64(std::nearbyint(*size))));
+    });
+}
+
+void frmDocumentation::FindText(const QString& text) {
+    traced("frmDocumentation.FindText", [&] {
+        const int s = txtDocumentation->selStart();
+        const int l = txtDocumentation->selLength();
+        txtDocumentation->find(text, s + l > 0 ? s + 1 : 0, -1);
+    });
+}
+
+// ---- tabs, editor, window ------------------------------------------------------------------------
+
+void frmDocumentation::ssTabDocumentation_TabClick() {
+    const int index = ssTabDocumentation->activeTab();
+    if (index < 1) return;
+    if (lLoading) {
+        // A switch the panel makes while it loads.
+        step(
+            [&] {
+                oNodos = ssTabDocumentation->tab(index).node();
+                MergeLanguages();
+            },
+            [&](const Failure& f) { report(f, "ssTabDocumentation_TabClick", true); });
+        return;
+    }
+    step([&] { SaveDescriptionData(); }, [&](const Failure& f) { report(f, "ssTabDocumentation_TabClick", true); });
+    step(
+        [&] {
+            ScopedFlag<bool> loading(lLoading, true);
+            oNodos = ssTabDocumentation->tab(index).node();
+            MergeLanguages();
+        },
+        [&](const Failure& f) { report(f, "ssTabDocumentation_TabClick", true); });
+    quietStep([&] { UpdateToolStates(); });
+}
+
+void frmDocumentation::txtDocumentation_Change() {
+    lCambio = true;
+    if (lLoading) return;
+    unstored_ = true;
+    step([&] { SaveDescriptionData(); }, [&](const Failure& f) { report(f, "txtDocumentation_Change", true); });
+}
+
+void frmDocumentation::txtDocumentation_SelChange() {
+    step([&] { UpdateToolStates(); }, [&](const Failure& f) { report(f, "txtDocumentation_SelChange", false); });
+}
+
+void frmDocumentation::txtDocumentation_MouseUp(int button) {
+    if (button != 2) return;
+    step([&] { ToolbarDocumentation->popupMenu(QStringLiteral("ID_Popup"), QCursor::pos()); },
+         [&](const Failure& f) { report(f, "txtDocumentation_MouseUp", false); });
+}
+
+void frmDocumentation::placeEditor() {
+    txtDocumentation->setGeometry(ssTabDocumentation->clientRect());
+    txtDocumentation->raise();
+}
+
+// The tools' shortcuts act in the editor: the editor's own clipboard keys would paste only the
+// rich form and skip the panel's marks.
+bool frmDocumentation::eventFilter(QObject* watched, QEvent* event) {
+    const bool override = event->type() == QEvent::ShortcutOverride;
+    if (watched == txtDocumentation && (override || event->type() == QEvent::KeyPress)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (platform::Tool* tool : ToolbarDocumentation->tools()) {
+            if (tool->shortcut().isEmpty() || tool->shortcut() != pressed) continue;
+            if (override) {
+                // The key comes to the editor, not to a shortcut of the main window's tools.
+                key->accept();
+                return true;
+            }
+            if (tool->enabled()) ToolbarDocumentation_ToolClick(tool);
+            return true;
+        }
+    }
+    return PanelForm::eventFilter(watched, event);
+}
+
+void frmDocumentation::Form_Deactivate() {
+    quietStep([&] { raise([&] { Q_EMIT InformarCambio(lCambio); }); });
+    // The attributes and profiles are the document's own elements, edited in place: handing
+    // them back after a visit that touched nothing would only mark the document changed.
+    if (lCambio) quietStep([&] { raise([&] { Q_EMIT ActualizarDocumentacion(); }); });
 }

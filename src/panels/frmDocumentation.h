@@ -1,54 +1,141 @@
 #pragma once
-// The documentation panel of a document window, docked under "frmDocumentation". The window
-// creates it, loads its texts and colours and hands it the documentation of the selection; the
-// rich-text editor, its tabs and toolbar are not built yet: the panel keeps what it is given
-// and names the documented item in its caption.
+// The documentation panel of a document window, docked under "frmDocumentation": the rich-text
+// documentation of whatever the document hands it (a net, an entity, a link, an attribute, a
+// profile), in each content language of the document, on one tab for the item's own
+// documentation and one tab per item of its extended documentation, under a formatting toolbar
+// with find and the clipboard.
+//
+// The panel edits the document in place: the description nodes it is given are the document's
+// own elements, and every change of the editor is stored into them at once. Documentation the
+// user does not change is never written: showing, switching tabs or languages and leaving the
+// panel store nothing, so a text keeps its stored RTF byte for byte until it is edited.
+//
+// Events raised to the window: ChangeDocToSubNet / ChangeDocToEntity (the twin of a net or of
+// a refined activity gets a copy of the documentation after each change of tab 1),
+// InformarCambio and ActualizarDocumentacion when the panel loses the focus, DocumentChange
+// after each change of the document.
 
 #include "panels/PanelForm.h"
 #include "platform/Xml.h"
+#include "platform/controls/ImageList.h"
+
+#include <memory>
+
+class DescriptionLanguages;
+
+namespace platform {
+class RichTextBox;
+class TabControl;
+class Tool;
+class ToolBarControl;
+}  // namespace platform
 
 class frmDocumentation : public PanelForm {
     Q_OBJECT
 public:
     explicit frmDocumentation(QWidget* parent = nullptr);
+    ~frmDocumentation() override;
 
     // Caption of the documented item, set by the window before LoadLanguages.
     QString varCaption;
     // The panel's own title in the interface language (key "Caption").
     QString myCaption;
 
-    // Takes the documentation of a new selection: keeps the nodes, the content languages and
-    // the ids; the caption becomes myCaption + " - " + varCaption.
+    // Shows the documentation of a new selection: tab 1 carries pNodos, one more tab per item
+    // of pExtendedDocumentation; tab 1 is merged with the languages and shows its default
+    // language. A failure of a step is reported and the next step runs.
     void LoadLanguages(const XmlNode& pNodos, const XmlNode& pLanguages, qint32 pNetId, qint32 pSubNetId,
                        const XmlNode& pExtendedDocumentation);
-    // Keeps the new content languages.
+    // Takes new content languages: the active tab gains the new ones at once, the others when
+    // they are selected.
     void ChangeLanguagesForDocumentation(const XmlNode& pLanguages);
-    // myCaption from the key "Caption" of section "frmDocumentation"; unchanged without the
-    // language file. A failure before the file is open is raised.
+    // Every text from section "frmDocumentation"; nothing changes without the language file. A
+    // failure before the file is open is raised.
     void ChangeLanguage();
-    // The panel has no coloured controls yet.
-    void ChangeSettings() {}
+    // The skin's form and panel colours (a negative one leaves the control as it is) and the
+    // toolbar's skin.
+    void ChangeSettings();
 
+    // The description nodes shown: every Default "0" / that language's Default "1".
+    void ClearDefaultLanguage();
+    void SetLanguageAsDefault(const QString& pLang);
+    // Stores the text of one language into the nodes shown and tells the twin, when there is one
+    // and tab 1 is shown.
+    void SetDescriptionInLanguage(const QString& pLang, const QString& pDescription);
+
+    // For the window, tests and the benchmark.
     XmlNode nodes() const { return oNodos; }
     XmlNode languages() const { return oLanguages; }
-    XmlNode extendedDocumentation() const { return oExtendedDocumentation; }
     qint32 netId() const { return NetId; }
     qint32 subNetId() const { return SubNetId; }
+    QString languageSelected() const { return LanguageSelected; }
+    QString languageDefault() const { return LanguageDefault; }
+    XmlNode extendedDocumentation() const { return oExtendedDocumentation; }
+    bool edited() const { return lCambio; }
+    platform::ToolBarControl& toolbar() const { return *ToolbarDocumentation; }
+    platform::TabControl& tabs() const { return *ssTabDocumentation; }
+    platform::RichTextBox& editor() const { return *txtDocumentation; }
 
 Q_SIGNALS:
-    // Raised when the panel loses the focus: first whether it changed something, then that the
-    // documentation of attributes and profiles may have changed.
+    // Raised when the panel loses the focus: first whether it was used since it was activated,
+    // then that the documentation of attributes and profiles may have changed.
     void InformarCambio(bool lCambio);
     void ActualizarDocumentacion();
-    // A description was stored: for a refined activity's sub-net (its NetId) or for a net
-    // (its SubNetId), with a clone of the documentation element.
+    // A description was stored: for a net (its NetId) the refined activity that opens it, for a
+    // refined activity (its sub-net's id) the sub-net, each with a copy of the description nodes.
     void ChangeDocToEntity(qint32 pNetId, const XmlNode& pDoc);
     void ChangeDocToSubNet(qint32 pSubNetId, const XmlNode& pDoc);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void Form_Load();
+    void Form_Activate() { lCambio = false; }
+    void Form_Deactivate();
+    void FillLanguages();
+    void MergeLanguages();
+    QString GetDescriptionInLanguage(const QString& languageId) const;
+    void SaveDescriptionData();
+    void SetDefaultForDisplay();
+    qint32 SelectMoreColor();
+    void UpdateToolStates();
+    void FindText(const QString& text);
+    // Shows the node of a tab: oNodos, merged with the languages.
+    void showTabNode(int tabIndex);
+    void setCaptionFor(const QString& middle);
+
+    void ToolbarDocumentation_ToolClick(platform::Tool* tool);
+    void ToolbarDocumentation_ToolDropDown(platform::Tool* tool);
+    void ToolbarDocumentation_ComboCloseUp(platform::Tool* tool);
+    void ToolbarDocumentation__CtlClick(platform::Tool* tool);
+    void ToolbarDocumentation_ToolKeyPress(platform::Tool* tool, int* keyAscii);
+    void ssTabDocumentation_TabClick();
+    void txtDocumentation_Change();
+    void txtDocumentation_SelChange();
+    void txtDocumentation_MouseUp(int button);
+    void Paste();
+    void setSelectionColor(qint32 bgr);
+    void placeEditor();
+    // Reports a failure of a handler: shown in a message box or only logged.
+    void report(const Failure& failure, const char* handler, bool show);
+
+    platform::ToolBarControl* ToolbarDocumentation;
+    platform::TabControl* ssTabDocumentation;
+    platform::RichTextBox* txtDocumentation;
+    platform::ImageList ImgIconos;
+    std::unique_ptr<DescriptionLanguages> languages_;
+
     XmlNode oNodos;
     XmlNode oLanguages;
     XmlNode oExtendedDocumentation;
     qint32 NetId = -1;
     qint32 SubNetId = -1;
+    QString LanguageSelected;
+    QString LanguageDefault;
+    bool lLoading = false;
+    bool lUpdating = false;
+    bool lCambio = false;
+    // The editor holds a change of the user's that is not stored yet.
+    bool unstored_ = false;
 };

@@ -224,7 +224,13 @@ TEST_F(DocWindowTest, AWindowSmallerThanItsPanelsGivesAnEmptyDiagramNeverANegati
     // The panels keep their size when the window shrinks below it.
     w->TabDock->form(frmDocument::KeyTrees).dock()->setMinimumWidth(600);
     w->TabDock->form(frmDocument::KeyTasks).dock()->setMinimumHeight(500);
-    w->resize(300, 200);
+    // The window fills its frame: the frame is made small.
+    QMdiSubWindow* frame = frameOf(w);
+    ASSERT_NE(frame, nullptr);
+    frame->showNormal();
+    frame->resize(320, 240);
+    QCoreApplication::processEvents();
+    ASSERT_LT(w->width(), 600);
     const QRectF rect = w->diagramRect();
     EXPECT_EQ(rect.width(), 0);
     EXPECT_EQ(rect.height(), 0);

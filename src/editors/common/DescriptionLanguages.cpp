@@ -13,14 +13,41 @@ const QString IdTag = QStringLiteral("LanguageId");
 const QString DescriptionTag = QStringLiteral("Description");
 const QString DefaultTag = QStringLiteral("Default");
 
-QString idOf(const XmlNode& language) { return language.child(IdTag).text(); }
-bool isDefault(const XmlNode& language) { return language.child(DefaultTag).text().trimmed() == QLatin1String("1"); }
+// An entry that lacks a child reads as having no id / not being the default.
+QString idOf(const XmlNode& language) {
+    const XmlNode id = language.child(IdTag);
+    return id ? id.text() : QString();
+}
+bool isDefault(const XmlNode& language) {
+    const XmlNode mark = language.child(DefaultTag);
+    return mark && mark.text().trimmed() == QLatin1String("1");
+}
+}  // namespace
+
+namespace {
+DescriptionLanguages::List comboList(platform::ComboBox* combo) {
+    DescriptionLanguages::List list;
+    list.clear = [combo] { combo->clear(); };
+    list.add = [combo](const QString& text) { combo->addItem(text); };
+    list.count = [combo] { return combo->listCount(); };
+    list.entry = [combo](int i) { return combo->list(i); };
+    list.index = [combo] { return combo->listIndex(); };
+    list.setIndex = [combo](int i) { combo->setListIndex(i); };
+    list.text = [combo] { return combo->text(); };
+    list.setPicture = [combo](int i, const QString& key) { combo->setItemPicture(i, key); };
+    return list;
+}
 }  // namespace
 
 DescriptionLanguages::DescriptionLanguages(QString form, platform::ComboBox* languages, Box box, bool& updating,
                                            Reporter report)
+    : DescriptionLanguages(std::move(form), comboList(languages), std::move(box), updating, std::move(report)) {
+    combo_ = languages;
+}
+
+DescriptionLanguages::DescriptionLanguages(QString form, List languages, Box box, bool& updating, Reporter report)
     : form_(std::move(form)),
-      combo_(languages),
+      list_(std::move(languages)),
       box_(std::move(box)),
       updating_(updating),
       report_(std::move(report)) {}
@@ -57,9 +84,14 @@ void DescriptionLanguages::markDefault(const QString& languageId) {
 }
 
 void DescriptionLanguages::connectControls(QObject* context, SSCommand* setAsDefault, platform::RichTextBox* box) {
-    QObject::connect(combo_, &platform::ComboBox::change, context, [this] { cmbDescriptionLanguages_Change(); });
+    if (combo_)
+        QObject::connect(combo_, &platform::ComboBox::change, context, [this] { cmbDescriptionLanguages_Change(); });
     QObject::connect(setAsDefault, &SSCommand::Click, context, [this] { cmdSetAsDefault_Click(); });
     QObject::connect(box, &platform::RichTextBox::change, context, [this] { rtfDescription_Change(); });
+}
+
+XmlNode DescriptionLanguages::descriptionNode() {
+    return textHolder();
 }
 
 QList<XmlNode> DescriptionLanguages::documentLanguages() const {
@@ -83,11 +115,11 @@ bool DescriptionLanguages::documentHas(const QString& languageId) const {
 void DescriptionLanguages::FillLanguages() {
     const QString procedure = trace("FillLanguages");
     traced(procedure.toLatin1().constData(), [&] {
-        combo_->clear();
+        list_.clear();
         for (platform::ComboBox* m : mirrors_) m->clear();
         for (const XmlNode& l : documentLanguages()) {
             const QString id = idOf(l);
-            combo_->addItem(id);
+            list_.add(id);
             for (platform::ComboBox* m : mirrors_) m->addItem(id);
         }
     });
@@ -136,22 +168,23 @@ void DescriptionLanguages::MergeLanguages() {
             }
         if (itemHasDefault) {
             const QString own = MultiLanguageText::defaultLanguage(textHolder().raw());
-            for (int i = 0; i < combo_->listCount(); ++i)
-                if (combo_->list(i) == own) {
+            for (int i = 0; i < list_.count(); ++i)
+                if (list_.entry(i) == own) {
                     shown = own;
                     break;
                 }
         } else if (!documentLanguage.isEmpty()) {
             markDefault(documentLanguage);
         }
+        shownLanguage_ = shown;
 
-        for (int i = 0; i < combo_->listCount(); ++i) {
-            if (combo_->list(i) != shown) continue;
-            combo_->setItemPicture(i, flagPicture());
-            combo_->setListIndex(i);
+        for (int i = 0; i < list_.count(); ++i) {
+            if (list_.entry(i) != shown) continue;
+            if (list_.setPicture) list_.setPicture(i, flagPicture());
+            list_.setIndex(i);
             box_.setText(textIn(shown));
         }
-        descriptionLanguage_ = combo_->text();
+        descriptionLanguage_ = list_.text();
     });
 }
 
@@ -171,7 +204,7 @@ void DescriptionLanguages::cmbDescriptionLanguages_Change() {
     if (updating_) return;
     const QString handler = QStringLiteral("cmbDescriptionLanguages_Change");
     ScopedFlag<bool> quiet(updating_, true);
-    runStep(handler, [&] { descriptionLanguage_ = combo_->text(); });
+    runStep(handler, [&] { descriptionLanguage_ = list_.text(); });
     runStep(handler, [&] {
         box_.setText(QString());
         box_.setText(textIn(descriptionLanguage_));
@@ -181,17 +214,18 @@ void DescriptionLanguages::cmbDescriptionLanguages_Change() {
 void DescriptionLanguages::cmdSetAsDefault_Click() {
     const QString handler = QStringLiteral("cmdSetAsDefault_Click");
     // Without a selected language there is nothing to make the default (the mark stays).
-    if (combo_->listIndex() < 0) return;
+    if (list_.index() < 0) return;
     QString language;
-    runStep(handler, [&] { language = combo_->text(); });
+    runStep(handler, [&] { language = list_.text(); });
     runStep(handler, [&] {
         clearDefaults();
         markDefault(language);
     });
+    if (!list_.setPicture) return;
     runStep(handler, [&] {
-        for (int i = 0; i < combo_->listCount(); ++i) combo_->setItemPicture(i, QString());
+        for (int i = 0; i < list_.count(); ++i) list_.setPicture(i, QString());
     });
-    runStep(handler, [&] { combo_->setItemPicture(combo_->listIndex(), flagPicture()); });
+    runStep(handler, [&] { list_.setPicture(list_.index(), flagPicture()); });
 }
 
 void DescriptionLanguages::rtfDescription_Change() {

@@ -13,6 +13,10 @@
 //
 // Mended on purpose: a document without a default language shows its first language (typing
 // is then stored there, not dropped), and set-as-default with no language selected does nothing.
+//
+// The item is either a model object (setItem: its `Description` holds the entries) or a bare
+// description node (setHolder: an element whose `Languages` holds them, as documentation is).
+// The list of languages is a combo box or any list with the same face (a toolbar's combo tool).
 
 #include "base/Failure.h"
 #include "platform/Xml.h"
@@ -39,12 +43,25 @@ public:
         std::function<QString()> text;
         std::function<void(const QString&)> setText;
     };
+    // The list of languages: entries counted from 0, -1 = none chosen. setIndex chooses an entry
+    // and shows its text; setPicture may be left empty (a list without pictures).
+    struct List {
+        std::function<void()> clear;
+        std::function<void(const QString&)> add;
+        std::function<int()> count;
+        std::function<QString(int)> entry;
+        std::function<int()> index;
+        std::function<void(int)> setIndex;
+        std::function<QString()> text;
+        std::function<void(int, const QString&)> setPicture;
+    };
     // Reports a failing step of a handler (shown to the user) with the handler's name.
     using Reporter = std::function<void(const Failure& failure, const QString& handler)>;
 
     // form: the host's name for failure sources (" frmEditCondition.MergeLanguages() ").
     // updating: the host's loading flag; the handlers do nothing while it is up.
     DescriptionLanguages(QString form, platform::ComboBox* languages, Box box, bool& updating, Reporter report);
+    DescriptionLanguages(QString form, List languages, Box box, bool& updating, Reporter report);
 
     // Makes the routine of a dialog whose text is a plain rich-text box, and connects the
     // combo's change, the set-as-default button's click and the box's change to it.
@@ -60,13 +77,24 @@ public:
 
     // The document's languages (a copy of its Languages element) and the working copy.
     void setLanguages(const XmlNode& languages) { languages_ = languages; }
-    void setItem(const DescribedObject& item) { item_.emplace(item); }
+    void setItem(const DescribedObject& item) {
+        item_.emplace(item);
+        holder_ = XmlNode();
+    }
     // Or the texts straight in an element whose child `Languages` holds the entries (a diagram
     // entity's texts, an activity's instance description).
-    void setHolder(const XmlNode& holder) { holder_ = holder; }
+    void setHolder(const XmlNode& holder) {
+        item_.reset();
+        holder_ = holder;
+    }
 
     // The language the box shows and stores into; empty until the merge chose one.
     QString DescriptionLanguage() const { return descriptionLanguage_; }
+    // The language the last merge showed (the item's default, else the document's), also when
+    // the list does not hold it.
+    QString ShownLanguage() const { return shownLanguage_; }
+    // The description node the routine works on: the item's, made when missing, or the holder.
+    XmlNode descriptionNode();
 
     // Puts the three handlers on the combo's change, the button's click and the box's change.
     void connectControls(QObject* context, SSCommand* setAsDefault, platform::RichTextBox* box);
@@ -94,7 +122,8 @@ private:
     void markDefault(const QString& languageId);
 
     QString form_;
-    platform::ComboBox* combo_;
+    List list_;
+    platform::ComboBox* combo_ = nullptr;  // the combo behind list_, when it is one
     QList<platform::ComboBox*> mirrors_;
     Box box_;
     bool& updating_;
@@ -103,6 +132,7 @@ private:
     std::optional<DescribedObject> item_;
     XmlNode holder_;
     QString descriptionLanguage_;
+    QString shownLanguage_;
 };
 
 // A working copy of a text element (its child Languages holds the entries: a menu item's

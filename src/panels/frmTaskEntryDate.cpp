@@ -1,0 +1,55 @@
+#include "panels/frmTaskEntryDate.h"
+
+#include "platform/SkinColors.h"
+#include "platform/cCustomize.h"
+#include "platform/controls/ControlSupport.h"
+#include "platform/controls/MonthCalendar.h"
+
+#include <QVBoxLayout>
+
+frmTaskEntryDate::frmTaskEntryDate()
+    : DialogForm(QStringLiteral("frmTaskEntryDate"), Frame::EdgeOnly), MonthView(new platform::MonthCalendar(body())) {
+    setWindowTitle(QStringLiteral("Form2"));
+    MonthView->setObjectName(QStringLiteral("MonthView"));
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(tw(45), tw(45), tw(45), tw(45));
+    layout->addWidget(MonthView);
+    resize(tw(2985), tw(2385));
+    connect(MonthView, &platform::MonthCalendar::dateDblClick, this, [this] { MonthView_DateDblClick(); });
+    connect(MonthView, &platform::MonthCalendar::keyPress, this, &frmTaskEntryDate::MonthView_KeyPress);
+}
+
+void frmTaskEntryDate::Form_Load() { ChangeSettings(); }
+
+void frmTaskEntryDate::Form_Activate() { MonthView->setFocus(Qt::OtherFocusReason); }
+
+void frmTaskEntryDate::ChangeSettings() {
+    const auto colour = [&](const std::function<void()>& statement) {
+        step(statement, [&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
+    };
+    std::optional<SkinColors> colors;
+    colour([&] { colors = cCustomize().GetSkinColors(); });
+    if (!colors) return;
+    colour([&] {
+        if (const std::optional<QColor> c = BgrToQColor(colors->GetTextColor())) MonthView->setTitleForeColor(*c);
+    });
+    colour([&] {
+        const int back = colors->GetFormBackColor();
+        platform::applyBackColor(this, back);
+        if (const std::optional<QColor> c = BgrToQColor(back)) MonthView->setTitleBackColor(*c);
+    });
+}
+
+void frmTaskEntryDate::accept(bool cancel) {
+    cancelled_ = cancel;
+    setResult(cancel ? Rejected : Accepted);
+    hide();
+}
+
+void frmTaskEntryDate::MonthView_DateDblClick() { accept(false); }
+
+void frmTaskEntryDate::MonthView_KeyPress(int* keyAscii) {
+    if (!keyAscii) return;
+    if (*keyAscii == 13) accept(false);
+    if (*keyAscii == 27) accept(true);
+}

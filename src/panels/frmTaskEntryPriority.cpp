@@ -1,0 +1,87 @@
+#include "panels/frmTaskEntryPriority.h"
+
+#include "platform/SkinColors.h"
+#include "platform/cCustomize.h"
+#include "platform/controls/ControlSupport.h"
+#include "platform/controls/ListView.h"
+
+#include <QAbstractItemView>
+#include <QVBoxLayout>
+
+frmTaskEntryPriority::frmTaskEntryPriority()
+    : DialogForm(QStringLiteral("frmTaskEntryPriority"), Frame::EdgeOnly),
+      lstvPriority(new platform::ListView(body())) {
+    setWindowTitle(QStringLiteral("Form2"));
+    lstvPriority->setObjectName(QStringLiteral("lstvPriority"));
+    imgIconos = platform::ImageList::shipped(QStringLiteral("frmTasks"), QStringLiteral("imgIconos"));
+    const auto lookup = [this](const QString& key) { return imgIconos.exists(key) ? imgIconos.icon(key) : QIcon(); };
+    lstvPriority->setIconLookup(lookup);
+    lstvPriority->setSmallIconLookup(lookup);
+    lstvPriority->setView(platform::ListView::SmallIcons);
+    // The list fills the form inside a margin of 3 pixels, which leaves room for the edge.
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->addWidget(lstvPriority);
+    resize(tw(2580), tw(1140));
+    connect(lstvPriority, &platform::ListView::dblClick, this, &frmTaskEntryPriority::lstvPriority_DblClick);
+    connect(lstvPriority, &platform::ListView::keyPress, this, &frmTaskEntryPriority::lstvPriority_KeyPress);
+}
+
+void frmTaskEntryPriority::Form_Load() { ChangeSettings(); }
+
+void frmTaskEntryPriority::Form_Activate() {
+    step([&] { FillPriority(); }, [&](const Failure& f) { report(f, QStringLiteral("Form_Activate"), true); });
+    lstvPriority->setFocus(Qt::OtherFocusReason);
+    if (QAbstractItemView* view = lstvPriority->currentView()) view->setFocus(Qt::OtherFocusReason);
+}
+
+void frmTaskEntryPriority::FillPriority() {
+    traced("frmTaskEntryPriority.FillPriority", [&] {
+        lstvPriority->clear();
+        for (const char* word : {"High", "Normal", "Low"}) {
+            const QString key = QString::fromLatin1(word);
+            lstvPriority->add(0, key, key, key, key);
+        }
+    });
+}
+
+void frmTaskEntryPriority::ChangeSettings() {
+    step(
+        [&] {
+            if (const std::optional<SkinColors> colors = cCustomize().GetSkinColors())
+                platform::applyBackColor(this, colors->GetFormBackColor());
+        },
+        [&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
+}
+
+QString frmTaskEntryPriority::SelectedValue() const {
+    return traced("frmTaskEntryPriority.SelectedValue", [&] {
+        const platform::ListItem item = lstvPriority->selectedItem();
+        if (!item.isValid()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("No priority is chosen"));
+        return item.text();
+    });
+}
+
+QString frmTaskEntryPriority::SelectedPicture() const {
+    return traced("frmTaskEntryPriority.SelectedPicture", [&] {
+        const platform::ListItem item = lstvPriority->selectedItem();
+        if (!item.isValid()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("No priority is chosen"));
+        return item.key();
+    });
+}
+
+void frmTaskEntryPriority::accept(bool cancel) {
+    cancelled_ = cancel;
+    setResult(cancel ? Rejected : Accepted);
+    hide();
+}
+
+void frmTaskEntryPriority::lstvPriority_DblClick() {
+    if (lstvPriority->selectedItem().isValid()) accept(false);
+}
+
+void frmTaskEntryPriority::lstvPriority_KeyPress(int* keyAscii) {
+    if (!keyAscii) return;
+    if (*keyAscii == 13 && lstvPriority->selectedItem().isValid()) accept(false);
+    if (*keyAscii == 27) accept(true);
+}

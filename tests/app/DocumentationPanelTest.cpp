@@ -1,0 +1,291 @@
+// The documentation panel as the user meets it on an open document in two languages: the
+// selection on the diagram decides what it shows, typing and the formatting tools change the
+// document at once and mark it changed, leaving the panel after a change starts the undo
+// history again, and what nobody edited is saved exactly as it was read.
+
+#include "DiagramRoad.h"
+
+#include "docwindow/frmDocument.h"
+#include "docwindow/frmTrees.h"
+#include "panels/frmTasks.h"
+#include "panels/frmDocumentation.h"
+#include "platform/controls/RichTextBox.h"
+#include "platform/controls/TabControl.h"
+#include "platform/rtf/Rtf.h"
+
+#include <QTabBar>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+// An RTF text as an older document holds it: a font table, a code page and a bold word.
+const QString StoredRtf = QStringLiteral(
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}"
+    "\\viewkind4\\uc1\\pard\\f0\\fs20 Checked by the \\b clerk\\b0  on arrival.\\par}");
+}  // namespace
+
+class DocumentationPanelTest : public DiagramRoadTest {
+protected:
+    // The sample in English (the default) and Spanish; the state entity 3 has stored
+    // documentation in English.
+    cDocument& openInTwoLanguages() {
+        QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
+        EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(sample.readAll());
+        const QString one = QStringLiteral(
+            "<Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Default>1</Default></Language></"
+            "Languages>");
+        EXPECT_TRUE(text.contains(one));
+        text.replace(
+            one, QStringLiteral("<Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Default>1</Default>"
+                                "</Language><Language><LanguageId><![CDATA[Spanish]]></LanguageId><Default>0</Default>"
+                                "</Language></Languages>"));
+        const QString state = QStringLiteral("<EntityId>3</EntityId><Type>State</Type>");
+        const qsizetype at =
+            text.indexOf(QStringLiteral("<Documentation><Languages/></Documentation>"), text.indexOf(state));
+        EXPECT_GT(at, 0);
+        text.replace(
+            at, QStringLiteral("<Documentation><Languages/></Documentation>").size(),
+            QStringLiteral("<Documentation><Languages><Language><LanguageId><![CDATA[English]]></LanguageId>"
+                           "<Description><![CDATA[") +
+                StoredRtf +
+                QStringLiteral("]]></Description><Default>1</Default></Language></Languages></Documentation>"));
+        path = QDir::cleanPath(writeFile(QStringLiteral("docs/Orders.qmf"), text.toUtf8()));
+        start();
+        app().ofrmMain->activateWindow();
+        QApplication::setActiveWindow(app().ofrmMain);
+        openThroughDialog(path);
+        QCoreApplication::processEvents();
+        return doc();
+    }
+
+    frmDocumentation& panel() const { return *doc().Window()->documentationPanel(); }
+    platform::RichTextBox& editor() const { return panel().editor(); }
+    platform::Tool& panelTool(const char* id) const { return panel().toolbar().tool(QString::fromLatin1(id)); }
+    DiagramNode* node(int id) const { return diagram().Nodes().Item(QStringLiteral("K|%1").arg(id)); }
+    void select(int entityId) { clickAt(centre(node(entityId))); }
+
+    // The user clicks into the editor (the panel is activated) at its end and types.
+    void typeInEditor(const QString& text) {
+        QTest::mouseClick(editor().viewport(), Qt::LeftButton, {},
+                          editor().viewport()->rect().bottomRight() - QPoint(2, 2));
+        QCoreApplication::processEvents();
+        QTextCursor end = editor().textCursor();
+        end.movePosition(QTextCursor::End);
+        editor().setTextCursor(end);
+        QTest::keyClicks(&editor(), text);
+        QCoreApplication::processEvents();
+    }
+    void pickLanguage(const char* id) {
+        platform::Tool& combo = panelTool("ID_Languages");
+        for (int i = 0; i < combo.listCount(); ++i)
+            if (combo.list(i) == QLatin1String(id)) combo.setListIndex(i);
+    }
+
+    // The stored text of one language of a documentation element, as plain text and as its
+    // first bold run.
+    struct Read {
+        QString plain;
+        QString bold;
+    };
+    static Read readBack(const XmlNode& documentation, const QString& language) {
+        for (const XmlNode& l : documentation.child(QStringLiteral("Languages")).children(QStringLiteral("Language"))) {
+            if (l.child(QStringLiteral("LanguageId")).text() != language) continue;
+            QTextDocument text;
+            platform::rtf::read(l.child(QStringLiteral("Description")).text(), text);
+            Read r{text.toPlainText(), {}};
+            for (QTextBlock b = text.begin(); b.isValid() && r.bold.isEmpty(); b = b.next())
+                for (auto it = b.begin(); !it.atEnd(); ++it)
+                    if (it.fragment().charFormat().fontWeight() >= QFont::Bold) {
+                        r.bold = it.fragment().text();
+                        break;
+                    }
+            return r;
+        }
+        return {QStringLiteral("<no entry>"), {}};
+    }
+    static XmlNode entityDocumentation(const XmlDocument& xml, int netId, int entityId) {
+        for (const XmlNode& net : xml.documentElement().selectNodes(QStringLiteral("DovediREVaraz/Nets/Net")))
+            if (net.child(QStringLiteral("NetId")).text() == QString::number(netId))
+                for (const XmlNode& e : net.child(QStringLiteral("Entities")).children(QStringLiteral("Entity")))
+                    if (e.child(QStringLiteral("EntityId")).text() == QString::number(entityId))
+                        return e.child(QStringLiteral("Documentation"));
+        return {};
+    }
+    static XmlNode netDocumentation(const XmlDocument& xml, int netId) {
+        for (const XmlNode& net : xml.documentElement().selectNodes(QStringLiteral("DovediREVaraz/Nets/Net")))
+            if (net.child(QStringLiteral("NetId")).text() == QString::number(netId))
+                return net.child(QStringLiteral("Documentation"));
+        return {};
+    }
+
+    QString path;
+};
+
+TEST_F(DocumentationPanelTest, DocumentationTypedAndFormattedInTwoLanguagesIsSavedAndReadBack) {
+    openInTwoLanguages();
+    select(7);
+    EXPECT_TRUE(panel().Caption().contains(QStringLiteral("(Activity)"))) << panel().Caption().toStdString();
+    EXPECT_EQ(panel().languageSelected(), QStringLiteral("English"));
+
+    typeInEditor(QStringLiteral("Approve the order"));
+    editor().select(0, 7);
+    panelTool("ID_Bold").action()->trigger();
+    EXPECT_EQ(panelTool("ID_Bold").state(), 1);
+    pickLanguage("Spanish");
+    EXPECT_TRUE(editor().text().isEmpty());
+    typeInEditor(QStringLiteral("Aprobar el pedido"));
+
+    // Another entity shows its own (empty) documentation; coming back shows the default language.
+    select(5);
+    EXPECT_TRUE(editor().text().isEmpty());
+    select(7);
+    EXPECT_EQ(editor().text(), QStringLiteral("Approve the order"));
+    EXPECT_EQ(panel().languageSelected(), QStringLiteral("English"));
+
+    click(QStringLiteral("ID_Save"));
+    ASSERT_FALSE(doc().IsChanged());
+    XmlDocument saved;
+    ASSERT_TRUE(saved.loadFile(path));
+    const XmlNode documentation = entityDocumentation(saved, 1, 7);
+    const Read english = readBack(documentation, QStringLiteral("English"));
+    EXPECT_EQ(english.plain, QStringLiteral("Approve the order"));
+    EXPECT_EQ(english.bold, QStringLiteral("Approve"));
+    EXPECT_EQ(readBack(documentation, QStringLiteral("Spanish")).plain, QStringLiteral("Aprobar el pedido"));
+    // Exactly one default: the language typed in as the default.
+    EXPECT_EQ(documentation.selectNodes(QStringLiteral("Languages/Language[Default='1']")).size(), 1);
+    EXPECT_EQ(documentation.selectText(QStringLiteral("Languages/Language[Default='1']/LanguageId")),
+              QStringLiteral("English"));
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+TEST_F(DocumentationPanelTest, EveryChangeMarksTheDocumentAndLeavingThePanelStartsTheUndoHistoryAgain) {
+    openInTwoLanguages();
+    // The net's own documentation is shown from the start; looking at it changes nothing.
+    ASSERT_FALSE(doc().IsChanged());
+    EXPECT_EQ(panel().netId(), 1);
+    QTest::mouseClick(editor().viewport(), Qt::LeftButton);
+    editor().clearFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(doc().IsChanged());
+
+    // Typing marks the document and lands in the net's documentation at once.
+    typeInEditor(QStringLiteral("Net notes"));
+    EXPECT_TRUE(doc().IsChanged());
+    EXPECT_EQ(readBack(netDocumentation(doc().Definition(), 1), QStringLiteral("English")).plain,
+              QStringLiteral("Net notes"));
+
+    // A diagram step leaves something to undo; leaving the panel after a change starts the
+    // history again.
+    DiagramNode* activity = node(7);
+    drag(centre(activity), centre(activity) + QPoint(30, 0));
+    ASSERT_TRUE(undoEnabled());
+    typeInEditor(QStringLiteral("Moved"));
+    select(2);
+    EXPECT_FALSE(undoEnabled());
+    EXPECT_EQ(readBack(entityDocumentation(doc().Definition(), 1, 7), QStringLiteral("English")).plain,
+              QStringLiteral("Moved"));
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+TEST_F(DocumentationPanelTest, DocumentationNobodyEditedIsSavedByteForByte) {
+    openInTwoLanguages();
+    select(3);
+    EXPECT_EQ(editor().text(), QStringLiteral("Checked by the clerk on arrival."));
+    // Visiting the text, its tabs and its languages, and leaving it, writes nothing.
+    QTest::mouseClick(editor().viewport(), Qt::LeftButton);
+    pickLanguage("Spanish");
+    pickLanguage("English");
+    QTabBar* tabs = panel().tabs().tabBar();
+    ASSERT_EQ(panel().tabs().count(), 2);  // the entity's own documentation and "Notes"
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    select(7);
+    select(3);
+    click(QStringLiteral("ID_Save"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(StoredRtf));
+}
+
+TEST_F(DocumentationPanelTest, ARefinedActivityAndItsSubnetShareTheirDocumentationButNotTheirNotes) {
+    openInTwoLanguages();
+    select(4);
+    EXPECT_EQ(panel().subNetId(), 2);
+    typeInEditor(QStringLiteral("Checking"));
+    EXPECT_EQ(readBack(netDocumentation(doc().Definition(), 2), QStringLiteral("English")).plain,
+              QStringLiteral("Checking"));
+
+    // The "Notes" tab is the entity's extended documentation: the subnet does not get it.
+    QTabBar* tabs = panel().tabs().tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    typeInEditor(QStringLiteral("Only a note"));
+    EXPECT_EQ(readBack(netDocumentation(doc().Definition(), 2), QStringLiteral("English")).plain,
+              QStringLiteral("Checking"));
+    const XmlNode notes = entityDocumentation(doc().Definition(), 1, 4)
+                              .parent()
+                              .child(QStringLiteral("ExtendedDocumentation"))
+                              .child(QStringLiteral("Item"))
+                              .child(QStringLiteral("Documentation"));
+    EXPECT_EQ(readBack(notes, QStringLiteral("English")).plain, QStringLiteral("Only a note"));
+
+    // In the subnet the same text is shown, and what is typed there goes back to the activity.
+    doubleClick(node(4));
+    ASSERT_EQ(doc().CurrentNetId(), 2);
+    EXPECT_EQ(panel().netId(), 2);
+    EXPECT_EQ(editor().text(), QStringLiteral("Checking"));
+    typeInEditor(QStringLiteral(" twice"));
+    EXPECT_EQ(readBack(entityDocumentation(doc().Definition(), 1, 4), QStringLiteral("English")).plain,
+              QStringLiteral("Checking twice"));
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+TEST_F(DocumentationPanelTest, FindStepsFromMatchToMatchAndPasteFallsBackToPlainText) {
+    openInTwoLanguages();
+    select(7);
+    typeInEditor(QStringLiteral("aaa"));
+    editor().setSelStart(0);
+    panelTool("ID_FindWhat").setText(QStringLiteral("AA"));
+    const struct { int start, length; } steps[] = {{0, 2}, {1, 2}, {1, 2}};
+    for (const auto& s : steps) {
+        panelTool("ID_Find").action()->trigger();
+        EXPECT_EQ(editor().selStart(), s.start);
+        EXPECT_EQ(editor().selLength(), s.length);
+    }
+
+    // An empty clipboard deletes nothing; plain text is pasted as text; RTF keeps its bold.
+    editor().select(0, 3);
+    driver->clipboard.clear();
+    panelTool("ID_Paste").action()->trigger();
+    EXPECT_EQ(editor().text(), QStringLiteral("aaa"));
+    driver->clipboard.insert(QStringLiteral("text/plain"), "plain");
+    panelTool("ID_Paste").action()->trigger();
+    EXPECT_EQ(editor().text(), QStringLiteral("plain"));
+    editor().select(0, 5);
+    panelTool("ID_Bold").action()->trigger();
+    panelTool("ID_Copy").action()->trigger();
+    editor().setSelStart(5);
+    panelTool("ID_Paste").action()->trigger();
+    EXPECT_TRUE(editor().text().startsWith(QStringLiteral("plainplain"))) << editor().text().toStdString();
+    editor().select(5, 5);
+    EXPECT_EQ(editor().selBold(), std::optional<bool>(true));
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+TEST_F(DocumentationPanelTest, NoToolOfThePanelAnswersWithAnErrorBox) {
+    openInTwoLanguages();
+    for (int entity : {1, 7}) {
+        select(entity);
+        typeInEditor(QStringLiteral("Some text"));
+        editor().select(0, 4);
+        driver->answerColor(std::nullopt);
+        for (platform::Tool* tool : panel().toolbar().tools())
+            if (tool->action() && tool->kind() != platform::ToolKind::Menu &&
+                tool->kind() != platform::ToolKind::Separator)
+                tool->action()->trigger();
+        // The colour menu's dialog was cancelled: the remembered colour stays black.
+        EXPECT_EQ(panelTool("ID_FontColor").tagAsInt32(), 0);
+    }
+    EXPECT_EQ(driver->pendingAnswers(), 0);
+    EXPECT_TRUE(driver->messages().isEmpty());
+}

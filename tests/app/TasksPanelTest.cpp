@@ -1,0 +1,218 @@
+// The tasks panel as the user meets it: tasks added with the tool, each cell edited through its
+// pop-up just under the cell, completed and reopened, deleted with the key; every change reaches
+// the document's tasks at once, marks it changed and is saved.
+
+#include "DiagramRoad.h"
+
+#include "core/General.h"
+#include "docwindow/frmDocument.h"
+#include "docwindow/frmTrees.h"
+#include "panels/frmDocumentation.h"
+#include "panels/frmTaskEntryDate.h"
+#include "panels/frmTaskEntryPriority.h"
+#include "panels/frmTaskEntryText.h"
+#include "panels/frmTasks.h"
+#include "platform/controls/DataTable.h"
+#include "platform/controls/ListView.h"
+#include "platform/controls/MonthCalendar.h"
+#include "platform/controls/RichTextBox.h"
+#include "platform/ThreeD.h"
+
+#include <QAbstractItemView>
+
+namespace {
+QString dayNumber(const QDate& date) {
+    return QString::number(qint64(General::toSerialDate(QDateTime(date, QTime(0, 0)))));
+}
+}  // namespace
+
+class TasksPanelTest : public DiagramRoadTest {
+protected:
+    // The sample, with tasks when given.
+    cDocument& openWithTasks(const QString& tasks = QStringLiteral("<Tasks/>")) {
+        QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
+        EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(sample.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral("<Tasks/>")));
+        text.replace(QStringLiteral("<Tasks/>"), tasks);
+        path = QDir::cleanPath(writeFile(QStringLiteral("docs/Tasks.qmf"), text.toUtf8()));
+        start();
+        app().ofrmMain->activateWindow();
+        QApplication::setActiveWindow(app().ofrmMain);
+        openThroughDialog(path);
+        QCoreApplication::processEvents();
+        return doc();
+    }
+
+    frmTasks& panel() const { return *doc().Window()->tasksPanel(); }
+    platform::DataTable& grid() const { return panel().grid(); }
+    ProcessTask task(int id) const { return doc().GetBusinessProcess().GetTasks().Item(id); }
+
+    // Enter on a cell, as the user edits it.
+    void enterOn(int row, int col) {
+        grid().setCurrentCell(row, col);
+        QTest::keyClick(&grid(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    void answerText(const QString& text) {
+        driver->answerModal([text](QDialog& d) {
+            auto& popup = static_cast<frmTaskEntryText&>(d);
+            popup.rtfText->selectAll();
+            QTest::keyClicks(popup.rtfText, text);
+            popup.cmdClose->click();
+        });
+    }
+    void answerTextCancelled(const QString& text) {
+        driver->answerModal([text](QDialog& d) {
+            auto& popup = static_cast<frmTaskEntryText&>(d);
+            QTest::keyClicks(popup.rtfText, text);
+            QTest::keyClick(popup.rtfText, Qt::Key_Escape);
+        });
+    }
+    // The pop-up's calendar: days to move to the right, then Enter.
+    void answerDate(int daysLater) {
+        driver->answerModal([daysLater](QDialog& d) {
+            auto* days = static_cast<frmTaskEntryDate&>(d).MonthView->findChild<QAbstractItemView*>();
+            for (int i = 0; i < daysLater; ++i) QTest::keyClick(days, Qt::Key_Right);
+            QTest::keyClick(days, Qt::Key_Return);
+        });
+    }
+    void answerPriority(const QString& word) {
+        driver->answerModal([word](QDialog& d) {
+            auto& popup = static_cast<frmTaskEntryPriority&>(d);
+            QStringList listed;
+            for (int i = 1; i <= popup.lstvPriority->count(); ++i) listed << popup.lstvPriority->item(i).text();
+            EXPECT_EQ(listed, (QStringList{"High", "Normal", "Low"}));
+            QAbstractItemView* view = popup.lstvPriority->currentView();
+            QTest::keyClick(view, Qt::Key_Return);  // nothing chosen: the pop-up stays
+            popup.lstvPriority->setSelectedItem(popup.lstvPriority->item(word));
+            QTest::keyClick(view, Qt::Key_Return);
+        });
+    }
+
+    QString path;
+};
+
+TEST_F(TasksPanelTest, ATaskIsAddedEditedThroughItsPopUpsSavedAndReadBack) {
+    openWithTasks();
+    ASSERT_FALSE(doc().IsChanged());
+    panel().toolbar().tool(QStringLiteral("ID_NewTask")).action()->trigger();
+    ASSERT_EQ(grid().rowCount(), 1);
+    EXPECT_TRUE(doc().IsChanged());
+    const int id = grid().value(0, 8).toInt();
+    ASSERT_FALSE(task(id).isNull());
+    EXPECT_EQ(grid().text(0, 3), QStringLiteral("Normal"));
+
+    answerText(QStringLiteral("Call the customer"));
+    enterOn(0, 2);
+    answerText(QStringLiteral("ana"));
+    enterOn(0, 4);
+    answerPriority(QStringLiteral("High"));
+    enterOn(0, 3);
+    answerDate(3);
+    enterOn(0, 5);
+    answerTextCancelled(QStringLiteral("never kept"));
+    enterOn(0, 7);
+    EXPECT_EQ(driver->pendingAnswers(), 0);
+
+    const QDate today = driver->fixedNow.date();
+    EXPECT_EQ(grid().text(0, 2), QStringLiteral("Call the customer"));
+    EXPECT_EQ(grid().text(0, 3), QStringLiteral("High"));
+    EXPECT_EQ(grid().value(0, 9).toInt(), 2);
+    EXPECT_EQ(grid().value(0, 5).toDate(), today.addDays(3));
+    EXPECT_TRUE(grid().text(0, 7).isEmpty());
+    // The task holds the row at once: the due date as its day number, no time of day.
+    EXPECT_EQ(task(id).GetSubject(), QStringLiteral("Call the customer"));
+    EXPECT_EQ(task(id).GetUser(), QStringLiteral("ana"));
+    EXPECT_EQ(task(id).GetPriority(), 2);
+    EXPECT_EQ(task(id).GetDue(), dayNumber(today.addDays(3)));
+    EXPECT_EQ(task(id).GetCompleted(), 0);
+
+    click(QStringLiteral("ID_Save"));
+    ASSERT_FALSE(doc().IsChanged());
+    cDocument reloaded;
+    ASSERT_TRUE(reloaded.DocLoad(7, path, QString()));
+    ProcessTask back = reloaded.GetBusinessProcess().GetTasks().Item(id);
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(back.GetSubject(), QStringLiteral("Call the customer"));
+    EXPECT_EQ(back.GetDue(), dayNumber(today.addDays(3)));
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+TEST_F(TasksPanelTest, CompletingAndReopeningATaskAndAPopUpOfACompletedRow) {
+    openWithTasks();
+    panel().toolbar().tool(QStringLiteral("ID_NewTask")).action()->trigger();
+    const int id = grid().value(0, 8).toInt();
+    const QDate today = driver->fixedNow.date();
+
+    enterOn(0, 1);  // completes: today's date where there was none
+    EXPECT_EQ(task(id).GetCompleted(), 1);
+    EXPECT_EQ(task(id).GetDateCompleted(), dayNumber(today));
+    EXPECT_TRUE(grid().cellFont(0, 2).strikeOut());
+    EXPECT_EQ(grid().cellForeColor(0, 2), QColor(255, 0, 0));
+    enterOn(0, 2);  // a completed row opens no pop-up
+    EXPECT_TRUE(driver->asked.isEmpty() || driver->asked.last().kind != QStringLiteral("modal"));
+
+    enterOn(0, 1);  // reopens; the date stays
+    EXPECT_EQ(task(id).GetCompleted(), 0);
+    EXPECT_EQ(task(id).GetDateCompleted(), dayNumber(today));
+    EXPECT_FALSE(grid().cellFont(0, 2).strikeOut());
+
+    // A completion date entered completes the task.
+    answerDate(1);
+    enterOn(0, 6);
+    EXPECT_EQ(task(id).GetCompleted(), 1);
+    EXPECT_EQ(task(id).GetDateCompleted(), dayNumber(today.addDays(1)));
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+TEST_F(TasksPanelTest, StoredTasksAreShownAsTheyAreAndDeletingOneRemovesItsTask) {
+    const QString tasks = QStringLiteral(
+        "<Tasks><Task><TaskId>4</TaskId><Completed>2</Completed><Subject><![CDATA[Old]]></"
+        "Subject><User><![CDATA[bo]]></User>"
+        "<Due></Due><DateCompleted></DateCompleted><Comments><![CDATA[]]></Comments><Priority>7</Priority></Task>"
+        "<Task><TaskId>9</TaskId><Completed>0</Completed><Subject><![CDATA[New]]></Subject><User><![CDATA[]]></User>"
+        "<Due>46040</Due><DateCompleted></DateCompleted><Comments><![CDATA[x]]></Comments><Priority>0</Priority></"
+        "Task></Tasks>");
+    openWithTasks(tasks);
+    ASSERT_EQ(grid().rowCount(), 2);
+    EXPECT_FALSE(doc().IsChanged());
+    // Completed without a date: drawn completed, and no date is made up.
+    EXPECT_TRUE(grid().cellFont(0, 2).italic());
+    EXPECT_TRUE(grid().text(0, 6).isEmpty());
+    EXPECT_EQ(grid().text(0, 3), QStringLiteral("Normal"));
+    EXPECT_EQ(grid().value(0, 9).toInt(), 7);
+    EXPECT_EQ(grid().text(1, 3), QStringLiteral("Low"));
+    EXPECT_EQ(grid().value(1, 5).toDate(), General::fromSerialDate(46040).date());
+    EXPECT_EQ(task(4).GetDateCompleted(), QString());
+
+    // Reopening the first writes it back: state 1 -> 0, priority 7 kept.
+    enterOn(0, 1);
+    EXPECT_EQ(task(4).GetCompleted(), 0);
+    EXPECT_EQ(task(4).GetPriority(), 7);
+    EXPECT_TRUE(task(4).GetDateCompleted().isEmpty());
+
+    // Delete on the second row removes its task and marks the document.
+    grid().setCurrentCell(1, 2);
+    QTest::keyClick(&grid(), Qt::Key_Delete);
+    EXPECT_EQ(grid().rowCount(), 1);
+    EXPECT_TRUE(task(9).isNull());
+    EXPECT_TRUE(doc().IsChanged());
+    // Insert adds one.
+    QTest::keyClick(&grid(), Qt::Key_Insert);
+    EXPECT_EQ(grid().rowCount(), 2);
+    EXPECT_EQ(doc().GetBusinessProcess().GetTasks().GetList().size(), 2);
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+TEST_F(TasksPanelTest, LeavingThePanelAfterAChangeStartsTheUndoHistoryAgain) {
+    openWithTasks();
+    DiagramNode* activity = diagram().Nodes().Item(QStringLiteral("K|7"));
+    drag(centre(activity), centre(activity) + QPoint(30, 0));
+    ASSERT_TRUE(undoEnabled());
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton);
+    panel().toolbar().tool(QStringLiteral("ID_NewTask")).action()->trigger();
+    clickAt(centre(diagram().Nodes().Item(QStringLiteral("K|2"))));
+    EXPECT_FALSE(undoEnabled());
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
