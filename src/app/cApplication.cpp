@@ -66,6 +66,8 @@ void cApplication::setActiveDocument(const std::shared_ptr<cDocument>& document)
     // The documents report their grid only while they are the active one.
     setActiveDocumentKey(document ? document->DocKey : QString());
     if (!document) return;
+    // The property command of a note edits its text through the application's text editor.
+    document->SetShapeTextEditor([this] { ChangeShapeText(); });
     mActiveConnections << document->handle(&cDocument::ActualizarRedraw, this,
                                            QStringLiteral("cApplication.ActiveDocument_ActualizarRedraw"),
                                            [this](bool on) { ActiveDocument_ActualizarRedraw(on); });
@@ -100,7 +102,8 @@ qint32 cApplication::GetNextDocId() {
 void cApplication::AppInit() {
     traced("cApplication.AppInit", [&] {
         cCustomize settings;
-        oSynchronizer = std::make_unique<SoapSynchronizer>(&SoapSynchronizer::settingsFromStore, &frmConnect::AskPlainHttp);
+        oSynchronizer =
+            std::make_unique<SoapSynchronizer>(&SoapSynchronizer::settingsFromStore, &frmConnect::AskPlainHttp);
 
         ofrmMain = new frmMain();
         ofrmMain->setDestroyHandler([this] { ofrmMain_Destroy(); });

@@ -342,9 +342,12 @@ void cApplication::ChangeBPProperties() {
     traced("cApplication.ChangeBPProperties", [&] {
         const auto document = mActiveDocument;
         if (!document) return;
-        EditProcessProperties(*document);
-        // A change made in the dialog is not undone step by step: the history starts again.
+        // The editor of what is selected (the process's own dialog when nothing is); a change
+        // made in it is not undone step by step: the history starts again.
+        document->EditBPProperties();
+        ActiveDocument_ActualizarRedraw(false);
         document->InicializarVector();
+        ActiveDocument_ActualizarRedraw(true);
     });
 }
 

@@ -469,9 +469,8 @@ void cDocument::AddFlow_DblClick() {
         RaiseActualizarRedraw(false);
         startHistoryOnShownNet();
         RaiseActualizarRedraw(true);
-    } else if (tag == NetFormat::State || tag == NetFormat::Subprocess) {
+    } else if (tag != NetFormat::TitleEntity) {
         // The editor's OK is one change of the document: the history starts again from it.
-        // The other entities' editors join this branch when they are built.
         EditBPProperties();
         RaiseActualizarRedraw(false);
         InicializarVector();

@@ -317,6 +317,9 @@ public:
     void ChangeLineStyle(qint32 style);
     void ChangeEntitySizeable(bool sizeable);
     void ChangeToDefaultSettings();
+    // The application's text editor of the selected note or free entity, which the property
+    // command of a note opens; set by the application.
+    void SetShapeTextEditor(std::function<void()> editor) { mShapeTextEditor = std::move(editor); }
     void ShowEntityText(bool show);
     void ChangeLayout(qint32 layout);
 
@@ -475,6 +478,8 @@ private:
     std::shared_ptr<BusinessProcess> mBusinessProcess;
     bool mHasFile = false;
     bool mChanged = false;
+    std::function<void()> mShapeTextEditor;
+    void editActivityOf(DiagramNode& node);
     bool mDocPanelVisible = false;
     bool mTasksPanelVisible = false;
     bool mTreesPanelVisible = false;

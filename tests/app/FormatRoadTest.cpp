@@ -490,3 +490,34 @@ TEST_F(FormatRoadTest, TheFontCombosAndStyleButtonsFormatTheSelection) {
     EXPECT_TRUE(driver->messages().isEmpty());
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
 }
+
+// A double-click on an activity opens its editor; OK gives the node the edited text, marks the
+// document and starts the history again. The process's properties tool opens the editor of
+// what is selected.
+TEST_F(FormatRoadTest, ADoubleClickOnAnActivityOpensItsEditor) {
+    cDocument& document = startWithSample();
+    DiagramNode* node = diagram().Nodes().Item(QStringLiteral("K|7"));
+    ASSERT_NE(node, nullptr);
+    clickAt(centre(node));
+    QString opened;
+    driver->answerModal([&](QDialog& d) {
+        opened = d.objectName();
+        auto* ok = d.findChild<SSCommand*>(QStringLiteral("cmdOk"));
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    QTest::mouseDClick(surface(), Qt::LeftButton, {}, centre(node));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, QStringLiteral("frmEditActivity"));
+    EXPECT_TRUE(document.IsChanged());
+    EXPECT_EQ(document.UndoPosition(), 1);
+
+    clickAt(centre(diagram().Nodes().Item(QStringLiteral("K|8"))));
+    driver->answerModal([&](QDialog& d) {
+        opened = d.objectName();
+        d.reject();
+    });
+    click(QStringLiteral("ID_BusinessProcessProperties"));
+    EXPECT_EQ(opened, QStringLiteral("frmEditState"));
+    EXPECT_TRUE(driver->messages().isEmpty());
+}

@@ -68,8 +68,9 @@ TEST_F(DocWindowTest, LoadingBuildsTheControlsAndPanelsButDocksAndLaysOutNothing
 
 TEST_F(DocWindowTest, TheFirstActivationDocksThePanelsLaysOutTheDiagramAndRaisesActivateForm) {
     XmlDocument xml;
-    ASSERT_TRUE(xml.loadText(QStringLiteral("<BPDefinition><Languages><Language/></Languages><BusinessProcess>"
-                                            "<Attributes/><Profiles/><Tasks/></BusinessProcess></BPDefinition>")));
+    ASSERT_TRUE(
+        xml.loadText(QStringLiteral("<BPDefinition><Languages><Language/></Languages><BusinessProcess>"
+                                    "<Attributes/><Profiles/><Tasks/></BusinessProcess></BPDefinition>")));
     BusinessProcess process;
     process.LoadXml(xml.documentElement().child(QStringLiteral("BusinessProcess")));
 
@@ -81,7 +82,8 @@ TEST_F(DocWindowTest, TheFirstActivationDocksThePanelsLaysOutTheDiagramAndRaises
     w->Show();
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(events, (QStringList{"ShowForm frmDocumentation", "ShowForm frmTrees", "ShowForm frmTasks", "ActivateForm"}));
+    EXPECT_EQ(events,
+              (QStringList{"ShowForm frmDocumentation", "ShowForm frmTrees", "ShowForm frmTasks", "ActivateForm"}));
     EXPECT_FALSE(w->firstActivatePending());
     ASSERT_NE(frameOf(w), nullptr);
     EXPECT_TRUE(frameOf(w)->isMaximized());
@@ -282,15 +284,16 @@ TEST_F(DocWindowTest, EveryLaterActivationRaisesActivateFormWithoutDockingAgain)
 
 TEST_F(DocWindowTest, AFailingActivationHandlerIsShownForTheWindowAndOnlyLoggedForAPanel) {
     frmDocument* w = load();
-    w->handle(&frmDocument::ActivateForm, mainWindow(), QStringLiteral("cDocument.ofrmDocument_ActivateForm"),
-              [] { throw Failure(91, QStringLiteral("no active document"), QStringLiteral(" Notifier.RaiseDocActivate() ")); });
+    w->handle(&frmDocument::ActivateForm, mainWindow(), QStringLiteral("cDocument.ofrmDocument_ActivateForm"), [] {
+        throw Failure(91, QStringLiteral("no active document"), QStringLiteral(" Notifier.RaiseDocActivate() "));
+    });
     driver->answerMessage(MsgResult::Ok);
     w->Show();
     QCoreApplication::processEvents();
     ASSERT_EQ(driver->messages().size(), 1);
     EXPECT_TRUE(driver->messages().first().message.text.contains(QStringLiteral("no active document")));
-    EXPECT_TRUE(errorLog().contains(
-        QStringLiteral(" Notifier.RaiseDocActivate()  cDocument.ofrmDocument_ActivateForm()  frmDocument.Form_Activate() ")));
+    EXPECT_TRUE(errorLog().contains(QStringLiteral(
+        " Notifier.RaiseDocActivate()  cDocument.ofrmDocument_ActivateForm()  frmDocument.Form_Activate() ")));
     // The first activation went on after the failure.
     EXPECT_TRUE(w->AddFlow->isVisible());
 
@@ -383,8 +386,10 @@ TEST_F(DocWindowTest, AWindowDeletedByItsOwnerTakesItsMdiFrameAlong) {
 TEST_F(DocWindowTest, ChangeSettingsTakesTheSkinsColoursAndANegativeColourLeavesItsControls) {
     cCustomize settings;
     settings.SetSkinsFolder(root.filePath(QStringLiteral("skins")));
-    writeFile(QStringLiteral("skins/Blue.skin"), "NetCaptionForeColor=255\nFormBackColor=65280\nDockBackColor=16711680\n");
-    writeFile(QStringLiteral("skins/Partial.skin"), "NetCaptionForeColor=-1\nFormBackColor=0x80000005\nDockBackColor=65535\n");
+    writeFile(QStringLiteral("skins/Blue.skin"),
+              "NetCaptionForeColor=255\nFormBackColor=65280\nDockBackColor=16711680\n");
+    writeFile(QStringLiteral("skins/Partial.skin"),
+              "NetCaptionForeColor=-1\nFormBackColor=0x80000005\nDockBackColor=65535\n");
     settings.SetCurrentSkin(QStringLiteral("Blue"));
 
     // The first activation applies the skin.

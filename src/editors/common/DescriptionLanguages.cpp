@@ -90,9 +90,7 @@ void DescriptionLanguages::connectControls(QObject* context, SSCommand* setAsDef
     QObject::connect(box, &platform::RichTextBox::change, context, [this] { rtfDescription_Change(); });
 }
 
-XmlNode DescriptionLanguages::descriptionNode() {
-    return textHolder();
-}
+XmlNode DescriptionLanguages::descriptionNode() { return textHolder(); }
 
 QList<XmlNode> DescriptionLanguages::documentLanguages() const {
     return languages_ ? languages_.children(LanguageTag) : QList<XmlNode>();

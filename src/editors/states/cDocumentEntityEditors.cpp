@@ -4,28 +4,83 @@
 
 #include "document/cDocument.h"
 #include "base/UiServices.h"
+#include "editors/activity/ActivityEditor.h"
+#include "editors/entities/frmEditBPProperties.h"
+#include "editors/entities/frmEditOrgFrame.h"
+#include "editors/entry/frmEntryTime.h"
+#include "editors/simulation/EditorDialogs.h"
 #include "editors/states/frmEditState.h"
 #include "editors/states/frmEditSubProcess.h"
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramNode.h"
 #include "platform/diagram/NetFormat.h"
 #include "platform/diagram/NetManager.h"
+#include "platform/controls/ImageList.h"
+#include "platform/diagram/DiagramPicture.h"
 #include "platform/processmodel/BusinessProcess.h"
+
+namespace {
+bool isActivityKind(const QString& type) {
+    return type == NetFormat::Activity || type == NetFormat::FinalActivity || type == NetFormat::InitialActivity ||
+           type == NetFormat::ExternalProcess;
+}
+
+// Whether an event of the activity has a dispatcher condition with a dispatcher.
+bool hasDispatchers(const ProcessActivity& activity) {
+    for (const ActivityEvent& event : activity.GetEventList())
+        for (const DispatcherCondition& condition : event.GetConditions().GetList())
+            if (!condition.GetDispatchers().GetList().isEmpty()) return true;
+    return false;
+}
+
+// The time pop-up under a cell and the simulation editors, as the activity editor asks for them.
+ActivityEditorHooks activityHooks() {
+    ActivityEditorHooks hooks;
+    hooks.editTime = [](QWidget*, const QString& preset, const QRect& cell) -> std::optional<QString> {
+        frmEntryTime popup;
+        popup.pTime = preset;
+        popup.setGeometry(cell.left(), cell.bottom() + 1, std::max(cell.width(), popup.width()), popup.height());
+        ui().runModal(popup);
+        if (popup.Cancelado()) return std::nullopt;
+        return popup.pTime;
+    };
+    hooks.editDistributionMethod = [](XmlNode& node) { return EditorDialogs().EditDistributionMethod(node); };
+    hooks.editSchedule = [](XmlNode& node) { return EditorDialogs().EditSchedule(node); };
+    return hooks;
+}
+}  // namespace
 
 void cDocument::EditBPProperties() {
     traced("cDocument.EditBPProperties", [&] {
         if (!AddFlow) return;
         DiagramControl& diagram = *AddFlow;
-        // Nothing selected opens the process's own dialog, and two or more nothing; a note or a
-        // free entity opens the text editor. Those come with their dialogs.
+        // Nothing selected opens the process's own dialog, and two or more nothing.
+        if (diagram.SelNodes().Count() == 0) {
+            EditProcessProperties(*this);
+            return;
+        }
         if (diagram.SelNodes().Count() != 1) return;
         DiagramNode* node = diagram.SelectedNode();
         if (!node) return;
         const QString type = node->Tag();
+        if (type == NetFormat::Note || type == NetFormat::FreeEntity) {
+            if (mShapeTextEditor) mShapeTextEditor();
+            return;
+        }
+        if (isActivityKind(type)) {
+            editActivityOf(*node);
+            return;
+        }
+        if (type == NetFormat::RefinedActivity) {
+            EditRefinedActivityProperties(*this);
+            return;
+        }
+        if (type == NetFormat::OrganizationalFrame) {
+            EditOrgFrameProperties(*this);
+            return;
+        }
         const bool isState = type == NetFormat::State;
         const bool isSubprocess = type == NetFormat::Subprocess;
-        // The activity kinds, the refined activity and the organisational frame open their own
-        // editors, wired where those are built.
         if (!isState && !isSubprocess) return;
 
         NetManager nets;
@@ -66,4 +121,51 @@ void cDocument::EditBPProperties() {
         nets.RefreshNodeLinks(mCurrentNet, node);
         diagram.Refresh();
     });
+}
+
+void cDocument::editActivityOf(DiagramNode& node) {
+    NetManager nets;
+    const QString type = node.Tag();
+    const qint32 entityId = NetFormat::keyId(node.Key());
+    const DiagramPicture before = node.Picture();
+    const qint32 activityId = nets.GetEntityActId(mCurrentNet, entityId, type);
+    ProcessActivities activities = GetBusinessProcess().GetActivities();
+    bool wasAutomatic = false;
+    bool hadDispatchers = false;
+    if (activities.Exists(activityId)) {
+        const ProcessActivity activity = activities.Item(activityId);
+        wasAutomatic = activity.GetExecution() == QLatin1String("A");
+        hadDispatchers = hasDispatchers(activity);
+    }
+    const ActivityEditResult result =
+        EditActivity(*this, activityId, nets.GetEntityNode(mCurrentNet, entityId, type), activityHooks());
+    if (!result.accepted) return;
+    ChangeEntityText(result.entity);
+
+    // The dispatcher marker follows the activity's dispatchers.
+    if (result.dispatchers) {
+        if (node.Transparent() && node.DrawStyle() == 5) ChangeToDefaultSettings();
+        const platform::ImageList pictures =
+            platform::ImageList::shipped(QStringLiteral("frmDispatcherSelector"), QStringLiteral("imgIconos"));
+        PutPictureDispatcher(pictures.exists(QStringLiteral("Dispatcher"))
+                                 ? DiagramPicture::fromImage(pictures.picture(QStringLiteral("Dispatcher")).toImage())
+                                 : DiagramPicture());
+    } else if (!before.hasContent() || hadDispatchers) {
+        PutPictureDispatcher(DiagramPicture());
+    } else {
+        node.setPicture(before);
+    }
+
+    // Automatic activities are cyan; one that stops being automatic takes the standard fill.
+    if (type == NetFormat::Activity && activities.Exists(activityId)) {
+        if (activities.Item(activityId).GetExecution() == QLatin1String("A")) {
+            node.setTransparent(false);
+            node.setFillColor(0xFFFF00);
+        } else if (wasAutomatic) {
+            node.setTransparent(false);
+            node.setFillColor(0x80FFFF);
+        }
+    }
+    MarkChanged();
+    if (AddFlow) AddFlow->Refresh();
 }
