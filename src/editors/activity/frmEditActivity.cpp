@@ -156,10 +156,10 @@ void frmEditActivity::buildGeneral(QWidget* page) {
     place(txtId, 960, 135, 1500, 285);
     place(lblPrioridad, 4500, 135, 900, 285);
     place(cmbPrioridad, 5430, 135, 2370, 315);
-    place(lblLanguage, 135, 540, 1635, 285);
+    place(lblLanguage, 135, 540, 2790, 285);
     place(cmbDescriptionLanguages, 135, 825, 2790, 315);
     place(cmdSetAsDefault, 2925, 825, 360, 315);
-    place(lblDescription, 135, 1200, 795, 285);
+    place(lblDescription, 135, 1200, 2790, 285);
     place(rtfDescription, 135, 1485, 7665, 1560);
     place(lblExecutionType, 135, 3150, 1635, 285);
     place(optExecution[0], 1900, 3150, 1500, 285);

@@ -76,10 +76,10 @@ frmEditBPProperties::frmEditBPProperties()
     lblCreated = label(general, "lblCreated", "Created:");
     lblModified = label(general, "lblModified", "Modified:");
     lblLastAccess = label(general, "lblLastAccess", "Last Access:");
-    place(lblLanguage, 135, 135, 1635, 285);
+    place(lblLanguage, 135, 135, 2790, 285);
     place(cmbDescriptionLanguages, 135, 420, 2790, 315);
     place(cmdSetAsDefault, 2925, 420, 360, 315);
-    place(lblDescription, 135, 780, 1635, 285);
+    place(lblDescription, 135, 780, 2790, 285);
     place(rtfDescription, 135, 1065, 7665, 900);
     place(lblComments, 135, 2010, 1635, 285);
     place(rtfComments, 135, 2295, 7665, 900);

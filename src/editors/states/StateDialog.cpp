@@ -63,10 +63,10 @@ StateDialog::StateDialog(const QString& name, const QString& caption, int height
     rtfDescription = named(new platform::RichTextBox(general), "rtfDescription");
     place(lblId, 135, 135, 795, 240);
     place(txtId, 135, 375, 1500, 285);
-    place(lblLanguage, 135, 780, 1635, 285);
+    place(lblLanguage, 135, 780, 2790, 285);
     place(cmbDescriptionLanguages, 135, 1065, 2790, 315);
     place(cmdSetAsDefault, 2925, 1065, 360, 315);
-    place(lblDescription, 3420, 135, 795, 285);
+    place(lblDescription, 3420, 135, 2790, 285);
     place(rtfDescription, 3420, 420, 4380, 2760);
 
     // Conditions: the state's conditions in one language.
