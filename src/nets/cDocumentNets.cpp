@@ -24,16 +24,20 @@ qint32 lastNetIdOf(const XmlDocument& dom) {
     const XmlNode last = requireNode(dom, LastNetIdPath);
     qint32 value = 0;
     if (!NetGraph::toNumber(last.text().toUtf8(), &value))
-        throw Failure(FailureNo::TypeMismatch, QStringLiteral("LastNetId is not a whole number: '%1'").arg(last.text()));
+        throw Failure(FailureNo::TypeMismatch,
+                      QStringLiteral("LastNetId is not a whole number: '%1'").arg(last.text()));
     return value;
 }
 
 qint32 highestNetIdOf(const XmlDocument& dom) {
     qint32 highest = 0;
-    for (const XmlNode& net : requireNode(dom, QStringLiteral("/BPDefinition/DovediREVaraz/Nets")).children(QStringLiteral("Net"))) {
+    for (const XmlNode& net :
+         requireNode(dom, QStringLiteral("/BPDefinition/DovediREVaraz/Nets")).children(QStringLiteral("Net"))) {
         const XmlNode id = net.child(QStringLiteral("NetId"));
         qint32 value = 0;
-        if (!id.isNull() && NetGraph::toNumber(id.text().toUtf8(), &value)) highest = std::max(highest, value);
+        // An id beyond the range can never be handed out, so it cannot be taken twice.
+        if (!id.isNull() && NetGraph::toNumber(id.text().toUtf8(), &value) && value <= NetFormat::MaxId)
+            highest = std::max(highest, value);
     }
     return highest;
 }
@@ -80,8 +84,10 @@ qint32 cDocument::AddNet(XmlDocument& dom, qint32 parentNetId, const QString& ti
         const XmlNode entry = MakeFirstLanguagesNodeForNets(&dom, title, QString());
 
         if (parentNetId == 0)
-            replaceEntries(requireNode(dom, QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Properties/Description/Languages")),
-                           entry);
+            replaceEntries(
+                requireNode(dom, QStringLiteral(
+                                     "/BPDefinition/DazuvaBPEngine/BusinessProcess/Properties/Description/Languages")),
+                entry);
 
         NetManager netManager;
         XmlNode net = netManager.CreateNet(netPatternFolder, netId);
@@ -110,7 +116,8 @@ qint32 cDocument::AddNet(XmlDocument& dom, qint32 parentNetId, const QString& ti
 void cDocument::LoadNet(qint32 pNetId) {
     traced("cDocument.LoadNet", [&] {
         if (mNets.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no nets"));
-        mCurrentNet = mNets.selectSingleNode(QStringLiteral("Net[NetId=$id]"), {{QStringLiteral("id"), double(pNetId)}});
+        mCurrentNet =
+            mNets.selectSingleNode(QStringLiteral("Net[NetId=$id]"), {{QStringLiteral("id"), double(pNetId)}});
         mCurrentNetId = pNetId;
     });
 }

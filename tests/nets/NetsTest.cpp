@@ -13,7 +13,8 @@ QString threeLevels() {
                   QStringLiteral("<ShowGrid>0</ShowGrid><SnapToGrid>1</SnapToGrid><GridSize>240</GridSize>"));
     label.replace(QStringLiteral("<GridStyle>0</GridStyle>"), QStringLiteral("<GridStyle>1</GridStyle>"));
     label.replace(QStringLiteral("<ZoomLevel>100</ZoomLevel>"), QStringLiteral("<ZoomLevel>150</ZoomLevel>"));
-    return netXml(1, 0, {act(1, 4)}, QStringLiteral("Order")) + netXml(2, 1, {act(1, 7)}, QStringLiteral("Pack")) + label;
+    return netXml(1, 0, {act(1, 4)}, QStringLiteral("Order")) + netXml(2, 1, {act(1, 7)}, QStringLiteral("Pack")) +
+           label;
 }
 
 // Everything the document tells the notifier, in order.
@@ -64,8 +65,9 @@ TEST_F(NetStorageTest, ANewDocumentStartsWithTheRootNetAsNetOneNamedAfterTheProc
     EXPECT_EQ(nets[0].child(QStringLiteral("Description")).text(), QStringLiteral("Sales"));
     // The title entity and the process description hold the name in the default language only.
     const QString language = text(doc, QStringLiteral("/BPDefinition/Languages/Language[Default='1']/LanguageId"));
-    for (const QString& path : {QStringLiteral("//Nets/Net/Entities/Entity[Type='TitleEntity']/Languages/Language"),
-                                QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Properties/Description/Languages/Language")}) {
+    for (const QString& path :
+         {QStringLiteral("//Nets/Net/Entities/Entity[Type='TitleEntity']/Languages/Language"),
+          QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Properties/Description/Languages/Language")}) {
         const QList<XmlNode> entries = doc.Definition().selectNodes(path);
         ASSERT_EQ(entries.size(), 1) << path.toStdString();
         EXPECT_EQ(entries[0].child(QStringLiteral("LanguageId")).text(), language);
@@ -91,7 +93,9 @@ TEST_F(NetStorageTest, ASubnetTakesTheNextNumberEvenAfterDeletedNets) {
     EXPECT_FALSE(net.selectSingleNode(QStringLiteral("Properties/ZoomLevel")).isNull());
     EXPECT_EQ(net.selectNodes(QStringLiteral("Entities/Entity")).size(), 1);
     // Only a root net names the process.
-    EXPECT_TRUE(doc->Definition().selectNodes(QStringLiteral("//BusinessProcess/Properties/Description/Languages/Language")).isEmpty());
+    EXPECT_TRUE(doc->Definition()
+                    .selectNodes(QStringLiteral("//BusinessProcess/Properties/Description/Languages/Language"))
+                    .isEmpty());
 }
 
 TEST_F(NetStorageTest, ADamagedNetCounterNeverGivesATakenOrNegativeNetId) {
@@ -106,12 +110,19 @@ TEST_F(NetStorageTest, ADamagedNetCounterNeverGivesATakenOrNegativeNetId) {
         EXPECT_EQ(doc->AddNet(dom, 3, QStringLiteral("Print")), c.expected) << c.lastNetId;
         EXPECT_EQ(doc->Definition().selectNodes(QStringLiteral("//Nets/Net[NetId=%1]").arg(c.expected)).size(), 1);
     }
+    // A net whose id lies beyond the range takes no id away from the new ones.
+    QString text = documentText(threeLevels(), QString(), 3);
+    text.replace(QStringLiteral("<NetId>3</NetId>"), QStringLiteral("<NetId>118030</NetId>"));
+    auto doc = load(text);
+    XmlDocument dom = tree(*doc);
+    EXPECT_EQ(doc->AddNet(dom, 1, QStringLiteral("Print")), 4);
 }
 
 TEST_F(NetStorageTest, ALanguageWithoutItsDefaultFlagIsNoDefaultForANewNet) {
     QString text = documentText(threeLevels(), QString(), 3);
-    text.replace(QStringLiteral("</Languages>\n  <Panels>"),
-                 QStringLiteral("<Language><LanguageId><![CDATA[Spanish]]></LanguageId></Language></Languages>\n  <Panels>"));
+    text.replace(
+        QStringLiteral("</Languages>\n  <Panels>"),
+        QStringLiteral("<Language><LanguageId><![CDATA[Spanish]]></LanguageId></Language></Languages>\n  <Panels>"));
     ASSERT_TRUE(text.contains(QStringLiteral("Spanish")));
     auto doc = load(text);
     XmlDocument dom = tree(*doc);
