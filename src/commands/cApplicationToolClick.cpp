@@ -38,17 +38,21 @@ void cApplication::buildCommandTable() {
             if (const auto document = mActiveDocument) body(*document);
         };
     };
-    const auto panel = [withDocument](void (cDocument::*change)(bool)) {
-        return [withDocument, change](platform::Tool& tool) {
+    // A two-state tool: its state after the click switches the document's setting off (0) or on
+    // (1); the net is written back afterwards when asked.
+    const auto twoState = [withDocument](void (cDocument::*change)(bool), bool saveNet) {
+        return [withDocument, change, saveNet](platform::Tool& tool) {
             const int state = tool.state();
             withDocument([&](cDocument& document) {
                 if (state == 0)
                     (document.*change)(false);
                 else if (state == 1)
                     (document.*change)(true);
+                if (saveNet) document.SaveNet();
             })(tool);
         };
     };
+    const auto panel = [twoState](void (cDocument::*change)(bool)) { return twoState(change, false); };
 
     // Menu headers and the zoom box (the box has handlers of its own).
     for (const char* id : {"ID_File", "ID_View", "ID_Help", "ID_Tools", "ID_Edit", "ID_Zoom", "ID_ZoomLevel"})
@@ -131,18 +135,7 @@ void cApplication::buildCommandTable() {
     mCommands.insert(QStringLiteral("ID_SaveAsPattern"),
                      withDocument([](cDocument& document) { document.DocSaveAsPattern(); }));
     // Font styles of the selection, from the button's state; the net is written back either way.
-    const auto fontStyle = [withDocument](void (cDocument::*change)(bool)) {
-        return [withDocument, change](platform::Tool& tool) {
-            const int state = tool.state();
-            withDocument([&](cDocument& document) {
-                if (state == 0)
-                    (document.*change)(false);
-                else if (state == 1)
-                    (document.*change)(true);
-                document.SaveNet();
-            })(tool);
-        };
-    };
+    const auto fontStyle = [twoState](void (cDocument::*change)(bool)) { return twoState(change, true); };
     mCommands.insert(QStringLiteral("ID_Bold"), fontStyle(&cDocument::ChangeFontBold));
     mCommands.insert(QStringLiteral("ID_Italic"), fontStyle(&cDocument::ChangeFontItalic));
     mCommands.insert(QStringLiteral("ID_Underline"), fontStyle(&cDocument::ChangeFontUnderline));
