@@ -2,6 +2,7 @@
 
 #include "core/General.h"
 #include "core/GeneralDialogs.h"
+#include "platform/cCustomize.h"
 
 #include <QEvent>
 
@@ -53,4 +54,12 @@ bool DialogForm::event(QEvent* e) {
 void DialogForm::activate() {
     active_ = true;
     handle(QStringLiteral("Form_Activate"), [&] { Form_Activate(); });
+}
+
+void DialogForm::closeDialog(bool accepted, const QString& handler) {
+    step([&] { cCustomize().FormClosing(this, 250); }, [&](const Failure& f) { report(f, handler, true); });
+    if (accepted)
+        accept();
+    else
+        reject();
 }

@@ -28,6 +28,9 @@ protected:
     void report(const Failure& f, const QString& handler, bool show);
     // Runs an event handler's body; a failure is reported (shown) with the handler's name.
     void handle(const QString& handler, const std::function<void()>& body);
+    // Closes the dialog as OK or Cancel closes it: the settings store's closing step first (a
+    // failure is reported with the handler's name), then accept or reject.
+    void closeDialog(bool accepted, const QString& handler);
 
     void moveForm() override;
     void reportFrameFailure(const Failure& failure) override;

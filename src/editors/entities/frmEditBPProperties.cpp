@@ -8,7 +8,6 @@
 #include "panels/frmDocumentation.h"
 #include "panels/frmTasks.h"
 #include "document/cDocument.h"
-#include "platform/cCustomize.h"
 #include "platform/diagram/NetManager.h"
 
 #include <QDateTime>
@@ -307,16 +306,12 @@ void frmEditBPProperties::cmdOk_Click() {
         reject();
         return;
     }
-    step([&] { cCustomize().FormClosing(this, 250); },
-         [&](const Failure& f) { report(f, QStringLiteral("cmdOk_Click"), true); });
-    accept();
+    closeDialog(true, QStringLiteral("cmdOk_Click"));
 }
 
 void frmEditBPProperties::cmdCancel_Click() {
     mCancelled = true;
-    step([&] { cCustomize().FormClosing(this, 250); },
-         [&](const Failure& f) { report(f, QStringLiteral("cmdCancel_Click"), true); });
-    reject();
+    closeDialog(false, QStringLiteral("cmdCancel_Click"));
 }
 
 bool EditProcessProperties(cDocument& doc) {

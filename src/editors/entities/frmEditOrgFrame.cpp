@@ -265,16 +265,12 @@ void EntityRightsDialog::cmdOk_Click() {
         reject();
         return;
     }
-    step([&] { cCustomize().FormClosing(this, 250); },
-         [&](const Failure& f) { report(f, QStringLiteral("cmdOk_Click"), true); });
-    accept();
+    closeDialog(true, QStringLiteral("cmdOk_Click"));
 }
 
 void EntityRightsDialog::cmdCancel_Click() {
     mCancelled = true;
-    step([&] { cCustomize().FormClosing(this, 250); },
-         [&](const Failure& f) { report(f, QStringLiteral("cmdCancel_Click"), true); });
-    reject();
+    closeDialog(false, QStringLiteral("cmdCancel_Click"));
 }
 
 namespace {
