@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include "ProcyraPaths.h"
 
 namespace {
 // Answers every question with its first button and records it, so that nothing waits for a

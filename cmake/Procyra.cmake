@@ -2,10 +2,11 @@
 
 add_library(procyra_options INTERFACE)
 target_compile_options(procyra_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
-target_compile_definitions(procyra_options INTERFACE
-  QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER
-  PROCYRA_SHARE_DIR="${PROJECT_SOURCE_DIR}/share")
-target_include_directories(procyra_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+target_compile_definitions(procyra_options INTERFACE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
+# The checkout's own path lives in one generated header, not on every command line, so that
+# ccache can share objects between checkouts.
+configure_file(${PROJECT_SOURCE_DIR}/cmake/ProcyraPaths.h.in ${PROJECT_BINARY_DIR}/generated/ProcyraPaths.h @ONLY)
+target_include_directories(procyra_options INTERFACE ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
 target_link_libraries(procyra_options INTERFACE
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network Qt6::Svg pugixml::pugixml)
 if(PROCYRA_SANITIZE)

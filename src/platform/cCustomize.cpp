@@ -15,6 +15,7 @@
 #include <QTime>
 
 #include <memory>
+#include "ProcyraPaths.h"
 
 namespace {
 std::unique_ptr<SettingsBackend>& backendSlot() {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include "ProcyraPaths.h"
 
 void AppTest::SetUp() {
     ProcyraTest::SetUp();

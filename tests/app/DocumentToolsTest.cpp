@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTest>
+#include "ProcyraPaths.h"
 
 namespace {
 

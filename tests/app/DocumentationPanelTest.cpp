@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include "ProcyraPaths.h"
 
 namespace {
 // An RTF text as an older document holds it: a font table, a code page and a bold word.

@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QTest>
+#include "ProcyraPaths.h"
 
 class ProcessPropertiesRoadTest : public AppTest {
 protected:

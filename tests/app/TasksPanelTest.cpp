@@ -19,6 +19,7 @@
 #include "platform/ThreeD.h"
 
 #include <QAbstractItemView>
+#include "ProcyraPaths.h"
 
 namespace {
 QString dayNumber(const QDate& date) {

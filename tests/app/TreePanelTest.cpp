@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
+#include "ProcyraPaths.h"
 
 class TreePanelTest : public AppTest {
 protected:

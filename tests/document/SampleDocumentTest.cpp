@@ -1,6 +1,7 @@
 #include "DocumentTestSupport.h"
 
 #include "platform/processmodel/ProcessModel.h"
+#include "ProcyraPaths.h"
 
 namespace {
 const QString SamplePath = QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf");

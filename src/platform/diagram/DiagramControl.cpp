@@ -974,6 +974,15 @@ void DiagramControl::Paste(bool) {
 
 // ---------------------------------------------------------------- picture
 
+QRectF DiagramControl::DrawingExtent() const {
+    QRectF extent(0, 0, 0, 0);
+    for (NodeItem* item : std::as_const(nodeItems_))
+        if (!nodeBySerial(item->serial())->Hidden()) extent |= item->sceneBoundingRect();
+    for (LinkItem* item : std::as_const(linkItems_)) extent |= item->sceneBoundingRect();
+    return QRectF(QPointF(std::min(0.0, extent.left()), std::min(0.0, extent.top())),
+                  QPointF(std::max(1.0, extent.right()), std::max(1.0, extent.bottom())));
+}
+
 DiagramPicture DiagramControl::GetMetafile(int selector, bool, bool) {
     return traced("DiagramControl.GetMetafile", [&] {
         QRectF source;
@@ -982,13 +991,7 @@ DiagramPicture DiagramControl::GetMetafile(int selector, bool, bool) {
             source = mapToScene(viewport()->rect()).boundingRect();
             target = QRectF(QPointF(0, 0), QSizeF(viewport()->size()));
         } else {
-            QRectF extent(0, 0, 0, 0);
-            for (NodeItem* item : std::as_const(nodeItems_))
-                if (!nodeBySerial(item->serial())->Hidden()) extent |= item->sceneBoundingRect();
-            for (LinkItem* item : std::as_const(linkItems_)) extent |= item->sceneBoundingRect();
-            // From the origin (or further up and left when items lie there).
-            source = QRectF(QPointF(std::min(0.0, extent.left()), std::min(0.0, extent.top())),
-                            QPointF(std::max(1.0, extent.right()), std::max(1.0, extent.bottom())));
+            source = DrawingExtent();
             target = QRectF(QPointF(0, 0), source.size());
         }
         QPicture picture;

@@ -105,6 +105,9 @@ public:
     // A vector picture of the diagram as drawn now: selector 0 the whole diagram from the
     // origin at 100 %, 1 the part in view at the current zoom. The flags are not used.
     DiagramPicture GetMetafile(int selector, bool flag1 = true, bool flag2 = true);
+    // What the whole-drawing picture covers, in scene units: from the origin (or further up and
+    // left when items lie there) to the farthest shown node or link.
+    QRectF DrawingExtent() const;
 
     // Raises MouseDown and MouseUp for a left click on the empty diagram (hit zone 7, last user
     // action 0) without changing the selection.

@@ -7,7 +7,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace PatternFiles {
 
@@ -23,8 +26,16 @@ XmlNode readPatternNet(const QString& path) {
         if (!file.open(QIODevice::ReadOnly))
             throw Failure(FailureNo::FileNotFound, QStringLiteral("The pattern file %1 cannot be opened").arg(path));
         if (file.size() > DiagramClip::MaxBytes) refuse(path, QStringLiteral("it is too large"));
-        const QByteArray bytes = file.read(DiagramClip::MaxBytes + 1);
-        if (bytes.size() > DiagramClip::MaxBytes) refuse(path, QStringLiteral("it is too large"));
+        // Read in pieces: a single read of the limit would reserve the whole limit per file.
+        QByteArray bytes;
+        bytes.reserve(qsizetype(file.size()) + 1);
+        char piece[64 * 1024];
+        qint64 got = 0;
+        while ((got = file.read(piece, sizeof piece)) > 0) {
+            bytes.append(piece, qsizetype(got));
+            if (bytes.size() > DiagramClip::MaxBytes) refuse(path, QStringLiteral("it is too large"));
+        }
+        if (got < 0) refuse(path, file.errorString());
         XmlDocument doc;
         if (!doc.loadBytes(bytes)) refuse(path, doc.parseError());
         XmlNode net = doc.documentElement();
@@ -61,11 +72,24 @@ void drawPattern(DiagramControl& diagram, const XmlNode& net) {
     });
 }
 
-QPicture renderPattern(const XmlNode& net) {
+QImage renderPattern(const XmlNode& net, const QSize& size) {
     return traced("PatternFiles.renderPattern", [&] {
+        QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
         DiagramControl diagram;
         drawPattern(diagram, net);
-        return diagram.GetMetafile(0).vector();
+        const QRectF source = diagram.DrawingExtent();
+        const QSizeF room = image.size();
+        const double scale = std::min(room.width() / source.width(), room.height() / source.height());
+        const QSizeF drawn = source.size() * scale;
+        const QRectF target(QPointF((room.width() - drawn.width()) / 2, (room.height() - drawn.height()) / 2), drawn);
+        // Straight from the scene into the thumbnail: no recorded picture to write and replay.
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        diagram.scene()->render(&painter, target, source, Qt::IgnoreAspectRatio);
+        return image;
     });
 }
 

@@ -9,7 +9,7 @@
 
 #include "platform/Xml.h"
 
-#include <QPicture>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -24,8 +24,9 @@ QString patternName(const XmlNode& net, const QString& path);
 // Draws the net on the (empty) diagram through the net manager: the node and link texts show
 // as the net says, the diagram is left at 100 %.
 void drawPattern(DiagramControl& diagram, const XmlNode& net);
-// A vector picture of the whole pattern, drawn on an off-screen diagram.
-QPicture renderPattern(const XmlNode& net);
+// The whole pattern drawn to fit an image of the size (in pixels) on white, centred, from an
+// off-screen diagram.
+QImage renderPattern(const XmlNode& net, const QSize& size);
 
 }  // namespace PatternFiles
 

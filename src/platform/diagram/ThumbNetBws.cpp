@@ -21,6 +21,7 @@
 namespace {
 constexpr int NameHeight = 18;
 constexpr int Margin = 6;
+constexpr int MaxImageSide = 1024;
 }  // namespace
 
 // One thumbnail: the pattern drawn to fit, its name below; the selected one framed.
@@ -34,25 +35,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        browser_->drawEntry(index_);
         const ThumbNetBws::Entry& entry = browser_->entries_.at(index_);
         QPainter p(this);
         const QRect picArea = rect().adjusted(Margin, Margin, -Margin, -Margin - NameHeight);
         p.fillRect(picArea, Qt::white);
         if (entry.ok) {
-            const QRectF bounds = entry.picture.boundingRect();
-            if (bounds.width() > 0 && bounds.height() > 0) {
-                const double scale = std::min(picArea.width() / bounds.width(), picArea.height() / bounds.height());
-                const double w = bounds.width() * scale;
-                const double h = bounds.height() * scale;
-                p.save();
-                p.translate(picArea.left() + (picArea.width() - w) / 2, picArea.top() + (picArea.height() - h) / 2);
-                p.scale(scale, scale);
-                p.translate(-bounds.topLeft());
-                p.setRenderHint(QPainter::Antialiasing);
-                QPicture picture = entry.picture;  // play() is not const; the copy shares the data
-                picture.play(&p);
-                p.restore();
-            }
+            if (!entry.image.isNull()) p.drawImage(QRectF(picArea), entry.image);
         } else {
             p.setPen(Qt::darkRed);
             p.drawText(picArea.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, browser_->damagedText_);
@@ -161,6 +150,12 @@ void ThumbNetBws::showPage(int page) {
     page_ = std::clamp(page, 0, std::max(0, pageCount() - 1));
     const int first = page_ * PageSize;
     const int last = std::min(int(files_.size()), first + PageSize);
+    // Only the page shown keeps its images.
+    for (int i = 0; i < entries_.size(); ++i)
+        if (i < first || i >= last) {
+            entries_[i].image = QImage();
+            entries_[i].imageSize = QSize();
+        }
     for (int i = first; i < last; ++i) drawEntry(i);
     qDeleteAll(cells_);
     cells_.clear();
@@ -170,14 +165,25 @@ void ThumbNetBws::showPage(int page) {
 
 void ThumbNetBws::drawEntry(int index) {
     Entry& entry = entries_[index];
-    if (entry.drawn) return;
+    // Drawn again only when the zoom changed the thumbnails' size since.
+    if (entry.drawn && (!entry.ok || entry.imageSize == pictureSize())) return;
     entry.drawn = true;
     // A damaged file is shown as such in its place; the others are drawn regardless.
     entry.ok = quietStep([&] {
         const XmlNode net = PatternFiles::readPatternNet(files_.at(index));
         entry.name = PatternFiles::patternName(net, files_.at(index));
-        entry.picture = PatternFiles::renderPattern(net);
+        const QSize size = pictureSize();
+        // Sharp on high-density screens; past MaxImageSide a large zoom stretches the image, so
+        // a page of very large thumbnails stays within memory.
+        const qreal ratio = std::min(devicePixelRatioF(), qreal(MaxImageSide) / std::max(1, size.width()));
+        entry.image = PatternFiles::renderPattern(net, (QSizeF(size) * ratio).toSize());
+        entry.imageSize = size;
     });
+}
+
+QSize ThumbNetBws::pictureSize() const {
+    const int side = std::max(24, int(zoom_ * 2.4));
+    return QSize(side - 2 * Margin, side - 2 * Margin);
 }
 
 void ThumbNetBws::relayout() {
@@ -247,7 +253,7 @@ void ThumbNetBws::CopyNet() {
 
 void ThumbNetBws::SetZoom(int percent) {
     zoom_ = std::clamp(percent, 10, 999);
-    relayout();
+    relayout();  // each thumbnail is drawn again at its new size when it is painted
 }
 
 void ThumbNetBws::PreviewSelected() {

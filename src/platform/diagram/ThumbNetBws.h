@@ -8,7 +8,7 @@
 // name and DamagedText; it never stops the browser. Thumbnails are drawn when their page is
 // first shown and kept until the folder is read again.
 
-#include <QPicture>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -83,8 +83,11 @@ private:
         bool drawn = false;
         bool ok = false;
         QString name;
-        QPicture picture;
+        QImage image;  // drawn at imageSize (device-independent pixels)
+        QSize imageSize;
     };
+    // The picture area of a thumbnail at the present zoom.
+    QSize pictureSize() const;
     int pageCount() const { return int((files_.size() + PageSize - 1) / PageSize); }
     void showPage(int page);
     void drawEntry(int index);

@@ -41,9 +41,12 @@ QString sourceOf(const Where& where) {
     int depth = 0;
     while (start > 0) {
         const QChar c = f.at(start - 1);
-        if (c == QLatin1Char('>')) ++depth;
-        else if (c == QLatin1Char('<')) --depth;
-        else if (c == QLatin1Char(' ') && depth == 0) break;
+        if (c == QLatin1Char('>'))
+            ++depth;
+        else if (c == QLatin1Char('<'))
+            --depth;
+        else if (c == QLatin1Char(' ') && depth == 0)
+            break;
         --start;
     }
     QString name = f.mid(start, paren - start);
@@ -51,9 +54,12 @@ QString sourceOf(const Where& where) {
     QString plain;
     depth = 0;
     for (const QChar c : name) {
-        if (c == QLatin1Char('<')) ++depth;
-        else if (c == QLatin1Char('>')) --depth;
-        else if (depth == 0) plain += c;
+        if (c == QLatin1Char('<'))
+            ++depth;
+        else if (c == QLatin1Char('>'))
+            --depth;
+        else if (depth == 0)
+            plain += c;
     }
     plain.replace(QLatin1String("::"), QLatin1String("."));
     return QLatin1Char(' ') + plain + QLatin1String("() ");
@@ -143,9 +149,7 @@ void setPlain(XmlNode parent, const char* name, const QString& value) {
     ensureChild(parent, name).setText(value);
 }
 
-void setCData(XmlNode parent, const char* name, const QString& value) {
-    ensureChild(parent, name).setCData(value);
-}
+void setCData(XmlNode parent, const char* name, const QString& value) { ensureChild(parent, name).setCData(value); }
 
 XmlNode newElement(const char* name) {
     XmlDocument doc;
@@ -266,7 +270,15 @@ void ModelObject::rebind(const XmlNode& element) {
     keysChanged();
 }
 
-void ModelObject::keysChanged() { CollectionBase::bumpGeneration(); }
+void ModelObject::keysChanged() const {
+    // An owned object lives in the document of the first owner bound to an element.
+    for (const ModelBinding* b = b_.get(); b; b = b->owner.get())
+        if (!b->el.isNull()) {
+            CollectionBase::keysChangedIn(b->el);
+            return;
+        }
+    CollectionBase::keysChangedIn(XmlNode());
+}
 
 QString ModelObject::text(const char* name, const Where& where) const { return childText(raw(where), name); }
 
@@ -295,7 +307,8 @@ void ModelObject::setInt(const char* name, qint64 value, const Where& where) {
 }
 
 void ModelObject::setReal(const char* name, double value, const Where& where) {
-    if (!std::isfinite(value)) raise(FailureNo::InvalidArgument, QStringLiteral("Invalid procedure call or argument"), where);
+    if (!std::isfinite(value))
+        raise(FailureNo::InvalidArgument, QStringLiteral("Invalid procedure call or argument"), where);
     modelxml::setPlain(node(where), name, fromDouble(value));
 }
 

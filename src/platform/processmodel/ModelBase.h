@@ -131,8 +131,8 @@ protected:
     // `ExtendedDocumentation` (null when there is none).
     XmlNode documentation(const Where& where);
     XmlNode extendedDocumentation(const Where& where) const;
-    // Key fields changed: lookups check their indexes again.
-    static void keysChanged();
+    // Key fields of this object's document changed: lookups there check their indexes again.
+    void keysChanged() const;
 
     ModelBinding::Ptr b_;
 

@@ -3,14 +3,37 @@
 using namespace modelxml;
 
 namespace {
-quint64 g_generation = 1;
+// Key edits everywhere (undo, transactions) and per document (the model's setters): an index
+// of one document is read again only when keys of that document, or everywhere, changed.
+quint64 g_epoch = 1;
+const char keyEditsTag = 0;
+
+quint64& keyEditsOf(const XmlNode& node) {
+    std::shared_ptr<void>& slot = node.handleOf(node.raw().root()).attachment(&keyEditsTag);
+    if (!slot) slot = std::make_shared<quint64>(0);
+    return *static_cast<quint64*>(slot.get());
+}
+}  // namespace
+
+void CollectionBase::bumpGeneration() { ++g_epoch; }
+
+void CollectionBase::keysChangedIn(const XmlNode& node) {
+    if (node.isNull())
+        ++g_epoch;
+    else
+        ++keyEditsOf(node);
 }
 
-void CollectionBase::bumpGeneration() { ++g_generation; }
+quint64 CollectionBase::generationOf(const XmlNode& container) {
+    // Both counts only grow, so their sum moves with either.
+    return g_epoch + keyEditsOf(container);
+}
 
 void CollectionBase::rethrow(Failure& f) const {
-    f.source.replace(QLatin1String(" ModelCollection."), QLatin1Char(' ') + QLatin1String(spec_->className) + QLatin1Char('.'));
-    f.source.replace(QLatin1String(" CollectionBase."), QLatin1Char(' ') + QLatin1String(spec_->className) + QLatin1Char('.'));
+    f.source.replace(QLatin1String(" ModelCollection."),
+                     QLatin1Char(' ') + QLatin1String(spec_->className) + QLatin1Char('.'));
+    f.source.replace(QLatin1String(" CollectionBase."),
+                     QLatin1Char(' ') + QLatin1String(spec_->className) + QLatin1Char('.'));
     throw f;
 }
 
@@ -27,9 +50,12 @@ std::optional<QString> CollectionBase::norm(const QString& v) const {
         if (!tryInt32(v, &n)) return std::nullopt;
         return QString::number(n);
     }
-    case KeyKind::Folded: return v.trimmed().toCaseFolded();
-    case KeyKind::Exact: return v;
-    case KeyKind::None: return std::nullopt;
+    case KeyKind::Folded:
+        return v.trimmed().toCaseFolded();
+    case KeyKind::Exact:
+        return v;
+    case KeyKind::None:
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -63,9 +89,7 @@ std::optional<QString> CollectionBase::keyOfNode(pugi::xml_node item) const {
     return *a + QChar(0x1f) + *b;
 }
 
-XmlNode CollectionBase::container(bool create, const Where& where) const {
-    return resolveBinding(b_, create, where);
-}
+XmlNode CollectionBase::container(bool create, const Where& where) const { return resolveBinding(b_, create, where); }
 
 QList<XmlNode> CollectionBase::itemNodes(const Where& where) const {
     const XmlNode c = container(false, where);
@@ -81,7 +105,9 @@ int CollectionBase::Count() const {
         if (!c.isNull())
             for (pugi::xml_node i = c.raw().child(spec_->item); i; i = i.next_sibling(spec_->item)) ++n;
         return n;
-    } catch (Failure& f) { rethrow(f); }
+    } catch (Failure& f) {
+        rethrow(f);
+    }
 }
 
 void CollectionBase::RemoveAll(bool* ok) {
@@ -90,7 +116,9 @@ void CollectionBase::RemoveAll(bool* ok) {
         const XmlNode c = container(false, where);
         if (!c.isNull()) removeChildren(c, spec_->item);
         if (ok) *ok = true;
-    } catch (Failure& f) { rethrow(f); }
+    } catch (Failure& f) {
+        rethrow(f);
+    }
 }
 
 std::shared_ptr<KeyIndex>& CollectionBase::indexSlot() const {
@@ -104,7 +132,8 @@ XmlNode CollectionBase::findNode(const std::optional<QString>& key, const Where&
     if (c.isNull() || !key) return XmlNode();
     std::shared_ptr<KeyIndex>& slot = indexSlot();
     if (!slot) slot = std::make_shared<KeyIndex>();
-    return slot->find(c, spec_->item, *key, [this](pugi::xml_node n) { return keyOfNode(n); }, g_generation);
+    return slot->find(
+        c, spec_->item, *key, [this](pugi::xml_node n) { return keyOfNode(n); }, generationOf(c));
 }
 
 bool CollectionBase::addNode(ModelObject& item, bool* ok, const Where& where) {

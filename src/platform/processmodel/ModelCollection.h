@@ -37,7 +37,8 @@ using TextPair = std::pair<QString, QString>;
 // The items of one container by key. It checks itself at every look-up: it is read again
 // when the container is another one, when an item was added or removed at either end, when
 // the generation moved (keys changed through the model), or when the item it holds for a key
-// has left the container or holds another key now.
+// has left the container or holds another key now. Key changes count per document, so editing
+// a working copy elsewhere keeps the indexes of the document current.
 struct KeyIndex {
     XmlNode container;
     pugi::xml_node first, last;
@@ -84,6 +85,9 @@ public:
     const KeySpec& spec() const { return *spec_; }
     // Lookups re-check their indexes after key fields changed through the library.
     static void bumpGeneration();
+    // Keys changed in node's document (every document when node is null).
+    static void keysChangedIn(const XmlNode& node);
+    static quint64 generationOf(const XmlNode& container);
 
 protected:
     CollectionBase(const KeySpec& spec, ModelBinding::Ptr b) : ModelObject(std::move(b)), spec_(&spec) {}

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QTest>
+#include "ProcyraPaths.h"
 
 namespace {
 

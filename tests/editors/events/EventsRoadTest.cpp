@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
+#include "ProcyraPaths.h"
 
 namespace {
 

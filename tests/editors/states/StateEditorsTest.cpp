@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
+#include "ProcyraPaths.h"
 
 namespace {
 const QString GoodScript = QStringLiteral("Function EvalCondition\r\n\tEvalCondition=True\r\nEnd Function");

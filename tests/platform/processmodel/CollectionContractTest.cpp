@@ -285,6 +285,25 @@ TYPED_TEST(CollectionContract, UpdateReplacesInPlaceFromAWorkingCopy) {
     EXPECT_EQ(this->doc.xml(), before);
 }
 
+TYPED_TEST(CollectionContract, LookUpsFollowKeysRenamedHereAndIgnoreCopiesElsewhere) {
+    this->addThree();
+    ASSERT_FALSE(this->coll.Item(TypeParam::key(2)).isNull());  // the index is built
+
+    // A working copy in a document of its own: renaming it changes nothing here.
+    typename TestFixture::Item copy;
+    copy.LoadXml(this->coll.Item(TypeParam::key(2)).GetXml().cloneNode(true));
+    TypeParam::set(copy, 8);
+    EXPECT_FALSE(this->coll.Item(TypeParam::key(2)).isNull());
+    EXPECT_TRUE(this->coll.Item(TypeParam::key(8)).isNull());
+
+    // The stored item renamed through the model: found by its new key only.
+    typename TestFixture::Item stored = this->coll.Item(TypeParam::key(2));
+    TypeParam::set(stored, 5);
+    EXPECT_TRUE(this->coll.Item(TypeParam::key(2)).isNull());
+    EXPECT_TRUE(this->coll.Item(TypeParam::key(5)).sameAs(stored));
+    EXPECT_TRUE(this->coll.Item(TypeParam::key(1)).sameAs(this->coll.GetList().at(0)));
+}
+
 TYPED_TEST(CollectionContract, RemoveKeepsHeldObjectsUsableAndAppendingThemAgainKeepsTheirIdentity) {
     this->addThree();
     typename TestFixture::Item held = this->coll.Item(TypeParam::key(2));
