@@ -1,7 +1,9 @@
-// The user's steps on the shown net of 1,000 and 10,000 entities, each as the user takes it
+// The user's steps on the shown net of 1,000 to 50,000 entities, each as the user takes it
 // (mouse and key events on the diagram, the document's handlers, the write-back and the undo
-// snapshot): draw one entity, link two, delete ten, move one, paste ten. "ratio" sets each
-// against the bare print of the document.
+// snapshot): draw one entity, link two, append one (draw it and link it), delete ten, move
+// one, paste ten. "ratio" sets each against the bare print of the document. A net holds ids up
+// to 32,767: the steps that make entities run up to 30,000; moving and deleting take nodes of
+// the net itself and run at 50,000 too.
 //
 // One net of N entities and N-1 links, every entity drawn, N = 1,000, 10,000 and 50,000: open
 // and draw in process until the diagram has painted the net, a whole save of the drawn
@@ -17,6 +19,7 @@
 #include "BenchFigures.h"
 #include "ProcessDocumentGenerator.h"
 
+#include "base/UiServices.h"
 #include "diagram/DocumentWindow.h"
 #include "document/cDocument.h"
 #include "platform/diagram/DiagramControl.h"
@@ -274,6 +277,53 @@ void BM_UserLinkTwo(benchmark::State& state) {
     report(state, total, steps.bare);
 }
 
+// One entity appended to the net: drawn, then linked from an activity drawn once before.
+void BM_UserAppendLinked(benchmark::State& state) {
+    UserSteps steps(int(state.range(0)));
+    if (!steps.ready(state)) return;
+    double total = 0;
+    const Pointer pointer{*steps.diagram};
+    DiagramNode* activity = steps.draw("ID_Activity");
+    for (auto _ : state) {
+        timedIteration(state, total, [&] {
+            DiagramNode* next = steps.draw("ID_State");
+            pointer.drag(pointer.x(activity, 40), pointer.y(activity, activity->Height() / 2),
+                         pointer.x(next, next->Width() / 2), pointer.y(next, next->Height() / 2));
+        });
+    }
+    report(state, total, steps.bare);
+}
+
+// The user's answer to the question whether to delete entities that have links: Yes.
+class YesUi : public QtUiServices {
+public:
+    MsgResult message(const MessageRequest& request) override {
+        return request.buttons == MsgButtons::YesNo ? MsgResult::Yes : QtUiServices::message(request);
+    }
+};
+
+// Delete on ten nodes of the net's chain (each with its links), taken from its end, so that
+// every step deletes ten more; the question about their links answered Yes.
+void BM_UserDeleteTenLinked(benchmark::State& state) {
+    UserSteps steps(int(state.range(0)));
+    if (!steps.ready(state)) return;
+    struct Answering {
+        std::unique_ptr<UiServices> previous = setUi(std::make_unique<YesUi>());
+        ~Answering() { setUi(std::move(previous)); }
+    } yes;
+    double total = 0;
+    int next = steps.diagram->Nodes().Count();
+    for (auto _ : state) {
+        steps.diagram->ClearSelection();
+        for (int i = 0; i < 10; ++i) steps.diagram->Nodes().Item(next--)->setSelected(true);
+        timedIteration(state, total, [&] {
+            QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+            QApplication::sendEvent(steps.diagram, &del);
+        });
+    }
+    report(state, total, steps.bare);
+}
+
 void BM_UserDeleteTen(benchmark::State& state) {
     UserSteps steps(int(state.range(0)));
     if (!steps.ready(state)) return;
@@ -292,10 +342,12 @@ void BM_UserDeleteTen(benchmark::State& state) {
     report(state, total, steps.bare);
 }
 
+// One node of the net's chain dragged to and fro (its links follow).
 void BM_UserMoveOne(benchmark::State& state) {
     UserSteps steps(int(state.range(0)));
     if (!steps.ready(state)) return;
-    DiagramNode* moved = steps.draw("ID_State");
+    steps.diagram->setScrollX(0);
+    DiagramNode* moved = steps.diagram->Nodes().Item(2);
     const Pointer pointer{*steps.diagram};
     double total = 0;
     int step = 0;
@@ -331,9 +383,17 @@ void BM_UserPasteTen(benchmark::State& state) {
 
 BENCHMARK(BM_UserDrawEntity)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserLinkTwo)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserAppendLinked)->Arg(1000)->Arg(10000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserDeleteTen)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UserMoveOne)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UserPasteTen)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserDeleteTenLinked)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserMoveOne)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserPasteTen)->Arg(1000)->Arg(10000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndDraw)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSaveDrawn)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeldMemory)

@@ -1,7 +1,8 @@
 // Writing a large net back after one edit, and opening and drawing it, on generated documents
 // of one net of N entities and N-1 links. "ratio" is the time over pugixml's bare print (write-
 // back) or parse (open and draw) of the same document, taken in the same run; "us_per_entity"
-// shows growth. Ids stop at 32767 in a net, so appending is measured up to 30,000 entities.
+// shows growth. Ids stop at 32767 in a net, so appending is measured up to 30,000 entities, 200
+// appends each.
 
 #include "BenchFigures.h"
 #include "ProcessDocumentGenerator.h"
@@ -170,5 +171,12 @@ void BM_OpenAndDraw(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_WriteBackAfterMove)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteBackAfterAppend)->Arg(1000)->Arg(10000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Each iteration takes an entity id: a fixed count keeps 30,000 + iterations within the net's ids.
+BENCHMARK(BM_WriteBackAfterAppend)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Iterations(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndDraw)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -603,14 +603,18 @@ DiagramNode* DiagramControl::NodeAt(double x, double y) const {
 DiagramLink* DiagramControl::LinkAt(double x, double y) const {
     const QPointF p(x, y);
     const double tolerance = pixelTolerance(LinkPickPixels);
+    const double slack = DiagramUnits::toPixels(tolerance);
+    const QPointF at = DiagramUnits::toPixels(p);
     DiagramLink* best = nullptr;
-    for (DiagramLink* l : links_) {
-        if (l->Hidden() || l->Org()->Hidden() || l->Dst()->Hidden()) continue;
+    // Only the links whose item comes that near the point, found by the scene's index: every
+    // mouse move asks, and a net may have tens of thousands of links.
+    const QRectF around(at.x() - slack, at.y() - slack, 2 * slack, 2 * slack);
+    for (QGraphicsItem* candidate : scene_->items(around, Qt::IntersectsItemBoundingRect)) {
+        const auto* item = dynamic_cast<const LinkItem*>(candidate);
+        DiagramLink* l = item ? linkBySerial_.value(item->serial()) : nullptr;
+        if (!l || l->Hidden() || l->Org()->Hidden() || l->Dst()->Hidden()) continue;
         if (best && !itemOver(l->serial(), l->ZIndex(), best->serial(), best->ZIndex())) continue;
-        const LinkItem* item = linkItems_.value(l->serial());
-        const double slack = DiagramUnits::toPixels(tolerance);
-        if (!item || !item->boundingRect().adjusted(-slack, -slack, slack, slack).contains(DiagramUnits::toPixels(p)))
-            continue;
+        if (!item->boundingRect().adjusted(-slack, -slack, slack, slack).contains(at)) continue;
         const QPolygonF line = linkPolylineTwips(l);
         for (int i = 1; i < line.size(); ++i)
             if (distanceToSegment(p, line[i - 1], line[i]) <= tolerance) {

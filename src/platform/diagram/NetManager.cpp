@@ -507,16 +507,24 @@ namespace {
 // Removes the entities with those ids from the net, with their links and every link that ends
 // at one of them.
 void removeFromNet(XmlNode net, const QSet<qint32>& ids) {
-    XmlNode entities = net.child(kEntities);
+    XmlNode entities = net.child("Entities");
     if (entities.isNull() || ids.isEmpty()) return;
-    for (const XmlNode& e : entities.children(QStringLiteral("Entity"))) {
-        if (ids.contains(idOr(e, kEntityId, -1))) {
-            entities.removeChild(e);
+    // Read on the raw tree (a deletion reads the whole net: no handle or string per element);
+    // removed through the layer, which notes each change. The next sibling is taken first, as
+    // a removed element leaves the tree.
+    pugi::xml_node next;
+    for (pugi::xml_node e = entities.raw().child("Entity"); e; e = next) {
+        next = e.next_sibling("Entity");
+        if (ids.contains(idOr(e, "EntityId", -1))) {
+            entities.removeChild(net.handleOf(e));
             continue;
         }
-        XmlNode out = e.child(kOutLinks);
-        for (const XmlNode& l : linksOf(e))
-            if (ids.contains(idOr(l, kEntityDstId, -1))) out.removeChild(l);
+        const pugi::xml_node out = e.child("OutLinks");
+        pugi::xml_node nextLink;
+        for (pugi::xml_node l = out.child("Link"); l; l = nextLink) {
+            nextLink = l.next_sibling("Link");
+            if (ids.contains(idOr(l, "EntityDstId", -1))) net.handleOf(out).removeChild(net.handleOf(l));
+        }
     }
 }
 
@@ -567,23 +575,31 @@ void NetManager::removeBorderEntities(XmlNode& nets, XmlNode subnet, const QList
 }
 
 QList<qint32> NetManager::removeEntities(XmlNode& nets, XmlNode& net, const QList<qint32>& entityIds) {
-    const QHash<qint32, XmlNode> byId = entityMap(net);
+    QHash<qint32, XmlNode> byId;  // the first entity of each id asked for
     QList<qint32> order;
     for (qint32 id : entityIds) {
-        const XmlNode e = byId.value(id);
-        if (e.isNull() || order.contains(id) || kept_.contains(id) || typeOf(e) == NetFormat::TitleEntity) continue;
+        if (id < 0 || order.contains(id) || kept_.contains(id)) continue;
+        const XmlNode e = findEntity(net, id);
+        if (e.isNull() || typeOf(e) == NetFormat::TitleEntity) continue;
+        byId.insert(id, e);
         order.append(id);
     }
     if (order.isEmpty()) return {};
     QSet<qint32> ids(order.begin(), order.end());
 
+    // Whether a link leaves or reaches one of them: the links of the first entity of each id.
     bool linked = false;
-    for (auto it = byId.cbegin(); it != byId.cend() && !linked; ++it)
-        for (const XmlNode& l : linksOf(it.value()))
-            if (ids.contains(it.key()) || ids.contains(idOr(l, kEntityDstId, -1))) {
-                linked = true;
-                break;
-            }
+    for (const qint32 id : std::as_const(order)) linked |= bool(byId.value(id).raw().child("OutLinks").child("Link"));
+    QSet<qint32> seen;
+    const pugi::xml_node entities = net.raw().child("Entities");
+    for (pugi::xml_node e = entities.child("Entity"); e && !linked; e = e.next_sibling("Entity")) {
+        const qint32 id = idOr(e, "EntityId", -1);
+        if (id < 0 || seen.contains(id)) continue;
+        seen.insert(id);
+        const pugi::xml_node out = e.child("OutLinks");
+        for (pugi::xml_node l = out.child("Link"); l && !linked; l = l.next_sibling("Link"))
+            linked = ids.contains(idOr(l, "EntityDstId", -1));
+    }
     if (linked && !ask(msgRelated_)) {
         kept_.append(order);
         return {};

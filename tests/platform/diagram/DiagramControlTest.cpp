@@ -387,6 +387,26 @@ TEST_F(DiagramFixture, AClickOnALinkMakesItCurrentAndItsBendsReshapeIt) {
     EXPECT_EQ(l->Points().first(), QPointF(4500, 4500));
 }
 
+// A link is found where it is drawn now (after its node moved, not where it was), and of two on
+// one line the visible one in front.
+TEST_F(DiagramFixture, LinkAtFindsTheFrontVisibleLinkWhereItIsDrawnNow) {
+    DiagramNode* a = addNode(QStringLiteral("K|1"), 1500, 1500);
+    DiagramNode* b = addNode(QStringLiteral("K|2"), 7500, 1500);
+    DiagramLink* back = diagram->AddLink(a, b);
+    DiagramLink* front = diagram->AddLink(a, b);
+    EXPECT_EQ(diagram->LinkAt(4500, 1830), front);
+    front->setHidden(true);
+    EXPECT_EQ(diagram->LinkAt(4500, 1830), back);
+    front->setHidden(false);
+    front->ZOrder(1);
+    EXPECT_EQ(diagram->LinkAt(4500, 1830), back);
+
+    b->setTop(30000);  // the centres are now (2100, 1800) and (8100, 30300)
+    EXPECT_EQ(diagram->LinkAt(4500, 1830), nullptr);
+    EXPECT_EQ(diagram->LinkAt(5100, 16050), back);
+    EXPECT_EQ(diagram->LinkAt(5100 + 200, 16050), nullptr);
+}
+
 TEST_F(DiagramFixture, DraggingMovesTheSelectedNodesOnTheGrid) {
     DiagramNode* a = addNode(QStringLiteral("K|1"), 1500, 1500);
     DiagramNode* b = addNode(QStringLiteral("K|2"), 4500, 1500);

@@ -475,6 +475,35 @@ TEST_F(NetManagerTest, AnUnlinkedEntityGoesWithoutAQuestionAndTheTitleNeverGoes)
     EXPECT_FALSE(deleted);
 }
 
+// A link leaving the deleted entities, one reaching them, or one between others only: the
+// question comes for the first two, and each link that touches them goes with them.
+TEST_F(NetManagerTest, TheQuestionComesForALinkLeavingOrReachingTheDeletedEntitiesOnly) {
+    struct Case {
+        const char* name;
+        bool outgoing, incoming;
+    };
+    for (const Case& c : {Case{"leaving", true, false}, Case{"reaching", false, true}, Case{"neither", false, false}}) {
+        SCOPED_TRACE(c.name);
+        driver->asked.clear();
+        XmlNode net = addNet(1, 0);
+        const qint32 s = add(net, NetFormat::State);
+        const qint32 a = add(net, NetFormat::Activity);
+        const qint32 b = add(net, NetFormat::Activity);
+        const qint32 gone = add(net, NetFormat::State);
+        link(net, s, a);  // between entities that stay
+        if (c.outgoing) link(net, gone, b);
+        if (c.incoming) link(net, a, gone);
+        const bool linked = c.outgoing || c.incoming;
+        if (linked) driver->answerMessage(MsgResult::Yes);
+        EXPECT_EQ(asking().removeEntities(nets, net, {gone}), QList<qint32>{gone});
+        EXPECT_EQ(askedTexts(), linked ? QStringList{"related?"} : QStringList());
+        EXPECT_FALSE(hasEntity(net, gone));
+        EXPECT_EQ(NetElements::linksOf(NetElements::findEntity(net, s)).size(), 1);
+        EXPECT_TRUE(NetElements::linksOf(NetElements::findEntity(net, a)).isEmpty());
+        nets.removeChild(net);
+    }
+}
+
 TEST_F(NetManagerTest, LinkedEntitiesGoOnlyWhenTheUserAgreesAndTakeEveryLinkToThem) {
     XmlNode net = addNet(1, 0);
     const qint32 s = add(net, NetFormat::State);
