@@ -62,6 +62,7 @@ void BM_Documentation(benchmark::State& state) {
     state.counters["per_entity"] = benchmark::Counter(double(n) * double(state.iterations()),
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["rtf_bytes"] = double(size);
+    state.counters["xml_bytes"] = double(request.documentXml.size());
 }
 BENCHMARK(BM_Documentation)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
