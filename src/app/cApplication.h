@@ -121,6 +121,13 @@ public:
     void PrintPreview();
     // Saves the active document; only when it was saved does the report-filter editor open.
     void ManageReportFilters();
+    // Saves the active document; only when it was saved does the documentation wizard open.
+    void GenerateWordDocumentation();
+    // The report-style wizard (the styles of the documentation templates).
+    void ManageReportStyles();
+    // The pictures of every net of the active document for the documentation; false when there
+    // is no active document or the pictures were not written (the document told the user).
+    bool SaveGraphicsForWordDoc();
 
     // ---- recent files (the list holds canonical paths; duplicates compare exactly)
     void AddMRUItem(const QString& path);

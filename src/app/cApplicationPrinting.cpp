@@ -1,8 +1,10 @@
-// The printing commands of the application: page setup, print preview and the report filters
-// of the active document. Printing itself is the document's (cDocument::DocPrint).
+// The printing commands of the application: page setup, print preview, the report filters and
+// the documentation of the active document. Printing itself is the document's (cDocument::DocPrint).
 #include "app/cApplication.h"
 
 #include "base/UiServices.h"
+#include "docgen/frmDocGenerator.h"
+#include "docgen/frmReportStyles.h"
 #include "document/cDocument.h"
 #include "platform/diagram/DiagramControl.h"
 #include "platform/processmodel/BusinessProcess.h"
@@ -40,4 +42,27 @@ void cApplication::ManageReportFilters() {
         ui().runModal(editor);
         if (auto failure = editor.takeFailure()) throw *failure;
     });
+}
+
+void cApplication::GenerateWordDocumentation() {
+    traced("cApplication.GenerateWordDocumentation", [&] {
+        const auto document = mActiveDocument;
+        if (!document || !document->DocSave(false)) return;
+        frmDocGenerator wizard(*document);
+        wizard.SaveGraphicsForWordDoc = [this] { return SaveGraphicsForWordDoc(); };
+        wizard.ManageReportStyles = [this] { ManageReportStyles(); };
+        ui().runModal(wizard);
+    });
+}
+
+void cApplication::ManageReportStyles() {
+    traced("cApplication.ManageReportStyles", [&] {
+        frmReportStyles wizard;
+        ui().runModal(wizard);
+    });
+}
+
+bool cApplication::SaveGraphicsForWordDoc() {
+    const auto document = mActiveDocument;
+    return document && document->SaveGraphicsByWordDocumentation();
 }

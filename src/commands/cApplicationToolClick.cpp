@@ -82,6 +82,8 @@ void cApplication::buildCommandTable() {
     mCommands.insert(QStringLiteral("ID_PrintPreview"), printing(&cApplication::PrintPreview));
     mCommands.insert(QStringLiteral("ID_Print"), printing(&cApplication::AppDocPrint));
     mCommands.insert(QStringLiteral("ID_ReportFilters"), printing(&cApplication::ManageReportFilters));
+    mCommands.insert(QStringLiteral("ID_WordDocumentation"), printing(&cApplication::GenerateWordDocumentation));
+    mCommands.insert(QStringLiteral("ID_ReportStyles"), [this](platform::Tool&) { ManageReportStyles(); });
 
     // The process server.
     mCommands.insert(QStringLiteral("ID_ConnectDisconnect"), [this](platform::Tool&) { Connect(); });

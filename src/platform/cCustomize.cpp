@@ -453,8 +453,10 @@ void cCustomize::SetPatternsFolder(const QString& folder) {
 }
 
 QString cCustomize::GetDocumentationFolder() const {
-    return folderSetting(Key::DocumentationFolder, SettingsBackend::shareFolder() + QStringLiteral("/documentation"),
-                         Prepare::None);
+    // Writable: the report-style wizard copies, renames and deletes the styles of its templates.
+    return folderSetting(Key::DocumentationFolder,
+                         SettingsBackend::instance().dataFolder() + QStringLiteral("/documentation"), Prepare::Seed,
+                         QStringLiteral("documentation"));
 }
 
 void cCustomize::SetDocumentationFolder(const QString& folder) {

@@ -17,9 +17,20 @@
 // text, \'hh for characters of code page 1252 above 0x7F, \uN? for the rest; every paragraph
 // ends with \par, and a final \par with nothing after it is not read as an empty paragraph,
 // so a write read back gives the same blocks.
+//
+// Pictures: an image of the document is written as {\pict} with its bytes in hex; a picture
+// with a metafile form and a PNG form is written as the metafile in {\*\shppict} and the PNG
+// in {\nonshppict}, so that every reader finds one it knows. Reading keeps the PNG and JPEG
+// pictures as images of the document (resources named "rtf-picture-N"); other kinds are left
+// out.
 
+#include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QTextCursor>
+
+#include <functional>
+#include <optional>
 
 class QTextDocument;
 
@@ -41,8 +52,25 @@ void insert(const QString& rtf, QTextCursor& cursor);
 // As insert, for raw bytes (the clipboard's RTF).
 void insertBytes(const QByteArray& rtf, QTextCursor& cursor);
 
-// The RTF of the whole document.
+// A picture as it is written: its forms (either may be empty) and its size on the page.
+struct Picture {
+    QByteArray emf;
+    QByteArray png;
+    QSize pixels;     // of the PNG form
+    QSize goalTwips;  // the size shown on the page
+};
+// The picture an image of the document stands for, by the image's name; none: left out.
+using PictureSource = std::function<std::optional<Picture>(const QString& name)>;
+
+// The picture of an image resource of doc, as PNG (none when doc has no such image).
+std::optional<Picture> resourcePicture(const QTextDocument& doc, const QString& name);
+// The RTF of one picture.
+QString writePicture(const Picture& picture);
+
+// The RTF of the whole document; its images are the document's image resources.
 QString write(const QTextDocument& doc);
+// As write, with the pictures the source gives for the images.
+QString write(const QTextDocument& doc, const PictureSource& pictures);
 // The RTF of the characters from..to of doc (a selection).
 QString write(const QTextDocument& doc, int from, int to);
 

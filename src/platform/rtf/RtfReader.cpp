@@ -4,6 +4,9 @@
 
 #include <QColor>
 #include <QHash>
+#include <QImage>
+#include <QTextFormat>
+#include <QUrl>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -11,6 +14,7 @@
 #include <QTextDocumentFragment>
 
 #include <map>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -21,7 +25,7 @@ constexpr int defaultHalfPoints = 24;  // 12 points, what a reader assumes witho
 constexpr int maxWordLength = 32;
 constexpr int maxParamDigits = 10;
 
-enum class Dest { Text, FontTable, ColorTable, Skip };
+enum class Dest { Text, FontTable, ColorTable, Skip, Picture };
 
 struct CharState {
     bool bold = false;
@@ -160,6 +164,8 @@ private:
     void finishFontEntry();
     void finishColorEntry();
     void skipGroup();
+    void startPicture();
+    void finishPicture();
     int codePageNow();
     QString decode(const QByteArray& bytes, int codePage);
     const QTextCharFormat& format(const CharState& ch);
@@ -185,6 +191,14 @@ private:
     std::vector<QColor> colors_;
     int red_ = -1, green_ = -1, blue_ = -1;
 
+    // The picture being read: its kind (\pngblip, \jpegblip, \emfblip …), hex digits and goal size.
+    QByteArray pictKind_;
+    QByteArray pictHex_;
+    int pictGoalW_ = 0, pictGoalH_ = 0;
+    bool starPending_ = false;   // the last control was \* (an optional destination follows)
+    bool pictureShown_ = false;  // the last \shppict gave a picture: its \nonshppict is skipped
+    int pictures_ = 0;
+
     QByteArray bytes_;
     QString text_;
     CharState textState_;
@@ -208,6 +222,7 @@ void Reader::run() {
             ++i_;
             flushBytes();
             ucSkip_ = 0;
+            starPending_ = false;
             if (!started) {
                 started = true;
                 stack_.back().dest = Dest::Text;
@@ -223,7 +238,11 @@ void Reader::run() {
             ++i_;
             flushBytes();
             ucSkip_ = 0;
+            starPending_ = false;
             if (stack_.back().dest == Dest::FontTable) finishFontEntry();
+            if (stack_.back().dest == Dest::Picture && stack_.size() > 1 &&
+                stack_[stack_.size() - 2].dest != Dest::Picture)
+                finishPicture();
             if (stack_.size() <= 1) {
                 i_ = n;  // the document's closing brace: what follows is no part of it
                 break;
@@ -278,6 +297,11 @@ void Reader::run() {
             ++i_;
             break;
         default:
+            if (stack_.back().dest == Dest::Picture) {
+                if (hexValue(c) >= 0 && pictHex_.size() < maxInputSize) pictHex_ += char(c.unicode());
+                ++i_;
+                break;
+            }
             if (const qsizetype end = plainRunEnd(); end > i_ + 1) {
                 // A run of ordinary characters goes in at once.
                 flushBytes();
@@ -326,8 +350,10 @@ void Reader::skipGroup() {
 
 void Reader::controlSymbol(QChar c) {
     if (c == QLatin1Char('*')) {
-        // An optional destination: read only when we know its word, and we know none of them.
+        // An optional destination: read only when we know its word (only \shppict, the
+        // picture that word processors write for readers that know it).
         destination(Dest::Skip);
+        starPending_ = true;
         return;
     }
     if (ucSkip_ > 0 && c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
@@ -410,7 +436,6 @@ const QHash<QStringView, WordMeaning>& words() {
         t.insert(u"colortbl", {Word::ColorTable});
         for (QStringView d : {u"stylesheet",
                               u"info",
-                              u"pict",
                               u"object",
                               u"fldinst",
                               u"themedata",
@@ -536,6 +561,30 @@ const QHash<QStringView, WordMeaning>& words() {
 
 void Reader::controlWord(QStringView w, bool hasParam, int param) {
     GroupState& g = st();
+    const bool optional = std::exchange(starPending_, false);
+    if (optional && w == u"shppict" && stack_.size() > 1 && stack_[stack_.size() - 2].dest == Dest::Text) {
+        g.dest = Dest::Text;
+        pictureShown_ = false;
+        return;
+    }
+    if (w == u"nonshppict") {
+        // The alternative of a picture already read is left out.
+        if (pictureShown_ || g.dest != Dest::Text) g.dest = Dest::Skip;
+        return;
+    }
+    if (w == u"pict") {
+        if (g.dest == Dest::Text)
+            startPicture();
+        else
+            g.dest = Dest::Skip;
+        return;
+    }
+    if (g.dest == Dest::Picture) {
+        if (w.endsWith(u"blip") || w == u"wmetafile") pictKind_ = w.toLatin1();
+        if (w == u"picwgoal" && hasParam) pictGoalW_ = param;
+        if (w == u"pichgoal" && hasParam) pictGoalH_ = param;
+        return;
+    }
     const auto found = words().constFind(w);
     if (found == words().constEnd()) {
         if (ucSkip_ > 0) --ucSkip_;  // an unknown word counts as one fallback character too
@@ -693,7 +742,46 @@ void Reader::textChar(QChar c) {
     case Dest::Text:
         appendText(c);
         return;
+    case Dest::Picture:
+        return;
     }
+}
+
+void Reader::startPicture() {
+    st().dest = Dest::Picture;
+    pictKind_.clear();
+    pictHex_.clear();
+    pictGoalW_ = pictGoalH_ = 0;
+}
+
+// A picture Qt can show (PNG, JPEG) becomes an image of the document, held as its resource;
+// any other kind is left out.
+void Reader::finishPicture() {
+    const QByteArray kind = std::exchange(pictKind_, {});
+    const QByteArray hex = std::exchange(pictHex_, {});
+    if (kind != "pngblip" && kind != "jpegblip") return;
+    QImage image;
+    if (!image.loadFromData(QByteArray::fromHex(hex)) || image.isNull()) return;
+    QTextDocument* doc = cursor_.document();
+    if (!doc) return;
+    pictureShown_ = true;
+    flushText();
+    if (parPending_) {
+        cursor_.insertBlock();
+        parPending_ = false;
+    }
+    QString name;
+    do {
+        name = QStringLiteral("rtf-picture-%1").arg(++pictures_);
+    } while (doc->resource(QTextDocument::ImageResource, QUrl(name)).isValid());
+    doc->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat f;
+    f.setName(name);
+    // Goal sizes are twips: 15 to a pixel.
+    f.setWidth(pictGoalW_ > 0 ? pictGoalW_ / 15.0 : image.width());
+    f.setHeight(pictGoalH_ > 0 ? pictGoalH_ / 15.0 : image.height());
+    cursor_.insertImage(f);
+    lastAlign_ = st().align;
 }
 
 void Reader::byte(uchar b) {
@@ -895,6 +983,17 @@ QString plainFromBytes(const QByteArray& bytes) {
 }
 
 void insertDocument(const QTextDocument& source, QTextCursor& cursor) {
+    // The pictures read are resources of the source: they go along under their names.
+    if (QTextDocument* target = cursor.document()) {
+        for (QTextBlock b = source.begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                if (!f.isImageFormat()) continue;
+                const QUrl name(f.toImageFormat().name());
+                const QVariant image = source.resource(QTextDocument::ImageResource, name);
+                if (image.isValid()) target->addResource(QTextDocument::ImageResource, name, image);
+            }
+    }
     QTextCursor all(const_cast<QTextDocument*>(&source));
     all.select(QTextCursor::Document);
     cursor.insertFragment(QTextDocumentFragment(all));

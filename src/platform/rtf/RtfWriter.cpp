@@ -2,9 +2,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QBuffer>
 #include <QHash>
+#include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <cmath>
 #include <vector>
@@ -94,9 +97,32 @@ struct RunFormat {
     int color = 0;
 };
 
+void appendHex(QString& out, const QByteArray& bytes) {
+    static const char hex[] = "0123456789abcdef";
+    out.reserve(out.size() + bytes.size() * 2 + bytes.size() / 32 + 2);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (i % 64 == 0) out += QLatin1Char('\n');
+        const uchar b = uchar(bytes[i]);
+        out += QLatin1Char(hex[b >> 4]);
+        out += QLatin1Char(hex[b & 15]);
+    }
+}
+
+// One {\pict} group; sizes of a metafile are in hundredths of a millimetre, of a bitmap in pixels.
+void appendPict(QString& out, const char* kind, const QByteArray& bytes, QSize size, QSize goal) {
+    out += QLatin1String("{\\pict\\") + QLatin1String(kind);
+    out += QStringLiteral("\\picw%1\\pich%2\\picwgoal%3\\pichgoal%4")
+               .arg(qMax(1, size.width()))
+               .arg(qMax(1, size.height()))
+               .arg(qMax(1, goal.width()))
+               .arg(qMax(1, goal.height()));
+    appendHex(out, bytes);
+    out += QLatin1Char('}');
+}
+
 class Writer {
 public:
-    explicit Writer(const QTextDocument& doc) : doc_(doc) {
+    Writer(const QTextDocument& doc, const PictureSource& pictures) : doc_(doc), pictures_(pictures) {
         const QFont base = doc.defaultFont();
         defaultFamily_ = base.family();
         defaultPoints_ = base.pointSizeF() > 0 ? base.pointSizeF() : 12.0;
@@ -109,6 +135,7 @@ private:
     struct Run {
         QString text;
         RunFormat format;
+        QString picture;  // the RTF of a picture (text is empty then)
     };
     struct Paragraph {
         Qt::Alignment align;
@@ -123,6 +150,7 @@ private:
     void text(QString& out, QStringView t);
 
     const QTextDocument& doc_;
+    const PictureSource& pictures_;
     QString defaultFamily_;
     qreal defaultPoints_;
     QStringList fonts_;
@@ -234,8 +262,17 @@ QString Writer::write(int from, int to) {
             if (format == formats.constEnd())
                 format = formats.insert(fragment.charFormatIndex(), formatOf(fragment.charFormat()));
             QString text = fragment.text().mid(start - fragment.position(), end - start);
+            if (const QTextCharFormat cf = fragment.charFormat(); cf.isImageFormat() && pictures_) {
+                const QString name = cf.toImageFormat().name();
+                for (QChar c : std::as_const(text)) {
+                    if (c != QChar::ObjectReplacementCharacter) continue;
+                    if (const std::optional<Picture> picture = pictures_(name))
+                        p.runs.push_back({QString(), *format, writePicture(*picture)});
+                }
+                continue;
+            }
             text.removeIf([](QChar c) { return !writable(c); });
-            if (!text.isEmpty()) p.runs.push_back({std::move(text), *format});
+            if (!text.isEmpty()) p.runs.push_back({std::move(text), *format, QString()});
         }
         paragraphs.push_back(std::move(p));
     }
@@ -279,6 +316,11 @@ QString Writer::write(int from, int to) {
             align = p.align;
         }
         for (const Run& run : p.runs) {
+            if (!run.picture.isEmpty()) {
+                out += run.picture;
+                delimit_ = false;
+                continue;
+            }
             const RunFormat& f = run.format;
             if (f.font != cur.font) word(out, QLatin1StringView("f"), f.font);
             if (f.halfPoints != cur.halfPoints) word(out, QLatin1StringView("fs"), f.halfPoints);
@@ -303,10 +345,47 @@ QString Writer::write(int from, int to) {
 
 }  // namespace
 
+std::optional<Picture> resourcePicture(const QTextDocument& doc, const QString& name) {
+    const QVariant resource = doc.resource(QTextDocument::ImageResource, QUrl(name));
+    const QImage image = resource.value<QImage>();
+    if (image.isNull()) return std::nullopt;
+    Picture picture;
+    QBuffer buffer(&picture.png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return std::nullopt;
+    picture.pixels = image.size();
+    picture.goalTwips = image.size() * 15;
+    return picture;
+}
+
+QString writePicture(const Picture& picture) {
+    QString out;
+    const QSize goal = picture.goalTwips.isValid() ? picture.goalTwips : picture.pixels * 15;
+    if (!picture.emf.isEmpty()) {
+        const QSize hundredthsMm(goal.width() * 2540 / 1440, goal.height() * 2540 / 1440);
+        out += QLatin1String("{\\*\\shppict");
+        appendPict(out, "emfblip", picture.emf, hundredthsMm, goal);
+        out += QLatin1Char('}');
+        if (picture.png.isEmpty()) return out;
+        out += QLatin1String("{\\nonshppict");
+        appendPict(out, "pngblip", picture.png, picture.pixels, goal);
+        out += QLatin1Char('}');
+        return out;
+    }
+    if (!picture.png.isEmpty()) appendPict(out, "pngblip", picture.png, picture.pixels, goal);
+    return out;
+}
+
 QString write(const QTextDocument& doc) { return write(doc, 0, qMax(0, doc.characterCount() - 1)); }
 
+QString write(const QTextDocument& doc, const PictureSource& pictures) {
+    Writer writer(doc, pictures);
+    return writer.write(0, qMax(0, doc.characterCount() - 1));
+}
+
 QString write(const QTextDocument& doc, int from, int to) {
-    Writer writer(doc);
+    const PictureSource resources = [&doc](const QString& name) { return resourcePicture(doc, name); };
+    Writer writer(doc, resources);
     return writer.write(from, to);
 }
 

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <functional>
 
@@ -337,4 +340,87 @@ TEST(Rtf, NestingAndSizeHaveLimits) {
     huge.replace(0, 6, "{\\rtf1");
     EXPECT_THROW(rtf::readBytes(huge, doc), Failure);
     EXPECT_EQ(doc.toPlainText(), QStringLiteral("kept"));
+}
+
+namespace {
+
+QImage filled(QSize size, QColor color) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+QByteArray pngOf(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The images of doc, in order, as their resources.
+QList<QImage> imagesOf(const QTextDocument& doc) {
+    QList<QImage> images;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!f.isImageFormat()) continue;
+            for (int i = 0; i < it.fragment().length(); ++i)
+                images << doc.resource(QTextDocument::ImageResource, QUrl(f.toImageFormat().name())).value<QImage>();
+        }
+    return images;
+}
+
+}  // namespace
+
+TEST(Rtf, PicturesOfTheTextAreWrittenAndReadBack) {
+    QTextDocument doc;
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pic")), filled({20, 10}, Qt::red));
+    QTextCursor cursor(&doc);
+    cursor.insertText(QStringLiteral("before "));
+    QTextImageFormat image;
+    image.setName(QStringLiteral("pic"));
+    cursor.insertImage(image);
+    cursor.insertText(QStringLiteral(" after"));
+
+    const QString rtf = rtf::write(doc);
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\pngblip"))) << rtf.toStdString();
+    QTextDocument back;
+    rtf::read(rtf, back);
+    const QList<QImage> images = imagesOf(back);
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images[0].size(), QSize(20, 10));
+    EXPECT_EQ(images[0].pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(back.toPlainText(), QStringLiteral("before \ufffc after"));
+
+    // Pasted, the picture comes along with its resource.
+    QTextDocument target;
+    QTextCursor at(&target);
+    rtf::insert(rtf, at);
+    EXPECT_EQ(imagesOf(target).size(), 1);
+    EXPECT_FALSE(imagesOf(target).value(0).isNull());
+}
+
+TEST(Rtf, AMetafileWithItsPngAlternativeIsReadOnce) {
+    const QByteArray png = pngOf(filled({8, 4}, Qt::blue));
+    struct Case {
+        const char* name;
+        rtf::Picture picture;
+        int images;  // what a reader that knows no metafiles finds
+    };
+    const std::vector<Case> cases = {
+        {"metafile and PNG", {QByteArray("\x01\0\0\0 EMF-bytes", 14), png, {8, 4}, {120, 60}}, 1},
+        {"metafile alone", {QByteArray("\x01\0\0\0 EMF-bytes", 14), {}, {8, 4}, {120, 60}}, 0},
+        {"PNG alone", {{}, png, {8, 4}, {120, 60}}, 1},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        const QString picture = rtf::writePicture(tc.picture);
+        EXPECT_EQ(picture.contains(QStringLiteral("\\emfblip")), !tc.picture.emf.isEmpty());
+        EXPECT_EQ(picture.contains(QStringLiteral("\\pngblip")), !tc.picture.png.isEmpty());
+        QTextDocument doc;
+        rtf::read(QStringLiteral("{\\rtf1 a") + picture + QStringLiteral("b}"), doc);
+        EXPECT_EQ(imagesOf(doc).size(), tc.images);
+        EXPECT_EQ(doc.toPlainText().remove(QChar::ObjectReplacementCharacter), QStringLiteral("ab"));
+    }
 }

@@ -1,0 +1,64 @@
+// The pictures of the documentation: every net of the document as a metafile, with a PNG
+// beside it for word processors that read no metafiles, named by the net's id in the
+// word-images folder. The net shown before is shown again, whatever happens.
+
+#include "document/cDocument.h"
+
+#include "base/UiServices.h"
+#include "core/General.h"
+#include "docwindow/frmDocument.h"
+#include "docwindow/frmTrees.h"
+#include "panels/frmDocumentation.h"
+#include "panels/frmTasks.h"
+#include "platform/cCustomize.h"
+#include "platform/diagram/NetManager.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+void cancelled(const QString& text, const QString& title) {
+    ui().message({text, title, MsgIcon::Critical, MsgButtons::Ok});
+}
+
+}  // namespace
+
+bool cDocument::SaveGraphicsByWordDocumentation() {
+    const qint32 shown = mCurrentNetId;
+    bool written = false;
+    step(
+        [&] {
+            const QString folder = cCustomize().GetWordImagesFolder();
+            if (folder.isEmpty()) {
+                cancelled(QStringLiteral("Path for Images is empty. Operation is Cancelled!"), Caption());
+                return;
+            }
+            if (!QFileInfo(folder).isDir()) {
+                cancelled(QStringLiteral("Path for Images Not Exist. Operation is Cancelled"), Caption());
+                return;
+            }
+            const QDir dir(folder);
+            for (const XmlNode& net : mNets.children(QStringLiteral("Net"))) {
+                // Names from the numeric id only.
+                const qint32 id = NetManager().GetNetId(net.cloneNode(true));
+                LoadNet(id);
+                NetId = id;
+                DrawNet();
+                for (const char* suffix : {".emf", ".png"}) {
+                    QString file = dir.filePath(QString::number(id) + QLatin1String(suffix));
+                    ExportAsPictureToDisk(file);
+                }
+            }
+            written = true;
+        },
+        [](const Failure& f) { General::ReportError(f, QStringLiteral("cDocument.SaveGraphicsByWordDocumentation")); });
+    // Back to the net shown before.
+    quietStep([&] {
+        LoadNet(shown);
+        NetId = shown;
+        DrawNet();
+        if (ofrmDocument) ofrmDocument->RefreshNets(mNets, mCurrentNetId);
+    });
+    return written;
+}
