@@ -145,6 +145,13 @@ public:
     // Starts office program index (0 to 5) as stored in the options, without a shell.
     void StartOfficeProgram(int index);
 
+    // ---- the resource catalogue: the manager over a copy, stored back when it closes
+    // The application's resources (the settings store's catalogue).
+    void EditResources();
+    // The active document's resources and structures; the uses of what is gone are dropped,
+    // and a change marks the document changed.
+    void EditDocumentResources();
+
     // ---- connection state: always asked of the client (offline until the server's commands
     // bring the real one)
     bool IsConnected() const { return oSynchronizer && oSynchronizer->IsConnected(); }

@@ -276,6 +276,17 @@ void cApplication::buildCommandTable() {
         document->LanguagesOptions();
         historyResetWithoutNetsTest();
     });
+    // The resource catalogue: the application's, then the active document's; the undo history
+    // starts again from what the manager left.
+    mCommands.insert(QStringLiteral("ID_Resources"), [this](platform::Tool&) {
+        EditResources();
+        historyReset();
+    });
+    mCommands.insert(QStringLiteral("ID_DocumentResources"), [this](platform::Tool&) {
+        if (!mActiveDocument) return;
+        EditDocumentResources();
+        historyResetWithoutNetsTest();
+    });
     mCommands.insert(QStringLiteral("ID_ArisImports"),
                      withDocument([](cDocument& document) { document.ImportAris(); }));
 

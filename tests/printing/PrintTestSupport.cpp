@@ -49,11 +49,3 @@ QList<PdfPage> readPdf(const QString& path) {
     }
     return pages;
 }
-
-void keepPicture(QWidget& form, const QString& name, const QString& folder) {
-    const QImage picture = form.grab().toImage();
-    EXPECT_FALSE(picture.isNull());
-    EXPECT_TRUE(picture.save(QDir(folder).filePath(name)));
-    const QString copies = qEnvironmentVariable("PROCYRA_PICTURES");
-    if (!copies.isEmpty()) picture.save(QDir(copies).filePath(name));
-}

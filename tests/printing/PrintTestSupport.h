@@ -21,8 +21,3 @@ struct PdfPage {
 
 // Every page of the file, read with the poppler tools; fails the test when they cannot run.
 QList<PdfPage> readPdf(const QString& path);
-
-class QWidget;
-// Saves a picture of the form as name in folder; PROCYRA_PICTURES=<folder> keeps a copy there
-// (the pictures in docs/ come from here).
-void keepPicture(QWidget& form, const QString& name, const QString& folder);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 
 void ProcyraTest::SetUp() {
     ASSERT_TRUE(root.isValid());
@@ -44,4 +45,12 @@ QStringList childNames(const XmlNode& n) {
     QStringList names;
     for (const XmlNode& e : n.elements()) names << e.name();
     return names;
+}
+
+void keepPicture(QWidget& form, const QString& name, const QString& folder) {
+    const QImage picture = form.grab().toImage();
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_TRUE(picture.save(QDir(folder).filePath(name)));
+    const QString copies = qEnvironmentVariable("PROCYRA_PICTURES");
+    if (!copies.isEmpty()) picture.save(QDir(copies).filePath(name));
 }

@@ -33,6 +33,9 @@ private:
 Failure failureOf(const std::function<void()>& body);
 // The names of the child elements of n, in order.
 QStringList childNames(const XmlNode& n);
+// Saves a picture of the form as name in folder; PROCYRA_PICTURES=<folder> keeps a copy there
+// (the pictures in docs/ come from here).
+void keepPicture(QWidget& form, const QString& name, const QString& folder);
 
 template <class W>
 W* control(QWidget& parent, const char* name) {
