@@ -178,32 +178,65 @@ void BM_DrawRootNet(benchmark::State& state) {
     report(state, total, bare);
 }
 
-// One user edit in one net of N entities and N - 1 links: a node moved (its Left changed), then
-// the edit's snapshot, its undo and its redo, each timed on its own. Argument 2: 1 for whole
-// document snapshots (the reference, as every snapshot was before steps).
+// One user edit in one net of N entities and N - 1 links, then the edit's snapshot (`SaveNet`
+// without a window: the snapshot alone), its undo and its redo, each timed on its own; an
+// untimed undo then puts the document back, so every iteration edits the same document.
+// Argument 2, the edit: 0 a node moved (its Left changed), 1 a node and its link appended (a
+// copy of an entity with new ids), 2 ten entities deleted from the middle of the net.
+// Argument 3: 1 for whole document snapshots (the reference, as every snapshot was before
+// steps).
 enum class EditPart { Snapshot, Undo, Redo };
+enum class EditKind { Move = 0, Append = 1, DeleteTen = 2 };
+
+void userEdit(cDocument& doc, EditKind kind, int n, int x) {
+    XmlNode entities = doc.CurrentNet().child("Entities");
+    switch (kind) {
+    case EditKind::Move:
+        doc.CurrentNet()
+            .selectSingleNode(QStringLiteral("Entities/Entity[EntityId=$id]/Graphic/Left"),
+                              {{QStringLiteral("id"), double(n / 2)}})
+            .setText(QString::number(1000 + x % 500));
+        break;
+    case EditKind::Append: {
+        XmlNode copy =
+            entities.selectSingleNode(QStringLiteral("Entity[EntityId=$id]"), {{QStringLiteral("id"), double(n / 2)}})
+                .cloneNode(true);
+        copy.child("EntityId").setText(QString::number(n + 10));
+        copy.selectSingleNode(QStringLiteral("OutLinks/Link/LinkId")).setText(QString::number(2 * n + 10));
+        entities.appendChild(copy);
+        break;
+    }
+    case EditKind::DeleteTen: {
+        const QList<XmlNode> all = entities.children("Entity");
+        for (qsizetype i = all.size() / 2; i < all.size() / 2 + 10; ++i) entities.removeChild(all[i]);
+        break;
+    }
+    }
+}
+
 void editStep(benchmark::State& state, EditPart part) {
     const int n = int(state.range(0));
+    const auto kind = EditKind(state.range(1));
     Fixture& f = fixtureFor(n, true, 1);
     const double bare = barePrint(f.bytes);
     auto doc = std::make_unique<cDocument>();
-    doc->SetWholeDocumentSnapshots(state.range(1) != 0);
+    doc->SetWholeDocumentSnapshots(state.range(2) != 0);
     doc->DocLoad(1, f.path, QString());
     doc->CantidadUndoPermitida = 26;
     doc->LoadNet(1);
     doc->NetId = 1;
-    XmlNode left = doc->CurrentNet().selectSingleNode(QStringLiteral("Entities/Entity[EntityId=$id]/Graphic/Left"),
-                                                      {{QStringLiteral("id"), double(n / 2)}});
-    if (left.isNull()) {
+    if (doc->CurrentNet()
+            .selectSingleNode(QStringLiteral("Entities/Entity[EntityId=$id]/Graphic/Left"),
+                              {{QStringLiteral("id"), double(n / 2)}})
+            .isNull()) {
         state.SkipWithError("the generated net has no such entity");
         return;
     }
+    const QString before = doc->GetDocumentAsXML();
     double total = 0;
     int x = 0;
     for (auto _ : state) {
-        left = doc->CurrentNet().selectSingleNode(QStringLiteral("Entities/Entity[EntityId=$id]/Graphic/Left"),
-                                                  {{QStringLiteral("id"), double(n / 2)}});
-        left.setText(QString::number(1000 + (++x % 500)));
+        userEdit(*doc, kind, n, ++x);
         QElapsedTimer t;
         t.start();
         doc->SaveNet();
@@ -214,11 +247,13 @@ void editStep(benchmark::State& state, EditPart part) {
         t.restart();
         doc->Redo();
         const double redo = double(t.nsecsElapsed()) / 1e9;
+        doc->Undo();
         const double s = part == EditPart::Snapshot ? snapshot : part == EditPart::Undo ? undo : redo;
         state.SetIterationTime(s);
         total += s;
     }
-    if (doc->UndoPosition() < 2) state.SkipWithError("the history was reset");
+    if (doc->UndoPosition() != 1) state.SkipWithError("the history was reset");
+    if (doc->GetDocumentAsXML() != before) state.SkipWithError("undo did not give the document back");
     report(state, total, bare);
 }
 void BM_EditSnapshot(benchmark::State& state) { editStep(state, EditPart::Snapshot); }
@@ -227,9 +262,18 @@ void BM_EditRedo(benchmark::State& state) { editStep(state, EditPart::Redo); }
 
 }  // namespace
 
-BENCHMARK(BM_EditSnapshot)->ArgsProduct({{1000, 10000, 50000}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditUndo)->ArgsProduct({{1000, 10000, 50000}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditRedo)->ArgsProduct({{1000, 10000, 50000}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditSnapshot)
+    ->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditUndo)
+    ->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditRedo)
+    ->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMoved)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -49,6 +49,7 @@ class ProcessProfiles;
 class Notifier;
 class NetManager;
 class NetGraph;
+class SnapshotCopy;
 class SnapshotStore;
 class DiagramControl;
 class DiagramNode;
@@ -442,11 +443,17 @@ private:
     struct UndoScroll;
     UndoScroll currentScroll() const;
     void resetHistory();
-    // AddFileToDiskUndoRedo; asRead: the bytes the tree was parsed from, stored as they are
-    // when the tree is still exactly their parse.
-    void addSnapshot(const QByteArray* asRead);
+    // The whole document as already printed elsewhere: a copy of the bytes the tree was parsed
+    // from (a load) or of what a save wrote. A whole snapshot takes it instead of printing the
+    // tree again while the tree has not changed since (XmlDocument::edits() is still edits).
+    struct PrintedDocument {
+        SnapshotCopy* copy = nullptr;
+        quint64 edits = 0;
+    };
+    // AddFileToDiskUndoRedo, with the document's print when one was made already.
+    void addSnapshot(const PrintedDocument* printed);
     // Stores the snapshot of position: a step from the state shown, or the whole document.
-    void writeSnapshot(qint16 position, const QByteArray* asRead, qint16 oldest);
+    void writeSnapshot(qint16 position, const PrintedDocument* printed, qint16 oldest);
     // The tree becomes the state of position to, from the state of the adjacent position from.
     void restorePosition(qint16 from, qint16 to);
     // Logs f and tells the user once that undo is not available, and why.

@@ -160,13 +160,22 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
         mRootNetId = mCurrentNetId;
         NetId = mCurrentNetId;
 
+        // The bytes read are the first snapshot while loading changed nothing: kept in a file
+        // from here on, not in memory while the window draws the net.
+        std::optional<SnapshotCopy> asRead;
+        if (!fromText) {
+            asRead.emplace().keep(read);
+            read = QByteArray();
+        }
+
         reloadModel();
         if (windowMaker()) windowMaker()(*this);
 
         RaiseActualizarRedraw(false);
         InicializarVectorSinAgregar();
         EliminarArchivosTemporales();
-        addSnapshot(fromText ? nullptr : &read);
+        const PrintedDocument printed{asRead ? &*asRead : nullptr, 0};
+        addSnapshot(asRead ? &printed : nullptr);
         RaiseActualizarRedraw(true);
 
         ChangeLanguage(true);

@@ -4,6 +4,7 @@
 
 #include "core/General.h"
 #include "base/UiServices.h"
+#include "platform/BackgroundFileEngine.h"
 #include "platform/Notifier.h"
 #include "platform/WholeFile.h"
 #include "platform/cCustomize.h"
@@ -96,8 +97,14 @@ bool cDocument::saveDocument(bool alwaysAsk, const char* procedure) {
         if (!wait) wait.emplace(Qt::WaitCursor);
 
         if (ofrmDocument) windowStoreDiagram(entitiesPatternPath);
-        WholeFile::write(path, [&](QIODevice& file) { return mDomDefinition.write(file); });
+        // The history starts again from what the file holds: a copy of the bytes as they are
+        // written, so the snapshot does not print the document a second time.
+        SnapshotCopy copy;
+        WholeFile::write(path, [&](QIODevice& file) {
+            return copy.write(file, [&](QIODevice& tee) { return mDomDefinition.write(tee); });
+        });
         written = true;
+        const PrintedDocument printed{&copy, mDomDefinition.edits()};
 
         mHasFile = true;
         setCaption(path);
@@ -108,7 +115,7 @@ bool cDocument::saveDocument(bool alwaysAsk, const char* procedure) {
         RaiseActualizarRedraw(false);
         InicializarVectorSinAgregar();
         EliminarArchivosTemporales();
-        AddFileToDiskUndoRedo();
+        addSnapshot(&printed);
         RaiseActualizarUndo(false);
         RaiseActualizarRedo(false);
         RaiseActualizarRedraw(true);

@@ -113,7 +113,7 @@ void cDocument::SetWholeDocumentSnapshots(bool on) {
     if (on) mDomDefinition.stopChangeLog();
 }
 
-void cDocument::addSnapshot(const QByteArray* asRead) {
+void cDocument::addSnapshot(const PrintedDocument* printed) {
     // Without capacity (settings that allow no snapshot) there is no history to keep.
     if (CantidadUndoPermitida <= 0) {
         InicializarVectorSinAgregar();
@@ -167,7 +167,7 @@ void cDocument::addSnapshot(const QByteArray* asRead) {
                 if (dropOldest && mUndoFiles.size() < 2)
                     throw Failure(FailureNo::SubscriptOutOfRange,
                                   QStringLiteral("The undo history has no snapshot to drop"));
-                writeSnapshot(position, asRead, dropOldest ? mUndoFiles[1] : qint16(0));
+                writeSnapshot(position, printed, dropOldest ? mUndoFiles[1] : qint16(0));
                 written = true;
             };
             const auto store = [&](qint16 at) {
@@ -233,7 +233,7 @@ void cDocument::addSnapshot(const QByteArray* asRead) {
              });
 }
 
-void cDocument::writeSnapshot(qint16 position, const QByteArray* asRead, qint16 oldest) {
+void cDocument::writeSnapshot(qint16 position, const PrintedDocument* printed, qint16 oldest) {
     BackgroundFileEngine engine(*mSnapshots);
     const bool step = !mWholeSnapshots && position > 1 && mDomDefinition.changeLog() != nullptr;
     if (step) {
@@ -241,9 +241,8 @@ void cDocument::writeSnapshot(qint16 position, const QByteArray* asRead, qint16 
         engine.AddBytesToDiskUndoRedo(change.toBytes(), mUndoCounter);
         mUnsettled.insert(mUnsettled.end(), change.unsettled().begin(), change.unsettled().end());
     } else {
-        if (asRead && mDomDefinition.edits() == 0)
-            engine.AddBytesToDiskUndoRedo(*asRead, mUndoCounter);
-        else
+        const bool asPrinted = printed && printed->copy && mDomDefinition.edits() == printed->edits;
+        if (!(asPrinted && engine.AddCopyToDiskUndoRedo(*printed->copy, mUndoCounter)))
             engine.AddFileToDiskUndoRedo(mDomDefinition, mUndoCounter);
         mUnsettled.clear();
         // A tree whose texts a parse of its print reads back otherwise (a CR written as a

@@ -7,6 +7,66 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+// Passes every byte to the target and, until a write of it fails, to the copy.
+class TeeDevice : public QIODevice {
+public:
+    TeeDevice(QIODevice& target, QFile* copy, bool& copyFailed)
+        : target_(target), copy_(copy), copyFailed_(copyFailed) {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        const qint64 written = target_.write(data, size);
+        if (!copyFailed_ && (!copy_ || written != size || copy_->write(data, size) != size)) copyFailed_ = true;
+        return written;
+    }
+
+private:
+    QIODevice& target_;
+    QFile* copy_;
+    bool& copyFailed_;
+};
+}  // namespace
+
+SnapshotCopy::SnapshotCopy() {
+    auto dir = std::make_unique<SnapshotFolder>(QDir::tempPath());
+    if (!dir->isValid()) {
+        failed_ = true;
+        return;
+    }
+    auto file = std::make_unique<QFile>(dir->filePath(QStringLiteral("copy.snapshot")));
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        failed_ = true;
+        return;
+    }
+    dir_ = std::move(dir);
+    file_ = std::move(file);
+}
+
+SnapshotCopy::~SnapshotCopy() = default;
+
+bool SnapshotCopy::write(QIODevice& target, const std::function<bool(QIODevice&)>& print) {
+    TeeDevice tee(target, failed_ ? nullptr : file_.get(), failed_);
+    return print(tee);
+}
+
+void SnapshotCopy::keep(const QByteArray& bytes) {
+    if (!failed_ && file_->write(bytes) != bytes.size()) failed_ = true;
+}
+
+bool SnapshotCopy::whole() {
+    if (failed_ || !file_) return false;
+    if (file_->isOpen()) {
+        if (!file_->flush()) failed_ = true;
+        file_->close();
+        if (file_->error() != QFileDevice::NoError) failed_ = true;
+    }
+    return !failed_;
+}
+
 SnapshotStore::SnapshotStore() = default;
 SnapshotStore::~SnapshotStore() = default;
 
@@ -18,6 +78,16 @@ void SnapshotStore::put(qint32 number, const QByteArray& bytes) {
 
 void SnapshotStore::put(qint32 number, const XmlDocument& dom) {
     write(number, [&](QIODevice& f) { return dom.write(f); });
+}
+
+bool SnapshotStore::adopt(qint32 number, SnapshotCopy& copy) {
+    if (!copy.whole()) return false;
+    createFolder();
+    const QString target = pathOf(number);
+    QFile::remove(target);
+    if (!copy.file_->rename(target)) return false;
+    numbers_.insert(number);
+    return true;
 }
 
 void SnapshotStore::createFolder() {
@@ -78,6 +148,10 @@ void BackgroundFileEngine::AddFileToDiskUndoRedo(XmlDocument& dom, qint16& count
 
 void BackgroundFileEngine::AddBytesToDiskUndoRedo(const QByteArray& bytes, qint16& count) {
     traced("BackgroundFileEngine.AddBytesToDiskUndoRedo", [&] { store_.put(count, bytes); });
+}
+
+bool BackgroundFileEngine::AddCopyToDiskUndoRedo(SnapshotCopy& copy, qint16& count) {
+    return traced("BackgroundFileEngine.AddCopyToDiskUndoRedo", [&] { return store_.adopt(count, copy); });
 }
 
 void BackgroundFileEngine::restore(XmlDocument& dom, qint16 number, const char* procedure) {

@@ -14,7 +14,35 @@
 
 class DiagramControl;
 class NetManager;
+class QFile;
+class QIODevice;
 class SnapshotFolder;
+
+// The whole document as another write prints it (a save) or as it was read (a load), kept on
+// the side in a scratch file of a private folder of its own, so the snapshot that follows
+// needs no second print and no copy in memory. A copy that cannot be written is simply not
+// whole; the write it rides on never fails because of it.
+class SnapshotCopy {
+public:
+    SnapshotCopy();
+    ~SnapshotCopy();
+    SnapshotCopy(const SnapshotCopy&) = delete;
+    SnapshotCopy& operator=(const SnapshotCopy&) = delete;
+
+    // Prints through print into target and, while it can, the same bytes into the scratch
+    // file: print's result, which speaks only of target.
+    bool write(QIODevice& target, const std::function<bool(QIODevice&)>& print);
+    // Keeps bytes already printed (the bytes a load read), so they need not stay in memory.
+    void keep(const QByteArray& bytes);
+    // Every byte written reached the scratch file, and it is closed.
+    bool whole();
+
+private:
+    friend class SnapshotStore;
+    std::unique_ptr<SnapshotFolder> dir_;
+    std::unique_ptr<QFile> file_;
+    bool failed_ = false;
+};
 
 class SnapshotStore {
 public:
@@ -25,6 +53,9 @@ public:
 
     void put(qint32 number, const QByteArray& bytes);
     void put(qint32 number, const XmlDocument& dom);  // printed straight into the file
+    // Takes a whole copy as snapshot number (moved, not copied); false when the copy is not
+    // whole or cannot be moved, and then nothing changed.
+    bool adopt(qint32 number, SnapshotCopy& copy);
     QByteArray get(qint32 number) const;  // Failure 53 when there is no such snapshot
     bool contains(qint32 number) const { return numbers_.contains(number); }
     void remove(qint32 number);
@@ -56,9 +87,11 @@ public:
     void AddFileToDiskUndoRedo(XmlDocument& dom, qint16& count);
     // The same, while the snapshot oldest leaves the history.
     void AddFileToDiskUndoRedo(XmlDocument& dom, qint16& count, bool dropOldest, qint16& oldest);
-    // Stores as snapshot number count the bytes of a file whose parse is the document, unchanged
-    // since (a load that changed nothing): the snapshot then needs no printing.
+    // Stores bytes as snapshot number count (a step).
     void AddBytesToDiskUndoRedo(const QByteArray& bytes, qint16& count);
+    // Stores as snapshot number count a whole copy printed beside a write of the document,
+    // unchanged since; false (nothing stored) when the copy is not whole.
+    bool AddCopyToDiskUndoRedo(SnapshotCopy& copy, qint16& count);
     // dom becomes a new document parsed from snapshot number.
     void Undo(XmlDocument& dom, qint16& number);
     void Redo(XmlDocument& dom, qint16& number);

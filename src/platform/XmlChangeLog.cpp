@@ -51,8 +51,16 @@ void XmlChangeLog::touch(pugi::xml_node element) {
             it->second.push_back({c, c.type(), isText(c.type()) ? std::string(c.value()) : std::string()});
     }
     // Every marked node's ancestors are marked: a walk from the root finds every change.
-    for (pugi::xml_node n = element; n && n.type() == pugi::node_element; n = n.parent())
+    for (pugi::xml_node n = element; n && n.type() == pugi::node_element; n = n.parent()) {
         if (!marked_.insert(n.internal_object()).second) break;
+        const pugi::xml_node parent = n.parent();
+        if (parent && parent.type() == pugi::node_element) markedChildren_[parent.internal_object()].push_back(n);
+    }
+}
+
+const std::vector<pugi::xml_node>* XmlChangeLog::markedChildren(pugi::xml_node element) const {
+    const auto it = markedChildren_.find(element.internal_object());
+    return it == markedChildren_.end() ? nullptr : &it->second;
 }
 
 const std::vector<XmlChangeLog::Child>* XmlChangeLog::before(pugi::xml_node element) const {
@@ -140,11 +148,36 @@ struct StepBuilder {
     void visit(pugi::xml_node node, QList<qint32>& path) {
         const std::vector<XmlChangeLog::Child>* old = log.before(node);
         if (!old) {
-            qint32 i = 0;
-            for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling(), ++i) {
-                if (c.type() != pugi::node_element || !log.marked(c)) continue;
-                path.append(i);
-                visit(c, path);
+            // The children stand as they stood: only the marked ones are visited, in document
+            // order, and the walk that numbers them stops at the last of them.
+            const std::vector<pugi::xml_node>* marked = log.markedChildren(node);
+            if (!marked) return;
+            std::vector<std::pair<qint32, pugi::xml_node>> found;
+            found.reserve(marked->size());
+            if (marked->size() == 1) {
+                qint32 i = 0;
+                pugi::xml_node c = node.first_child();
+                for (; c && c != marked->front(); c = c.next_sibling()) ++i;
+                if (c) found.emplace_back(i, c);
+            } else {
+                std::unordered_set<pugi::xml_node_struct*> wanted;
+                for (const pugi::xml_node& m : *marked) wanted.insert(m.internal_object());
+                qint32 i = 0;
+                for (pugi::xml_node c = node.first_child(); c && found.size() < wanted.size();
+                     c = c.next_sibling(), ++i)
+                    if (wanted.count(c.internal_object())) found.emplace_back(i, c);
+            }
+            if (found.size() < marked->size()) {
+                // Not all where the log saw them (a change made around the layer): number
+                // every marked child the long way rather than miss one.
+                found.clear();
+                qint32 i = 0;
+                for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling(), ++i)
+                    if (c.type() == pugi::node_element && log.marked(c)) found.emplace_back(i, c);
+            }
+            for (const auto& [index, child] : found) {
+                path.append(index);
+                visit(child, path);
                 path.removeLast();
             }
             return;

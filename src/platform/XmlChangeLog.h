@@ -43,6 +43,10 @@ public:
     bool whole() const { return whole_; }
     const std::vector<Child>* before(pugi::xml_node element) const;
     bool marked(pugi::xml_node node) const { return marked_.count(node.internal_object()) != 0; }
+    // The marked elements that were children of element when they were marked, in the order
+    // they were marked. For an element whose own children did not change (no before()), these
+    // are exactly its marked children: a step finds them without reading every sibling.
+    const std::vector<pugi::xml_node>* markedChildren(pugi::xml_node element) const;
     pugi::xml_node root() const { return root_; }
 
 private:
@@ -52,6 +56,7 @@ private:
     bool whole_ = false;
     std::unordered_map<pugi::xml_node_struct*, std::vector<Child>> before_;
     std::unordered_set<pugi::xml_node_struct*> marked_;
+    std::unordered_map<pugi::xml_node_struct*, std::vector<pugi::xml_node>> markedChildren_;
 };
 
 // The change from one state of a document's tree to another, both ways.

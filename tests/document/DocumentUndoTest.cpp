@@ -1,5 +1,7 @@
 #include "DocumentTestSupport.h"
 
+#include "platform/Notifier.h"
+
 namespace {
 // A change of the drawing: the root net's description takes a new text.
 void change(cDocument& doc, const QString& text) {
@@ -268,5 +270,44 @@ TEST_F(UndoTest, UndoToTheFirstStateRestoresTheTreeLoadingLeft) {
         doc->Undo();
         EXPECT_EQ(doc->GetDocumentAsXML(), loaded);
         EXPECT_EQ(doc->UndoPosition(), 1);
+    }
+}
+
+TEST_F(UndoTest, AfterASaveUndoGoesBackToWhatTheSnapshotTook) {
+    // The history after a save starts from a copy of the bytes written; a tree changed after
+    // the write (here by a caption handler) is printed instead, as it stands.
+    const QString temp = root.filePath(QStringLiteral("savetmp"));
+    QDir().mkpath(temp);
+    TempFolder folder(temp);
+    for (const bool handlerEdits : {false, true}) {
+        SCOPED_TRACE(handlerEdits);
+        const QString path = writeDocument(QStringLiteral("Saved%1.qmf").arg(handlerEdits), documentText());
+        auto doc = open(path);
+        Notifier notifier;
+        QObject receiver;
+        notifier.handle(&Notifier::DocChangeCaption, &receiver, QStringLiteral("test.DocChangeCaption"),
+                        [&](const QString&, const QString&) {
+                            if (handlerEdits) change(*doc, QStringLiteral("after the write"));
+                        });
+        doc->oNotifier = &notifier;
+        change(*doc, QStringLiteral("saved"));
+        doc->MarkChanged();
+        ASSERT_TRUE(doc->DocSave(false));
+        doc->oNotifier = nullptr;
+        const QString shown = doc->GetDocumentAsXML();
+        XmlDocument file;
+        ASSERT_TRUE(file.loadFile(path));
+        EXPECT_EQ(shown == file.xml(), !handlerEdits);
+        EXPECT_EQ(rootDescription(*doc), handlerEdits ? QStringLiteral("after the write") : QStringLiteral("saved"));
+        EXPECT_EQ(QDir(temp).entryList({QStringLiteral("procyra-undo-*")}, QDir::Dirs).size(), 1)
+            << "the copy's own folder goes with the save";
+
+        change(*doc, QStringLiteral("edited"));
+        doc->AddFileToDiskUndoRedo();
+        doc->Undo();
+        EXPECT_EQ(doc->UndoPosition(), 1);
+        EXPECT_EQ(doc->GetDocumentAsXML(), shown);
+        doc->Redo();
+        EXPECT_EQ(rootDescription(*doc), QStringLiteral("edited"));
     }
 }
