@@ -89,8 +89,21 @@ public:
             ProcessSubprocesses all = process_.GetSubprocesses();
             all.Add(subprocess);
             manager_.SetEntityProcessIds(net, type, key, subProId, -1, -1);
+            subprocessOf_.insert(id, subProId);
         }
         return id;
+    }
+
+    // The state a subprocess stands on, as drawing one makes it; taken after the drawing, so
+    // that the drawing's ids stay as they are.
+    void ownState(qint32 subprocessEntity) {
+        ProcessState state;
+        state.InitNew();
+        const qint32 sttId = nextId();
+        state.SetId(sttId);
+        ProcessStates states = process_.GetStates();
+        states.Add(state);
+        process_.GetSubprocesses().Item(subprocessOf_.value(subprocessEntity)).SetSttId(sttId);
     }
 
     void link(XmlNode& net, qint32 from, qint32 to) { manager_.addLink(net, from, to, EntitiesFolder); }
@@ -109,6 +122,7 @@ private:
     XmlNode nets_;
     BusinessProcess process_;
     NetManager manager_;
+    QHash<qint32, qint32> subprocessOf_;  // entity id -> subprocess id
 };
 
 void build(XmlDocument& dom) {
@@ -150,6 +164,7 @@ void build(XmlDocument& dom) {
     b.link(sub, stock, inStock);
     b.link(sub, inStock, credit);
     b.link(sub, credit, out);
+    b.ownState(shipping);
 
     // The process is named after the root net.
     XmlNode description = dom.selectSingleNode(

@@ -12,6 +12,7 @@
 #include "diagram/DocumentWindow.h"
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
+#include "editors/extprops/PlugInSeams.h"
 #include "panels/frmDocumentation.h"
 #include "panels/frmTasks.h"
 #include "platform/Notifier.h"
@@ -39,6 +40,7 @@ cApplication::cApplication() {
 }
 
 cApplication::~cApplication() {
+    quietStep([&] { frmTrees::setMenuFunctionsEditor({}); });
     quietStep([&] { General::SetExistFileQuery({}); });
     quietStep([&] { cDocument::SetActiveDocumentQuery({}); });
     quietStep([&] {
@@ -68,6 +70,7 @@ void cApplication::setActiveDocument(const std::shared_ptr<cDocument>& document)
     if (!document) return;
     // The property command of a note edits its text through the application's text editor.
     document->SetShapeTextEditor([this] { ChangeShapeText(); });
+    document->SetServerClient(oSynchronizer.get());
     mActiveConnections << document->handle(&cDocument::ActualizarRedraw, this,
                                            QStringLiteral("cApplication.ActiveDocument_ActualizarRedraw"),
                                            [this](bool on) { ActiveDocument_ActualizarRedraw(on); });
@@ -104,6 +107,8 @@ void cApplication::AppInit() {
         cCustomize settings;
         oSynchronizer =
             std::make_unique<SoapSynchronizer>(&SoapSynchronizer::settingsFromStore, &frmConnect::AskPlainHttp);
+        // The profile tree's functions of a menu item are edited by the plug-in the settings name.
+        frmTrees::setMenuFunctionsEditor(PlugInSeams::MenuFunctions(oSynchronizer.get()));
 
         ofrmMain = new frmMain();
         ofrmMain->setDestroyHandler([this] { ofrmMain_Destroy(); });

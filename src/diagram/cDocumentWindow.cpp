@@ -209,6 +209,16 @@ void cDocument::windowShowRestoredNet(double scrollX, double scrollY) {
     quietStep([&] {
         if (oNotifier && AddFlow && IsActiveDocument()) oNotifier->RaiseZoomChange(AddFlow->XZoom());
     });
+    // The tasks panel shows the restored process's tasks: its list belonged to the one before.
+    step(
+        [&] {
+            if (!ofrmDocument) return;
+            ProcessTasks tasks = GetBusinessProcess().GetTasks();
+            ofrmDocument->FillTasks(tasks);
+        },
+        [](const Failure& f) {
+            General::ReportError(f, QStringLiteral("cDocument.windowShowRestoredNet"), {}, false);
+        });
     quietStep([&] { NotifyClickInDiagram(); });
 }
 

@@ -47,6 +47,7 @@ class BusinessProcess;
 class ProcessAttributes;
 class ProcessProfiles;
 class Notifier;
+class Synchronizer;
 class NetManager;
 class NetGraph;
 class SnapshotCopy;
@@ -321,6 +322,10 @@ public:
     // The application's text editor of the selected note or free entity, which the property
     // command of a note opens; set by the application.
     void SetShapeTextEditor(std::function<void()> editor) { mShapeTextEditor = std::move(editor); }
+    // The application's server client, which the dispatchers of the activity dialog ask whether
+    // the program is connected; none: never connected. Set by the application.
+    void SetServerClient(Synchronizer* server) { mServerClient = server; }
+    Synchronizer* ServerClient() const { return mServerClient; }
     void ShowEntityText(bool show);
     void ChangeLayout(qint32 layout);
 
@@ -486,6 +491,7 @@ private:
     bool mHasFile = false;
     bool mChanged = false;
     std::function<void()> mShapeTextEditor;
+    Synchronizer* mServerClient = nullptr;
     void editActivityOf(DiagramNode& node);
     bool mDocPanelVisible = false;
     bool mTasksPanelVisible = false;

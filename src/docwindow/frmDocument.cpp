@@ -3,6 +3,7 @@
 #include "core/General.h"
 #include "docwindow/FirstPaintMark.h"
 #include "docwindow/frmTrees.h"
+#include "editors/extprops/PlugInSeams.h"
 #include "panels/frmDocumentation.h"
 #include "panels/frmTasks.h"
 #include "platform/SkinColors.h"
@@ -140,6 +141,7 @@ void frmDocument::Form_Load() {
     reportStep("Form_Load", false, [&] {
         if (!ofrmTrees) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"));
         ofrmTrees->oAttributes = oAttributes;
+        ofrmTrees->attributeExtPropEditors = PlugInSeams::AttributeExtProps();
     });
     reportStep("Form_Load", false, [&] { connectPanels(); });
 }

@@ -1351,6 +1351,7 @@ void frmTrees::AddRemoveFunction() {
         request.description = node.text();
         request.languages = oLanguages.isNull() ? XmlNode() : oLanguages.cloneNode(true);
         request.documentType = sTipoVertical;
+        request.caption = Caption();
         const MenuFunctionsAnswer answer = editor(request);
         switch (answer.result) {
         case MenuFunctionsAnswer::Result::NotConnected:

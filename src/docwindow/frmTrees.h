@@ -41,6 +41,7 @@ struct MenuFunctionsRequest {
     QString description;  // the item's node text as the tree shows it
     XmlNode languages;    // a copy of the document's languages
     QString documentType;
+    QString caption;  // the panel's caption, the title of the editor's messages
 };
 struct MenuFunctionsAnswer {
     enum class Result { Cancelled, Accepted, NotConnected, NotLoaded };

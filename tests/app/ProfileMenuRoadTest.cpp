@@ -278,11 +278,14 @@ TEST_F(ProfileMenuRoadTest, FunctionsComeFromTheFunctionsEditorAndOneIsTheDefaul
     typeText(QStringLiteral("Tools"));
     treeTool("ID_NewRootMenuItem");
 
-    // Without a functions editor the tool does nothing and says nothing.
+    // The program's own functions editor runs only while connected: offline the tool says so
+    // and changes nothing.
     const QString before = doc().Definition().xml();
+    driver->answerMessage(MsgResult::Ok);
     treeTool("ID_Functions");
     EXPECT_EQ(doc().Definition().xml(), before);
-    EXPECT_TRUE(driver->messages().isEmpty());
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_EQ(driver->messages().back().message.text, trees.msgNotConnected);
 
     MenuFunctionsRequest asked;
     frmTrees::setMenuFunctionsEditor([&](const MenuFunctionsRequest& request) {

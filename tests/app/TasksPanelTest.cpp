@@ -217,3 +217,40 @@ TEST_F(TasksPanelTest, LeavingThePanelAfterAChangeStartsTheUndoHistoryAgain) {
     EXPECT_FALSE(undoEnabled());
     EXPECT_TRUE(driver->messages().isEmpty());
 }
+
+TEST_F(TasksPanelTest, UndoAndRedoShowTheTasksOfTheRestoredProcess) {
+    openWithTasks(QStringLiteral(
+        "<Tasks><Task><TaskId>4</TaskId><Completed>0</Completed><Subject><![CDATA[Call]]></Subject>"
+        "<User><![CDATA[bo]]></User><Due></Due><DateCompleted></DateCompleted><Comments><![CDATA[]]></Comments>"
+        "<Priority>1</Priority></Task></Tasks>"));
+    DiagramNode* activity = diagram().Nodes().Item(QStringLiteral("K|7"));
+    drag(centre(activity), centre(activity) + QPoint(30, 0));
+    // Changes in the panel made without leaving it are not steps of the history: an undo drops
+    // them with the step, and the grid shows what the restored process holds.
+    grid().setCurrentCell(0, 2);
+    QTest::keyClick(&grid(), Qt::Key_Delete);
+    ASSERT_EQ(grid().rowCount(), 0);
+    ASSERT_TRUE(task(4).isNull());
+
+    undo();
+    ASSERT_FALSE(task(4).isNull());
+    ASSERT_EQ(grid().rowCount(), 1);
+    EXPECT_EQ(grid().value(0, 8).toInt(), 4);
+    EXPECT_EQ(grid().text(0, 2), QStringLiteral("Call"));
+
+    redo();
+    ASSERT_EQ(grid().rowCount(), 1);
+    EXPECT_EQ(grid().value(0, 8).toInt(), 4);
+    // A task added after the last step goes with it.
+    panel().toolbar().tool(QStringLiteral("ID_NewTask")).action()->trigger();
+    ASSERT_EQ(grid().rowCount(), 2);
+    undo();
+    EXPECT_EQ(doc().GetBusinessProcess().GetTasks().GetList().size(), 1);
+    EXPECT_EQ(grid().rowCount(), 1);
+
+    // The grid works on the restored list: a task added now joins the document's tasks.
+    panel().toolbar().tool(QStringLiteral("ID_NewTask")).action()->trigger();
+    EXPECT_EQ(grid().rowCount(), 2);
+    EXPECT_EQ(doc().GetBusinessProcess().GetTasks().GetList().size(), 2);
+    EXPECT_TRUE(driver->messages().isEmpty());
+}

@@ -4,6 +4,9 @@
 #include "core/General.h"
 #include "core/TextLoader.h"
 #include "editors/activity/ActivityRules.h"
+#include "editors/common/EditorLayout.h"
+#include "editors/events/EventsTab.h"
+#include "editors/extprops/ExtendedPropertiesTab.h"
 #include "platform/ControlColors.h"
 #include "platform/cCustomize.h"
 
@@ -74,8 +77,7 @@ frmEditActivity::frmEditActivity()
     };
     for (const Page& p : pages)
         (this->*p.build)(ssTabProperties->add(QString::fromLatin1(p.key), QString::fromLatin1(p.caption)).page());
-    mNamedGrids = {dtAttributes,          dtExtendedProperties, dtAttributesSelected,
-                   dtAttributesInstances, dtPreStates,          dtWorkDays};
+    mNamedGrids = {dtAttributes, dtAttributesSelected, dtAttributesInstances, dtPreStates, dtWorkDays};
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(0);
@@ -101,8 +103,8 @@ frmEditActivity::frmEditActivity()
                          DescriptionLanguages::Box{[this] { return rtfDescription->text(); },
                                                    [this](const QString& t) { rtfDescription->setText(t); }},
                          Loading, reporter);
-    for (platform::ComboBox* m : {cmbConditionLanguages, cmbDispatcherConditionLanguage, cmbAttributesLanguages,
-                                  cmbAttributesLanguagesDescription})
+    // The events tab fills its own language combo.
+    for (platform::ComboBox* m : {cmbConditionLanguages, cmbAttributesLanguages, cmbAttributesLanguagesDescription})
         mDescription->addMirror(m);
     mInstanceDescription.emplace(
         objectName(), cmbInstanceLanguages,
@@ -288,27 +290,27 @@ void frmEditActivity::buildDue(QWidget* page) {
 }
 
 void frmEditActivity::buildEvents(QWidget* page) {
-    panelToolBar = named<SSPanel>("panelToolBar", page);
-    panelToolBar->captionLabel()->hide();
-    place(panelToolBar, 0, 0, 7950, 420);
-    SSCommand** tools[] = {&cmdNewCondition,  &cmdEditCondition,  &cmdDeleteCondition,
-                           &cmdNewDispatcher, &cmdEditDispatcher, &cmdDeleteDispatcher};
-    const char* names[] = {"cmdNewCondition",  "cmdEditCondition",  "cmdDeleteCondition",
-                           "cmdNewDispatcher", "cmdEditDispatcher", "cmdDeleteDispatcher"};
-    int left = 75;
-    for (int i = 0; i < 6; ++i) {
-        *tools[i] = named<SSCommand>(names[i], panelToolBar);
-        place(*tools[i], left, 45, 330, 330);
-        left += i == 2 ? 500 : 345;
-    }
-    cmbDispatcherConditionLanguage = named<platform::ComboBox>("cmbDispatcherConditionLanguage", panelToolBar);
-    place(cmbDispatcherConditionLanguage, 4600, 45, 3240, 315);
-    TreeEvents = named<platform::TreeViewX>("TreeEvents", page);
-    place(TreeEvents, 0, 435, 2400, 3400);
-    dtDetails = grid(page, "dtDetails", {"Id", "Description", "Type", "Interface", "Description", "DispatcherId"});
-    for (int c = 0; c < 2; ++c) dtDetails->setColumnGroup(c, QStringLiteral("Conditions"));
-    for (int c = 2; c < 5; ++c) dtDetails->setColumnGroup(c, QStringLiteral("Dispatchers"));
-    place(dtDetails, 2430, 435, 5460, 3400);
+    EventsTab::Host host;
+    host.activity = [this] { return WorkingActivity(); };
+    host.languages = [this] { return oLanguages; };
+    host.attributes = [this] { return oAttributes; };
+    host.profileNames = [this] {
+        QStringList names;
+        for (const ProcessProfile& p : oBusinessProcess.GetProfiles().GetList()) names << p.GetName();
+        return names;
+    };
+    eventsTab = new EventsTab(host, page);
+    EditorLayout::fill(page, eventsTab);
+    panelToolBar = eventsTab->panelToolBar;
+    cmdNewCondition = eventsTab->cmdNewCondition;
+    cmdEditCondition = eventsTab->cmdEditCondition;
+    cmdDeleteCondition = eventsTab->cmdDeleteCondition;
+    cmdNewDispatcher = eventsTab->cmdNewDispatcher;
+    cmdEditDispatcher = eventsTab->cmdEditDispatcher;
+    cmdDeleteDispatcher = eventsTab->cmdDeleteDispatcher;
+    cmbDispatcherConditionLanguage = eventsTab->cmbDispatcherConditionLanguage;
+    TreeEvents = eventsTab->TreeEvents;
+    dtDetails = eventsTab->dtDetails;
 }
 
 void frmEditActivity::buildSimulation(QWidget* page) {
@@ -481,15 +483,11 @@ void frmEditActivity::buildAnalysis(QWidget* page) {
 }
 
 void frmEditActivity::buildExtendedProperties(QWidget* page) {
-    panelExtendedProperties = named<SSPanel>("panelExtendedProperties", page);
-    panelExtendedProperties->captionLabel()->hide();
-    place(panelExtendedProperties, 0, 0, 7950, 420);
-    cmdNewExtProp = named<SSCommand>("cmdNewExtProp", panelExtendedProperties);
-    cmdEditExtProp = named<SSCommand>("cmdEditExtProp", panelExtendedProperties);
-    cmdDeleteExtProp = named<SSCommand>("cmdDeleteExtProp", panelExtendedProperties);
-    place(cmdNewExtProp, 75, 45, 330, 330);
-    place(cmdEditExtProp, 420, 45, 330, 330);
-    place(cmdDeleteExtProp, 765, 45, 330, 330);
-    dtExtendedProperties = grid(page, "dtExtendedProperties", {"Type", "Interface", "Description", "PropertiesData"});
-    place(dtExtendedProperties, 0, 435, 7890, 3400);
+    ExtendedPropertiesTab::Host host;
+    host.formName = objectName();
+    host.entityKind = mEntityType;
+    host.values = [this] { return WorkingActivity().GetExtPropValues(); };
+    host.attributeIds = [this] { return ExtendedPropertiesTab::AttributeIds(oAttributes); };
+    host.languages = [this] { return oLanguages; };
+    extendedPropertiesTab = ExtendedPropertiesTab::place(*this, host, page);
 }

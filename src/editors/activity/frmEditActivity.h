@@ -4,14 +4,15 @@
 // simulation, analysis, extended properties).
 //
 // The opener sets oNodos (a copy of the diagram entity), oLanguages, oAttributes, oStates,
-// oSubprocesses, oActivities, oBusinessProcess, IsSprExt and ActivityId, shows the dialog, and
+// oSubprocesses, oActivities, oBusinessProcess, IsSprExt, oSynchronizer and ActivityId, shows the dialog, and
 // reads Cancelado; after OK it reads oNodos (the edited texts) and ExistDispatchersInActivity.
 // The dialog edits a working copy of the activity; OK checks every entry and converts every
 // value first and hands the copy back last, with one update, so a refused or failed OK leaves
 // the model as it was and keeps the dialog open.
 //
 // The time pop-up and the simulation method and schedule editors are reached through `hooks`;
-// left unset they answer "not accepted" and nothing changes.
+// left unset they answer "not accepted" and nothing changes. The events and extended-property
+// tabs are the shared EventsTab and ExtendedPropertiesTab over the working copy.
 
 #include "core/ColorScheme.h"
 #include "core/DialogForm.h"
@@ -38,6 +39,9 @@
 #include <optional>
 
 class QGroupBox;
+class EventsTab;
+class ExtendedPropertiesTab;
+class Synchronizer;
 
 // What the activity dialog asks of other dialogs. Each answers whether the user accepted.
 struct ActivityEditorHooks {
@@ -64,6 +68,7 @@ public:
     ProcessActivities oActivities;
     BusinessProcess oBusinessProcess;
     bool IsSprExt = false;
+    Synchronizer* oSynchronizer = nullptr;  // the server client; none: never connected
     ActivityEditorHooks hooks;
 
     qint32 ActivityId() const { return mActivityId; }
@@ -80,13 +85,6 @@ public:
     QString MsgStartWorkTime;
     QString MsgEndWorkTime;
     QString MsgStartLowerEndWorkTime;
-    QString MsgConfirmDeleteCondition;
-    QString MsgConfirmDeleteDispatcher;
-    QString MsgErrorNotExistEditorDispatcher;
-    QString MsgConfirmDeleteExtProp;
-    QString MsgErrorNotExistEditorExtProp;
-    QString MsgErrorLaunchExtProp;
-    QString MsgErrorLaunchDispatcher;
     QString AddListCmbMostrarDescription;
     QString AddListCmbMostrarColumns;
 
@@ -171,7 +169,8 @@ public:
     platform::ComboBox* cmbUnitTime;
     SSPanel* lblWorkDays;
     platform::DataTable* dtWorkDays;
-    // Events (filled by the events tab's own code)
+    // Events: the tab and its controls
+    EventsTab* eventsTab;
     SSPanel* panelToolBar;
     SSCommand* cmdNewCondition;
     SSCommand* cmdEditCondition;
@@ -259,7 +258,8 @@ public:
     QLabel* lblInstancesDangerValue;
     platform::NumericBox* pvInstancesDangerValue;
     SSCheck* chkInstancesDangerType;
-    // ExtendedProperties (filled by the extended-property tab's own code)
+    // ExtendedProperties: the tab and its controls
+    ExtendedPropertiesTab* extendedPropertiesTab;
     SSPanel* panelExtendedProperties;
     SSCommand* cmdNewExtProp;
     SSCommand* cmdEditExtProp;

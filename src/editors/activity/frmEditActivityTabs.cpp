@@ -1,6 +1,8 @@
 // The activity dialog's load, its tabs, OK and Cancel.
 #include "editors/activity/ActivityRules.h"
 #include "editors/activity/frmEditActivity.h"
+#include "editors/events/EventsTab.h"
+#include "editors/extprops/ExtendedPropertiesTab.h"
 
 #include "base/UiServices.h"
 #include "core/General.h"
@@ -210,6 +212,8 @@ void frmEditActivity::Form_Load() {
             mKind = oActivity->GetKind();
             mEntityType = mKind == QLatin1String("I") ? QStringLiteral("Initial_Activity") : QStringLiteral("Activity");
             if (IsSprExt) mEntityType = QStringLiteral("External_Process");
+            extendedPropertiesTab->setEntityKind(mEntityType);
+            eventsTab->setSynchronizer(oSynchronizer);
             const QStringList attributes = oActivity->GetAttributes();
             mFinal = !attributes.isEmpty() && attributes.first() == Final;
         });
@@ -241,6 +245,9 @@ void frmEditActivity::Form_Load() {
         logStep(handler, [&] { FillWorkDays(); });
         logStep(handler, [&] { FillPriority(); });
         logStep(handler, [&] { txtTime->setValue(oActivity->GetDueTime()); });
+        // The events tab selects its first event and sets its buttons itself.
+        logStep(handler, [&] { eventsTab->Load(); });
+        logStep(handler, [&] { extendedPropertiesTab->FillExtendedProperties(); });
         logStep(handler, [&] { FillResources(); });
         logStep(handler, [&] { FillSimulation(); });
     }
@@ -322,9 +329,8 @@ void frmEditActivity::selectDocumentLanguage() {
                 break;
             }
     }
-    for (platform::ComboBox* c :
-         {cmbDescriptionLanguages, cmbInstanceLanguages, cmbConditionLanguages, cmbAttributesLanguages,
-          cmbDispatcherConditionLanguage, cmbAttributesLanguagesDescription}) {
+    for (platform::ComboBox* c : {cmbDescriptionLanguages, cmbInstanceLanguages, cmbConditionLanguages,
+                                  cmbAttributesLanguages, cmbAttributesLanguagesDescription}) {
         if (c->listCount() == 0) continue;
         const int at = wanted.isEmpty() ? -1 : c->findEntry(wanted);
         c->setListIndex(at < 0 ? 0 : at);
@@ -865,14 +871,7 @@ void frmEditActivity::loadAnalysis() {
 
 // ---- OK and Cancel ---------------------------------------------------------------------------------
 
-bool frmEditActivity::ExistDispatchers() {
-    return traced(trace("ExistDispatchers").toLatin1().constData(), [&] {
-        for (const ActivityEvent& e : WorkingActivity().GetEventList())
-            for (const DispatcherCondition& c : e.GetConditions().GetList())
-                if (c.GetDispatchers().Count() > 0) return true;
-        return false;
-    });
-}
+bool frmEditActivity::ExistDispatchers() { return eventsTab->ExistDispatchers(); }
 
 bool frmEditActivity::ValidateData() {
     return traced(trace("ValidateData").toLatin1().constData(), [&] {

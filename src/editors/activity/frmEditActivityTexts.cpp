@@ -1,6 +1,8 @@
 // The activity dialog's interface texts and skin colours.
 #include "editors/activity/ActivityRules.h"
 #include "editors/activity/frmEditActivity.h"
+#include "editors/events/EventsTab.h"
+#include "editors/extprops/ExtendedPropertiesTab.h"
 
 #include "core/TextLoader.h"
 #include "platform/ControlColors.h"
@@ -110,50 +112,25 @@ void frmEditActivity::ChangeLanguage(const QString& kind) {
                                        lblInstancesWarningValue,
                                        lblInstancesDangerValue};
     for (QWidget* w : captioned) quietStep([&] { setCaption(w, text(w->objectName())); });
-    for (SSCommand* b :
-         {cmdSetAsDefault, cmdSetAsDefaultInstances, cmdNewCondition, cmdEditCondition, cmdDeleteCondition,
-          cmdNewDispatcher, cmdEditDispatcher, cmdDeleteDispatcher, cmdNewExtProp, cmdEditExtProp, cmdDeleteExtProp})
+    for (SSCommand* b : {cmdSetAsDefault, cmdSetAsDefaultInstances})
         quietStep([&] { b->setToolTip(text(b->objectName())); });
+    // The two shared tabs read their keys from this section too.
+    eventsTab->ChangeLanguage(text);
+    extendedPropertiesTab->ChangeLanguage(text);
 
-    QString* messages[] = {&MsgMustHaveOneWorkDay,
-                           &MsgStartWorkTime,
-                           &MsgEndWorkTime,
-                           &MsgStartLowerEndWorkTime,
-                           &MsgConfirmDeleteCondition,
-                           &MsgConfirmDeleteDispatcher,
-                           &MsgErrorNotExistEditorDispatcher,
-                           &MsgConfirmDeleteExtProp,
-                           &MsgErrorNotExistEditorExtProp,
-                           &MsgErrorLaunchExtProp,
-                           &MsgErrorLaunchDispatcher,
-                           &AddListCmbMostrarDescription,
-                           &AddListCmbMostrarColumns};
-    const char* keys[] = {"MsgMustHaveOneWorkDay",
-                          "MsgStartWorkTime",
-                          "MsgEndWorkTime",
-                          "MsgStartLowerEndWorkTime",
-                          "MsgConfirmDeleteCondition",
-                          "MsgConfirmDeleteDispatcher",
-                          "MsgErrorNotExistEditorDispatcher",
-                          "MsgConfirmDeleteExtProp",
-                          "MsgErrorNotExistEditorExtProp",
-                          "MsgErrorLaunchExtProp",
-                          "MsgErrorLaunchDispatcher",
-                          "AddListCmbMostrarDescription",
-                          "AddListCmbMostrarColumns"};
-    for (int i = 0; i < 13; ++i) quietStep([&] { *messages[i] = text(QString::fromLatin1(keys[i])); });
+    QString* messages[] = {
+        &MsgMustHaveOneWorkDay,        &MsgStartWorkTime,        &MsgEndWorkTime, &MsgStartLowerEndWorkTime,
+        &AddListCmbMostrarDescription, &AddListCmbMostrarColumns};
+    const char* keys[] = {
+        "MsgMustHaveOneWorkDay",        "MsgStartWorkTime",        "MsgEndWorkTime", "MsgStartLowerEndWorkTime",
+        "AddListCmbMostrarDescription", "AddListCmbMostrarColumns"};
+    for (int i = 0; i < int(std::size(keys)); ++i)
+        quietStep([&] { *messages[i] = text(QString::fromLatin1(keys[i])); });
 
     for (platform::DataTable* g : mNamedGrids)
         for (int c = 0; c < g->columnCount(); ++c)
             quietStep(
                 [&] { g->setHeading(c, text(g->objectName() + QStringLiteral("Heading") + QString::number(c))); });
-    const QString group0 = text(dtDetails->objectName() + QStringLiteral("Group0"));
-    const QString group1 = text(dtDetails->objectName() + QStringLiteral("Group1"));
-    for (int c = 0; c < 5; ++c)
-        quietStep([&] {
-            dtDetails->setHeading(c, text(dtDetails->objectName() + QStringLiteral("Heading") + QString::number(c)));
-            dtDetails->setColumnGroup(c, c < 2 ? group0 : group1);
-        });
     for (platform::TabControl* tabs : {ssTabProperties, ssTabSimulation})
         for (int i = 1; i <= tabs->count(); ++i)
             quietStep([&] {

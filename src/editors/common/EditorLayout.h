@@ -27,6 +27,14 @@ inline void layOut(QWidget* body, QWidget* content, std::initializer_list<QWidge
     layout->addLayout(row);
 }
 
+// A self-contained tab (events, extended properties) filling its page.
+inline void fill(QWidget* page, QWidget* content) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(content);
+}
+
 // A label of the design: its name, its caption as plain text.
 inline QLabel* label(QWidget* parent, const char* name, const QString& caption) {
     auto* l = new QLabel(caption, parent);

@@ -5,6 +5,7 @@
 #include "core/TextLoader.h"
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
+#include "editors/extprops/ExtendedPropertiesTab.h"
 #include "panels/frmDocumentation.h"
 #include "panels/frmTasks.h"
 #include "document/cDocument.h"
@@ -96,22 +97,19 @@ frmEditBPProperties::frmEditBPProperties()
     place(TreeServers, 135, 135, 7665, 3300);
     place(cmdDeleteServer, 6300, 3510, 1500, 375);
 
-    panelExtendedProperties = new SSPanel(extended);
-    panelExtendedProperties->setObjectName(QStringLiteral("panelExtendedProperties"));
-    panelExtendedProperties->captionLabel()->hide();
-    place(panelExtendedProperties, 0, 0, 7950, 420);
-    int left = 75;
-    for (auto [button, name] :
-         {std::pair{&cmdNewExtProp, "cmdNewExtProp"}, std::pair{&cmdEditExtProp, "cmdEditExtProp"},
-          std::pair{&cmdDeleteExtProp, "cmdDeleteExtProp"}}) {
-        *button = new SSCommand(panelExtendedProperties);
-        (*button)->setObjectName(QString::fromLatin1(name));
-        place(*button, left, 45, 330, 330);
-        left += 345;
-    }
-    dtExtendedProperties = new platform::DataTable(extended);
-    dtExtendedProperties->setObjectName(QStringLiteral("dtExtendedProperties"));
-    place(dtExtendedProperties, 0, 435, 7950, 3465);
+    // The process's extended properties, edited in a copy of its values that OK hands back.
+    ExtendedPropertiesTab::Host host;
+    host.formName = Section;
+    host.entityKind = QStringLiteral("BusinessProcess");
+    host.values = [this] {
+        if (!mExtProps) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("No process was given to edit"));
+        return *mExtProps;
+    };
+    host.attributeIds = [this] {
+        return OBPOrg ? ExtendedPropertiesTab::AttributeIds(OBPOrg->GetAttributes()) : QStringList();
+    };
+    host.languages = [this] { return oLanguages; };
+    extendedPropertiesTab = ExtendedPropertiesTab::place(*this, host, extended);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(0);
@@ -168,8 +166,8 @@ void frmEditBPProperties::ChangeLanguage() {
     auto text = [&](const QString& key) { return texts->get(Section, key); };
     quietStep([&] { setWindowTitle(text(QStringLiteral("Caption"))); });
     for (SSCommand* b : {cmdOk, cmdCancel, cmdDeleteServer}) quietStep([&] { b->setCaption(text(b->objectName())); });
-    for (SSCommand* t : {cmdSetAsDefault, cmdNewExtProp, cmdEditExtProp, cmdDeleteExtProp})
-        quietStep([&] { t->setToolTip(text(t->objectName())); });
+    quietStep([&] { cmdSetAsDefault->setToolTip(text(cmdSetAsDefault->objectName())); });
+    extendedPropertiesTab->ChangeLanguage(text);
     for (SSPanel* l : {lblLanguage, lblDescription, lblComments, lblAuthor, lblCreated, lblModified, lblLastAccess})
         quietStep([&] { l->setCaption(text(l->objectName())); });
     for (int i = 1; i <= ssTabProperties->count(); ++i)
@@ -180,10 +178,7 @@ void frmEditBPProperties::ChangeLanguage() {
     const struct {
         const char* key;
         QString* member;
-    } messages[] = {{"LabelOrganizations", &LabelOrganizations},
-                    {"MsgConfirmDeleteExtProp", &MsgConfirmDeleteExtProp},
-                    {"MsgConfirmDeleteServer", &MsgConfirmDeleteServer},
-                    {"MsgErrorNotExistEditorExtProp", &MsgErrorNotExistEditorExtProp}};
+    } messages[] = {{"LabelOrganizations", &LabelOrganizations}, {"MsgConfirmDeleteServer", &MsgConfirmDeleteServer}};
     for (const auto& m : messages) quietStep([&] { *m.member = text(QString::fromLatin1(m.key)); });
 }
 
@@ -205,6 +200,11 @@ void frmEditBPProperties::Form_Load() {
                     mText.emplace(oNodos);
                     mDescriptions->setLanguages(oLanguages);
                     mDescriptions->setItem(mText->item());
+                    // The values' copy; a process without values starts from an empty list.
+                    mExtProps.emplace();
+                    const XmlNode values = OBPOrg->GetExtPropValuesXml(true);
+                    if (values) mExtProps->LoadXml(values.cloneNode(true));
+                    mExtPropsLoaded = mExtProps->GetXml(false).xml();
                 },
                 log)) {
             cmdOk->setEnabled(false);
@@ -227,6 +227,7 @@ void frmEditBPProperties::Form_Load() {
             },
             log);
         step([&] { FillServers(); }, log);
+        step([&] { extendedPropertiesTab->FillExtendedProperties(); }, log);
     }
     step([&] { mDescriptions->cmbDescriptionLanguages_Change(); }, log);
 }
@@ -298,6 +299,9 @@ void frmEditBPProperties::cmdOk_Click() {
             OBPOrg->SetDescription(oNodos.cloneNode(true));
             Publications publications = OBPOrg->GetPublications();
             for (const QString& server : oDeletedServers) publications.Remove(server.toLower());
+            // Unchanged values are left as they are, so a process without any gains no empty list.
+            if (mExtProps && mExtProps->GetXml(false).xml() != mExtPropsLoaded)
+                OBPOrg->SetExtPropValuesXml(mExtProps->GetXml(false).cloneNode(true));
             mCancelled = false;
         },
         [&](const Failure& f) { report(f, QStringLiteral("cmdOk_Click"), true); });

@@ -5,7 +5,7 @@
 //
 // The description is edited in a copy; comments, author and the dropped records are written
 // into the document's own process (OBPOrg) by OK alone, so Cancel changes nothing. The
-// extended properties tab lists nothing until extended properties have their editors.
+// extended properties are edited in a copy of the process's values, handed back by OK too.
 
 #include "core/ColorScheme.h"
 #include "core/DialogForm.h"
@@ -24,6 +24,7 @@
 #include <optional>
 
 class cDocument;
+class ExtendedPropertiesTab;
 
 class frmEditBPProperties : public DialogForm {
     Q_OBJECT
@@ -34,7 +35,7 @@ public:
     XmlNode oNodos;                         // in: a copy of the root net's title entity; out after OK: its new texts
     std::optional<BusinessProcess> OBPOrg;  // the document's own process, written by OK
     QString BPFileName;
-    QString LabelOrganizations, MsgConfirmDeleteExtProp, MsgConfirmDeleteServer, MsgErrorNotExistEditorExtProp;
+    QString LabelOrganizations, MsgConfirmDeleteServer;
 
     bool Cancelado() const { return mCancelled; }
     void ChangeLanguage();
@@ -58,6 +59,7 @@ public:
     SSPanel* lblLastAccess;
     platform::TreeView* TreeServers;
     SSCommand* cmdDeleteServer;
+    ExtendedPropertiesTab* extendedPropertiesTab;
     SSPanel* panelExtendedProperties;
     SSCommand* cmdNewExtProp;
     SSCommand* cmdEditExtProp;
@@ -82,6 +84,8 @@ private:
     QStringList oDeletedServers;
     std::optional<DescribedCopy> mText;  // the copy being edited
     std::optional<DescriptionLanguages> mDescriptions;
+    std::optional<ExtPropValues> mExtProps;  // the working copy of the process's values
+    QString mExtPropsLoaded;                 // the copy as loaded, to tell whether OK changes it
 };
 
 // Opens the process properties of doc (nothing needs to be selected) and applies an OK to the

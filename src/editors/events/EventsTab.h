@@ -38,6 +38,8 @@ public:
     };
 
     EventsTab(Host host, QWidget* parent);
+    // The server client, when the host is given it after it built the tab.
+    void setSynchronizer(Synchronizer* synchronizer) { host_.synchronizer = synchronizer; }
 
     // Fills the language combo and the tree, selects the first event and sets the buttons.
     void Load();

@@ -106,6 +106,12 @@ ExtendedPropertiesTab::ExtendedPropertiesTab(Host host, QWidget* parent) : QWidg
     connect(grid, &platform::DataTable::beforeBeginEdit, this, [](int, int, int* answer) { *answer = 2; });
 }
 
+QStringList ExtendedPropertiesTab::AttributeIds(const ProcessAttributes& attributes) {
+    QStringList ids;
+    for (const ProcessAttribute& a : attributes.GetList()) ids << a.GetAtrId();
+    return ids;
+}
+
 QString ExtendedPropertiesTab::caption() const { return window() ? window()->windowTitle() : QString(); }
 
 void ExtendedPropertiesTab::command(const char* name, const std::function<void()>& body) {

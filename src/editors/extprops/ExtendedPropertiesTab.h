@@ -5,8 +5,10 @@
 // the tab and tells it, through Host, where its working copy keeps the values. Every change goes
 // to the working copy only; the host's OK hands it back.
 
+#include "editors/common/EditorLayout.h"
 #include "platform/controls/ImageList.h"
 #include "platform/processmodel/ExtPropValue.h"
+#include "platform/processmodel/ProcessAttribute.h"
 
 #include <QWidget>
 
@@ -30,6 +32,24 @@ public:
     };
 
     ExtendedPropertiesTab(Host host, QWidget* parent);
+    // The entity kind, when the host learns it only as it loads (the activity dialog).
+    void setEntityKind(const QString& kind) { host_.entityKind = kind; }
+
+    // The tab filling a host dialog's page; the host's members of the same names point at the
+    // tab's controls (its texts and colours name them).
+    template <class HostDialog>
+    static ExtendedPropertiesTab* place(HostDialog& dialog, Host host, QWidget* page) {
+        auto* tab = new ExtendedPropertiesTab(std::move(host), page);
+        EditorLayout::fill(page, tab);
+        dialog.panelExtendedProperties = tab->panelExtendedProperties;
+        dialog.cmdNewExtProp = tab->cmdNewExtProp;
+        dialog.cmdEditExtProp = tab->cmdEditExtProp;
+        dialog.cmdDeleteExtProp = tab->cmdDeleteExtProp;
+        dialog.dtExtendedProperties = tab->dtExtendedProperties;
+        return tab;
+    }
+    // The ids of the process attributes, in order, as the hosts hand them to the editor.
+    static QStringList AttributeIds(const ProcessAttributes& attributes);
 
     // Run by the host's load, after the working copy exists; a failure passes on to it.
     void FillExtendedProperties();

@@ -33,27 +33,31 @@ void FillCommonRequest(FormEngineData& data, qint32 mode, const XmlNode& attribu
     data.SetAttributesXml(attributes);
 }
 
-bool Run(const Call& call, FormEngineData& data) {
+Outcome Exchange(const Call& call, FormEngineData& data) {
     const QString request = data.GetRequestXml().xml();
     std::unique_ptr<cFormEngine> editor = cFormEngine::Create(call.exeName);
     editor->SetPathData(call.pathData);
     FormEngineContext context;
     const bool loaded = editor->LoadForm(context, call.languages ? call.languages.cloneNode(true) : XmlNode(),
                                          cCustomize().GetSkinColors());
-    if (!loaded) {
-        ui().message({call.launchError, call.caption, MsgIcon::Critical, MsgButtons::Ok});
-        return false;
-    }
+    if (!loaded) return Outcome::NotLoaded;
     editor->SetData(request);
     editor->SetActividadFinal(call.finalActivity);
     editor->SetOwner(call.owner);
     editor->ShowForm();
     if (editor->end() != cFormEngine::End::Answered) {
         ui().message({editor->endMessage(), call.caption, MsgIcon::Information, MsgButtons::Ok});
-        return false;
+        return Outcome::Ended;
     }
     data.LoadXml(editor->GetData());
-    return data.GetResult() == 1;
+    return Outcome::Answered;
+}
+
+bool Run(const Call& call, FormEngineData& data) {
+    const Outcome outcome = Exchange(call, data);
+    if (outcome == Outcome::NotLoaded)
+        ui().message({call.launchError, call.caption, MsgIcon::Critical, MsgButtons::Ok});
+    return outcome == Outcome::Answered && data.GetResult() == 1;
 }
 
 }  // namespace PlugInCall

@@ -29,6 +29,16 @@ struct Call {
     QString launchError;         // shown when the editor's check fails
 };
 
+enum class Outcome {
+    NotLoaded,  // the editor's check failed: nothing was shown
+    Ended,      // the editor ended without an answer; the user was told why
+    Answered,   // the answer is in data (its Result says whether the user accepted)
+};
+
+// Runs the editor with the request. Shows only why an editor ended without an answer; the
+// caller tells a failed check its own way. An editor that cannot be created raises the failure.
+Outcome Exchange(const Call& call, FormEngineData& data);
+
 // Runs the editor with the request; true when it accepted, with its answer in data. A failed
 // check shows call.launchError (critical), an editor that ended without an answer shows why
 // (information); both give false. An editor that cannot be created raises the failure.

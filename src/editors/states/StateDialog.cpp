@@ -5,10 +5,9 @@
 #include "core/TextLoader.h"
 #include "editors/common/EditorLayout.h"
 #include "editors/conditions/frmEditCondition.h"
+#include "editors/extprops/ExtendedPropertiesTab.h"
 #include "platform/ControlColors.h"
 #include "platform/cCustomize.h"
-
-#include <QStyle>
 
 using EditorLayout::label;
 using EditorLayout::place;
@@ -110,27 +109,15 @@ StateDialog::StateDialog(const QString& name, const QString& caption, int height
     place(lblBy, 1980, 540, 240, 315);
     place(cmbUnitTime, 2280, 540, 1500, 315);
 
-    // Extended Properties: the values attached to the entity.
-    panelExtendedProperties = named(new SSPanel(extended), "panelExtendedProperties");
-    panelExtendedProperties->captionLabel()->hide();
-    cmdNewExtProp = named(new SSCommand(panelExtendedProperties), "cmdNewExtProp");
-    cmdEditExtProp = named(new SSCommand(panelExtendedProperties), "cmdEditExtProp");
-    cmdDeleteExtProp = named(new SSCommand(panelExtendedProperties), "cmdDeleteExtProp");
-    dtExtendedProperties = named(new platform::DataTable(extended), "dtExtendedProperties");
-    dtExtendedProperties->setColumnCount(4);
-    dtExtendedProperties->setHeading(0, QStringLiteral("Type"));
-    dtExtendedProperties->setHeading(1, QStringLiteral("Interface"));
-    dtExtendedProperties->setHeading(2, QStringLiteral("Description"));
-    dtExtendedProperties->setHeading(3, QStringLiteral("PropertiesData"));
-    dtExtendedProperties->setColumnButtonText(2, Button);
-    dtExtendedProperties->setColumnHidden(3, true);
-    place(panelExtendedProperties, 0, 0, 7950, 420);
-    int left = 75;
-    for (SSCommand* b : {cmdNewExtProp, cmdEditExtProp, cmdDeleteExtProp}) {
-        place(b, left, 45, 330, 330);
-        left += 345;
-    }
-    place(dtExtendedProperties, 135, 510, 7665, 2670);
+    // Extended Properties: the values attached to the entity (the subprocess's, not its state's).
+    ExtendedPropertiesTab::Host host;
+    host.formName = name;
+    host.entityKind =
+        name == QLatin1String("frmEditSubProcess") ? QStringLiteral("Subprocess") : QStringLiteral("State");
+    host.values = [this] { return extPropValues(); };
+    host.attributeIds = [this] { return ExtendedPropertiesTab::AttributeIds(oAttributes); };
+    host.languages = [this] { return oLanguages; };
+    extendedPropertiesTab = ExtendedPropertiesTab::place(*this, host, extended);
 
     EditorLayout::layOut(body(), ssTabProperties, {cmdOk, cmdCancel});
     resize(tw(8130), tw(heightTw));
@@ -138,11 +125,7 @@ StateDialog::StateDialog(const QString& name, const QString& caption, int height
     ImgIconos = platform::ImageList::shipped(QStringLiteral("frmEditState"), QStringLiteral("ImgIconos"));
     auto picture = [this](const QString& key) { return ImgIconos.exists(key) ? ImgIconos.icon(key) : QIcon(); };
     cmbDescriptionLanguages->setPictureLookup(picture);
-    dtExtendedProperties->setPictureLookup(picture);
     cmdSetAsDefault->setPicture(ImgIconos.picture(DescriptionLanguages::flagPicture()));
-    cmdNewExtProp->setPicture(ImgIconos.picture(QStringLiteral("ExtendedProperty")));
-    cmdEditExtProp->setPicture(ImgIconos.picture(QStringLiteral("lt")));
-    cmdDeleteExtProp->setPicture(style()->standardIcon(QStyle::SP_TrashIcon).pixmap(16, 16));
 
     MsgNotStored = QStringLiteral("The changes could not be stored: the process no longer holds this entity.");
 
@@ -160,8 +143,7 @@ StateDialog::StateDialog(const QString& name, const QString& caption, int height
     connect(dtConditions, &platform::DataTable::clickCellButton, this,
             [this](int, int) { handle(QStringLiteral("dtConditions_ClickCellButton"), [&] { EditCondition(); }); });
     // Nothing is typed into the grids: their rows change only through the editors.
-    for (platform::DataTable* g : {dtConditions, dtExtendedProperties})
-        connect(g, &platform::DataTable::beforeBeginEdit, this, [](int, int, int* answer) { *answer = 2; });
+    connect(dtConditions, &platform::DataTable::beforeBeginEdit, this, [](int, int, int* answer) { *answer = 2; });
     connect(cmdOk, &SSCommand::Click, this, &StateDialog::cmdOk_Click);
     connect(cmdCancel, &SSCommand::Click, this, &StateDialog::cmdCancel_Click);
 }
@@ -180,22 +162,20 @@ void StateDialog::ChangeLanguage() {
     quietStep([&] { setWindowTitle(text(QStringLiteral("Caption"))); });
     quietStep([&] { lblId->setText(text(lblId->objectName())); });
     for (SSCommand* b : {cmdOk, cmdCancel}) quietStep([&] { b->setCaption(text(b->objectName())); });
-    for (SSCommand* b : {cmdSetAsDefault, cmdNewExtProp, cmdEditExtProp, cmdDeleteExtProp})
-        quietStep([&] { b->setToolTip(text(b->objectName())); });
+    quietStep([&] { cmdSetAsDefault->setToolTip(text(cmdSetAsDefault->objectName())); });
+    extendedPropertiesTab->ChangeLanguage(text);
     for (SSPanel* l : {lblDescription, lblLanguage, lblLanguageCondition, lblConditions})
         quietStep([&] { l->setCaption(text(l->objectName())); });
-    for (platform::DataTable* g : {dtConditions, dtExtendedProperties})
-        for (int c = 0; c < g->columnCount(); ++c)
-            quietStep(
-                [&] { g->setHeading(c, text(g->objectName() + QStringLiteral("Heading") + QString::number(c))); });
+    for (int c = 0; c < dtConditions->columnCount(); ++c)
+        quietStep([&] {
+            dtConditions->setHeading(c,
+                                     text(dtConditions->objectName() + QStringLiteral("Heading") + QString::number(c)));
+        });
     for (int i = 1; i <= ssTabProperties->count(); ++i)
         quietStep([&] {
             platform::Tab& tab = ssTabProperties->tab(i);
             tab.setCaption(text(ssTabProperties->objectName() + QStringLiteral("Tab") + tab.key()));
         });
-    quietStep([&] { MsgErrorNotExistEditorExtProp = text(QStringLiteral("MsgErrorNotExistEditorExtProp")); });
-    quietStep([&] { MsgConfirmDeleteExtProp = text(QStringLiteral("MsgConfirmDeleteExtProp")); });
-    quietStep([&] { mMsgErrorLaunchExtProp = text(QStringLiteral("MsgErrorLaunchExtProp")); });
     quietStep([&] {
         const QString t = text(QStringLiteral("MsgNotStored"));
         if (!t.isEmpty()) MsgNotStored = t;
@@ -259,7 +239,7 @@ void StateDialog::Form_Load() {
             },
             log);
         step([&] { FillConditions(); }, log);
-        step([&] { FillExtendedProperties(); }, log);
+        step([&] { extendedPropertiesTab->FillExtendedProperties(); }, log);
         step([&] { cmbUnitTime->clear(); }, log);
         for (const QString& unit : General::gUnitTimeNames) step([&] { cmbUnitTime->addItem(unit); }, log);
     }
@@ -342,24 +322,6 @@ void StateDialog::EditCondition() {
         if (edited.isNull()) return;
         dtConditions->setValue(row, 1, edited.GetDescription(cmbConditionLanguages->text()));
         dtConditions->setButtonText(row, 1, Button);
-    });
-}
-
-void StateDialog::FillExtendedProperties() {
-    traced((objectName() + QStringLiteral(".FillExtendedProperties")).toLatin1().constData(), [&] {
-        dtExtendedProperties->setRedraw(false);
-        dtExtendedProperties->removeAllRows();
-        for (const ExtPropValue& v : extPropValues().GetList()) {
-            const int row = dtExtendedProperties->addRow();
-            dtExtendedProperties->setValue(row, 0, v.GetType());
-            dtExtendedProperties->setPicture(row, 0, QStringLiteral("ExtendedProperty"));
-            dtExtendedProperties->setValue(row, 1, v.GetInterfaceType());
-            dtExtendedProperties->setValue(row, 2, v.GetDescription());
-            dtExtendedProperties->setButtonText(row, 2, Button);
-            const XmlNode data = v.GetDataNode();
-            if (!data.isNull()) dtExtendedProperties->setNode(row, 3, data.cloneNode(true));
-        }
-        dtExtendedProperties->setRedraw(true);
     });
 }
 

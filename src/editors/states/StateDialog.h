@@ -28,6 +28,8 @@
 
 #include <optional>
 
+class ExtendedPropertiesTab;
+
 class StateDialog : public DialogForm {
     Q_OBJECT
 public:
@@ -42,8 +44,6 @@ public:
     bool Cancelado() const { return mCancelled; }
     bool ValidateData() { return true; }
 
-    QString MsgConfirmDeleteExtProp;
-    QString MsgErrorNotExistEditorExtProp;
     QString MsgNotStored;
 
     void ChangeLanguage();
@@ -74,7 +74,8 @@ public:
     platform::NumericBox* pvCost;
     QLabel* lblBy;
     platform::ComboBox* cmbUnitTime;
-    // Extended Properties
+    // Extended Properties: the tab and its controls
+    ExtendedPropertiesTab* extendedPropertiesTab;
     SSPanel* panelExtendedProperties;
     SSCommand* cmdNewExtProp;
     SSCommand* cmdEditExtProp;
@@ -108,7 +109,6 @@ private:
     void FillConditions();
     void ChangeConditionsDescriptionLanguage();
     void EditCondition();
-    void FillExtendedProperties();
     void cmbConditionLanguages_Change();
     void cmdOk_Click();
     void cmdCancel_Click();
@@ -118,5 +118,4 @@ private:
     qint32 mStateId = 0;
     std::optional<ProcessState> mState;
     std::optional<DescriptionLanguages> mDescriptions;
-    QString mMsgErrorLaunchExtProp;
 };

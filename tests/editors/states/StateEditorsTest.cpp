@@ -34,8 +34,8 @@ namespace {
 const QString GoodScript = QStringLiteral("Function EvalCondition\r\n\tEvalCondition=True\r\nEnd Function");
 
 // The shipped sample with a second content language, a condition on the state "Order received"
-// (state 2, entity 3) carried by its link to "Check order", and an own state for the
-// subprocess "Shipping".
+// (state 2, entity 3) carried by its link to "Check order", and a unit of time on the own state
+// of the subprocess "Shipping".
 QByteArray sampleWithCondition() {
     QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
     EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
@@ -63,12 +63,11 @@ QByteArray sampleWithCondition() {
                                "<ConditionId>0</ConditionId>"),
                 QStringLiteral("<LinkId>2</LinkId><EntityDstId>4</EntityDstId><Type>Common_Link</Type><SttId>2</SttId>"
                                "<ConditionId>1</ConditionId>"));
-    replaceOnce(QStringLiteral("<SubProId>4</SubProId><SttId>0</SttId>"),
-                QStringLiteral("<SubProId>4</SubProId><SttId>13</SttId>"));
-    replaceOnce(QStringLiteral("</States>"),
-                QStringLiteral("<State><SttId>13</SttId><SubProId>4</SubProId><Description><Languages/></Description>"
-                               "<Simulation><Quantity>0</Quantity><Load>100</Load><Cost>0</Cost><UnitTime>3</UnitTime>"
-                               "</Simulation><Conditions/><ExtendedPropertyValues/></State></States>"));
+    replaceOnce(
+        QStringLiteral("<State><SttId>13</SttId><SubProId>0</SubProId><Description><Languages/></Description>"
+                       "<Simulation><Quantity>0</Quantity><Load>100</Load><Cost>0</Cost><UnitTime>0</UnitTime>"),
+        QStringLiteral("<State><SttId>13</SttId><SubProId>0</SubProId><Description><Languages/></Description>"
+                       "<Simulation><Quantity>0</Quantity><Load>100</Load><Cost>0</Cost><UnitTime>3</UnitTime>"));
     return text.toUtf8();
 }
 

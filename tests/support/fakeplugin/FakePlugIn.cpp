@@ -1,8 +1,9 @@
 // A plug-in editor for the tests of the plug-in protocol. What it does is chosen by the path
 // data of the session (the catalogue entry's Path): "accept", "cancel", "crash", "hang",
-// "garbage", "huge", "exit3", "wrongroot". Its check fails when its own file name contains
-// "NoCheck". Every session it receives is kept in last-session.xml of its working folder (the
-// plug-in data folder), so that the tests can read what was sent.
+// "garbage", "huge", "exit3", "wrongroot", "functions" (a functions editor's answer). Its check
+// fails when its own file name contains "NoCheck". Every session it receives is kept in
+// last-session.xml of its working folder (the plug-in data folder), so that the tests can read
+// what was sent.
 
 #include <pugixml.hpp>
 
@@ -49,6 +50,14 @@ int main(int argc, char** argv) {
     }
     if (what == "wrongroot") {
         std::cout << "<Answer><Result>1</Result></Answer>";
+        return 0;
+    }
+    if (what == "functions") {
+        // A functions editor: one function, inside the definition element it was given.
+        std::cout << "<FormEngineData><Result>1</Result><Description><![CDATA[Functions]]></Description><Data>"
+                     "<FreeDefinition><Functions><Function><FunctionId>1</FunctionId><Description><![CDATA[Print]]>"
+                     "</Description><Default>0</Default></Function></Functions></FreeDefinition></Data>"
+                     "</FormEngineData>";
         return 0;
     }
     if (what == "huge") {
