@@ -39,6 +39,7 @@ cApplication::cApplication() {
 }
 
 cApplication::~cApplication() {
+    quietStep([&] { frmTrees::setServerProfilesImport({}); });
     quietStep([&] { General::SetExistFileQuery({}); });
     quietStep([&] { cDocument::SetActiveDocumentQuery({}); });
     quietStep([&] {
@@ -104,6 +105,7 @@ void cApplication::AppInit() {
         cCustomize settings;
         oSynchronizer =
             std::make_unique<SoapSynchronizer>(&SoapSynchronizer::settingsFromStore, &frmConnect::AskPlainHttp);
+        frmTrees::setServerProfilesImport([this] { return ImportServerProfiles(); });
 
         ofrmMain = new frmMain();
         ofrmMain->setDestroyHandler([this] { ofrmMain_Destroy(); });
