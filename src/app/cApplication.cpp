@@ -41,6 +41,7 @@ cApplication::cApplication() {
 
 cApplication::~cApplication() {
     quietStep([&] { frmTrees::setMenuFunctionsEditor({}); });
+    quietStep([&] { frmTrees::setServerProfilesImport({}); });
     quietStep([&] { General::SetExistFileQuery({}); });
     quietStep([&] { cDocument::SetActiveDocumentQuery({}); });
     quietStep([&] {
@@ -109,6 +110,7 @@ void cApplication::AppInit() {
             std::make_unique<SoapSynchronizer>(&SoapSynchronizer::settingsFromStore, &frmConnect::AskPlainHttp);
         // The profile tree's functions of a menu item are edited by the plug-in the settings name.
         frmTrees::setMenuFunctionsEditor(PlugInSeams::MenuFunctions(oSynchronizer.get()));
+        frmTrees::setServerProfilesImport([this] { return ImportServerProfiles(); });
 
         ofrmMain = new frmMain();
         ofrmMain->setDestroyHandler([this] { ofrmMain_Destroy(); });

@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class cDocument;
 class frmMain;
@@ -157,6 +158,11 @@ public:
     bool IsConnected() const { return oSynchronizer && oSynchronizer->IsConnected(); }
     // The application's client, the same object for the whole run.
     Synchronizer& GetSynchronize();
+    // The server's profiles the user ticks in the import dialog, each id followed by ","; no
+    // value while not connected.
+    std::optional<QString> ImportServerProfiles();
+    // The server process manager, while connected; otherwise the plain "not connected" note.
+    void ManageProcesses();
     void ChangeStatusConnectTool();
     void Disconnect();
     // Logs off, then opens the log-on dialog; the client alone says whether it connected.
@@ -178,8 +184,10 @@ public:
     void oToolMain_ToolKeyPress(platform::Tool* tool, int* keyAscii);
     void oToolMain_ToolLostFocus(platform::Tool* tool);
     // A value picked in a combo's list: the grid size, the font or the font size of the active
-    // document, each followed by the net's write-back; the profile combo returns to its none entry.
+    // document, each followed by the net's write-back; a profile picked in the profile combo takes
+    // the selected activities into its menu, and the combo returns to its none entry.
     void oToolMain_ComboCloseUp(platform::Tool* tool);
+    void AssignSelectedActivitiesToProfile(cDocument& document, const QString& profile);
 
     // Enables (True) or disables (False) every tool that needs an open document.
     void ToolbarChangeStatus(bool enabled);

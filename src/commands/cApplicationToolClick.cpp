@@ -9,6 +9,7 @@
 #include "core/frmAbout.h"
 #include "diagram/frmBuscar.h"
 #include "document/cDocument.h"
+#include "nets/cDataEntity.h"
 #include "platform/controls/DockHost.h"
 #include "platform/controls/ToolBarControl.h"
 
@@ -16,6 +17,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -98,6 +100,8 @@ void cApplication::buildCommandTable() {
             ui().message(request);
         });
     }
+
+    mCommands.insert(QStringLiteral("ID_ManageProcesses"), [this](platform::Tool&) { ManageProcesses(); });
 
     // Help.
     mCommands.insert(QStringLiteral("ID_About"), [](platform::Tool&) { frmAbout::Open(); });
@@ -407,9 +411,43 @@ void cApplication::oToolMain_ComboCloseUp(platform::Tool* tool) {
         document->ChangeFontSize(wholeNumber());
         document->SaveNet();
     } else if (id == QLatin1String("ID_Perfil")) {
-        // Assigning the selected activities to a profile's menu comes with the profile menus;
-        // until then the combo only returns to its none entry.
-        if (tool->listCount() > 0) tool->setListIndex(0);
+        // The combo is a chooser: whatever happens, it ends on its none entry.
+        const auto none = qScopeGuard([tool] {
+            quietStep([&] {
+                if (tool->listCount() > 0) tool->setListIndex(0);
+            });
+        });
+        if (text != QStringLiteral("[") + mNoProfileText + QStringLiteral("]"))
+            AssignSelectedActivitiesToProfile(*document, tool->text());
+    }
+}
+
+// Every activity selected on the diagram gets a top-level item in the profile's menu; one whose
+// text the menu has already is added again only when the user says so. A final activity has
+// no place in a menu (the tree panel binds none either) and is passed over.
+void cApplication::AssignSelectedActivitiesToProfile(cDocument& document, const QString& profile) {
+    static const QStringList menuKinds = {QStringLiteral("Activity"), QStringLiteral("Initial_Activity"),
+                                          QStringLiteral("External_Process")};
+    bool added = false;
+    // A panel change is not undone step by step: the history starts again once, after the
+    // whole assignment, also when an activity further down the selection failed.
+    const auto restart = qScopeGuard([&] {
+        if (added) document.InicializarVector();
+    });
+    for (const cDataEntity& activity : document.GetNodeSelecteds()) {
+        if (!menuKinds.contains(activity.EntityType)) continue;
+        bool number = false;
+        const qint32 actId = activity.ActId.trimmed().toInt(&number);
+        if (!number)
+            throw Failure(FailureNo::TypeMismatch,
+                          QStringLiteral("'%1' is not an activity number").arg(activity.ActId));
+        if (!document.VerificarExisteProfile(activity.Description, profile)) {
+            MessageRequest question{MsgBoxActividad + activity.Description + MsgBoxYaFue + profile + MsgBoxDesea,
+                                    MsgBoxTitleActivity, MsgIcon::Question, MsgButtons::YesNo};
+            if (ui().message(question) != MsgResult::Yes) continue;
+        }
+        document.AddRootItemFromActivity(activity.Description, profile, actId, activity.EntityType);
+        added = true;
     }
 }
 

@@ -267,6 +267,21 @@ ProcessProfiles cDocument::GetProfilesFromTree() {
     });
 }
 
+bool cDocument::VerificarExisteProfile(const QString& description, const QString& profileId) {
+    return traced("cDocument.VerificarExisteProfile", [&] {
+        if (!ofrmDocument) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no window"));
+        return ofrmDocument->VerificarExisteProfile(description, profileId, GetDocumentAsXML());
+    });
+}
+
+void cDocument::AddRootItemFromActivity(const QString& description, const QString& profileId, qint32 actId,
+                                        const QString& entityType) {
+    traced("cDocument.AddRootItemFromActivity", [&] {
+        if (!ofrmDocument) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no window"));
+        ofrmDocument->AddRootItemFromActivity(description, profileId, actId, entityType);
+    });
+}
+
 void cDocument::NotifyClickInDiagram() {
     traced("cDocument.NotifyClickInDiagram", [&] {
         if (!IsActiveDocument()) return;

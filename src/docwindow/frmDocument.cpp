@@ -325,6 +325,17 @@ ProcessProfiles frmDocument::GetProfilesFromTree() {
     return traced("frmDocument.GetProfilesFromTree", [&] { return require(ofrmTrees).oProfiles; });
 }
 
+bool frmDocument::VerificarExisteProfile(const QString& pDescription, const QString& pPerfil, const QString& Process) {
+    return traced("frmDocument.VerificarExisteProfile",
+                  [&] { return require(ofrmTrees).VerificarExisteProfile(pDescription, pPerfil, Process); });
+}
+
+void frmDocument::AddRootItemFromActivity(const QString& NombreNodo, const QString& Perfil, qint32 ActId,
+                                          const QString& TypeAct) {
+    traced("frmDocument.AddRootItemFromActivity",
+           [&] { require(ofrmTrees).AddRootItemFromActivity(NombreNodo, Perfil, ActId, TypeAct); });
+}
+
 void frmDocument::InitAttributes(const XmlNode& pLanguages, const ProcessAttributes& pAttributes) {
     reportStep("InitAttributes", false, [&] {
         oLanguages = pLanguages;

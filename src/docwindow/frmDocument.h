@@ -104,6 +104,12 @@ public:
     void ActualizarTipoVertical(const QString& Tipo);
     // The tree panel's profiles object itself. A failure is raised.
     ProcessProfiles GetProfilesFromTree();
+    // The tree panel's answers for the profile combo of the toolbar: whether a profile's menu
+    // lacks a top-level item with that text, and a new top-level item bound to an activity.
+    // A failure is raised.
+    bool VerificarExisteProfile(const QString& pDescription, const QString& pPerfil, const QString& Process);
+    void AddRootItemFromActivity(const QString& NombreNodo, const QString& Perfil, qint32 ActId,
+                                 const QString& TypeAct);
     void InitAttributes(const XmlNode& pLanguages, const ProcessAttributes& pAttributes);
     void RefreshLanguages(const XmlNode& pLanguages);
     void SetNets(const XmlNode& pNets);

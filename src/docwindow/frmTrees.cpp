@@ -8,6 +8,7 @@
 #include "editors/attributes/frmEditText.h"
 #include "platform/LanguageCatalog.h"
 #include "platform/XmlTemplates.h"
+#include "platform/processmodel/MultiLanguageText.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ControlSupport.h"
 #include "platform/controls/Cursors.h"
@@ -17,6 +18,7 @@
 #include "platform/controls/TreeView.h"
 #include "platform/controls/TreeViewX.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QScopeGuard>
@@ -747,9 +749,50 @@ void frmTrees::DeleteProfile() {
     });
 }
 
+namespace {
+frmTrees::ServerProfilesImport& serverProfilesImport() {
+    static frmTrees::ServerProfilesImport import;
+    return import;
+}
+}  // namespace
+
+void frmTrees::setServerProfilesImport(ServerProfilesImport import) { serverProfilesImport() = std::move(import); }
+
 void frmTrees::AgregateProfile() {
-    // Profiles come from the process server, which this program reaches only once connected.
-    ui().message({msgNotConnected, Caption(), MsgIcon::Information, MsgButtons::Ok});
+    traced("frmTrees.AgregateProfile", [&] {
+        const ServerProfilesImport& import = serverProfilesImport();
+        const std::optional<QString> ticked = import ? import() : std::nullopt;
+        if (!ticked) {
+            ui().message({msgNotConnected, Caption(), MsgIcon::Information, MsgButtons::Ok});
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto pointer = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        // Each id ends at a comma; text after the last comma is no id.
+        QString id;
+        for (const QChar c : *ticked) {
+            if (c != QLatin1Char(',')) {
+                id += c;
+                continue;
+            }
+            NewProfileServer(id);
+            id.clear();
+        }
+    });
+}
+
+void frmTrees::NewProfileServer(const QString& P) {
+    traced("frmTrees.NewProfileServer", [&] {
+        const QString name = cleanName(P);
+        // An id without a letter or digit names no profile.
+        if (name.isEmpty() || oProfiles.Exists(name)) return;
+        ProcessProfile profile;
+        profile.SetName(name);
+        oProfiles.Add(profile);
+        const XmlNode profiles = oProfiles.GetXml(false);
+        raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
+        ReplaceProfileEntry(-1, name);
+    });
 }
 
 // ---- attributes -----------------------------------------------------------------------------
@@ -1268,6 +1311,95 @@ void frmTrees::SelectedActivityForAssign(qint32 ActId, const QString& type) {
         ToolbarChangeStatus();
         const XmlNode profiles = oProfiles.GetXml(false);
         raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
+    });
+}
+
+bool frmTrees::VerificarExisteProfile(const QString& pDescription, const QString& pPerfil, const QString& Process) {
+    return traced("frmTrees.VerificarExisteProfile", [&] {
+        XmlDocument process;
+        if (!process.loadText(Process)) return true;
+        const QString profileName = pPerfil.trimmed();
+        const QString wanted = pDescription.trimmed();
+        // Names and texts are compared in code: they are the user's data, never part of a path.
+        const auto childText = [](const XmlNode& parent, const char* name) {
+            const XmlNode child = parent.child(name);
+            return child.isNull() ? QString() : child.text();
+        };
+        for (const XmlNode& profile :
+             process.selectNodes(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Profiles/Profile"))) {
+            if (childText(profile, "PrfId") != profileName) continue;
+            const XmlNode menu = profile.child("MenuItems");
+            if (menu.isNull()) continue;
+            for (const XmlNode& item : menu.children("MenuItem")) {
+                const XmlNode description = item.child("Description");
+                const XmlNode languages = description.isNull() ? XmlNode() : description.child("Languages");
+                if (languages.isNull()) continue;
+                for (const XmlNode& language : languages.children("Language")) {
+                    bool number = false;
+                    const double isDefault = childText(language, "Default").trimmed().toDouble(&number);
+                    if (number && isDefault == 1 && childText(language, "Description") == wanted) return false;
+                }
+            }
+        }
+        return true;
+    });
+}
+
+void frmTrees::AddRootItemFromActivity(const QString& NombreNodo, const QString& Perfil, qint32 ActId,
+                                       const QString& TypeAct) {
+    traced("frmTrees.AddRootItemFromActivity", [&] {
+        const QString name = Perfil.trimmed();
+        platform::Tool& combo = ssToolTrees->tool(ToolProfiles);
+        if (!oProfiles.Exists(name))
+            throw Failure(FailureNo::InvalidArgument, QStringLiteral("The process has no profile '%1'").arg(name));
+        int index = -1;
+        for (int i = 0; i < combo.listCount() && index < 0; ++i)
+            if (combo.list(i) == name) index = i;
+        if (index < 0)
+            throw Failure(FailureNo::InvalidArgument, QStringLiteral("The profile '%1' is not listed").arg(name));
+        {
+            // The steps below make the profile current themselves.
+            lLoading = true;
+            const auto done = qScopeGuard([&] { lLoading = false; });
+            combo.setListIndex(index);
+        }
+        oActualProfile = oProfiles.Item(name);
+        ProfileMenu menu = oActualProfile->GetMenu();
+        const qint32 order = menu.GetNewOrder();
+        {
+            TreeProfile->setRedraw(false);
+            const auto redraw = qScopeGuard([&] { TreeProfile->setRedraw(true); });
+            FillMenuItems();
+        }
+        const QString language = GetDefaultLangForItems();
+        platform::Tool& items = ssToolTrees->tool(ToolItemsLanguages);
+        if (language.isEmpty()) {
+            if (items.listCount() > 0) items.setListIndex(0);
+        } else {
+            for (int i = 0; i < items.listCount(); ++i)
+                if (items.list(i) == language) {
+                    items.setListIndex(i);
+                    break;
+                }
+        }
+        DocProfile();
+
+        // One entry per language of the document, the text in its default language only.
+        ProfileMenuItem item;
+        item.InitNew();
+        item.SetType(KindMenuItem);
+        XmlNode description = item.GetDescription();
+        MultiLanguageText::setLanguages(description, oLanguages);
+        if (!language.isEmpty()) MultiLanguageText::setText(description, language, NombreNodo);
+        item.SetOrder(order);
+        item.SetDescription(description);
+        const QString key = MakeKeyMenuItem(0, order, QString());
+        item.SetKey(key);
+        menu.Add(item);
+        platform::TreeNode node = TreeProfile->addNode(TreeProfile->root(), key, QString());
+        node.setTag(KindMenuItem);
+        node.select();
+        SelectedActivityForAssign(ActId, TypeAct);
     });
 }
 

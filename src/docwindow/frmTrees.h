@@ -56,6 +56,11 @@ public:
     // cancelled, without a message.
     using MenuFunctionsEditor = std::function<MenuFunctionsAnswer(const MenuFunctionsRequest&)>;
     static void setMenuFunctionsEditor(MenuFunctionsEditor editor);
+    // The profiles of the process server the user ticks, each id followed by ","; no value
+    // when the program is not connected. The application sets it; until then the panel is
+    // never connected.
+    using ServerProfilesImport = std::function<std::optional<QString>()>;
+    static void setServerProfilesImport(ServerProfilesImport import);
 
     explicit frmTrees(QWidget* parent = nullptr);
     ~frmTrees() override;
@@ -99,6 +104,15 @@ public:
     // bound to the selected item; CancelAssign ends it with nothing bound.
     void SelectedActivityForAssign(qint32 ActId, const QString& type);
     void CancelAssign();
+    // False when the menu of the profile named pPerfil (blanks around it ignored) in the process
+    // document Process (XML text) has a top-level item whose default-language text is
+    // pDescription (blanks around it ignored); true otherwise, also when the text does not parse.
+    bool VerificarExisteProfile(const QString& pDescription, const QString& pPerfil, const QString& Process);
+    // Chooses the profile Perfil and adds to its menu a top-level item with the text NombreNodo
+    // in the document's default language, bound to the activity ActId of type TypeAct. A
+    // profile the process does not have is a failure, raised before anything is added.
+    void AddRootItemFromActivity(const QString& NombreNodo, const QString& Perfil, qint32 ActId,
+                                 const QString& TypeAct);
     bool assigning() const { return lAssignMode; }
     // "0-7" at level 0; the parent's key, "|", the level, "-" and the order below it.
     static QString MakeKeyMenuItem(int level, qint32 order, const QString& parentKey);
@@ -155,6 +169,9 @@ private:
     void DuplicateProfile();
     void DeleteProfile();
     void AgregateProfile();
+    // A profile named after a server profile's id (its letters and digits); none when the
+    // process has one of that name already.
+    void NewProfileServer(const QString& P);
     void DocProfile();
     // The profile named in "ID_Profiles" becomes the chosen one and its menu is shown.
     void ChooseProfile();

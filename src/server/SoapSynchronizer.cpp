@@ -180,3 +180,8 @@ ServerUser SoapSynchronizer::GetConnectedUser() {
     const QString xml = call("GetConnectedUser", {});
     return recorded("GetConnectedUser", [&] { return serverUserFromXml(xml); });
 }
+
+ServerProfileList SoapSynchronizer::GetServerProfiles() {
+    const QString xml = call("GetProfiles", {});
+    return recorded("GetServerProfiles", [&] { return ServerProfileList::fromXml(xml); });
+}

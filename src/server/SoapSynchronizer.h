@@ -53,6 +53,7 @@ public:
     ServerProcessList GetProcessVersion(qint32 processId, qint32 version) override;
     ServerOrganizations GetServerOrganizations() override;
     ServerUser GetConnectedUser() override;
+    ServerProfileList GetServerProfiles() override;
 
 private:
     // Runs one call of the session with the current settings; records its outcome.

@@ -7,6 +7,7 @@
 // Every server call either succeeds or throws a Failure; either way the outcome is kept, so
 // LastCallFailed and the GetLastError* texts describe the last call until the next one.
 
+#include "server/ServerProfiles.h"
 #include "server/ServerResults.h"
 
 #include <QString>
@@ -53,6 +54,8 @@ public:
     virtual ServerProcessList GetProcessVersion(qint32 processId, qint32 version);
     virtual ServerOrganizations GetServerOrganizations();
     virtual ServerUser GetConnectedUser();
+    // The profile definitions the server keeps, to be taken over into a process.
+    virtual ServerProfileList GetServerProfiles();
 
     bool LastCallFailed() const { return lastFailed_; }
     qint32 GetLastErrorNumber() const { return lastNumber_; }

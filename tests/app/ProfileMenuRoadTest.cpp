@@ -5,6 +5,7 @@
 #include "AppFixture.h"
 #include "ConsistencyCheck.h"
 
+#include "app/frmMain.h"
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
 #include "panels/frmDocumentation.h"
@@ -17,9 +18,12 @@
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramNode.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QToolBar>
 #include <QTest>
 
 #include <cmath>
@@ -320,4 +324,83 @@ TEST_F(ProfileMenuRoadTest, FunctionsComeFromTheFunctionsEditorAndOneIsTheDefaul
                                  "Description")),
               QStringLiteral("Mail"));
     EXPECT_EQ(menuStored(doc().Definition()), QStringList{"0-1 AppNet 0 Tools"});
+}
+
+// The profile combo of the main toolbar takes the activities selected on the diagram into the
+// chosen profile's menu, each as a top-level item bound to its activity; an activity whose text
+// the menu has already comes in again only when the user says so. States and final activities
+// have no place in a menu.
+TEST_F(ProfileMenuRoadTest, TheToolbarsProfileComboPutsTheSelectedActivitiesIntoTheProfilesMenu) {
+    const QString path = writeDocument(QStringLiteral("docs/Combo.qmf"));
+    frmTrees& trees = openWithProfile(path);
+    const QStringList disagreements = consistencyDisagreements(doc());
+    typeText(QStringLiteral("Orders"));
+    treeTool("ID_NewRootMenuItem");
+
+    const auto ctrlClick = [&](const char* key) {
+        DiagramNode* node = doc().Diagram()->Nodes().Find(QLatin1String(key));
+        ASSERT_NE(node, nullptr) << key;
+        QTest::mouseClick(doc().Diagram()->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(node));
+        QCoreApplication::processEvents();
+    };
+    // Picks the entry in the combo's list with the keys, as a user does.
+    QComboBox* combo = nullptr;
+    for (QToolBar* bar : app().ofrmMain->findChildren<QToolBar*>())
+        if (auto* c = qobject_cast<QComboBox*>(bar->widgetForAction(tool(QStringLiteral("ID_Perfil")).action())))
+            combo = c;
+    ASSERT_NE(combo, nullptr);
+    const auto pick = [&](const QString& text) {
+        const int index = combo->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        combo->showPopup();
+        combo->view()->setCurrentIndex(combo->model()->index(index, 0));
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+
+    clickOnDiagram(QStringLiteral("K|7"));  // "Send invoice", activity 5
+    ctrlClick("K|9");                       // "Close order", a final activity
+    ctrlClick("K|2");                       // "Receive order", initial activity 1
+    ctrlClick("K|3");                       // a state
+    pick(QStringLiteral("Clerk"));
+    // In the order of the net's entities, numbered after the item already there.
+    EXPECT_EQ(
+        menuStored(doc().Definition()),
+        (QStringList{"0-1 MenuItem 0 Orders", "0-2 Initial_Activity 1 Receive order", "0-3 Activity 5 Send invoice"}));
+    EXPECT_EQ(menuShown(), (QStringList{"0-1=Orders", "0-2=Receive order // 1 - Receive order",
+                                        "0-3=Send invoice // 5 - Send invoice"}));
+    EXPECT_EQ(trees.toolbar().tool(QStringLiteral("ID_Profiles")).text(), QStringLiteral("Clerk"));
+    EXPECT_EQ(tool(QStringLiteral("ID_Perfil")).listIndex(), 0);
+    EXPECT_TRUE(driver->messages().isEmpty());
+    // A panel change is not undone step by step: the history starts again from here.
+    EXPECT_TRUE(doc().IsChanged());
+    EXPECT_FALSE(tool(QStringLiteral("ID_Undo")).enabled());
+
+    // The same activities again: each asks; Yes adds a second item, No adds none.
+    driver->answerMessage(MsgResult::Yes);
+    driver->answerMessage(MsgResult::No);
+    pick(QStringLiteral("Clerk"));
+    ASSERT_EQ(driver->messages().size(), 2);
+    const MessageRequest& asked = driver->messages().first().message;
+    EXPECT_EQ(asked.text, app().MsgBoxActividad + QStringLiteral("Receive order") + app().MsgBoxYaFue +
+                              QStringLiteral("Clerk") + app().MsgBoxDesea);
+    EXPECT_EQ(asked.title, app().MsgBoxTitleActivity);
+    EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(menuStored(doc().Definition()).size(), 4);
+    EXPECT_EQ(menuStored(doc().Definition()).last(), QStringLiteral("0-4 Initial_Activity 1 Receive order"));
+    EXPECT_EQ(tool(QStringLiteral("ID_Perfil")).listIndex(), 0);
+
+    // The none entry assigns nothing.
+    pick(tool(QStringLiteral("ID_Perfil")).list(0));
+    EXPECT_EQ(menuStored(doc().Definition()).size(), 4);
+    EXPECT_EQ(driver->messages().size(), 2);
+
+    click(QStringLiteral("ID_Save"));
+    closeActive();
+    openThroughDialog(path);
+    ASSERT_EQ(app().Documents.Count(), 1);
+    EXPECT_EQ(menuStored(doc().Definition()),
+              (QStringList{"0-1 MenuItem 0 Orders", "0-2 Initial_Activity 1 Receive order",
+                           "0-3 Activity 5 Send invoice", "0-4 Initial_Activity 1 Receive order"}));
+    EXPECT_EQ(consistencyDisagreements(doc()), disagreements);
 }

@@ -13,6 +13,7 @@
 #include "platform/controls/DataTable.h"
 #include "platform/controls/TabControl.h"
 #include "platform/controls/TreeView.h"
+#include "platform/controls/TreeViewX.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -30,6 +31,14 @@ protected:
         return *app().ActiveDocument();
     }
     static frmTrees& panel(cDocument& doc) { return *doc.Window()->treesPanel(); }
+    // The names of the profiles the document holds, in its order.
+    static QStringList storedProfiles(cDocument& doc) {
+        QStringList ids;
+        for (const XmlNode& id : doc.Definition().selectNodes(
+                 QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Profiles/Profile/PrfId")))
+            ids << id.text();
+        return ids;
+    }
 
     // The names of the nets tree's nodes in tree order, the bold one marked with '*'.
     static QStringList netsShown(frmTrees& trees) {
@@ -215,13 +224,7 @@ TEST_F(TreePanelTest, ProfilesAreCreatedCopiedRenamedAndDeletedThroughTheirTools
         for (int i = 0; i < combo.listCount(); ++i) names << combo.list(i);
         return names;
     };
-    const auto stored = [&] {
-        QStringList ids;
-        for (const XmlNode& id : doc.Definition().selectNodes(
-                 QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Profiles/Profile/PrfId")))
-            ids << id.text();
-        return ids;
-    };
+    const auto stored = [&] { return storedProfiles(doc); };
     // Types the name into the input dialog and confirms it.
     const auto typeName = [&](const QString& name) {
         driver->answerModal([name](QDialog& d) {
@@ -279,4 +282,142 @@ TEST_F(TreePanelTest, ProfilesAreCreatedCopiedRenamedAndDeletedThroughTheirTools
     tool("ID_Profile_Server");
     EXPECT_EQ(driver->messages().back().message.text, trees.msgNotConnected);
     EXPECT_EQ(driver->messages().size(), 3);
+}
+
+// The profiles the user ticked in the server's import dialog, as the import hands back their
+// ids: each id ends at a comma and becomes a profile named by its letters and digits, unless
+// the process has one of that name.
+TEST_F(TreePanelTest, ProfilesFromTheServerAreMadeFromTheIdsTheImportHandsBack) {
+    cDocument& doc = startWithSample();
+    frmTrees& trees = panel(doc);
+    platform::Tool& combo = trees.toolbar().tool(QStringLiteral("ID_Profiles"));
+    const auto stored = [&] { return storedProfiles(doc); };
+    std::optional<QString> answer;
+    frmTrees::setServerProfilesImport([&] { return answer; });
+    const auto serverTool = [&] { trees.toolbar().tool(QStringLiteral("ID_Profile_Server")).action()->trigger(); };
+
+    // Not connected: the plain note, nothing else.
+    driver->answerMessage(MsgResult::Ok);
+    serverTool();
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_EQ(driver->messages().first().message.text, trees.msgNotConnected);
+    EXPECT_EQ(driver->messages().first().message.icon, MsgIcon::Information);
+    EXPECT_TRUE(stored().isEmpty());
+
+    const struct {
+        const char* answer;
+        QStringList profiles;  // all the process has afterwards
+    } cases[] = {
+        {"", {}},
+        {"Sales", {}},  // no comma ends it: no id
+        {",,", {}},
+        {"Sales,Audit,", {"Sales", "Audit"}},
+        {"Sales,Sales,Legal,", {"Sales", "Audit", "Legal"}},  // one that exists is passed over, the rest come
+        {"Sales Team-2,", {"Sales", "Audit", "Legal", "SalesTeam2"}},
+        {"-- ,x/y,", {"Sales", "Audit", "Legal", "SalesTeam2", "xy"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        answer = QString::fromUtf8(c.answer);
+        serverTool();
+        EXPECT_EQ(stored(), c.profiles);
+        QStringList listed;
+        for (int i = 0; i < combo.listCount(); ++i) listed << combo.list(i);
+        EXPECT_EQ(listed, c.profiles);
+    }
+    EXPECT_EQ(combo.text(), QStringLiteral("xy"));  // the last one made is the chosen one
+    EXPECT_EQ(driver->messages().size(), 1);
+    EXPECT_TRUE(doc.IsChanged());
+    // The toolbar's profile combo follows.
+    EXPECT_EQ(tool(QStringLiteral("ID_Perfil")).listCount(), 6);
+}
+
+// Whether a profile's menu has a top-level item with a text, asked on the whole document as
+// text: only the default-language entry of a top-level item counts, names and texts are
+// compared exactly, the given ones without blanks around them.
+TEST_F(TreePanelTest, TheMenuCheckLooksAtTheDefaultTextsOfTopLevelItems) {
+    const QString process = QStringLiteral(
+        "<BPDefinition><DazuvaBPEngine><BusinessProcess><Profiles>"
+        "<Profile><PrfId>Empty</PrfId><MenuItems/></Profile>"
+        "<Profile><PrfId>Clerk</PrfId><MenuItems><MenuItem><Key>0-1</Key><Type>Activity</Type><Description><Languages>"
+        "<Language><LanguageId>Spanish</LanguageId><Description>Aprobar pedido</Description>"
+        "<Default>0</Default></Language>"
+        "<Language><LanguageId>English</LanguageId><Description><![CDATA[Approve order]]></Description>"
+        "<Default>1</Default></Language>"
+        "</Languages></Description><MenuItems><MenuItem><Key>0-1|1-1</Key><Description><Languages>"
+        "<Language><LanguageId>English</LanguageId><Description>Ship goods</Description><Default>1</Default></Language>"
+        "</Languages></Description></MenuItem></MenuItems></MenuItem></MenuItems></Profile>"
+        "</Profiles></BusinessProcess></DazuvaBPEngine></BPDefinition>");
+    frmTrees trees;
+    const struct {
+        const char* description;
+        const char* profile;
+        bool none;  // true: the menu has no such item
+    } cases[] = {
+        {"Approve order", "Clerk", false},
+        {"  Approve order ", "Clerk", false},
+        {"Approve order", " Clerk ", false},
+        {"approve order", "Clerk", true},
+        {"Aprobar pedido", "Clerk", true},  // not the default language
+        {"Ship goods", "Clerk", true},      // a sub-item
+        {"Approve order", "Auditor", true},
+        {"Approve order", "Empty", true},
+        {"Approve order", "Clerk']|//Profile[PrfId='Empty", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.description) + " / " + c.profile);
+        EXPECT_EQ(trees.VerificarExisteProfile(QString::fromUtf8(c.description), QString::fromUtf8(c.profile), process),
+                  c.none);
+    }
+    EXPECT_TRUE(trees.VerificarExisteProfile(QStringLiteral("Approve order"), QStringLiteral("Clerk"),
+                                             QStringLiteral("<BPDefinition><Profiles>")));
+}
+
+// A top-level item made for an activity: its text in every language of the document and filled
+// in the default one, bound to the activity, chosen in the tree.
+TEST_F(TreePanelTest, AnItemMadeForAnActivityIsBoundAndTextedInTheDefaultLanguage) {
+    XmlDocument data;
+    ASSERT_TRUE(data.loadText(QStringLiteral(
+        "<Data><Languages>"
+        "<Language><LanguageId>Spanish</LanguageId><Default>0</Default></Language>"
+        "<Language><LanguageId>English</LanguageId><Default>1</Default></Language>"
+        "<Language><LanguageId>Portuguese</LanguageId><Default>0</Default></Language></Languages>"
+        "<Nets><Net><NetId>1</NetId><Entities><Entity><EntityId>4</EntityId><Type>Activity</Type><ActId>12</ActId>"
+        "<Properties><Description><Languages><Language><LanguageId>English</LanguageId>"
+        "<Description>Approve order</Description><Default>1</Default></Language></Languages></Description></Properties>"
+        "</Entity></Entities></Net></Nets>"
+        "<Profiles><Profile><PrfId>Clerk</PrfId><MenuItems/></Profile>"
+        "<Profile><PrfId>Audit</PrfId><MenuItems/></Profile></Profiles></Data>")));
+    frmTrees trees;
+    trees.InitAttributes(data.selectSingleNode(QStringLiteral("/Data/Languages")), ProcessAttributes());
+    trees.SetNets(data.selectSingleNode(QStringLiteral("/Data/Nets")));
+    ProcessProfiles profiles;
+    XmlNode profilesNode = data.selectSingleNode(QStringLiteral("/Data/Profiles"));
+    profiles.LoadXml(profilesNode);
+    trees.FillProfiles(profiles);
+
+    trees.AddRootItemFromActivity(QStringLiteral("Approve order"), QStringLiteral("Audit"), 12,
+                                  QStringLiteral("Activity"));
+    EXPECT_EQ(trees.toolbar().tool(QStringLiteral("ID_Profiles")).text(), QStringLiteral("Audit"));
+    const ProfileMenuItem item = trees.oProfiles.Item(QStringLiteral("Audit")).GetMenuItem(QStringLiteral("0-1"));
+    ASSERT_FALSE(item.isNull());
+    EXPECT_EQ(item.GetActId(), 12);
+    EXPECT_EQ(item.GetType(), QStringLiteral("Activity"));
+    QStringList entries;
+    for (const XmlNode& l :
+         item.GetDescription().child(QStringLiteral("Languages")).children(QStringLiteral("Language")))
+        entries << l.child(QStringLiteral("LanguageId")).text() + QLatin1Char('=') +
+                       l.child(QStringLiteral("Description")).text() + QLatin1Char('/') +
+                       l.child(QStringLiteral("Default")).text();
+    EXPECT_EQ(entries, (QStringList{"Spanish=/0", "English=Approve order/1", "Portuguese=/0"}));
+    EXPECT_EQ(trees.profileTree().node(QStringLiteral("0-1")).text(),
+              QStringLiteral("Approve order // 12 - Approve order"));
+    EXPECT_TRUE(trees.profileTree().node(QStringLiteral("0-1")).isSelected());
+
+    // A profile the process does not have: a failure, and nothing added anywhere.
+    const int before = trees.oProfiles.Item(QStringLiteral("Clerk")).GetMenu().GetList().size();
+    EXPECT_THROW(trees.AddRootItemFromActivity(QStringLiteral("Approve order"), QStringLiteral("Nobody"), 12,
+                                               QStringLiteral("Activity")),
+                 Failure);
+    EXPECT_EQ(trees.oProfiles.Item(QStringLiteral("Clerk")).GetMenu().GetList().size(), before);
 }

@@ -37,6 +37,7 @@ const QList<OperationShape>& shapes() {
         {"GetProcess", {"session", "processId"}},
         {"GetProcessVersion", {"session", "processId", "version"}},
         {"GetServerOrganizations", {"session"}},
+        {"GetProfiles", {"session"}},
     };
     return list;
 }
@@ -350,8 +351,8 @@ QByteArray StubProcessServer::operate(const QString& operation, const QStringLis
     }
     if (operation == QLatin1String("GetProcesses")) return processesXml(processes.keys(), false, 0);
     if (operation == QLatin1String("GetProcess")) {
-        findProcess();
-        return processesXml({id}, false, 0);
+        // A process the server does not know (any more) is an empty list, not a fault.
+        return processesXml(processes.contains(id) ? QList<qint32>{id} : QList<qint32>{}, false, 0);
     }
     if (operation == QLatin1String("GetProcessVersion")) {
         Process& p = findProcess();
@@ -366,6 +367,17 @@ QByteArray StubProcessServer::operate(const QString& operation, const QStringLis
             add(node, "Id", o.value(0));
             add(node, "Name", o.value(1));
             add(node, "UOId", o.value(2));
+        }
+        return serialise(doc);
+    }
+    if (operation == QLatin1String("GetProfiles")) {
+        if (!profilesAnswer.isEmpty()) return profilesAnswer.toUtf8();
+        pugi::xml_document doc;
+        pugi::xml_node root = doc.append_child("Profiles");
+        for (const QStringList& p : profiles_) {
+            pugi::xml_node properties = root.append_child("ProfDefinition").append_child("Properties");
+            add(properties, "ProfId", p.value(0));
+            add(properties, "ProfDescription", p.value(1));
         }
         return serialise(doc);
     }

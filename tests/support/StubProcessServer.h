@@ -29,6 +29,9 @@ public:
 
     void addUser(const QString& user, const QString& password, const QString& displayName);
     void addOrganization(const QString& id, const QString& name, const QString& uoId);
+    // A profile definition that GetProfiles lists; profilesAnswer, when set, is answered instead.
+    void addProfile(const QString& id, const QString& description) { profiles_.append({id, description}); }
+    QString profilesAnswer;
 
     // The next SOAP call (not the service description) misbehaves; later calls are normal.
     void misbehaveNext(Misbehaviour how, const QString& faultText = QStringLiteral("The server refused the call"));
@@ -78,6 +81,7 @@ private:
     QMap<QString, User> users_;
     QMap<QString, QString> sessionUsers_;
     QList<QStringList> organizations_;
+    QList<QStringList> profiles_;
     qint32 lastProcessId_ = 0;
     int sessionCounter_ = 0;
 };
