@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the icons of the shipped document type (share/vertical-icons/<Id> 16.ico and 32.ico).
+"""Writes the icons of the shipped document type (share/vertical-icons/<Id> 16.ico and 32.ico)
+and the default icons of a document type that comes from the server without icons
+(share/Default.ico, share/Default32.ico).
 
 Drawn here, pixel by pixel, so the files need nothing but this script: an activity (blue box)
 linked to a state (green disc). 32-bit ICO files with a BMP payload, which every reader takes.
@@ -43,8 +45,31 @@ def draw(size):
     return px
 
 
-def ico(size):
-    px = draw(size)
+PAPER, PAPER_EDGE = (0xF4, 0xF4, 0xF0, 255), (0x55, 0x57, 0x53, 255)
+
+
+def draw_default(size):
+    """A sheet with a folded corner and three lines of text."""
+    s = size / 16.0
+    px = [[(0, 0, 0, 0)] * size for _ in range(size)]
+    x0, y0, x1, y1 = int(2 * s), 0, int(14 * s) - 1, size - 1
+    fold = int(4 * s)
+    for y in range(y0, y1 + 1):
+        for x in range(x0, x1 + 1):
+            if x > x1 - fold + (y - y0):
+                continue  # cut corner
+            edge = x in (x0, x1) or y in (y0, y1) or x == x1 - fold + (y - y0)
+            px[y][x] = PAPER_EDGE if edge else PAPER
+    for line in (6, 9, 12):
+        y = int(line * s)
+        for x in range(int(4 * s), int(12 * s)):
+            if px[y][x] == PAPER:
+                px[y][x] = BLUE_EDGE
+    return px
+
+
+def ico(size, drawing=draw):
+    px = drawing(size)
     xor = b"".join(struct.pack("BBBB", b, g, r, a) for row in reversed(px) for (r, g, b, a) in row)
     mask_row = ((size + 31) // 32) * 4
     mask = bytes(mask_row * size)  # the alpha channel decides; nothing masked
@@ -59,6 +84,10 @@ def main():
     for size in (16, 32):
         with open(os.path.join(ROOT, "%s %d.ico" % (TYPE_ID, size)), "wb") as f:
             f.write(ico(size))
+    share = os.path.dirname(ROOT)
+    for size, name in ((16, "Default.ico"), (32, "Default32.ico")):
+        with open(os.path.join(share, name), "wb") as f:
+            f.write(ico(size, draw_default))
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include "core/General.h"
 #include "platform/SnapshotFolders.h"
 #include "platform/TerminationSignals.h"
+#include "platform/KeyringCodec.h"
 #include "platform/controls/ControlSupport.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ bool StartUp() {
         stepText = QStringLiteral("50");
         gAppTitle = ActualizarTitulos();
         stepText = QStringLiteral("60");
+        installKeyringCodec();
         stepText = QStringLiteral("70");
         gApplication = new cApplication();
         gApplication->AppInit();

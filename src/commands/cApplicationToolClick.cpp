@@ -2,6 +2,7 @@
 // Families not built yet have no entries: their tools run nothing.
 #include "app/cApplication.h"
 
+#include "app/ServerCommands.h"
 #include "app/frmMain.h"
 #include "base/UiServices.h"
 #include "core/General.h"
@@ -89,17 +90,12 @@ void cApplication::buildCommandTable() {
 
     // The process server.
     mCommands.insert(QStringLiteral("ID_ConnectDisconnect"), [this](platform::Tool&) { Connect(); });
-    // Until their dialogs come, the server tools only say when there is no connection.
-    for (const char* id : {"ID_ManageProcesses", "ID_Synchronize", "ID_ImportVerticals"}) {
-        mCommands.insert(QLatin1String(id), [this](platform::Tool&) {
-            if (IsConnected()) return;
-            MessageRequest request;
-            request.text = General::GetTextLanguage(QStringLiteral("frmMain"), QStringLiteral("MsgNotConnected"));
-            request.title = General::ApplicationTitle();
-            request.icon = MsgIcon::Information;
-            ui().message(request);
-        });
-    }
+    // Until its dialog comes, the manager tool only says when there is no connection.
+    mCommands.insert(QStringLiteral("ID_ManageProcesses"),
+                     [this](platform::Tool&) { ServerCommands::RequireConnection(*this); });
+    mCommands.insert(QStringLiteral("ID_ImportVerticals"),
+                     [this](platform::Tool&) { ServerCommands::ImportVerticals(*this); });
+    mCommands.insert(QStringLiteral("ID_Synchronize"), [this](platform::Tool&) { ServerCommands::Syncronize(*this); });
 
     mCommands.insert(QStringLiteral("ID_ManageProcesses"), [this](platform::Tool&) { ManageProcesses(); });
 

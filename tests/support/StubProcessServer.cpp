@@ -64,6 +64,23 @@ QByteArray envelope(const QByteArray& bodyContent) {
            bodyContent + "</soap:Body></soap:Envelope>";
 }
 
+// The organisation set of the document's publication record for the server at url, as XML text:
+// what a server keeps with the version it receives.
+QString recordedOrganizations(const QString& document, const QString& url) {
+    pugi::xml_document doc;
+    if (!doc.load_string(document.toUtf8().constData())) return {};
+    for (const pugi::xpath_node& n : doc.select_nodes("//Publication")) {
+        if (QString::fromUtf8(n.node().child("ServerUrl").text().get()).trimmed().compare(url, Qt::CaseInsensitive))
+            continue;
+        const pugi::xml_node organizations = n.node().child("Organizations");
+        if (!organizations) return {};
+        pugi::xml_document copy;
+        copy.append_copy(organizations);
+        return QString::fromUtf8(serialise(copy));
+    }
+    return {};
+}
+
 struct Fault {
     QString text;
 };
@@ -204,9 +221,11 @@ void StubProcessServer::onReadable(QTcpSocket* socket) {
 
 QByteArray StubProcessServer::answer(const Request& request) {
     if (request.method == QLatin1String("GET")) {
-        if (!request.path.endsWith(QLatin1String("/UsrSync/ProcessSync.asmx?wsdl")))
-            throw Fault{QStringLiteral("No such service")};
-        return wsdl();
+        for (const char* service : {"/UsrSync/ProcessSync.asmx", "/UsrSync/VerticalsLicense.asmx"}) {
+            if (request.path.endsWith(QLatin1String(service) + QLatin1String("?wsdl")))
+                return wsdl(QLatin1String(service));
+        }
+        throw Fault{QStringLiteral("No such service")};
     }
     pugi::xml_document doc;
     if (!doc.load_buffer(request.body.constData(), size_t(request.body.size())))
@@ -221,7 +240,9 @@ QByteArray StubProcessServer::answer(const Request& request) {
     const QString operation = localName(call);
     if (request.action != QLatin1String(Namespace) + QLatin1Char('/') + operation)
         throw Fault{QStringLiteral("The action does not match the operation")};
-    const QByteArray result = operate(operation, arguments);
+    if (refusals_.contains(operation)) throw Fault{refusals_.take(operation)};
+    const QByteArray result =
+        operation == QLatin1String("GetXmlVerticalsAndImages") ? verticalsReply : operate(operation, arguments);
     pugi::xml_document out;
     pugi::xml_node response = out.append_child((operation + QStringLiteral("Response")).toUtf8().constData());
     response.append_attribute("xmlns") = Namespace;
@@ -256,7 +277,13 @@ QByteArray StubProcessServer::operate(const QString& operation, const QStringLis
         throw Fault{QStringLiteral("No version %1 of process %2").arg(version).arg(id)};
     };
     const auto publish = [&](Process& p, bool replace) {
-        Version v{version, args.value(3), args.value(4), args.value(5) == QLatin1String("1"), sessionUsers_[session]};
+        Version v;
+        v.number = version;
+        v.name = args.value(3);
+        v.document = args.value(4);
+        v.active = args.value(5) == QLatin1String("1");
+        v.user = sessionUsers_[session];
+        v.organizations = recordedOrganizations(args.value(4), url());
         if (v.active) {
             for (Version& other : p.versions) other.active = false;
         }
@@ -283,14 +310,15 @@ QByteArray StubProcessServer::operate(const QString& operation, const QStringLis
                 pugi::xml_node vn = versions.append_child("Version");
                 add(vn, "Number", QString::number(v.number));
                 add(vn, "Name", v.name);
-                add(vn, "Description", QString());
+                if (v.descriptions.isEmpty()) add(vn, "Description", QString());
+                for (const QString& d : v.descriptions) add(vn, "Description", d);
                 add(vn, "Date", QStringLiteral("46036"));
                 add(vn, "Time", QStringLiteral("4375"));
                 add(vn, "Active", v.active ? QStringLiteral("1") : QStringLiteral("0"));
                 pugi::xml_node user = vn.append_child("User");
                 add(user, "DisplayName", users_.value(v.user).displayName);
                 add(user, "UserId", v.user);
-                add(vn, "Organizations", QString());
+                add(vn, "Organizations", v.organizations);
                 if (withDocument) add(vn, "Document", v.document);
             }
         }
@@ -384,9 +412,11 @@ QByteArray StubProcessServer::operate(const QString& operation, const QStringLis
     throw Fault{QStringLiteral("No operation %1").arg(operation)};
 }
 
-QByteArray StubProcessServer::wsdl() const {
+QByteArray StubProcessServer::wsdl(const QString& servicePath) const {
     QByteArray types, messages, portOps, bindingOps;
-    for (const OperationShape& op : shapes()) {
+    static const QList<OperationShape> verticals{{"GetXmlVerticalsAndImages", {}}};
+    const bool documentTypes = servicePath.contains(QLatin1String("Verticals"));
+    for (const OperationShape& op : documentTypes ? verticals : shapes()) {
         const QByteArray name(op.name);
         types += "<s:element name=\"" + name + "\"><s:complexType><s:sequence>";
         for (const QString& part : op.parts) types += "<s:element name=\"" + part.toUtf8() + "\" type=\"s:string\"/>";
@@ -404,7 +434,7 @@ QByteArray StubProcessServer::wsdl() const {
             "\" style=\"document\"/><wsdl:input><soap:body use=\"literal\"/></wsdl:input><wsdl:output><soap:body "
             "use=\"literal\"/></wsdl:output></wsdl:operation>";
     }
-    const QByteArray location = (url() + QStringLiteral("/UsrSync/ProcessSync.asmx")).toUtf8();
+    const QByteArray location = (url() + servicePath).toUtf8();
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
            "<wsdl:definitions xmlns:wsdl=\"http://schemas.xmlsoap.org/wsdl/\" "
            "xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\" xmlns:s=\"http://www.w3.org/2001/XMLSchema\" "

@@ -35,6 +35,8 @@ public:
 
     // The next SOAP call (not the service description) misbehaves; later calls are normal.
     void misbehaveNext(Misbehaviour how, const QString& faultText = QStringLiteral("The server refused the call"));
+    // The next call of this operation is refused with a fault of this text.
+    void refuseNext(const QString& operation, const QString& faultText) { refusals_[operation] = faultText; }
     // Every call misbehaves, the service description too.
     void misbehaveAlways(Misbehaviour how) { always_ = how; }
 
@@ -53,6 +55,8 @@ public:
         QString document;
         bool active = false;
         QString user;
+        QString organizations;  // the organisation set of the document's record for this server
+        QStringList descriptions;
     };
     struct Process {
         QString name;
@@ -60,13 +64,15 @@ public:
     };
     QMap<qint32, Process> processes;
     QStringList sessions;  // open sessions
+    // The answer of the document-type service (/UsrSync/VerticalsLicense.asmx), sent as given.
+    QByteArray verticalsReply = "<Verticals/>";
 
 private:
     void onConnection();
     void onReadable(QTcpSocket* socket);
     QByteArray answer(const Request& request);
     QByteArray operate(const QString& operation, const QStringList& arguments);
-    QByteArray wsdl() const;
+    QByteArray wsdl(const QString& servicePath) const;
 
     QTcpServer* server_ = nullptr;
     bool tls_ = false;
@@ -74,6 +80,7 @@ private:
     Misbehaviour next_ = Misbehaviour::None;
     Misbehaviour always_ = Misbehaviour::None;
     QString faultText_;
+    QMap<QString, QString> refusals_;
     struct User {
         QString password;
         QString displayName;
