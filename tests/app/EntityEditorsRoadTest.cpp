@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include "ProcyraPaths.h"
 
 namespace {
 const char* Catalogues[] = {
