@@ -212,7 +212,8 @@ TEST_F(PublishRoadTest, OverwritingWithoutASelectedRowAsksForOneAndCallsNothing)
 TEST_F(PublishRoadTest, AFailedReadingDisablesEveryToolOfTheDialog) {
     cDocument& document = startWithSample();
     logOn();
-    // A record for a process the server does not have: the reading is refused.
+    // A record whose reading the server refuses.
+    server.refuseNext(QStringLiteral("GetProcess"), QStringLiteral("No process 999"));
     Publication record;
     record.InitNew();
     record.SetServerUrl(url());
