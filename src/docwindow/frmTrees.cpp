@@ -27,6 +27,15 @@
 #include <functional>
 
 namespace {
+// The application's seams into the panel: one holder per kind, shared by every panel.
+template <class Seam>
+Seam& seam() {
+    static Seam held;
+    return held;
+}
+}  // namespace
+
+namespace {
 // The Delete key pressed in the menu tree deletes the menu item: it must reach the tree before
 // the main window's Delete, which deletes the entities selected on the diagram.
 class KeepDeleteKey : public QObject {
@@ -749,18 +758,13 @@ void frmTrees::DeleteProfile() {
     });
 }
 
-namespace {
-frmTrees::ServerProfilesImport& serverProfilesImport() {
-    static frmTrees::ServerProfilesImport import;
-    return import;
+void frmTrees::setServerProfilesImport(ServerProfilesImport import) {
+    seam<ServerProfilesImport>() = std::move(import);
 }
-}  // namespace
-
-void frmTrees::setServerProfilesImport(ServerProfilesImport import) { serverProfilesImport() = std::move(import); }
 
 void frmTrees::AgregateProfile() {
     traced("frmTrees.AgregateProfile", [&] {
-        const ServerProfilesImport& import = serverProfilesImport();
+        const ServerProfilesImport& import = seam<ServerProfilesImport>();
         const std::optional<QString> ticked = import ? import() : std::nullopt;
         if (!ticked) {
             ui().message({msgNotConnected, Caption(), MsgIcon::Information, MsgButtons::Ok});
@@ -1104,14 +1108,7 @@ void frmTrees::Form_Deactivate() {
 
 // ---- menu items -------------------------------------------------------------------------------
 
-namespace {
-frmTrees::MenuFunctionsEditor& menuFunctionsEditor() {
-    static frmTrees::MenuFunctionsEditor editor;
-    return editor;
-}
-}  // namespace
-
-void frmTrees::setMenuFunctionsEditor(MenuFunctionsEditor editor) { menuFunctionsEditor() = std::move(editor); }
+void frmTrees::setMenuFunctionsEditor(MenuFunctionsEditor editor) { seam<MenuFunctionsEditor>() = std::move(editor); }
 
 QString frmTrees::MakeKeyMenuItem(int level, qint32 order, const QString& parentKey) {
     return traced("frmTrees.MakeKeyMenuItem", [&] {
@@ -1473,7 +1470,7 @@ void frmTrees::AddRemoveFunction() {
         if (!oActualProfile || !node.isValid() || node.key().isEmpty()) return;
         ProfileMenuItem item = oActualProfile->GetMenuItem(node.key());
         if (item.isNull()) return;
-        const MenuFunctionsEditor& editor = menuFunctionsEditor();
+        const MenuFunctionsEditor& editor = seam<MenuFunctionsEditor>();
         if (!editor) return;  // no functions editor in this installation
         MenuFunctionsRequest request;
         request.definition = parseXmlElement(QStringLiteral("<FreeDefinition/>"));
