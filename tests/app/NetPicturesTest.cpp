@@ -56,7 +56,7 @@ TEST_F(NetPicturesTest, TheClipboardGetsTheWholeNetAsMetafilePngAndSvgWithTheGri
     click(QStringLiteral("ID_Clipboard"));
 
     ASSERT_EQ(driver->messages().size(), 1);
-    const MessageRequest& asked = driver->messages().first().message;
+    const MessageRequest asked = driver->messages().first().message;
     EXPECT_EQ(asked.text, doc.msgPromptExportToClipboard);
     EXPECT_EQ(asked.icon, MsgIcon::Question);
     EXPECT_EQ(asked.buttons, MsgButtons::YesNoCancel);

@@ -381,7 +381,7 @@ TEST_F(ProfileMenuRoadTest, TheToolbarsProfileComboPutsTheSelectedActivitiesInto
     driver->answerMessage(MsgResult::No);
     pick(QStringLiteral("Clerk"));
     ASSERT_EQ(driver->messages().size(), 2);
-    const MessageRequest& asked = driver->messages().first().message;
+    const MessageRequest asked = driver->messages().first().message;
     EXPECT_EQ(asked.text, app().MsgBoxActividad + QStringLiteral("Receive order") + app().MsgBoxYaFue +
                               QStringLiteral("Clerk") + app().MsgBoxDesea);
     EXPECT_EQ(asked.title, app().MsgBoxTitleActivity);
