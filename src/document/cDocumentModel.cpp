@@ -35,8 +35,7 @@ StateConditionSimulation::StateConditionSimulation() : d_(std::make_unique<Impl>
 StateConditionSimulation::~StateConditionSimulation() = default;
 XmlNode StateConditionSimulation::xml() const {
     const XmlNode simulation = d_->object.GetXml().child(QStringLiteral("Simulation"));
-    if (!simulation)
-        throw Failure(FailureNo::ObjectNotSet, QStringLiteral("A new state condition has no Simulation"));
+    if (!simulation) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("A new state condition has no Simulation"));
     return simulation;
 }
 
@@ -48,12 +47,15 @@ void setExecutionPercentageZero(const XmlNode& condition) {
 }  // namespace ModelDefaults
 
 void cDocument::reloadModel() {
-    const XmlNode process = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess"));
+    const XmlNode process =
+        mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess"));
     if (!process)
         throw Failure(FailureNo::ObjectNotSet,
                       QStringLiteral("The element /BPDefinition/DazuvaBPEngine/BusinessProcess is missing"));
     // One object for the document's life: what panels hold of it follows the new tree.
     if (!mBusinessProcess) mBusinessProcess = std::make_shared<BusinessProcess>();
+    // Bound to that element already (after an edit's snapshot): its collections' key indexes stay.
+    if (!mBusinessProcess->isNull() && mBusinessProcess->GetXml(true) == process) return;
     mBusinessProcess->LoadXml(process);
 }
 

@@ -71,7 +71,11 @@ void ModelTransaction::rollback() {
     // may fail: a failure is already on its way.
     while (l.entries.size() > mark_) {
         try {
-            undo(l.entries.back());
+            Entry& e = l.entries.back();
+            undo(e);
+            // Elements came back deep inside others (links into their entity): indexes of
+            // a part of the tree read it again.
+            if (!e.element.isNull()) e.element.ownerDocument().noteEdit();
         } catch (...) {
             qWarning("ModelTransaction: an edit could not be taken back");
         }

@@ -16,10 +16,10 @@
 
 struct XmlHolder {
     pugi::xml_document doc;
-    pugi::xml_node attic;  // removed and not yet appended nodes live here
-    bool fragment = false; // top-level nodes are detached nodes, not a document's root
-    quint64 edits = 0;     // changes since the tree was parsed
-    quint64 structure = 0; // insertions and removals of nodes, ever (never reset)
+    pugi::xml_node attic;   // removed and not yet appended nodes live here
+    bool fragment = false;  // top-level nodes are detached nodes, not a document's root
+    quint64 edits = 0;      // changes since the tree was parsed
+    quint64 structure = 0;  // insertions and removals of nodes, ever (never reset)
     QString parseError;
     std::unique_ptr<XmlChangeLog> changes;  // running while the undo history notes steps
 
@@ -36,11 +36,32 @@ struct XmlHolder {
     // Data kept about nodes of this tree by their users (XmlNode::attachment).
     std::map<std::pair<const void*, const void*>, std::shared_ptr<void>> attachments;
 
+    // Insertions and removals among the children of the nodes asked about (XmlNode::childEdits).
+    // A count starts at the value of structure, and moves with it, so it never repeats.
+    std::unordered_map<const void*, quint64> childCounts;
+    quint64 anywhere = 0;  // changes counted by structuralAnywhere
+
+    // Children of parent were inserted or removed.
+    void structural(pugi::xml_node parent) {
+        ++structure;
+        if (childCounts.empty()) return;
+        const auto it = childCounts.find(parent.internal_object());
+        if (it != childCounts.end()) it->second = structure;
+    }
+
+    // Nodes were inserted or removed where the layer cannot tell (a new tree, an undo step):
+    // every count moves.
+    void structuralAnywhere() {
+        ++structure;
+        ++anywhere;
+        childCounts.clear();
+    }
+
     // A new tree: what was kept about the old one goes.
     void replaced() {
         attic = pugi::xml_node();
         attachments.clear();
-        ++structure;
+        structuralAnywhere();
     }
 
     pugi::xml_node atticNode() {
@@ -110,15 +131,17 @@ CompiledQuery& compiled(const QString& xpath, const XPathVars& vars) {
     c.vars = std::make_unique<pugi::xpath_variable_set>();
     for (const auto& [name, value] : vars.items()) {
         const std::string n = utf8(name);
-        if (std::holds_alternative<QString>(value)) c.vars->add(n.c_str(), pugi::xpath_type_string);
-        else if (std::holds_alternative<double>(value)) c.vars->add(n.c_str(), pugi::xpath_type_number);
-        else c.vars->add(n.c_str(), pugi::xpath_type_boolean);
+        if (std::holds_alternative<QString>(value))
+            c.vars->add(n.c_str(), pugi::xpath_type_string);
+        else if (std::holds_alternative<double>(value))
+            c.vars->add(n.c_str(), pugi::xpath_type_number);
+        else
+            c.vars->add(n.c_str(), pugi::xpath_type_boolean);
     }
     try {
         c.query = std::make_unique<pugi::xpath_query>(utf8(xpath).c_str(), c.vars.get());
     } catch (const pugi::xpath_exception& e) {
-        throw Failure(FailureNo::XmlError,
-                      QStringLiteral("Invalid XPath '%1': %2").arg(xpath, fromUtf8(e.what())),
+        throw Failure(FailureNo::XmlError, QStringLiteral("Invalid XPath '%1': %2").arg(xpath, fromUtf8(e.what())),
                       QStringLiteral(" XmlNode.selectNodes() "));
     }
     return cache.emplace(std::move(key), std::move(c)).first->second;
@@ -128,9 +151,12 @@ pugi::xpath_node_set evaluate(const pugi::xml_node& context, const QString& xpat
     CompiledQuery& c = compiled(xpath, vars);
     for (const auto& [name, value] : vars.items()) {
         const std::string n = utf8(name);
-        if (const auto* s = std::get_if<QString>(&value)) c.vars->set(n.c_str(), utf8(*s).c_str());
-        else if (const auto* d = std::get_if<double>(&value)) c.vars->set(n.c_str(), *d);
-        else c.vars->set(n.c_str(), std::get<bool>(value));
+        if (const auto* s = std::get_if<QString>(&value))
+            c.vars->set(n.c_str(), utf8(*s).c_str());
+        else if (const auto* d = std::get_if<double>(&value))
+            c.vars->set(n.c_str(), *d);
+        else
+            c.vars->set(n.c_str(), std::get<bool>(value));
     }
     try {
         return c.query->evaluate_node_set(context);
@@ -254,8 +280,8 @@ bool parseInto(XmlHolder& h, const QByteArray& utf8Bytes, pugi::xml_encoding enc
     // A second top-level element is no XML document; a save writes the first alone.
     for (pugi::xml_node second = h.doc.document_element().next_sibling(); second; second = second.next_sibling())
         if (second.type() == pugi::node_element) {
-            h.parseError = QStringLiteral("More than one root element (line %1)")
-                               .arg(lineAt(utf8Bytes, second.offset_debug()));
+            h.parseError =
+                QStringLiteral("More than one root element (line %1)").arg(lineAt(utf8Bytes, second.offset_debug()));
             h.doc.reset();
             return false;
         }
@@ -303,13 +329,20 @@ void XmlNode::require(const char* what) const {
 
 XmlNode::Kind XmlNode::kind() const {
     switch (node_.type()) {
-    case pugi::node_null: return Kind::Null;
-    case pugi::node_document: return Kind::Document;
-    case pugi::node_element: return Kind::Element;
-    case pugi::node_pcdata: return Kind::Text;
-    case pugi::node_cdata: return Kind::CData;
-    case pugi::node_comment: return Kind::Comment;
-    default: return Kind::Other;
+    case pugi::node_null:
+        return Kind::Null;
+    case pugi::node_document:
+        return Kind::Document;
+    case pugi::node_element:
+        return Kind::Element;
+    case pugi::node_pcdata:
+        return Kind::Text;
+    case pugi::node_cdata:
+        return Kind::CData;
+    case pugi::node_comment:
+        return Kind::Comment;
+    default:
+        return Kind::Other;
     }
 }
 
@@ -323,8 +356,10 @@ QString XmlNode::text() const {
     switch (node_.type()) {
     case pugi::node_pcdata:
     case pugi::node_cdata:
-    case pugi::node_comment: return fromUtf8(node_.value());
-    default: break;
+    case pugi::node_comment:
+        return fromUtf8(node_.value());
+    default:
+        break;
     }
     const pugi::xml_node first = node_.first_child();
     if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
@@ -356,7 +391,7 @@ void XmlNode::setText(const QString& value) {
     }
     removeAllChildren();
     if (!value.isEmpty()) {
-        ++holder_->structure;
+        holder_->structural(node_);
         node_.append_child(pugi::node_pcdata).set_value(utf8(value).c_str());
     }
 }
@@ -383,14 +418,14 @@ void XmlNode::writeValue(const QString& value) {
             for (pugi::xml_node c = node_.first_child().next_sibling(); c;) {
                 const pugi::xml_node next = c.next_sibling();
                 if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
-                    ++holder_->structure;
+                    holder_->structural(node_);
                     node_.remove_child(c);
                 }
                 c = next;
             }
         }
     } else {
-        ++holder_->structure;
+        holder_->structural(node_);
         node_.append_child(pugi::node_cdata).set_value(utf8(value).c_str());
     }
 }
@@ -405,7 +440,7 @@ void XmlNode::setCData(const QString& value) {
         return;
     }
     removeAllChildren();
-    ++holder_->structure;
+    holder_->structural(node_);
     node_.append_child(pugi::node_cdata).set_value(utf8(value).c_str());
 }
 
@@ -497,8 +532,8 @@ pugi::xml_node XmlNode::moveInto(XmlNode& child, pugi::xml_node parent, pugi::xm
     child.require("appendChild");
     ++holder_->edits;
     ++child.holder_->edits;
-    ++holder_->structure;
-    ++child.holder_->structure;
+    holder_->structural(parent);
+    child.holder_->structural(child.node_.parent());
     if (child.node_.type() == pugi::node_document || child.node_ == child.holder_->attic)
         throw invalid(QStringLiteral("This node cannot be inserted"), "appendChild");
     holder_->noteChange(parent);
@@ -506,7 +541,8 @@ pugi::xml_node XmlNode::moveInto(XmlNode& child, pugi::xml_node parent, pugi::xm
     if (child.holder_ == holder_) {
         if (isAncestorOrSelf(child.node_, parent))
             throw invalid(QStringLiteral("A node cannot be inserted below itself"), "appendChild");
-        pugi::xml_node moved = before ? parent.insert_move_before(child.node_, before) : parent.append_move(child.node_);
+        pugi::xml_node moved =
+            before ? parent.insert_move_before(child.node_, before) : parent.append_move(child.node_);
         if (!moved) throw invalid(QStringLiteral("The node cannot be inserted here"), "appendChild");
         return moved;
     }
@@ -514,7 +550,8 @@ pugi::xml_node XmlNode::moveInto(XmlNode& child, pugi::xml_node parent, pugi::xm
     pugi::xml_node copy = before ? parent.insert_copy_before(child.node_, before) : parent.append_copy(child.node_);
     if (!copy) throw invalid(QStringLiteral("The node cannot be inserted here"), "appendChild");
     pugi::xml_node srcParent = child.node_.parent();
-    if (srcParent && srcParent != child.holder_->attic && !(child.holder_->fragment && srcParent.type() == pugi::node_document))
+    if (srcParent && srcParent != child.holder_->attic &&
+        !(child.holder_->fragment && srcParent.type() == pugi::node_document))
         child.holder_->atticNode().append_move(child.node_);
     child.holder_ = holder_;
     child.node_ = copy;
@@ -541,7 +578,7 @@ XmlNode XmlNode::removeChild(const XmlNode& child) {
     child.require("removeChild");
     if (child.holder_ != holder_ || child.node_.parent() != node_ || child.node_ == holder_->attic)
         throw invalid(QStringLiteral("The node is not a child of this node"), "removeChild");
-    ++holder_->structure;
+    holder_->structural(node_);
     holder_->noteChange(node_);
     holder_->atticNode().append_move(child.node_);
     return child;
@@ -562,11 +599,11 @@ void XmlNode::removeAllChildren() {
     while (pugi::xml_node c = node_.first_child()) {
         if (c == holder_->attic) {
             if (!c.next_sibling()) break;
-            ++holder_->structure;
+            holder_->structural(node_);
             holder_->atticNode().append_move(c.next_sibling());
             continue;
         }
-        ++holder_->structure;
+        holder_->structural(node_);
         holder_->atticNode().append_move(c);
     }
 }
@@ -576,7 +613,7 @@ XmlNode XmlNode::appendElement(const QString& name) { return appendElement(utf8(
 XmlNode XmlNode::appendElement(const char* name) {
     require("appendElement");
     ++holder_->edits;
-    ++holder_->structure;
+    holder_->structural(node_);
     holder_->noteChange(node_);
     pugi::xml_node c = node_.append_child(name);
     if (!c) throw invalid(QStringLiteral("An element cannot be added here"), "appendElement");
@@ -586,7 +623,7 @@ XmlNode XmlNode::appendElement(const char* name) {
 XmlNode XmlNode::appendCData(const QString& value) {
     require("appendCData");
     ++holder_->edits;
-    ++holder_->structure;
+    holder_->structural(node_);
     holder_->noteChange(node_);
     pugi::xml_node c = node_.append_child(pugi::node_cdata);
     if (!c) throw invalid(QStringLiteral("A CDATA section cannot be added here"), "appendCData");
@@ -597,7 +634,7 @@ XmlNode XmlNode::appendCData(const QString& value) {
 XmlNode XmlNode::appendText(const QString& value) {
     require("appendText");
     ++holder_->edits;
-    ++holder_->structure;
+    holder_->structural(node_);
     holder_->noteChange(node_);
     pugi::xml_node c = node_.append_child(pugi::node_pcdata);
     if (!c) throw invalid(QStringLiteral("Text cannot be added here"), "appendText");
@@ -680,6 +717,16 @@ quint64 XmlNode::structureEdits() const {
     return holder_->structure;
 }
 
+quint64 XmlNode::unplacedEdits() const {
+    require("unplacedEdits");
+    return holder_->anywhere;
+}
+
+quint64 XmlNode::childEdits() const {
+    require("childEdits");
+    return holder_->childCounts.try_emplace(node_.internal_object(), holder_->structure).first->second;
+}
+
 std::shared_ptr<void>& XmlNode::attachment(const void* tag) const {
     require("attachment");
     return holder_->attachments[{node_.internal_object(), tag}];
@@ -694,9 +741,7 @@ XmlDocument XmlNode::ownerDocument() const {
 
 XmlDocument::XmlDocument() : holder_(std::make_shared<XmlHolder>()) {}
 
-bool XmlDocument::loadText(const QString& text) {
-    return parseInto(*holder_, text.toUtf8(), pugi::encoding_utf8);
-}
+bool XmlDocument::loadText(const QString& text) { return parseInto(*holder_, text.toUtf8(), pugi::encoding_utf8); }
 
 bool XmlDocument::loadBytes(const QByteArray& bytes) {
     const QByteArray enc = declaredEncoding(bytes);
@@ -720,7 +765,7 @@ bool XmlDocument::loadBytes(const QByteArray& bytes) {
         const qsizetype bad = invalidUtf8At(bytes);
         if (bad >= 0 && (enc.isEmpty() || enc == "utf-8" || enc == "utf8")) {
             holder_->doc.reset();
-            holder_->attic = pugi::xml_node();
+            holder_->replaced();
             holder_->parseError = QStringLiteral("Invalid UTF-8 byte sequence (line %1)").arg(lineAt(bytes, bad));
             return false;
         }
@@ -885,7 +930,7 @@ pugi::xml_node XmlFields::findOrAppend(const char* name, bool& changed) {
     changed = !c;
     if (c || checkOnly_) return c;
     ++element_.holder_->edits;
-    ++element_.holder_->structure;
+    element_.holder_->structural(element_.node_);
     element_.holder_->noteChange(element_.node_);
     c = element_.node_.append_child(name);
     if (!c) throw invalid(QStringLiteral("An element cannot be added here"), "XmlFields.set");
@@ -912,7 +957,7 @@ bool XmlFields::set(const char* name, std::string_view value) {
     }
     element_.handleOf(c).removeAllChildren();
     if (!value.empty()) {
-        ++element_.holder_->structure;
+        element_.holder_->structural(c);
         c.append_child(pugi::node_pcdata).set_value(value.data(), value.size());
     }
     return true;
@@ -932,7 +977,7 @@ bool XmlFields::setCData(const char* name, std::string_view value) {
         return true;
     }
     element_.handleOf(c).removeAllChildren();
-    ++element_.holder_->structure;
+    element_.holder_->structural(c);
     c.append_child(pugi::node_cdata).set_value(value.data(), value.size());
     return true;
 }
@@ -946,9 +991,7 @@ bool XmlFields::remove(const char* name) {
     return true;
 }
 
-void XmlDocument::startChangeLog() {
-    holder_->changes.reset(new XmlChangeLog(documentElement().node_));
-}
+void XmlDocument::startChangeLog() { holder_->changes.reset(new XmlChangeLog(documentElement().node_)); }
 
 void XmlDocument::stopChangeLog() { holder_->changes.reset(); }
 
@@ -959,7 +1002,7 @@ pugi::xml_node XmlDocument::attic() const { return holder_->atticNode(); }
 // An undo step moves nodes in and out behind the layer's back: indexes kept about the tree go stale.
 void XmlDocument::noteEdit() const {
     ++holder_->edits;
-    ++holder_->structure;
+    holder_->structuralAnywhere();
 }
 
 XmlNode parseXmlElement(const QString& text) {

@@ -71,11 +71,11 @@ public:
     XmlNode lastChild() const;
     XmlNode nextSibling() const;
     XmlNode previousSibling() const;
-    QList<XmlNode> childNodes() const;   // every child, text and CDATA included, in order
+    QList<XmlNode> childNodes() const;  // every child, text and CDATA included, in order
     int childCount() const;
-    XmlNode child(const QString& name) const;             // first child element of that name
-    QList<XmlNode> children(const QString& name) const;   // child elements of that name
-    QList<XmlNode> elements() const;                      // every child element
+    XmlNode child(const QString& name) const;            // first child element of that name
+    QList<XmlNode> children(const QString& name) const;  // child elements of that name
+    QList<XmlNode> elements() const;                     // every child element
     // The same with the name as a UTF-8 constant ("Graphic"): no conversion or copy per call.
     XmlNode child(const char* name) const;
     QList<XmlNode> children(const char* name) const;
@@ -128,6 +128,12 @@ public:
     // it moves with every insertion or removal anywhere in the document, never with a value
     // rewritten in place. Indexes of a part of the tree compare it to know they are current.
     quint64 structureEdits() const;
+    // The same for the children of this node alone: it moves when a child is inserted or removed
+    // here, or when the layer cannot tell where nodes went (a new tree, an undo step), and not for
+    // edits below the children. An index of one element's children keeps by it.
+    quint64 childEdits() const;
+    // The changes of the document that the layer could not place (a new tree, an undo step).
+    quint64 unplacedEdits() const;
     // A slot for data that code keeps about this node (an index of its children), owned by the
     // node's document and dropped with it or with a new parse. tag tells the users apart.
     std::shared_ptr<void>& attachment(const void* tag) const;
@@ -171,8 +177,8 @@ public:
     XmlNode selectSingleNode(const QString& xpath, const XPathVars& vars = {}) const;
     QList<XmlNode> selectNodes(const QString& xpath, const XPathVars& vars = {}) const;
 
-    QString xml() const;        // declaration and root element
-    QByteArray toBytes() const; // the same as UTF-8
+    QString xml() const;         // declaration and root element
+    QByteArray toBytes() const;  // the same as UTF-8
     // Prints the same into device, piece by piece; false when a write failed.
     bool write(QIODevice& device) const;
     // Writes declaration and root element atomically (temporary file, then rename).
@@ -189,12 +195,15 @@ public:
 
     bool operator==(const XmlDocument& other) const { return holder_ == other.holder_; }
 
+    // Nodes moved where the layer cannot tell (an undo step, a transaction taken back): every
+    // index kept by childEdits() reads its part of the tree again.
+    void noteEdit() const;
+
 private:
     friend class XmlNode;
     friend class XmlStep;
     // Where applying an undo step puts the children it takes out (handles to them stay valid).
     pugi::xml_node attic() const;
-    void noteEdit() const;
     friend XmlNode parseXmlElement(const QString& text);
     explicit XmlDocument(std::shared_ptr<XmlHolder> holder) : holder_(std::move(holder)) {}
     std::shared_ptr<XmlHolder> holder_;
@@ -232,8 +241,8 @@ private:
     pugi::xml_node findOrAppend(const char* name, bool& changed);
 
     XmlNode element_;
-    pugi::xml_node next_;    // where the next look-up tries first
-    quint64 prefix_ = 0;     // a bit for the name of each child element before next_
+    pugi::xml_node next_;  // where the next look-up tries first
+    quint64 prefix_ = 0;   // a bit for the name of each child element before next_
     bool checkOnly_;
     std::string buffer_;
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -53,7 +56,9 @@ TEST(Xml, RemovedNodeStaysUsableAndKeepsItsIdentityWhenAppendedAgain) {
     XmlNode appended = bp.appendChild(tasks);
     EXPECT_EQ(appended, tasks);
     EXPECT_EQ(bp.lastChild(), tasks);
-    EXPECT_EQ(d.xml(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><BP><Profiles/><Tasks><Task>1</Task></Tasks></BP>"));
+    EXPECT_EQ(
+        d.xml(),
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><BP><Profiles/><Tasks><Task>1</Task></Tasks></BP>"));
 }
 
 TEST(Xml, AppendingFromAnotherDocumentCopiesAndRepointsTheHandle) {
@@ -97,7 +102,8 @@ TEST(Xml, BoundVariablesNeverChangeWhatAQuerySelects) {
         ASSERT_EQ(found.size(), 1) << id.toStdString();
         EXPECT_EQ(found[0].child("LanguageId").text(), id);
     }
-    EXPECT_TRUE(d.documentElement().selectSingleNode(QStringLiteral("Language[LanguageId=$id]"), {{"id", "B"}}).isNull());
+    EXPECT_TRUE(
+        d.documentElement().selectSingleNode(QStringLiteral("Language[LanguageId=$id]"), {{"id", "B"}}).isNull());
     const auto byNumber = d.selectNodes(QStringLiteral("/Languages/Language[Default=$n]"), {{"n", 1.0}});
     EXPECT_EQ(byNumber.size(), 1);
 }
@@ -202,8 +208,8 @@ TEST(Xml, QueriesFromTheTreeNeverFindRemovedOrUnappendedNodes) {
 // whatever order the children are; writing the value already there is no change.
 TEST(XmlFieldsTest, ReadsAndWritesTheFirstChildOfANameAndLeavesEqualValuesAlone) {
     XmlDocument doc;
-    ASSERT_TRUE(doc.loadText(QStringLiteral(
-        "<G><B>2</B><A>1</A><B>3</B><C><![CDATA[x]]></C><D><E>y</E>z</D><F/></G>")));
+    ASSERT_TRUE(
+        doc.loadText(QStringLiteral("<G><B>2</B><A>1</A><B>3</B><C><![CDATA[x]]></C><D><E>y</E>z</D><F/></G>")));
     XmlFields fields(doc.documentElement());
     std::string_view v;
     ASSERT_TRUE(fields.value("A", v));
@@ -233,10 +239,61 @@ TEST(XmlFieldsTest, ReadsAndWritesTheFirstChildOfANameAndLeavesEqualValuesAlone)
     EXPECT_TRUE(fields.set("New", "n"));
     EXPECT_TRUE(fields.set("D", ""));
     EXPECT_TRUE(fields.remove("F"));
-    EXPECT_EQ(doc.documentElement().xml(),
-              QStringLiteral("<G><B>4</B><A>1</A><B>3</B><C>q</C><D/><New>n</New></G>"));
+    EXPECT_EQ(doc.documentElement().xml(), QStringLiteral("<G><B>4</B><A>1</A><B>3</B><C>q</C><D/><New>n</New></G>"));
     EXPECT_GT(doc.edits(), 0u);
     EXPECT_GT(doc.documentElement().structureEdits(), structure);
+}
+
+// An index of one element's children keeps while nothing is inserted or removed among them,
+// whatever happens deeper down or elsewhere; every way of changing them moves the count.
+TEST(XmlNodeTest, ChildEditsMoveOnlyWithTheChildren) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadText(QStringLiteral("<R><L><E><V>1</V></E><E/></L><O/></R>")));
+    XmlNode list = doc.documentElement().child(QStringLiteral("L"));
+    XmlNode other = doc.documentElement().child(QStringLiteral("O"));
+    quint64 seen = list.childEdits();
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        {"a value below rewritten", [&] { list.firstChild().child(QStringLiteral("V")).setText(QStringLiteral("2")); },
+         false},
+        {"an element appended below a child", [&] { list.firstChild().appendElement("W"); }, false},
+        {"an element appended elsewhere", [&] { other.appendElement("X"); }, false},
+        {"fields set below a child", [&] { XmlFields(list.firstChild()).set("New", "1"); }, false},
+        {"a child appended", [&] { list.appendElement("E"); }, true},
+        {"a child removed", [&] { list.removeChild(list.lastChild()); }, true},
+        {"a child moved out",
+         [&] {
+             XmlNode c = list.lastChild();
+             other.appendChild(c);
+         },
+         true},
+        {"a node moved in",
+         [&] {
+             XmlNode c = other.lastChild();
+             list.appendChild(c);
+         },
+         true},
+        {"the children emptied",
+         [&] {
+             list.lastChild().removeAllChildren();
+             list.removeAllChildren();
+         },
+         true},
+        {"an edit the layer cannot place", [&] { doc.noteEdit(); }, true},
+    };
+    for (const Case& c : cases) {
+        c.edit();
+        const quint64 now = list.childEdits();
+        EXPECT_EQ(now != seen, c.moves) << c.what;
+        seen = now;
+    }
+    // A new tree: the count moves on, never back to a value it had.
+    ASSERT_TRUE(doc.loadText(QStringLiteral("<R><L/></R>")));
+    EXPECT_GT(doc.documentElement().child(QStringLiteral("L")).childEdits(), seen);
 }
 
 namespace {

@@ -31,16 +31,19 @@ Failure missing(const QString& what) {
 qint32 nextId(XmlNode net, const QString& counter, qint32 highestInUse, const QString& what) {
     const qint32 last = std::max(idOr(net, counter, 0), highestInUse);
     if (last >= NetFormat::MaxId)
-        throw Failure(FailureNo::Overflow, QStringLiteral("Overflow: the net has no free %1 id (at most %2)")
-                                               .arg(what).arg(NetFormat::MaxId));
+        throw Failure(
+            FailureNo::Overflow,
+            QStringLiteral("Overflow: the net has no free %1 id (at most %2)").arg(what).arg(NetFormat::MaxId));
     const qint32 next = std::max(last, 0) + 1;
     setPlainId(net, counter, next);
     return next;
 }
 
-// The entities of one net by id, kept with the net's document. It is current while the
-// document's structure has not moved since it was read (or since appendEntity and appendLink
-// recorded their own additions); else it is read again.
+// The entities of one net by id, kept with the net's document. It is current while no entity
+// was added to or taken from the net's Entities since it was read (or since appendEntity
+// recorded its own), and the layer saw no change it cannot place (an undo step); else it is
+// read again. Links enter a net through appendEntity and appendLink, which record them, or
+// through an undo step; a removed link leaves the highest link id as it was, an upper bound.
 struct NetIndex {
     bool read = false;
     quint64 stamp = 0;
@@ -48,7 +51,7 @@ struct NetIndex {
     QHash<qint32, pugi::xml_node> byId;  // the first entity of each id (idOr(e, EntityId, -1))
     qint32 highestEntity = 0;            // max(0, every EntityId)
     bool linksRead = false;
-    qint32 highestLink = 0;              // max(0, every LinkId), once linksRead
+    qint32 highestLink = 0;  // max(0, every LinkId), once linksRead
 };
 const char kNetIndex = 0;
 
@@ -59,16 +62,20 @@ qint32 highestLinkOf(pugi::xml_node entity, qint32 highest) {
     return highest;
 }
 
+quint64 stampOf(const XmlNode& net, pugi::xml_node entities) {
+    return entities ? net.handleOf(entities).childEdits() : 0;
+}
+
 NetIndex& indexOf(const XmlNode& net) {
     if (net.isNull()) throw missing(QStringLiteral("no net"));
     std::shared_ptr<void>& slot = net.attachment(&kNetIndex);
     if (!slot) slot = std::make_shared<NetIndex>();
     NetIndex& index = *static_cast<NetIndex*>(slot.get());
     const pugi::xml_node entities = net.raw().child("Entities");
-    if (index.read && index.stamp == net.structureEdits() && index.entities == entities) return index;
+    if (index.read && index.entities == entities && index.stamp == stampOf(net, entities)) return index;
     index = NetIndex();
     index.read = true;
-    index.stamp = net.structureEdits();
+    index.stamp = stampOf(net, entities);
     index.entities = entities;
     for (pugi::xml_node e = entities.child("Entity"); e; e = e.next_sibling("Entity")) {
         const qint32 id = idOr(e, "EntityId", -1);
@@ -84,7 +91,7 @@ void recordEntity(const XmlNode& net, NetIndex& index, pugi::xml_node entity) {
         index.read = false;  // the Entities element was made just now
         return;
     }
-    index.stamp = net.structureEdits();
+    index.stamp = stampOf(net, index.entities);
     const qint32 id = idOr(entity, "EntityId", -1);
     if (!index.byId.contains(id)) index.byId.insert(id, entity);
     index.highestEntity = std::max(index.highestEntity, id);
@@ -101,8 +108,7 @@ qint32 idOr(pugi::xml_node element, const char* child, qint32 fallback) {
         const std::string_view text = first.value();
         qint32 v = 0;
         const std::from_chars_result r = std::from_chars(text.data(), text.data() + text.size(), v);
-        if (!text.empty() && text.size() <= 10 && r.ec == std::errc() && r.ptr == text.data() + text.size())
-            return v;
+        if (!text.empty() && text.size() <= 10 && r.ec == std::errc() && r.ptr == text.data() + text.size()) return v;
     }
     return NetFormat::readInt(modelxml::textOf(c)).value_or(fallback);
 }
@@ -159,7 +165,6 @@ XmlNode appendLink(XmlNode net, XmlNode org, XmlNode& link) {
         index.read = false;
         return placed;
     }
-    index.stamp = net.structureEdits();
     if (index.linksRead) index.highestLink = std::max(index.highestLink, idOr(placed.raw(), "LinkId", 0));
     return placed;
 }
@@ -290,7 +295,6 @@ qint32 nextLinkId(XmlNode net) {
     }
     return nextId(net, QStringLiteral("LastLinkId"), index.highestLink, QStringLiteral("link"));
 }
-
 
 void fillExtendedDocumentation(XmlNode element, const XmlNode& extDoc) {
     XmlNode ext = ensureChild(element, QStringLiteral("ExtendedDocumentation"));

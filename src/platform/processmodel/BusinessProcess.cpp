@@ -1,17 +1,48 @@
 #include "platform/processmodel/BusinessProcess.h"
 
+#include "platform/processmodel/ModelCollection.h"
 #include "platform/processmodel/MultiLanguageText.h"
 
 using namespace modelxml;
 
 namespace {
-qint64 highestId(pugi::xml_node container, const char* item, const char* field) {
+// The highest id of one container's items, kept with the container. Items come in at its end
+// (the model's collections append): those after the last one read are read then. A removal
+// leaves the figure as an upper bound; a change the layer cannot place (an undo step) or an
+// id set in place through the model reads all again.
+struct HighestId {
+    bool read = false;
+    quint64 children = 0;
+    quint64 unplaced = 0;
+    quint64 generation = 0;  // of the model's key changes: an id set in place
+    pugi::xml_node last;     // the last item read
     qint64 max = 0;
-    for (pugi::xml_node i = container.child(item); i; i = i.next_sibling(item)) {
+};
+const char kHighestId = 0;
+
+qint64 highestId(const XmlNode& process, pugi::xml_node container, const char* item, const char* field) {
+    if (!container) return 0;
+    const XmlNode handle = process.handleOf(container);
+    std::shared_ptr<void>& slot = handle.attachment(&kHighestId);
+    if (!slot) slot = std::make_shared<HighestId>();
+    HighestId& h = *static_cast<HighestId*>(slot.get());
+    const quint64 now = handle.childEdits();
+    const quint64 generation = CollectionBase::generationOf(handle);
+    if (h.read && h.children == now && h.generation == generation) return h.max;
+    // Read on after the last item read while it still stands in the container, else from the start.
+    const bool onwards = h.read && h.unplaced == handle.unplacedEdits() && h.generation == generation && h.last &&
+                         h.last.parent() == container;
+    if (!onwards) h.max = 0;
+    for (pugi::xml_node i = onwards ? h.last.next_sibling(item) : container.child(item); i; i = i.next_sibling(item)) {
         qint32 v = 0;
-        if (tryInt32(textOf(i.child(field)), &v) && v > max) max = v;
+        if (tryInt32(textOf(i.child(field)), &v) && v > h.max) h.max = v;
+        h.last = i;
     }
-    return max;
+    h.read = true;
+    h.children = now;
+    h.unplaced = handle.unplacedEdits();
+    h.generation = generation;
+    return h.max;
 }
 
 XmlNode requireNode(const XmlNode& n, const Where& w) {
@@ -22,11 +53,12 @@ XmlNode requireNode(const XmlNode& n, const Where& w) {
 
 qint32 BusinessProcess::GetLastId() const {
     PM_OP;
-    const pugi::xml_node bp = raw(w);
+    const XmlNode process = peek(w);
+    const pugi::xml_node bp = process.raw();
     qint64 last = int32("LastId", 0, w);
-    last = qMax(last, highestId(bp.child("Activities"), "Activity", "ActId"));
-    last = qMax(last, highestId(bp.child("States"), "State", "SttId"));
-    last = qMax(last, highestId(bp.child("Subprocesses"), "Subprocess", "SubProId"));
+    last = qMax(last, highestId(process, bp.child("Activities"), "Activity", "ActId"));
+    last = qMax(last, highestId(process, bp.child("States"), "State", "SttId"));
+    last = qMax(last, highestId(process, bp.child("Subprocesses"), "Subprocess", "SubProId"));
     return qint32(last);
 }
 

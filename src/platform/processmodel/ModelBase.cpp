@@ -267,7 +267,6 @@ void ModelObject::rebind(const XmlNode& element) {
     b_->el = element;
     b_->fresh = false;
     b_->indexes.clear();
-    keysChanged();
 }
 
 void ModelObject::keysChanged() const {

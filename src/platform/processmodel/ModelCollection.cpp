@@ -140,13 +140,16 @@ bool CollectionBase::addNode(ModelObject& item, bool* ok, const Where& where) {
     if (ok) *ok = false;
     if (item.isNull()) raise(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"), where);
     const XmlNode el = resolveBinding(item.b_, true, where);
-    if (spec_->unique) {
-        const auto k = keyOfNode(el.raw());
-        if (k && !findNode(k, where).isNull()) return false;
-    }
+    const auto k = keyOfNode(el.raw());
+    if (spec_->unique && k && !findNode(k, where).isNull()) return false;
     XmlNode c = container(true, where);
+    // An index current before the append takes the new item alone instead of a read of all.
+    std::shared_ptr<KeyIndex>& slot = indexSlot();
+    const bool current = k && slot && slot->current(c, generationOf(c));
     const XmlNode placed = adoptInto(c, el);
     item.rebind(placed);
+    if (current && slot->generation == generationOf(c) && placed.raw() == c.raw().last_child())
+        slot->appended(c, *k, placed);
     if (ok) *ok = true;
     return true;
 }
@@ -171,7 +174,17 @@ bool CollectionBase::updateNode(ModelObject& item, bool* ok, const Where& where)
 
 bool CollectionBase::removeNode(const std::optional<QString>& key, bool* ok, const Where& where) {
     const XmlNode stored = findNode(key, where);
-    if (!stored.isNull()) container(false, where).removeChild(stored);
+    if (!stored.isNull()) {
+        XmlNode c = container(false, where);
+        std::shared_ptr<KeyIndex>& slot = indexSlot();
+        // findNode left the index current; where no other item holds this key, none takes its place.
+        const bool current = slot && !slot->duplicates && slot->current(c, generationOf(c));
+        c.removeChild(stored);
+        if (current) {
+            slot->map.remove(*key);
+            slot->children = c.childEdits();
+        }
+    }
     if (ok) *ok = !stored.isNull();
     return !stored.isNull();
 }

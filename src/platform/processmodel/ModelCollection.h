@@ -27,7 +27,7 @@ struct KeySpec {
     const char* field1;     // key field
     const char* field2;     // second key field (pair keys), or nullptr
     KeyKind kind;
-    bool unique;            // Add refuses an item whose key is already there
+    bool unique;  // Add refuses an item whose key is already there
 };
 
 // A number pair key: (first, second) as the collection names them.
@@ -35,43 +35,55 @@ using IntPair = std::pair<qint32, qint32>;
 using TextPair = std::pair<QString, QString>;
 
 // The items of one container by key. It checks itself at every look-up: it is read again
-// when the container is another one, when an item was added or removed at either end, when
-// the generation moved (keys changed through the model), or when the item it holds for a key
-// has left the container or holds another key now. Key changes count per document, so editing
-// a working copy elsewhere keeps the indexes of the document current.
+// when the container is another one, when an item was inserted into or removed from it (its
+// child edits moved), when the generation moved (keys changed through the model), or when the
+// item it holds for a key has left the container or holds another key now. Key changes count
+// per document, so editing a working copy elsewhere keeps the indexes of the document current.
 struct KeyIndex {
     XmlNode container;
-    pugi::xml_node first, last;
+    quint64 children = 0;  // the container's childEdits() when read
     quint64 generation = 0;
+    bool duplicates = false;  // some key stood on more than one item
     QHash<QString, XmlNode> map;
+
+    bool current(const XmlNode& c, quint64 gen) const {
+        return container == c && !c.isNull() && children == c.childEdits() && generation == gen;
+    }
 
     // The first item called item of c whose key (keyOf(pugi::xml_node) -> optional text) is key.
     template <class KeyOf>
     XmlNode find(const XmlNode& c, const char* item, const QString& key, const KeyOf& keyOf, quint64 gen) {
         const pugi::xml_node raw = c.raw();
-        if (container == c && first == raw.first_child() && last == raw.last_child() && generation == gen) {
+        if (current(c, gen)) {
             const auto it = map.constFind(key);
             if (it == map.constEnd()) return XmlNode();
             if (it->raw().parent() == raw && keyOf(it->raw()) == key) return *it;
         }
         container = c;
-        first = raw.first_child();
-        last = raw.last_child();
+        children = c.childEdits();
         generation = gen;
         map.clear();
+        duplicates = false;
         for (const XmlNode& n : c.children(QLatin1String(item))) {
             const std::optional<QString> k = keyOf(n.raw());
-            if (k && !map.contains(*k)) map.insert(*k, n);
+            if (!k) continue;
+            if (map.contains(*k))
+                duplicates = true;
+            else
+                map.insert(*k, n);
         }
         const auto it = map.constFind(key);
         return it == map.constEnd() ? XmlNode() : *it;
     }
 
-    // Records node, just appended to c under a key c did not hold, without reading c again.
+    // Records node, just appended to c while the index was current: a key c held already
+    // keeps its first item.
     void appended(const XmlNode& c, const QString& key, const XmlNode& node) {
-        first = c.raw().first_child();
-        last = c.raw().last_child();
-        map.insert(key, node);
+        children = c.childEdits();
+        if (map.contains(key))
+            duplicates = true;
+        else
+            map.insert(key, node);
     }
 };
 
@@ -134,7 +146,9 @@ public:
             QList<T> out;
             for (const XmlNode& n : itemNodes(where)) out.append(T(ModelBinding::direct(n, spec_->item)));
             return out;
-        } catch (Failure& f) { rethrow(f); }
+        } catch (Failure& f) {
+            rethrow(f);
+        }
     }
     // The collection's own item with that key; a null handle when there is none.
     T Item(const K& key) const {
@@ -142,13 +156,17 @@ public:
         try {
             const XmlNode n = findNode(norm(key), where);
             return n.isNull() ? T(ModelBinding::Ptr()) : T(ModelBinding::direct(n, spec_->item));
-        } catch (Failure& f) { rethrow(f); }
+        } catch (Failure& f) {
+            rethrow(f);
+        }
     }
-    T Item(const QString& idText) const
-        requires std::is_same_v<K, qint32>
-    {
+    T Item(const QString& idText) const requires std::is_same_v<K, qint32> {
         const Where where = Where::current();
-        try { return Item(parseId(idText, where)); } catch (Failure& f) { rethrow(f); }
+        try {
+            return Item(parseId(idText, where));
+        } catch (Failure& f) {
+            rethrow(f);
+        }
     }
     bool Exists(const K& key, bool* found = nullptr) const {
         const Where where = Where::current();
@@ -156,30 +174,46 @@ public:
             const bool r = !findNode(norm(key), where).isNull();
             if (found) *found = r;
             return r;
-        } catch (Failure& f) { rethrow(f); }
+        } catch (Failure& f) {
+            rethrow(f);
+        }
     }
-    bool Exists(const QString& idText, bool* found = nullptr) const
-        requires std::is_same_v<K, qint32>
-    {
+    bool Exists(const QString& idText, bool* found = nullptr) const requires std::is_same_v<K, qint32> {
         const Where where = Where::current();
-        try { return Exists(parseId(idText, where), found); } catch (Failure& f) { rethrow(f); }
+        try {
+            return Exists(parseId(idText, where), found);
+        } catch (Failure& f) {
+            rethrow(f);
+        }
     }
     // Appends the item (a copy of its element when it stands elsewhere) and rebinds the item to
     // the stored element. An item whose key is already there is refused (false).
     bool Add(T& item, bool* ok = nullptr) {
         const Where where = Where::current();
-        try { return addNode(item, ok, where); } catch (Failure& f) { rethrow(f); }
+        try {
+            return addNode(item, ok, where);
+        } catch (Failure& f) {
+            rethrow(f);
+        }
     }
     // Puts the item in place of the stored item with the same key, at its position, and rebinds
     // the item to it. Nothing happens for the stored item itself; false when the key is absent.
     bool Update(T& item, bool* ok = nullptr) {
         const Where where = Where::current();
-        try { return updateNode(item, ok, where); } catch (Failure& f) { rethrow(f); }
+        try {
+            return updateNode(item, ok, where);
+        } catch (Failure& f) {
+            rethrow(f);
+        }
     }
     // Removes the item with that key; a missing key is no failure (false).
     bool Remove(const K& key, bool* ok = nullptr) {
         const Where where = Where::current();
-        try { return removeNode(norm(key), ok, where); } catch (Failure& f) { rethrow(f); }
+        try {
+            return removeNode(norm(key), ok, where);
+        } catch (Failure& f) {
+            rethrow(f);
+        }
     }
 
 protected:

@@ -107,9 +107,9 @@ TEST_F(NetManagerTest, ANewRootNetHasTheFormatsChildrenAndATitleEntityWithId1) {
     EXPECT_EQ(nets.selectSingleNode(QStringLiteral("Net[NetId='1']")), net);
 
     const XmlNode title = nets.selectSingleNode(QStringLiteral("Net/Entities/Entity[1]"));
-    EXPECT_EQ(childNames(title),
-              (QStringList{"EntityId", "Type", "EntityParentId", "Mark", "SubNetId", "ActId", "SttId", "SubProId",
-                           "Languages", "Properties", "Documentation", "ExtendedDocumentation", "Graphic", "OutLinks"}));
+    EXPECT_EQ(childNames(title), (QStringList{"EntityId", "Type", "EntityParentId", "Mark", "SubNetId", "ActId",
+                                              "SttId", "SubProId", "Languages", "Properties", "Documentation",
+                                              "ExtendedDocumentation", "Graphic", "OutLinks"}));
     EXPECT_EQ(text(title, "EntityId"), QStringLiteral("1"));
     EXPECT_EQ(text(title, "Type"), QStringLiteral("TitleEntity"));
     EXPECT_EQ(text(title, "Mark"), QStringLiteral("0"));
@@ -132,7 +132,11 @@ TEST_F(NetManagerTest, EntityIdsOnlyGrowAndAreNeverReusedInANet) {
     // A net written without the counters continues after the highest id in use.
     XmlNode old = addNet(2, 0);
     add(old, NetFormat::Activity);
-    NetElements::setPlain(NetElements::findEntity(old, 2), QStringLiteral("EntityId"), QStringLiteral("7"));
+    // As a file holds it: the entity comes into the net with its id (ids never change in place).
+    XmlNode entities = old.child(QStringLiteral("Entities"));
+    XmlNode entity = entities.removeChild(NetElements::findEntity(old, 2));
+    NetElements::setPlain(entity, QStringLiteral("EntityId"), QStringLiteral("7"));
+    entities.appendChild(entity);
     old.removeChild(old.child(QStringLiteral("LastEntityId")));
     EXPECT_EQ(NetManager().GetLastEntityId(old), 7);
     EXPECT_EQ(add(old, NetFormat::Note), 8);
@@ -147,10 +151,10 @@ TEST_F(NetManagerTest, EntityIdsOnlyGrowAndAreNeverReusedInANet) {
 
 TEST_F(NetManagerTest, ANewEntityHasItsTextInEveryDocumentLanguage) {
     XmlNode net = addNet(1, 0);
-    const XmlNode langs = parseXmlElement(QStringLiteral(
-        "<Languages><Language><LanguageId>English</LanguageId><Default>0</Default></Language>"
-        "<Language><LanguageId>Spanish</LanguageId><Default>1</Default></Language>"
-        "<Language><LanguageId>French</LanguageId><Default>0</Default></Language></Languages>"));
+    const XmlNode langs = parseXmlElement(
+        QStringLiteral("<Languages><Language><LanguageId>English</LanguageId><Default>0</Default></Language>"
+                       "<Language><LanguageId>Spanish</LanguageId><Default>1</Default></Language>"
+                       "<Language><LanguageId>French</LanguageId><Default>0</Default></Language></Languages>"));
     NetManager nm;
     nm.AddEntity(net, 10, 20, NetFormat::Activity, kFolder, langs, 0, 0);
     const XmlNode e = nm.GetEntityNode(net, nm.GetLastEntityId(net), NetFormat::Activity);
@@ -181,8 +185,8 @@ TEST_F(NetManagerTest, ABorderEntityCarriesItsParentAndTheProcessIdsItIsGiven) {
     nm.AddEntity(subnet, 1600, 800, NetFormat::InputEntity, kFolder, languages(), 0, state);
     const qint32 id = nm.GetLastEntityId(subnet);
     const qint32 actBefore = nm.GetEntityActId(subnet, id, NetFormat::InputEntity);
-    nm.SetEntityProcessIds(subnet, NetFormat::InputEntity, NetFormat::makeKey(id), 0,
-                           -1, nm.GetEntitySttId(root, state, NetFormat::State));
+    nm.SetEntityProcessIds(subnet, NetFormat::InputEntity, NetFormat::makeKey(id), 0, -1,
+                           nm.GetEntitySttId(root, state, NetFormat::State));
 
     const XmlNode b = nm.GetEntityNode(subnet, id, NetFormat::InputEntity);
     qint32 parent = -1;
@@ -235,7 +239,8 @@ TEST_F(NetManagerTest, LookGettersGiveTheStoredValueOrTheDefault) {
 
     XmlNode pattern = nm.CreateNet(QStringLiteral("Net"), 1);
     NetElements::setPlain(pattern, QStringLiteral("NetParentId"), QStringLiteral("4"));
-    NetElements::setPlain(pattern.child(QStringLiteral("Properties")), QStringLiteral("ZoomLevel"), QStringLiteral("50"));
+    NetElements::setPlain(pattern.child(QStringLiteral("Properties")), QStringLiteral("ZoomLevel"),
+                          QStringLiteral("50"));
     nm.PreparePatternNet(pattern, 0);
     EXPECT_EQ(nm.GetNetParentId(pattern), 0);
     EXPECT_EQ(nm.GetNetZoom(pattern), 100);
@@ -353,9 +358,9 @@ TEST_F(NetManagerTest, ConditionIdsAndTextsReachEveryLinkThatCarriesTheCondition
                            5, 3);
     nm.SetLinkConditionIds(subnet, NetFormat::InputEntity, NetFormat::makeKey(in), NetFormat::makeKey(l3),
                            NetFormat::CommonLink, 5, 3);
-    const XmlNode description = parseXmlElement(QStringLiteral(
-        "<Description><Languages><Language><LanguageId>en</LanguageId><Description>ok</Description>"
-        "<Default>1</Default></Language></Languages></Description>"));
+    const XmlNode description = parseXmlElement(
+        QStringLiteral("<Description><Languages><Language><LanguageId>en</LanguageId><Description>ok</Description>"
+                       "<Default>1</Default></Language></Languages></Description>"));
     EXPECT_EQ(nm.setLinkConditionTexts(nets, root, description, 5, 3), 2);
 
     XPathVars vars{{QStringLiteral("t"), QStringLiteral("5")}, {QStringLiteral("c"), QStringLiteral("3")}};
@@ -382,9 +387,9 @@ TEST_F(NetManagerTest, TextsFollowTheEntityIntoItsSubnetAndItsBorderEntities) {
     // Border entities are the system's: the text command leaves them alone.
     const qint32 rootBorder = add(root, NetFormat::OutputEntity);
 
-    const XmlNode renamed = parseXmlElement(QStringLiteral(
-        "<Entity><Languages><Language><LanguageId>en</LanguageId><Description>Approval</Description>"
-        "<Default>1</Default></Language></Languages></Entity>"));
+    const XmlNode renamed = parseXmlElement(
+        QStringLiteral("<Entity><Languages><Language><LanguageId>en</LanguageId><Description>Approval</Description>"
+                       "<Default>1</Default></Language></Languages></Entity>"));
     NetManager nm;
     nm.setEntitiesText(nets, root, {r, s, rootBorder}, renamed);
 
@@ -421,13 +426,14 @@ TEST_F(NetManagerTest, ImportedEntitiesAndLinksTakeNewIdsAndTheDocumentsLanguage
         "<OutLinks><Link><LinkId>9</LinkId><EntityDstId>13</EntityDstId><Type>Common_Link</Type><SttId>5</SttId>"
         "<ConditionId>2</ConditionId><Languages><Language><LanguageId>en</LanguageId><Description>cond</Description>"
         "<Default>1</Default></Language></Languages></Link></OutLinks></Entity>"));
-    const XmlNode langs = parseXmlElement(QStringLiteral(
-        "<Languages><Language><LanguageId>en</LanguageId><Default>1</Default></Language>"
-        "<Language><LanguageId>es</LanguageId><Default>0</Default></Language></Languages>"));
+    const XmlNode langs = parseXmlElement(
+        QStringLiteral("<Languages><Language><LanguageId>en</LanguageId><Default>1</Default></Language>"
+                       "<Language><LanguageId>es</LanguageId><Default>0</Default></Language></Languages>"));
     NetManager nm;
     const XmlNode pasted = nm.importEntity(net, source, NetFormat::Activity, kFolder, langs, true);
     EXPECT_EQ(text(pasted, "EntityId"), QStringLiteral("3"));
-    for (const char* id : {"EntityParentId", "Mark", "SubNetId", "ActId"}) EXPECT_EQ(text(pasted, id), QStringLiteral("0")) << id;
+    for (const char* id : {"EntityParentId", "Mark", "SubNetId", "ActId"})
+        EXPECT_EQ(text(pasted, id), QStringLiteral("0")) << id;
     EXPECT_TRUE(NetElements::linksOf(pasted).isEmpty());
     const QList<XmlNode> entries = pasted.selectNodes(QStringLiteral("Languages/Language"));
     ASSERT_EQ(entries.size(), 2);
@@ -653,9 +659,10 @@ TEST_F(NetManagerTest, TheUsersOwnPatternsAreUsedAndABrokenOneIsReported) {
         f.write(content);
     };
     // A pattern of an older kind: no ids, no Mark, no Graphic.
-    write(QStringLiteral("State.xml"), "<Entity><Type>State</Type><Languages><Language><LanguageId>en</LanguageId>"
-                                       "<Description>Mine</Description><Default>1</Default></Language></Languages>"
-                                       "</Entity>");
+    write(QStringLiteral("State.xml"),
+          "<Entity><Type>State</Type><Languages><Language><LanguageId>en</LanguageId>"
+          "<Description>Mine</Description><Default>1</Default></Language></Languages>"
+          "</Entity>");
     write(QStringLiteral("Note.xml"), "<Entity><Type>Note</Type>");
     write(QStringLiteral("Subprocess.xml"), "<Link/>");
 
@@ -718,9 +725,9 @@ TEST_F(NetManagerTest, EntitiesAndIdsAreFoundAlsoAfterOthersChangedTheNet) {
     EXPECT_EQ(NetElements::idOf(NetElements::findEntity(net, b), QStringLiteral("EntityId")), b);
 
     // An entity appended behind the net manager's back, with a higher id than the counter knows.
-    XmlNode foreign = parseXmlElement(QStringLiteral(
-        "<Entity><EntityId>40</EntityId><Type>Note</Type><OutLinks><Link><LinkId>90</LinkId>"
-        "<EntityDstId>2</EntityDstId></Link></OutLinks></Entity>"));
+    XmlNode foreign = parseXmlElement(
+        QStringLiteral("<Entity><EntityId>40</EntityId><Type>Note</Type><OutLinks><Link><LinkId>90</LinkId>"
+                       "<EntityDstId>2</EntityDstId></Link></OutLinks></Entity>"));
     net.child("Entities").appendChild(foreign);
     EXPECT_FALSE(NetElements::findEntity(net, 40).isNull());
     EXPECT_EQ(NetElements::nextEntityId(net), 41);
