@@ -1,6 +1,9 @@
 #include "nets/NetGraph.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <map>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -11,6 +14,7 @@ struct NetGraph::Lazy {
     std::vector<std::unique_ptr<QHash<qint32, QList<int>>>> sources;
     // Built on first use, over all nets: "child|type" -> (number -> first entity).
     QHash<QByteArray, QHash<qint32, int>> firstWith;
+    bool idsRead = false;  // the maps of ActId, SttId and SubProId, for every type, are in firstWith
     QList<int> none;
 };
 
@@ -173,16 +177,53 @@ int NetGraph::firstWith(const char* child, qint32 value, const QString& type) co
     const QByteArray mapKey = QByteArray(child) + '|' + type.toUtf8();
     auto it = lazy_->firstWith.find(mapKey);
     if (it == lazy_->firstWith.end()) {
-        QHash<qint32, int> map;
-        for (int e = 0; e < entityCount(); ++e) {
-            const Entity& entity = entities_[size_t(e)];
-            if (!type.isNull() && entity.type != type) continue;
-            for (pugi::xml_node c = entity.raw.child(child); c; c = c.next_sibling(child)) {
-                qint32 id = 0;
-                if (decimalForm(textOf(c), &id) && !map.contains(id)) map.insert(id, e);
+        // The ids that tie entities to the process are asked about by every pass: one walk of
+        // each entity's children fills their maps for every type at once.
+        static const char* const kIds[] = {"ActId", "SttId", "SubProId"};
+        const bool anId =
+            std::any_of(std::begin(kIds), std::end(kIds), [&](const char* id) { return std::strcmp(id, child) == 0; });
+        if (anId && !lazy_->idsRead) {
+            lazy_->idsRead = true;
+            // Filled apart (a std::map keeps its values in place while it grows), then handed over.
+            std::map<QByteArray, QHash<qint32, int>> maps;
+            using Maps = std::array<QHash<qint32, int>*, 3>;
+            const auto mapsOf = [&](const QByteArray& type) {
+                Maps m;
+                for (size_t i = 0; i < 3; ++i) m[i] = &maps[QByteArray(kIds[i]) + '|' + type];
+                return m;
+            };
+            const Maps any = mapsOf({});
+            QHash<QString, Maps> byType;
+            for (int e = 0; e < entityCount(); ++e) {
+                const Entity& entity = entities_[size_t(e)];
+                auto typed = byType.constFind(entity.type);
+                if (typed == byType.constEnd()) typed = byType.insert(entity.type, mapsOf(entity.type.toUtf8()));
+                for (pugi::xml_node c = entity.raw.first_child(); c; c = c.next_sibling()) {
+                    const char* name = c.name();
+                    size_t i = 0;
+                    while (i < 3 && std::strcmp(kIds[i], name) != 0) ++i;
+                    if (i == 3 || c.type() != pugi::node_element) continue;
+                    qint32 id = 0;
+                    if (!decimalForm(textOf(c), &id)) continue;
+                    for (QHash<qint32, int>* map : {any[i], (*typed)[i]})
+                        if (!map->contains(id)) map->insert(id, e);
+                }
             }
+            for (auto& [key, map] : maps) lazy_->firstWith.insert(key, std::move(map));
+            it = lazy_->firstWith.find(mapKey);
+            if (it == lazy_->firstWith.end()) it = lazy_->firstWith.insert(mapKey, {});
+        } else {
+            QHash<qint32, int> map;
+            for (int e = 0; e < entityCount(); ++e) {
+                const Entity& entity = entities_[size_t(e)];
+                if (!type.isNull() && entity.type != type) continue;
+                for (pugi::xml_node c = entity.raw.child(child); c; c = c.next_sibling(child)) {
+                    qint32 id = 0;
+                    if (decimalForm(textOf(c), &id) && !map.contains(id)) map.insert(id, e);
+                }
+            }
+            it = lazy_->firstWith.insert(mapKey, std::move(map));
         }
-        it = lazy_->firstWith.insert(mapKey, std::move(map));
     }
     return it->value(value, -1);
 }
