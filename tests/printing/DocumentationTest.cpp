@@ -435,6 +435,19 @@ Second – line]]></Description><Default>1</Default></Language></Languages></Doc
 </BusinessProcess></DazuvaBPEngine></BPDefinition>
 )";
 
+const char* const PinnedStyle = R"(<Style><Fonts>
+<Body><FontName>Times New Roman</FontName><FontSize>11</FontSize><Bold>0</Bold><Italic>0</Italic><Color>000000</Color></Body>
+<Title><FontName>Arial</FontName><FontSize>22</FontSize><Bold>1</Bold><Italic>0</Italic><Color>1F3864</Color></Title>
+<Heading1><FontName>Arial</FontName><FontSize>16</FontSize><Bold>1</Bold><Italic>0</Italic><Color>1F3864</Color></Heading1>
+<Heading2><FontName>Arial</FontName><FontSize>13</FontSize><Bold>1</Bold><Italic>0</Italic><Color>2E5496</Color></Heading2>
+<Label><FontName>Times New Roman</FontName><FontSize>11</FontSize><Bold>1</Bold><Italic>0</Italic><Color>404040</Color></Label>
+</Fonts><Texts>
+<Author>Author</Author><Comments>Comments</Comments><Report>Report</Report><Nets>Nets</Nets>
+<Description>Description</Description><Documentation>Documentation</Documentation><Type>Type</Type>
+<ActivityAttributes>Attributes of the activity</ActivityAttributes><Attributes>Attributes</Attributes>
+<Profiles>Profiles</Profiles><Activity>Activity</Activity><State>State</State><Subprocess>Subprocess</Subprocess>
+</Texts></Style>)";
+
 // The generated text of the small document stays what it was, byte for byte.
 TEST_F(DocumentationGenerator, TheDocumentationOfASmallDocumentIsPinned) {
     writeFile(QStringLiteral("images/1.png"),
@@ -444,10 +457,13 @@ TEST_F(DocumentationGenerator, TheDocumentationOfASmallDocumentIsPinned) {
     // A metafile's header: type, size, then its bounds (0, 0, 199, 99).
     writeFile(QStringLiteral("images/2.emf"),
               QByteArray::fromHex("0100000020000000000000000000000000c700000063000000000000000000000000"));
+    // A style of its own, so that a change to the shipped ones leaves this text alone.
     const QDir pinned(QDir(folder).filePath(QStringLiteral("Templates/English/Pinned")));
     QDir().mkpath(pinned.path());
-    QFile::copy(QDir(folder).filePath(QStringLiteral("Templates/English/Classic/style.xml")),
-                pinned.filePath(QStringLiteral("style.xml")));
+    QFile style(pinned.filePath(QStringLiteral("style.xml")));
+    ASSERT_TRUE(style.open(QIODevice::WriteOnly));
+    style.write(PinnedStyle);
+    style.close();
     request.templatePath = QStringLiteral("English\\Pinned");
     request.imagesFolder = root.filePath(QStringLiteral("images"));
     request.languageId = QStringLiteral("Spanish");
