@@ -1,6 +1,8 @@
-// The documentation of a process document: one net of 100, 1,000 and 5,000 entities, every
-// entity in the report filter, a net picture, the shipped English style. "per_entity" is the
-// time per entity of making the whole RTF text (reading the document XML included).
+// The documentation of a process document: one net of 100 to 10,000 entities, every entity in
+// the report filter, a net picture, the shipped English style. "per_entity" is the time per
+// entity of making the whole RTF text. BM_Documentation reads the document's tree in place, as
+// the wizard does with the open document; BM_DocumentationFromText is handed the document as
+// text (what printing and parsing it back adds).
 
 #include "ProcessDocumentGenerator.h"
 
@@ -40,14 +42,19 @@ QString documentWithFilter(int entities) {
     return xml;
 }
 
-void BM_Documentation(benchmark::State& state) {
+void documentation(benchmark::State& state, bool fromText) {
     const int n = int(state.range(0));
     QTemporaryDir images;
     QImage picture(1600, 1200, QImage::Format_RGB32);
     picture.fill(Qt::white);
     picture.save(QDir(images.path()).filePath(QStringLiteral("1.png")));
+    XmlDocument dom;
     docgen::Request request;
     request.documentXml = documentWithFilter(n);
+    if (!fromText) {
+        if (!dom.loadText(request.documentXml)) state.SkipWithError("the document is no XML");
+        request.definition = dom.documentElement();
+    }
     request.documentationFolder = cCustomize().GetDocumentationFolder();
     request.imagesFolder = images.path();
     request.languageId = QStringLiteral("English");
@@ -64,6 +71,10 @@ void BM_Documentation(benchmark::State& state) {
     state.counters["rtf_bytes"] = double(size);
     state.counters["xml_bytes"] = double(request.documentXml.size());
 }
-BENCHMARK(BM_Documentation)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_Documentation(benchmark::State& state) { documentation(state, false); }
+void BM_DocumentationFromText(benchmark::State& state) { documentation(state, true); }
+BENCHMARK(BM_Documentation)->Arg(100)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentationFromText)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

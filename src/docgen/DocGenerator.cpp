@@ -5,11 +5,13 @@
 #include "platform/processmodel/MultiLanguageText.h"
 #include "platform/rtf/Rtf.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -17,6 +19,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace docgen {
 namespace {
@@ -32,6 +36,18 @@ QString childText(const XmlNode& node, const char* name) {
 }
 
 qint32 childNumber(const XmlNode& node, const char* name) { return childText(node, name).trimmed().toInt(); }
+
+// The elements in the order of their Order numbers; equal numbers keep the order they are in.
+QList<XmlNode> inOrder(const QList<XmlNode>& list) {
+    std::vector<std::pair<qint32, XmlNode>> keyed;
+    keyed.reserve(size_t(list.size()));
+    for (const XmlNode& node : list) keyed.emplace_back(childNumber(node, "Order"), node);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<XmlNode> sorted;
+    sorted.reserve(list.size());
+    for (auto& [order, node] : keyed) sorted.append(std::move(node));
+    return sorted;
+}
 
 // The text of holder (an element whose child Languages holds the entries) in the language,
 // else in the default language.
@@ -83,6 +99,8 @@ public:
     QString run();
 
 private:
+    // The character format of one of the style's text styles, made once.
+    const QTextCharFormat& format(const TextStyle& style);
     void paragraph(const QString& text, const TextStyle& style, Qt::Alignment align = Qt::AlignLeft);
     void heading(const QString& text, const TextStyle& style) { paragraph(text, style); }
     void labelled(const QString& labelKey, const QString& value);
@@ -101,6 +119,7 @@ private:
     const Style& style_;
     QTextDocument doc_;
     QTextCursor cursor_;
+    std::vector<std::pair<const TextStyle*, QTextCharFormat>> formats_;
     bool firstBlock_ = true;
     QHash<QString, platform::rtf::Picture> pictures_;  // by image name
     bool indexed_ = false;
@@ -108,6 +127,13 @@ private:
     QHash<QString, XmlNode> attributes_;
     int copiedImages_ = 0;
 };
+
+const QTextCharFormat& Writer::format(const TextStyle& style) {
+    for (const auto& [known, f] : formats_)
+        if (known == &style) return f;
+    formats_.emplace_back(&style, charFormat(style));
+    return formats_.back().second;
+}
 
 void Writer::newBlock() {
     if (firstBlock_) {
@@ -122,15 +148,15 @@ void Writer::paragraph(const QString& text, const TextStyle& style, Qt::Alignmen
     QTextBlockFormat bf;
     bf.setAlignment(align);
     cursor_.setBlockFormat(bf);
-    cursor_.insertText(text, charFormat(style));
+    cursor_.insertText(text, format(style));
 }
 
 void Writer::labelled(const QString& labelKey, const QString& value) {
     if (value.trimmed().isEmpty()) return;
     newBlock();
     cursor_.setBlockFormat(QTextBlockFormat());
-    cursor_.insertText(style_.text(labelKey) + QStringLiteral(": "), charFormat(style_.label));
-    cursor_.insertText(value, charFormat(style_.body));
+    cursor_.insertText(style_.text(labelKey) + QStringLiteral(": "), format(style_.label));
+    cursor_.insertText(value, format(style_.body));
 }
 
 void Writer::richText(const QString& text) {
@@ -182,7 +208,12 @@ void Writer::netPicture(qint32 netId) {
     }
     if (picture.emf.isEmpty() && picture.png.isEmpty()) return;
     QSize pixels;
-    if (!picture.png.isEmpty()) pixels = QImage::fromData(picture.png).size();
+    if (!picture.png.isEmpty()) {
+        // The size from the header: decoding the whole picture for it costs more than a page.
+        QBuffer buffer(&picture.png);
+        QImageReader reader(&buffer);
+        pixels = reader.size();
+    }
     if (!pixels.isValid() && picture.emf.size() >= 24) {
         // The metafile's bounds (pixels) from its header.
         const auto at = [&](int offset) {
@@ -234,24 +265,30 @@ void Writer::processPart(const XmlNode& process) {
 }
 
 void Writer::entityPart(const XmlNode& entity, const XmlNode& process) {
+    // The children read in the order they are kept, so that each is found at once.
+    XmlFields fields(entity);
+    std::string_view value;
+    const QString type = style_.text(fields.value("Type", value) ? QString::fromUtf8(value) : QString());
+    const qint32 actId = fields.value("ActId", value) ? QString::fromUtf8(value).trimmed().toInt() : 0;
+    const XmlNode properties = fields.child("Properties");
+    const XmlNode documentationHolder = fields.child("Documentation");
+
     QString text = inLanguage(entity, request_.languageId);
-    if (text.trimmed().isEmpty()) text = style_.text(childText(entity, "Type"));
+    if (text.trimmed().isEmpty()) text = type;
     heading(text, style_.heading2);
-    labelled(QStringLiteral("Type"), style_.text(childText(entity, "Type")));
-    const XmlNode properties = entity.child("Properties");
+    labelled(QStringLiteral("Type"), type);
     const QString description =
         inLanguage(properties ? properties.child("Description") : XmlNode(), request_.languageId);
     if (!description.trimmed().isEmpty()) {
         paragraph(style_.text(QStringLiteral("Description")), style_.label);
         richText(description);
     }
-    const QString documentation = inLanguage(entity.child("Documentation"), request_.languageId);
+    const QString documentation = inLanguage(documentationHolder, request_.languageId);
     if (!documentation.trimmed().isEmpty()) {
         paragraph(style_.text(QStringLiteral("Documentation")), style_.label);
         richText(documentation);
     }
     // An activity's attributes, by their descriptions.
-    const qint32 actId = childNumber(entity, "ActId");
     if (actId == 0) return;
     // The activities and attributes by id, indexed once: every entity looks up its own.
     if (!indexed_) {
@@ -292,10 +329,7 @@ void Writer::netPart(const XmlNode& net, const XmlNode& reportNet, const XmlNode
 
     // The chosen entities in their order (the order they were chosen in for equal numbers).
     QList<XmlNode> chosen;
-    if (const XmlNode list = reportNet.child("Entities")) chosen = list.children("Entity");
-    std::stable_sort(chosen.begin(), chosen.end(), [](const XmlNode& a, const XmlNode& b) {
-        return childNumber(a, "Order") < childNumber(b, "Order");
-    });
+    if (const XmlNode list = reportNet.child("Entities")) chosen = inOrder(list.children("Entity"));
     const XmlNode entities = net.child("Entities");
     if (!entities || chosen.isEmpty()) return;
     QHash<qint32, XmlNode> byId;
@@ -327,38 +361,42 @@ void Writer::profilesPart(const XmlNode& report, const XmlNode& process) {
     const QList<XmlNode> list = chosen.children("Profile");
     if (list.isEmpty()) return;
     heading(style_.text(QStringLiteral("Profiles")), style_.heading1);
-    const XmlNode profiles = process.child("Profiles");
+    // The document's profiles by id (the first of an id counts).
+    QHash<QString, XmlNode> profiles;
+    if (const XmlNode all = process.child("Profiles"))
+        for (const XmlNode& profile : all.children("Profile")) {
+            const QString id = childText(profile, "PrfId");
+            if (!profiles.contains(id)) profiles.insert(id, profile);
+        }
     for (const XmlNode& entry : list) {
         const QString id = childText(entry, "PfrId");
         heading(id, style_.heading2);
-        if (!profiles) continue;
-        for (const XmlNode& profile : profiles.children("Profile"))
-            if (childText(profile, "PrfId") == id) {
-                richText(inLanguage(profile.child("Documentation"), request_.languageId));
-                break;
-            }
+        if (const auto found = profiles.constFind(id); found != profiles.constEnd())
+            richText(inLanguage(found->child("Documentation"), request_.languageId));
     }
 }
 
 QString Writer::run() {
     XmlDocument dom;
-    if (!dom.loadText(request_.documentXml) || !dom.documentElement())
-        throw Failure(FailureNo::XmlError,
-                      QStringLiteral("The process document cannot be read: %1").arg(dom.parseError()));
-    const XmlNode root = dom.documentElement();
+    XmlNode root = request_.definition;
+    if (!root) {
+        if (!dom.loadText(request_.documentXml) || !dom.documentElement())
+            throw Failure(FailureNo::XmlError,
+                          QStringLiteral("The process document cannot be read: %1").arg(dom.parseError()));
+        root = dom.documentElement();
+    }
     const XmlNode report = reportFilter(root);
     const XmlNode process = root.selectSingleNode(QStringLiteral("DazuvaBPEngine/BusinessProcess"));
     if (!process) throw Failure(FailureNo::XmlError, QStringLiteral("The process document has no business process"));
 
+    // One edit for the whole text: the cursor then skips laying out each paragraph it adds to.
+    cursor_.beginEditBlock();
     processPart(process);
     labelled(QStringLiteral("Report"), childText(report, "Description"));
 
     // The report's nets in their order.
     QList<XmlNode> reportNets;
-    if (const XmlNode list = report.child("Nets")) reportNets = list.children("Net");
-    std::stable_sort(reportNets.begin(), reportNets.end(), [](const XmlNode& a, const XmlNode& b) {
-        return childNumber(a, "Order") < childNumber(b, "Order");
-    });
+    if (const XmlNode list = report.child("Nets")) reportNets = inOrder(list.children("Net"));
     QHash<qint32, XmlNode> nets;
     for (const XmlNode& net : root.selectNodes(QStringLiteral("DovediREVaraz/Nets/Net")))
         nets.insert(childNumber(net, "NetId"), net);
@@ -369,6 +407,7 @@ QString Writer::run() {
     }
     attributesPart(process);
     profilesPart(report, process);
+    cursor_.endEditBlock();
 
     const platform::rtf::PictureSource source = [this](const QString& name) -> std::optional<platform::rtf::Picture> {
         const auto found = pictures_.constFind(name);

@@ -7,6 +7,9 @@
 // documentation and (activities) attributes; the process attributes; the filter's profiles
 // with their documentation. Texts missing in the chosen language are taken in the default one.
 //
+// The generator reads the document's tree in place when it is handed one (the open document,
+// in process) and parses the text only otherwise; it never changes the tree.
+//
 // The look and the headings come from a style: <documentation folder>/Templates/<template
 // language>/<style>/style.xml, data only (fonts and texts). The template path names exactly
 // one style folder inside Templates ("<language>\<style>" or with "/"): no "..", no absolute
@@ -59,6 +62,8 @@ Style loadStyle(const QString& styleFolderPath);
 QStringList subfolders(const QString& folder);
 
 struct Request {
+    // The root element of the document's tree, read in place; when null, documentXml is parsed.
+    XmlNode definition;
     QString documentXml;
     QString outputFile;
     QString documentationFolder;

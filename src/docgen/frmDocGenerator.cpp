@@ -408,7 +408,11 @@ void frmDocGenerator::GenerateReport() {
             if (!SaveGraphicsForWordDoc || !SaveGraphicsForWordDoc()) return;
             SetBusy(false);
             docgen::Request request;
-            request.documentXml = mDocument.GetDocumentAsXML();
+            // The open document's tree is read in place: printing it to text and parsing that
+            // again would cost more than the whole documentation.
+            request.definition = mDocument.Definition().documentElement();
+            if (!request.definition)
+                throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document holds no process document"));
             cCustomize settings;
             request.documentationFolder = settings.GetDocumentationFolder();
             request.imagesFolder = settings.GetWordImagesFolder();

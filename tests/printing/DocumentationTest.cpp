@@ -393,6 +393,99 @@ TEST_F(DocumentationGenerator, AFileThatCannotBeWrittenOrAnUnknownFilterFailsWit
     EXPECT_EQ(bytesOf(request.outputFile), QByteArray("before"));
 }
 
+// A small document that reaches every part of the generator: nets and entities out of their
+// order (ties kept in the order chosen), a chosen entity or net the document lacks, texts in the
+// content language or the default one, an entity without text, plain and rich texts, line
+// ends, characters outside ASCII, RTF's own characters, activity attributes in both forms, a
+// profile without its twin, a net picture of each kind.
+const char* const PinnedDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
+<BPDefinition><Languages/>
+<ReportsFilter><ReportFilter><ReportId>4</ReportId><Description><![CDATA[Pinned]]></Description><Nets>
+<Net><Entities><Entity><EntityId>3</EntityId><Order>2</Order></Entity><Entity><EntityId>1</EntityId><Order>1</Order></Entity><Entity><EntityId>2</EntityId><Order>2</Order></Entity><Entity><EntityId>9</EntityId><Order>3</Order></Entity></Entities><Order>2</Order><NetId>1</NetId></Net>
+<Net><Entities><Entity><EntityId>1</EntityId><Order>1</Order></Entity></Entities><Order>1</Order><NetId>2</NetId></Net>
+<Net><Entities/><Order>3</Order><NetId>7</NetId></Net>
+</Nets><Profiles><Profile><PfrId><![CDATA[Clerk]]></PfrId></Profile><Profile><PfrId><![CDATA[Nobody]]></PfrId></Profile></Profiles></ReportFilter></ReportsFilter>
+<DovediREVaraz><Nets>
+<Net><NetId>1</NetId><Description><![CDATA[Main net]]></Description>
+<Documentation><Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Description><![CDATA[First line
+Second – line]]></Description><Default>1</Default></Language></Languages></Documentation>
+<Entities>
+<Entity><EntityId>1</EntityId><Type>Activity</Type><ActId>5</ActId><Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Description><![CDATA[Check order]]></Description><Default>1</Default></Language><Language><LanguageId><![CDATA[Spanish]]></LanguageId><Description><![CDATA[Revisar pedido]]></Description><Default>0</Default></Language></Languages>
+<Properties><Description><Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Description><![CDATA[Checks {the} order\ fully	now]]></Description><Default>1</Default></Language></Languages></Description></Properties>
+<Documentation><Languages><Language><LanguageId><![CDATA[Spanish]]></LanguageId><Description><![CDATA[{\rtf1\ansi {\b Revisi\'f3n} {\i completa}\par Otra l\'ednea\par}]]></Description><Default>0</Default></Language></Languages></Documentation></Entity>
+<Entity><EntityId>2</EntityId><Type>State</Type><SttId>3</SttId><Languages/></Entity>
+<Entity><EntityId>3</EntityId><Type>Subprocess</Type><Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Description><![CDATA[Ship]]></Description><Default>1</Default></Language></Languages></Entity>
+</Entities></Net>
+<Net><NetId>2</NetId><Description><![CDATA[Sub net € ✓]]></Description><Entities>
+<Entity><EntityId>1</EntityId><Type>Activity</Type><ActId>6</ActId><Languages><Language><LanguageId><![CDATA[Spanish]]></LanguageId><Description><![CDATA[Cobrar]]></Description><Default>1</Default></Language></Languages></Entity>
+</Entities></Net>
+</Nets></DovediREVaraz>
+<DazuvaBPEngine><BusinessProcess>
+<Properties><Description><Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Description><![CDATA[Orders]]></Description><Default>1</Default></Language><Language><LanguageId><![CDATA[Spanish]]></LanguageId><Description><![CDATA[Pedidos]]></Description><Default>0</Default></Language></Languages></Description><Author><![CDATA[Ana Pérez]]></Author><Comments><![CDATA[日本]]></Comments></Properties>
+<Documentation><Languages><Language><LanguageId><![CDATA[Spanish]]></LanguageId><Description><![CDATA[{\rtf1\ansi {\b Proceso} de {\ul pedidos}\par}]]></Description><Default>1</Default></Language></Languages></Documentation>
+<Activities>
+<Activity><ActId>5</ActId><ActivityAttributes><ActivityAttribute><AtrId>Amount</AtrId></ActivityAttribute><ActivityAttribute><AtrId>ActividadFinal</AtrId></ActivityAttribute><AtrId>Customer</AtrId><AtrId>Unknown</AtrId></ActivityAttributes></Activity>
+<Activity><ActId>6</ActId><ActivityAttributes/></Activity>
+</Activities>
+<Attributes>
+<Attribute><AtrId>Amount</AtrId><Description><Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Description><![CDATA[Amount]]></Description><Default>1</Default></Language><Language><LanguageId><![CDATA[Spanish]]></LanguageId><Description><![CDATA[Importe]]></Description><Default>0</Default></Language></Languages></Description><Documentation><Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Description><![CDATA[In euros]]></Description><Default>1</Default></Language></Languages></Documentation></Attribute>
+<Attribute><AtrId>Customer</AtrId><Description/></Attribute>
+</Attributes>
+<Profiles><Profile><PrfId><![CDATA[Clerk]]></PrfId><Documentation><Languages><Language><LanguageId><![CDATA[Spanish]]></LanguageId><Description><![CDATA[Atiende pedidos]]></Description><Default>1</Default></Language></Languages></Documentation></Profile></Profiles>
+</BusinessProcess></DazuvaBPEngine></BPDefinition>
+)";
+
+const char* const PinnedStyle = R"(<Style><Fonts>
+<Body><FontName>Times New Roman</FontName><FontSize>11</FontSize><Bold>0</Bold><Italic>0</Italic><Color>000000</Color></Body>
+<Title><FontName>Arial</FontName><FontSize>22</FontSize><Bold>1</Bold><Italic>0</Italic><Color>1F3864</Color></Title>
+<Heading1><FontName>Arial</FontName><FontSize>16</FontSize><Bold>1</Bold><Italic>0</Italic><Color>1F3864</Color></Heading1>
+<Heading2><FontName>Arial</FontName><FontSize>13</FontSize><Bold>1</Bold><Italic>0</Italic><Color>2E5496</Color></Heading2>
+<Label><FontName>Times New Roman</FontName><FontSize>11</FontSize><Bold>1</Bold><Italic>0</Italic><Color>404040</Color></Label>
+</Fonts><Texts>
+<Author>Author</Author><Comments>Comments</Comments><Report>Report</Report><Nets>Nets</Nets>
+<Description>Description</Description><Documentation>Documentation</Documentation><Type>Type</Type>
+<ActivityAttributes>Attributes of the activity</ActivityAttributes><Attributes>Attributes</Attributes>
+<Profiles>Profiles</Profiles><Activity>Activity</Activity><State>State</State><Subprocess>Subprocess</Subprocess>
+</Texts></Style>)";
+
+// The generated text of the small document stays what it was, byte for byte.
+TEST_F(DocumentationGenerator, TheDocumentationOfASmallDocumentIsPinned) {
+    writeFile(QStringLiteral("images/1.png"),
+              QByteArray::fromBase64(
+                  "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5Er"
+                  "kJggg=="));
+    // A metafile's header: type, size, then its bounds (0, 0, 199, 99).
+    writeFile(QStringLiteral("images/2.emf"),
+              QByteArray::fromHex("0100000020000000000000000000000000c700000063000000000000000000000000"));
+    // A style of its own, so that a change to the shipped ones leaves this text alone.
+    const QDir pinned(QDir(folder).filePath(QStringLiteral("Templates/English/Pinned")));
+    QDir().mkpath(pinned.path());
+    QFile style(pinned.filePath(QStringLiteral("style.xml")));
+    ASSERT_TRUE(style.open(QIODevice::WriteOnly));
+    style.write(PinnedStyle);
+    style.close();
+    request.templatePath = QStringLiteral("English\\Pinned");
+    request.imagesFolder = root.filePath(QStringLiteral("images"));
+    request.languageId = QStringLiteral("Spanish");
+    request.reportId = 4;
+    request.documentXml = QString::fromUtf8(PinnedDocument);
+
+    const QByteArray expected = bytesOf(QStringLiteral(PRINTING_TEST_DATA "/pinned-documentation.rtf"));
+    ASSERT_FALSE(expected.isEmpty());
+    const QByteArray made = docgen::documentationRtf(request).toLatin1();
+    EXPECT_EQ(made.toStdString(), expected.toStdString());
+
+    // The same read from the document's tree in place, which stays as it was.
+    XmlDocument dom;
+    ASSERT_TRUE(dom.loadText(request.documentXml));
+    const QString before = dom.xml();
+    request.definition = dom.documentElement();
+    request.documentXml.clear();
+    EXPECT_EQ(docgen::documentationRtf(request).toLatin1().toStdString(), expected.toStdString());
+    EXPECT_EQ(dom.edits(), 0u);
+    EXPECT_EQ(dom.xml(), before);
+}
+
 TEST_F(DocumentationGenerator, TheStyleWizardCopiesRenamesAndDeletesStyles) {
     const QDir english(QDir(folder).filePath(QStringLiteral("Templates/English")));
     frmReportStyles wizard;
