@@ -159,6 +159,7 @@ private:
     qsizetype plainRunEnd() const;
     void appendPlainRun(QStringView run);
     void paragraph();
+    void breakBlock();
     void flushBytes();
     void flushText();
     void finishFontEntry();
@@ -168,7 +169,12 @@ private:
     void finishPicture();
     int codePageNow();
     QString decode(const QByteArray& bytes, int codePage);
-    const QTextCharFormat& format(const CharState& ch);
+    struct KnownFormat {
+        CharState state;
+        QTextCharFormat format;
+        bool documents = false;  // format is the document's own copy
+    };
+    KnownFormat& format(const CharState& ch);
     void alignBlock(Qt::Alignment align);
 
     QStringView s_;
@@ -204,10 +210,11 @@ private:
     CharState textState_;
     Qt::Alignment lastAlign_ = Qt::AlignLeft;
     bool parPending_ = false;
+    bool textLast_ = false;  // what stands before the cursor is text of textState_
     QHash<int, std::shared_ptr<QStringDecoder>> decoders_;
     // Formats made so far, by state; emptied when a font or colour table changes.
-    std::vector<std::pair<CharState, QTextCharFormat>> formats_;
-    Qt::Alignment blockAlign_ = Qt::AlignLeft;  // of the block the cursor is in
+    std::vector<KnownFormat> formats_;
+    Qt::Alignment blockAlign_ = Qt::AlignLeft;  // of the paragraph being read
 };
 
 void Reader::run() {
@@ -327,6 +334,7 @@ void Reader::run() {
 void Reader::alignBlock(Qt::Alignment align) {
     // A new block takes the format of the one before: most paragraphs need no change.
     if (align == blockAlign_) return;
+    flushText();  // the cursor goes to the paragraph's own block
     QTextBlockFormat bf = cursor_.blockFormat();
     bf.setAlignment(align);
     cursor_.setBlockFormat(bf);
@@ -765,11 +773,11 @@ void Reader::finishPicture() {
     QTextDocument* doc = cursor_.document();
     if (!doc) return;
     pictureShown_ = true;
-    flushText();
     if (parPending_) {
-        cursor_.insertBlock();
+        breakBlock();
         parPending_ = false;
     }
+    flushText();
     QString name;
     do {
         name = QStringLiteral("rtf-picture-%1").arg(++pictures_);
@@ -781,6 +789,7 @@ void Reader::finishPicture() {
     f.setWidth(pictGoalW_ > 0 ? pictGoalW_ / 15.0 : image.width());
     f.setHeight(pictGoalH_ > 0 ? pictGoalH_ / 15.0 : image.height());
     cursor_.insertImage(f);
+    textLast_ = false;
     lastAlign_ = st().align;
 }
 
@@ -861,11 +870,22 @@ void Reader::finishColorEntry() {
     red_ = green_ = blue_ = -1;
 }
 
+// Text goes into the document when its format or a paragraph's alignment changes, or a
+// picture comes: paragraph breaks between runs of one format go in with the text, so that
+// the document takes far fewer insertions (each costs about as much as a whole run).
 void Reader::paragraph() {
-    flushText();
-    if (parPending_) cursor_.insertBlock();
+    if (parPending_) breakBlock();
     alignBlock(st().align);
     parPending_ = true;
+}
+
+// Starts the next paragraph; the new block takes the format of the one before and, as its
+// character format, that of what stands before it.
+void Reader::breakBlock() {
+    if (text_.isEmpty() && !textLast_)
+        cursor_.insertBlock();
+    else
+        text_ += QChar::ParagraphSeparator;
 }
 
 void Reader::appendText(QChar c) {
@@ -874,12 +894,12 @@ void Reader::appendText(QChar c) {
     if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c == QChar::ObjectReplacementCharacter ||
         c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1)
         return;
-    if (parPending_ || !(textState_ == st().ch)) {
+    if (parPending_) {
+        breakBlock();
+        parPending_ = false;
+    }
+    if (!(textState_ == st().ch)) {
         flushText();
-        if (parPending_) {
-            cursor_.insertBlock();
-            parPending_ = false;
-        }
         textState_ = st().ch;
     }
     lastAlign_ = st().align;
@@ -909,13 +929,21 @@ void Reader::appendPlainRun(QStringView run) {
 
 void Reader::flushText() {
     if (text_.isEmpty()) return;
-    cursor_.insertText(text_, format(textState_));
-    text_.clear();
+    KnownFormat& known = format(textState_);
+    cursor_.insertText(text_, known.format);
+    textLast_ = true;
+    if (!known.documents) {
+        // The document's copy has its hash worked out already and compares equal by its
+        // shared properties: the next runs of this format are found at once.
+        known.format = cursor_.charFormat();
+        known.documents = true;
+    }
+    text_.resize(0);  // keeps the buffer for the next run
 }
 
-const QTextCharFormat& Reader::format(const CharState& ch) {
-    for (const auto& [state, known] : formats_)
-        if (state == ch) return known;
+Reader::KnownFormat& Reader::format(const CharState& ch) {
+    for (KnownFormat& known : formats_)
+        if (known.state == ch) return known;
     QTextCharFormat f;
     f.setFontWeight(ch.bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(ch.italic);
@@ -927,8 +955,8 @@ const QTextCharFormat& Reader::format(const CharState& ch) {
     if (ch.color > 0 && ch.color < int(colors_.size()) && colors_[ch.color].isValid())
         f.setForeground(colors_[ch.color]);
     if (formats_.size() >= 64) formats_.clear();  // a text of very many formats: no search grows long
-    formats_.emplace_back(ch, f);
-    return formats_.back().second;
+    formats_.push_back({ch, f});
+    return formats_.back();
 }
 
 void checkSize(qsizetype size) {

@@ -11,7 +11,11 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <array>
 #include <functional>
+#include <random>
+#include <string>
+#include <tuple>
 
 namespace rtf = platform::rtf;
 
@@ -423,4 +427,173 @@ TEST(Rtf, AMetafileWithItsPngAlternativeIsReadOnce) {
         EXPECT_EQ(imagesOf(doc).size(), tc.images);
         EXPECT_EQ(doc.toPlainText().remove(QChar::ObjectReplacementCharacter), QStringLiteral("ab"));
     }
+}
+
+namespace {
+
+// A run of a generated text: its character state as RTF words set it, and its text.
+struct GeneratedRun {
+    bool bold = false, italic = false, underline = false, strike = false;
+    int font = 0, halfPoints = 20, color = 0;
+    QString rtf;   // as written
+    QString text;  // as read
+    bool group = false;
+    bool picture = false;
+};
+
+struct GeneratedParagraph {
+    Qt::Alignment align = Qt::AlignLeft;
+    std::vector<GeneratedRun> runs;  // none: an empty paragraph
+};
+
+// The format the reader gives a run: the reader's own choices, spelt out.
+QTextCharFormat formatOf(const GeneratedRun& run) {
+    static const QStringList fonts = {QStringLiteral("Arial"), QStringLiteral("Courier New")};
+    static const QList<QColor> colors = {QColor(), QColor(255, 0, 0), QColor(0, 0, 255)};
+    QTextCharFormat f;
+    f.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(run.italic);
+    f.setFontUnderline(run.underline);
+    f.setFontStrikeOut(run.strike);
+    f.setFontPointSize(run.halfPoints / 2.0);
+    f.setFontFamilies(QStringList{fonts[run.font]});
+    if (run.color > 0) f.setForeground(colors[run.color]);
+    return f;
+}
+
+// The same content, block by block and run by run; a mismatch is told with where it is.
+std::string differenceOf(const QTextDocument& read, const QTextDocument& expected) {
+    if (read.blockCount() != expected.blockCount())
+        return "blocks: " + std::to_string(read.blockCount()) + " read, " + std::to_string(expected.blockCount()) +
+               " expected";
+    int n = 0;
+    for (QTextBlock a = read.begin(), b = expected.begin(); a.isValid(); a = a.next(), b = b.next(), ++n) {
+        const std::string at = "block " + std::to_string(n) + ": ";
+        if (a.text() != b.text()) return at + "text " + a.text().toStdString() + " / " + b.text().toStdString();
+        if (a.blockFormat().alignment() != b.blockFormat().alignment()) return at + "alignment";
+        if (a.charFormat().properties() != b.charFormat().properties()) return at + "the block's character format";
+        auto i = a.begin(), j = b.begin();
+        for (; !i.atEnd() && !j.atEnd(); ++i, ++j) {
+            const QTextFragment x = i.fragment(), y = j.fragment();
+            if (x.text() != y.text() || x.position() != y.position())
+                return at + "run " + x.text().toStdString() + " / " + y.text().toStdString();
+            if (x.charFormat().properties() != y.charFormat().properties())
+                return at + "format of the run " + x.text().toStdString();
+        }
+        if (!i.atEnd() || !j.atEnd()) return at + "number of runs";
+    }
+    return {};
+}
+
+}  // namespace
+
+// A long text of many paragraphs, with runs of every kind of formatting, groups, empty
+// paragraphs, breaks and pictures, reads into the same document as its runs put in one by
+// one with the cursor: same blocks, alignments, runs and formats.
+TEST(Rtf, ALongTextReadsAsItsRunsPutInOneByOne) {
+    const QByteArray png = pngOf(filled({4, 2}, Qt::green));
+    const QString picture = rtf::writePicture({{}, png, {4, 2}, {150, 75}});
+    const std::vector<std::pair<QString, QString>> pieces = {
+        {QStringLiteral("The clerk checks the order "), QStringLiteral("The clerk checks the order ")},
+        {QStringLiteral("revisi\\'f3n "), QStringLiteral("revisi\u00f3n ")},
+        {QStringLiteral("\\u1046?\\u1091? "), QStringLiteral("\u0416\u0443 ")},
+        {QStringLiteral("one\\line two"), QStringLiteral("one\u2028two")},
+        {QStringLiteral("\\tab x \\{y\\}"), QStringLiteral("\tx {y}")},
+        {QStringLiteral("urgent"), QStringLiteral("urgent")},
+    };
+    std::mt19937 random(17);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    std::vector<GeneratedParagraph> paragraphs(1500);
+    for (GeneratedParagraph& p : paragraphs) {
+        p.align = std::array{Qt::AlignLeft, Qt::AlignLeft,    Qt::AlignLeft,  Qt::AlignLeft,
+                             Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify}[pick(8)];
+        if (pick(8) == 0) continue;  // empty
+        const int runs = 1 + pick(6);
+        for (int r = 0; r < runs; ++r) {
+            GeneratedRun run;
+            if (pick(12) == 0) {
+                run.picture = true;
+            } else if (pick(2) == 0) {
+                // Plain runs, many of them next to each other across paragraphs.
+                run.group = pick(4) == 0;
+                std::tie(run.rtf, run.text) = pieces[pick(int(pieces.size()))];
+            } else {
+                run.bold = pick(3) == 0;
+                run.italic = pick(3) == 0;
+                run.underline = pick(4) == 0;
+                run.strike = pick(6) == 0;
+                run.font = pick(2);
+                run.halfPoints = std::array{20, 20, 24, 31}[pick(4)];
+                run.color = pick(3);
+                run.group = pick(3) == 0;
+                const auto& [rtf, text] = pieces[pick(int(pieces.size()))];
+                run.rtf = rtf;
+                run.text = text;
+            }
+            p.runs.push_back(run);
+        }
+    }
+
+    QString rtf = QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fmodern\\fcharset0 Courier "
+        "New;}}\r\n{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n\\viewkind4\\uc1 ");
+    for (const GeneratedParagraph& p : paragraphs) {
+        rtf += p.align == Qt::AlignHCenter   ? QStringLiteral("\\pard\\qc ")
+               : p.align == Qt::AlignRight   ? QStringLiteral("\\pard\\qr ")
+               : p.align == Qt::AlignJustify ? QStringLiteral("\\pard\\qj ")
+                                             : QStringLiteral("\\pard ");
+        for (const GeneratedRun& run : p.runs) {
+            if (run.picture) {
+                rtf += picture;
+                continue;
+            }
+            const QString words = QStringLiteral("%1%2%3%4\\f%5\\fs%6\\cf%7 ")
+                                      .arg(run.bold ? "\\b" : "\\b0", run.italic ? "\\i" : "\\i0",
+                                           run.underline ? "\\ul" : "\\ulnone", run.strike ? "\\strike" : "\\strike0")
+                                      .arg(run.font)
+                                      .arg(run.halfPoints)
+                                      .arg(run.color);
+            if (run.group)
+                rtf += QLatin1Char('{') + words + run.rtf + QLatin1Char('}');
+            else
+                rtf += words + run.rtf;
+        }
+        rtf += QStringLiteral("\\par\r\n");
+    }
+    rtf += QLatin1Char('}');
+
+    QTextDocument expected;
+    {
+        QTextCursor c(&expected);
+        int pictures = 0;
+        for (size_t i = 0; i < paragraphs.size(); ++i) {
+            if (i > 0) c.insertBlock();
+            QTextBlockFormat block = c.blockFormat();
+            block.setAlignment(paragraphs[i].align);
+            c.setBlockFormat(block);
+            for (const GeneratedRun& run : paragraphs[i].runs) {
+                if (!run.picture) {
+                    c.insertText(run.text, formatOf(run));
+                    continue;
+                }
+                const QString name = QStringLiteral("rtf-picture-%1").arg(++pictures);
+                expected.addResource(QTextDocument::ImageResource, QUrl(name), filled({4, 2}, Qt::green));
+                QTextImageFormat image;
+                image.setName(name);
+                image.setWidth(10);
+                image.setHeight(5);
+                c.insertImage(image);
+            }
+        }
+    }
+
+    QTextDocument read;
+    rtf::read(rtf, read);
+    EXPECT_EQ(differenceOf(read, expected), "");
+    EXPECT_EQ(rtf::write(read), rtf::write(expected));
+    EXPECT_EQ(imagesOf(read).size(), imagesOf(expected).size());
+
+    // Read again into a document that held a text already: nothing of it is left.
+    rtf::read(rtf, read);
+    EXPECT_EQ(differenceOf(read, expected), "");
 }
