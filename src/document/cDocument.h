@@ -102,7 +102,7 @@ public:
     Notifier* oNotifier = nullptr;  // not owned
     bool Unloading = false;
     qint16 CantidadUndoPermitida = 0;
-    qint32 NetId = 0;   // the net on display, as the undo history finds it again
+    qint32 NetId = 0;         // the net on display, as the undo history finds it again
     bool lChangeNet = false;  // set when the net on display changed; the next snapshot clears it
 
     // ---- message texts (section "Document"), loaded by ChangeLanguage
@@ -377,7 +377,7 @@ public:
     void ofrmDocument_ActualizarPerfiles(const XmlNode& profiles);
     void ofrmDocument_ActualizarTareas(const XmlNode& NodeTareas);
     void ofrmDocument_GrabarDescripcionActividadenTrees(const QString& PrfId, const QString& key,
-                                                       const QString& LanguageId, const QString& text);
+                                                        const QString& LanguageId, const QString& text);
     void ofrmDocument_HideForm(const QString& panelKey);
     void ofrmDocument_ShowForm(const QString& panelKey);
     void ofrmDocument_InformarCambio(bool changed);
@@ -454,6 +454,7 @@ private:
     struct PrintedDocument {
         SnapshotCopy* copy = nullptr;
         quint64 edits = 0;
+        bool settled = false;  // the tree, while still as printed, is known to read back alike
     };
     // AddFileToDiskUndoRedo, with the document's print when one was made already.
     void addSnapshot(const PrintedDocument* printed);
@@ -547,9 +548,9 @@ private:
     // ======================================================================================
     frmEditExpActivity* ofrmEditExpActivity = nullptr;  // the open editor, while it is open
     frmEditOrgFrame* ofrmEditOrgFrame = nullptr;
-    bool mAssigning = false;        // assignment of an activity to a menu item in progress
-    bool mDrawingPending = false;   // a drawing tool waits for the next click
-    bool mDrawingLocked = false;    // the drawing tool stays after a click
+    bool mAssigning = false;       // assignment of an activity to a menu item in progress
+    bool mDrawingPending = false;  // a drawing tool waits for the next click
+    bool mDrawingLocked = false;   // the drawing tool stays after a click
     QString mPendingTool = QStringLiteral("ID_Mouse");
     qint32 mMouseX = 0;  // the pointer's last diagram point, for the status bar
     qint32 mMouseY = 0;

@@ -2,6 +2,7 @@
 
 #include "document/DocumentLanguages.h"
 #include "document/cDocument.h"
+#include "platform/XmlChangeLog.h"
 
 #include "core/General.h"
 #include "base/UiServices.h"
@@ -14,9 +15,9 @@
 
 namespace {
 [[noreturn]] void notAProcessDocument(const QString& element) {
-    throw Failure(FailureNo::ObjectNotSet,
-                  QStringLiteral("This is not a process document that can be opened: the element %1 is missing.")
-                      .arg(element));
+    throw Failure(
+        FailureNo::ObjectNotSet,
+        QStringLiteral("This is not a process document that can be opened: the element %1 is missing.").arg(element));
 }
 
 XmlNode requireNode(const XmlDocument& dom, const QString& path) {
@@ -61,8 +62,9 @@ void cDocument::DocCreate(qint32 DocId, const QString& pName, const QString& pDo
                           QStringLiteral("The document template cannot be read: %1").arg(work.parseError()));
         XmlNode fileName = requireNode(work, QStringLiteral("/BPDefinition/Properties/FileName"));
         fileName.writeValue(fileName.text() + QString::number(DocId));
-        for (const char* path : {"/BPDefinition/Properties/EntitiesPatternPath", "/BPDefinition/Properties/NetPatternPath",
-                                 "/BPDefinition/Properties/BehaviorPatternPath"}) {
+        for (const char* path :
+             {"/BPDefinition/Properties/EntitiesPatternPath", "/BPDefinition/Properties/NetPatternPath",
+              "/BPDefinition/Properties/BehaviorPatternPath"}) {
             XmlNode folder = requireNode(work, QLatin1String(path));
             folder.writeValue(templatesFolder + QLatin1Char('/') + folder.text());
         }
@@ -92,9 +94,10 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
         const bool parsed = fromText ? dom.loadText(pDocString) : dom.loadFile(pDocFileName, &read);
         if (!parsed)
             throw Failure(FailureNo::XmlError,
-                          fromText ? QStringLiteral("The text is not a well-formed XML document: %1").arg(dom.parseError())
-                                   : QStringLiteral("The file '%1' is not a well-formed XML document: %2")
-                                         .arg(pDocFileName, dom.parseError()));
+                          fromText
+                              ? QStringLiteral("The text is not a well-formed XML document: %1").arg(dom.parseError())
+                              : QStringLiteral("The file '%1' is not a well-formed XML document: %2")
+                                    .arg(pDocFileName, dom.parseError()));
         // Nothing of the object changes until the tree has what loading needs.
         const XmlDocument previous = mDomDefinition;
         mDomDefinition = dom;
@@ -127,8 +130,8 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
         QStringList folders;
         for (const QString& path : folderPaths) folders << mDomDefinition.selectSingleNode(path).text();
         if (!ExistPaths(folders)) {
-            const MsgResult answer = ui().message(
-                {MsgDocUpdatePath, General::ApplicationTitle(), MsgIcon::Question, MsgButtons::YesNo});
+            const MsgResult answer =
+                ui().message({MsgDocUpdatePath, General::ApplicationTitle(), MsgIcon::Question, MsgButtons::YesNo});
             if (answer != MsgResult::Yes) return false;
             const QString templatesFolder = cCustomize().GetTemplatesFolder();
             const QString standard[] = {QStringLiteral("/Entities/Petri"), QStringLiteral("/Net"),
@@ -147,7 +150,8 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
         setCaption(mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/Properties/FileName")).text());
 
         const auto panelVisible = [&](const char* panel) {
-            const XmlNode state = mDomDefinition.selectSingleNode(PanelState, {{QStringLiteral("id"), QLatin1String(panel)}});
+            const XmlNode state =
+                mDomDefinition.selectSingleNode(PanelState, {{QStringLiteral("id"), QLatin1String(panel)}});
             return wholeNumber(state, QLatin1String(panel)) == 1;
         };
         mDocPanelVisible = panelVisible("frmDocumentation");
@@ -156,15 +160,18 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
 
         mNets = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets"));
         mCurrentNet = mNets.selectSingleNode(QStringLiteral("Net[NetParentId=0]"));
-        mCurrentNetId = wholeNumber(mCurrentNet.child(QStringLiteral("NetId")), QStringLiteral("the NetId of the root net"));
+        mCurrentNetId =
+            wholeNumber(mCurrentNet.child(QStringLiteral("NetId")), QStringLiteral("the NetId of the root net"));
         mRootNetId = mCurrentNetId;
         NetId = mCurrentNetId;
 
         // The bytes read are the first snapshot while loading changed nothing: kept in a file
         // from here on, not in memory while the window draws the net.
         std::optional<SnapshotCopy> asRead;
+        bool readSettles = false;
         if (!fromText) {
             asRead.emplace().keep(read);
+            readSettles = XmlStep::settledBytes(read);
             read = QByteArray();
         }
 
@@ -174,7 +181,7 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
         RaiseActualizarRedraw(false);
         InicializarVectorSinAgregar();
         EliminarArchivosTemporales();
-        const PrintedDocument printed{asRead ? &*asRead : nullptr, 0};
+        const PrintedDocument printed{asRead ? &*asRead : nullptr, 0, readSettles};
         addSnapshot(asRead ? &printed : nullptr);
         RaiseActualizarRedraw(true);
 

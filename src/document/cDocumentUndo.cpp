@@ -247,7 +247,8 @@ void cDocument::writeSnapshot(qint16 position, const PrintedDocument* printed, q
         mUnsettled.clear();
         // A tree whose texts a parse of its print reads back otherwise (a CR written as a
         // reference, say) is parsed again at the first undo or redo, as whole snapshots are.
-        if (!mWholeSnapshots && !XmlStep::settled(mDomDefinition.documentElement().raw()))
+        if (!mWholeSnapshots && !(asPrinted && printed->settled) &&
+            !XmlStep::settled(mDomDefinition.documentElement().raw()))
             mUnsettled.push_back(mDomDefinition.documentElement().raw());
     }
     if (oldest != 0 && oldest != mUndoCounter) mSnapshots->remove(oldest);

@@ -3,8 +3,11 @@
 #include <QDataStream>
 #include <QIODevice>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 constexpr quint32 StepMagic = 0x50535450;  // "PSTP"
@@ -345,6 +348,33 @@ XmlStep XmlStep::fromBytes(const QByteArray& bytes) {
 }
 
 // ---------------------------------------------------------------- reading back alike
+
+bool XmlStep::settledBytes(const QByteArray& bytes) {
+    std::string_view text(bytes.constData(), size_t(bytes.size()));
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (text.substr(0, 4).find('\0') != std::string_view::npos) return false;  // UTF-16 or 32
+    // The parse drops blank text, comments, processing instructions and the document type; a
+    // reference can make a CR or blank text, and a dropped node between two texts leaves them
+    // side by side: each is left to the walk, as is any CR.
+    if (text.find("&#") != std::string_view::npos || text.find("<!--") != std::string_view::npos ||
+        text.find('\r') != std::string_view::npos)
+        return false;
+    size_t at = 0;
+    if (text.substr(0, 5) == "<?xml") {
+        const size_t end = text.find("?>");
+        if (end == std::string_view::npos) return false;
+        std::string declaration(text.substr(0, end));
+        std::transform(declaration.begin(), declaration.end(), declaration.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        const size_t encoding = declaration.find("encoding");
+        if (encoding != std::string::npos && declaration.find("utf-8", encoding) == std::string::npos) return false;
+        at = end + 2;
+    }
+    if (text.find("<?", at) != std::string_view::npos) return false;
+    for (size_t bang = text.find("<!", at); bang != std::string_view::npos; bang = text.find("<!", bang + 2))
+        if (text.substr(bang, 9) != "<![CDATA[") return false;
+    return true;
+}
 
 bool XmlStep::settled(pugi::xml_node node) {
     const auto firstElement = [](pugi::xml_node c) {

@@ -86,6 +86,10 @@ public:
     static bool settle(XmlDocument& doc, const std::vector<pugi::xml_node>& nodes);
     // True when every text of the tree under node reads back alike after a print and a parse.
     static bool settled(pugi::xml_node node);
+    // True when the tree the layer parses from these bytes surely passes settled(): UTF-8 text
+    // with no character reference, comment, processing instruction past the declaration or
+    // document type. False says nothing; it costs a scan of the bytes, not a walk of the tree.
+    static bool settledBytes(const QByteArray& bytes);
 
 private:
     struct Patch {

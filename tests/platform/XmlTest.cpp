@@ -1,4 +1,5 @@
 #include "platform/Xml.h"
+#include "platform/XmlChangeLog.h"
 
 #include <gtest/gtest.h>
 
@@ -294,6 +295,36 @@ TEST(XmlNodeTest, ChildEditsMoveOnlyWithTheChildren) {
     // A new tree: the count moves on, never back to a value it had.
     ASSERT_TRUE(doc.loadText(QStringLiteral("<R><L/></R>")));
     EXPECT_GT(doc.documentElement().child(QStringLiteral("L")).childEdits(), seen);
+}
+
+// Bytes whose parse surely reads back alike spare the walk of the tree; whatever the scan
+// cannot vouch for is left to the walk, which must then be the one to decide.
+TEST(XmlStepTest, SettledBytesVouchesOnlyForTreesThatReadBackAlike) {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool vouched;
+        bool settled;
+    } cases[] = {
+        {"plain UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a><b>x y</b><c><![CDATA[<z> & ]]></c></a>", true,
+         true},
+        {"no declaration", "<a>\n  <b>1</b>\n</a>", true, true},
+        {"a byte-order mark", "\xEF\xBB\xBF<a><b>\xC3\xA9</b></a>", true, true},
+        {"a CR by reference", "<a><b>x&#13;y</b></a>", false, false},
+        {"blank text by reference", "<a><b>&#32;</b></a>", false, false},
+        {"a comment between texts", "<a>x<!--c-->y</a>", false, false},
+        {"an instruction between texts", "<a>x<?p q?>y</a>", false, false},
+        {"a document type", "<!DOCTYPE a><a>x</a>", false, true},
+        {"CR LF line ends", "<a>\r\n<b>x\r\ny</b></a>", false, true},
+        {"another encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>x</a>", false, true},
+        {"UTF-16", QByteArray("\xFF\xFE<\0a\0/\0>\0", 10), false, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(XmlStep::settledBytes(c.bytes), c.vouched) << c.what;
+        XmlDocument doc;
+        ASSERT_TRUE(doc.loadBytes(c.bytes)) << c.what;
+        EXPECT_EQ(XmlStep::settled(doc.documentElement().raw()), c.settled) << c.what;
+    }
 }
 
 namespace {
