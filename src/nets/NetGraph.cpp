@@ -50,11 +50,15 @@ bool NetGraph::toNumber(std::string_view text, qint32* value) {
 }
 
 bool NetGraph::decimalForm(const QByteArray& text, qint32* value) {
-    const qsizetype n = text.size();
-    qsizetype i = n > 0 && text[0] == '-' ? 1 : 0;
+    return decimalForm(std::string_view(text.constData(), size_t(text.size())), value);
+}
+
+bool NetGraph::decimalForm(std::string_view text, qint32* value) {
+    const size_t n = text.size();
+    size_t i = n > 0 && text[0] == '-' ? 1 : 0;
     if (i == n || n - i > 10) return false;
     if (text[i] == '0' && (n - i > 1 || i == 1)) return false;  // leading zeros, "-0"
-    for (qsizetype k = i; k < n; ++k)
+    for (size_t k = i; k < n; ++k)
         if (text[k] < '0' || text[k] > '9') return false;
     return toNumber(text, value);
 }
@@ -200,11 +204,16 @@ int NetGraph::firstWith(const char* child, qint32 value, const QString& type) co
                 if (typed == byType.constEnd()) typed = byType.insert(entity.type, mapsOf(entity.type.toUtf8()));
                 for (pugi::xml_node c = entity.raw.first_child(); c; c = c.next_sibling()) {
                     const char* name = c.name();
+                    if (name[0] != 'A' && name[0] != 'S') continue;
                     size_t i = 0;
                     while (i < 3 && std::strcmp(kIds[i], name) != 0) ++i;
                     if (i == 3 || c.type() != pugi::node_element) continue;
+                    // An id is one text: read in place, without a copy.
+                    const pugi::xml_node t = c.first_child();
+                    const bool lone =
+                        t && !t.next_sibling() && (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata);
                     qint32 id = 0;
-                    if (!decimalForm(textOf(c), &id)) continue;
+                    if (!(lone ? decimalForm(std::string_view(t.value()), &id) : decimalForm(textOf(c), &id))) continue;
                     for (QHash<qint32, int>* map : {any[i], (*typed)[i]})
                         if (!map->contains(id)) map->insert(id, e);
                 }

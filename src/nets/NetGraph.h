@@ -34,8 +34,8 @@ public:
     struct Net {
         XmlNode node;
         pugi::xml_node raw;
-        QByteArray idText;       // text of NetId
-        QList<int> entities;     // indexes, in document order
+        QByteArray idText;        // text of NetId
+        QList<int> entities;      // indexes, in document order
         QHash<qint32, int> byId;  // EntityId in its decimal form -> first entity
     };
 
@@ -98,7 +98,9 @@ public:
     static QByteArray textOf(pugi::xml_node node);
     // A whole number written in a text, blanks around allowed; false when there is none.
     static bool toNumber(std::string_view text, qint32* value);
-    static bool toNumber(const QByteArray& text, qint32* value) { return toNumber(std::string_view(text.constData(), size_t(text.size())), value); }
+    static bool toNumber(const QByteArray& text, qint32* value) {
+        return toNumber(std::string_view(text.constData(), size_t(text.size())), value);
+    }
     // The whole number held by an element's text; false when there is none.
     static bool numberOf(pugi::xml_node element, qint32* value);
     // The number an XPath comparison sees in a text ("7", " 7 ", "07", "7.0", "-.5"); none for
@@ -113,6 +115,7 @@ private:
     // The number a text holds when it is exactly that number's decimal form ("5", "-5"; not
     // "05", " 5" or "+5"): only those texts match an id written into a query.
     static bool decimalForm(const QByteArray& text, qint32* value);
+    static bool decimalForm(std::string_view text, qint32* value);
     template <class What>
     qint32 numberIn(pugi::xml_node owner, const char* child, const What& what) const;
 
