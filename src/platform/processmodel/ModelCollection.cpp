@@ -144,7 +144,7 @@ bool CollectionBase::addNode(ModelObject& item, bool* ok, const Where& where) {
     if (spec_->unique && k && !findNode(k, where).isNull()) return false;
     XmlNode c = container(true, where);
     // An index current before the append takes the new item alone instead of a read of all.
-    std::shared_ptr<KeyIndex>& slot = indexSlot();
+    const std::shared_ptr<KeyIndex> slot = indexSlot();
     const bool current = k && slot && slot->current(c, generationOf(c));
     const XmlNode placed = adoptInto(c, el);
     item.rebind(placed);
@@ -176,7 +176,7 @@ bool CollectionBase::removeNode(const std::optional<QString>& key, bool* ok, con
     const XmlNode stored = findNode(key, where);
     if (!stored.isNull()) {
         XmlNode c = container(false, where);
-        std::shared_ptr<KeyIndex>& slot = indexSlot();
+        const std::shared_ptr<KeyIndex> slot = indexSlot();
         // findNode left the index current; where no other item holds this key, none takes its place.
         const bool current = slot && !slot->duplicates && slot->current(c, generationOf(c));
         c.removeChild(stored);
