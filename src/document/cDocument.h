@@ -462,6 +462,9 @@ private:
     void writeSnapshot(qint16 position, const PrintedDocument* printed, qint16 oldest);
     // The tree becomes the state of position to, from the state of the adjacent position from.
     void restorePosition(qint16 from, qint16 to);
+    // What changed since the last snapshot reads back alike after a print and a parse (false
+    // when the change log cannot tell).
+    bool changesReadBackAlike() const;
     // Logs f and tells the user once that undo is not available, and why.
     void undoNotAvailable(const Failure& f);
     void historyLost(const Failure& f);
@@ -520,6 +523,9 @@ private:
     // Elements of mUnsettledDoc that a parse would read back differently (XmlChangeLog.h).
     std::vector<pugi::xml_node> mUnsettled;
     XmlDocument mUnsettledDoc;
+    // The whole tree is known to read back alike (XmlStep::settled) as of the last snapshot: a
+    // whole snapshot then checks only what changed since, instead of walking the tree.
+    bool mTreeSettled = false;
 
     // Carries the failures of event handlers back to the raise.
     EventRaiser mEvents;

@@ -240,6 +240,7 @@ void cDocument::writeSnapshot(qint16 position, const PrintedDocument* printed, q
         XmlStep change = XmlStep::between(mDomDefinition);
         engine.AddBytesToDiskUndoRedo(change.toBytes(), mUndoCounter);
         mUnsettled.insert(mUnsettled.end(), change.unsettled().begin(), change.unsettled().end());
+        mTreeSettled = mTreeSettled && change.unsettled().empty();
     } else {
         const bool asPrinted = printed && printed->copy && mDomDefinition.edits() == printed->edits;
         if (!(asPrinted && engine.AddCopyToDiskUndoRedo(*printed->copy, mUndoCounter)))
@@ -247,9 +248,16 @@ void cDocument::writeSnapshot(qint16 position, const PrintedDocument* printed, q
         mUnsettled.clear();
         // A tree whose texts a parse of its print reads back otherwise (a CR written as a
         // reference, say) is parsed again at the first undo or redo, as whole snapshots are.
-        if (!mWholeSnapshots && !(asPrinted && printed->settled) &&
-            !XmlStep::settled(mDomDefinition.documentElement().raw()))
-            mUnsettled.push_back(mDomDefinition.documentElement().raw());
+        // The bytes read vouch for the tree as parsed; a tree known to read back alike at the
+        // last snapshot needs only what changed since looked at; else the whole tree is.
+        if (!mWholeSnapshots) {
+            const pugi::xml_node root = mDomDefinition.documentElement().raw();
+            bool settled = asPrinted && printed->settled;
+            if (!settled && mTreeSettled) settled = changesReadBackAlike();
+            if (!settled) settled = XmlStep::settled(root);
+            if (!settled) mUnsettled.push_back(root);
+            mTreeSettled = settled;
+        }
     }
     if (oldest != 0 && oldest != mUndoCounter) mSnapshots->remove(oldest);
     mUnsettledDoc = mDomDefinition;
@@ -275,7 +283,16 @@ void cDocument::undoNotAvailable(const Failure& f) {
     });
 }
 
+bool cDocument::changesReadBackAlike() const {
+    const XmlChangeLog* log = mDomDefinition.changeLog();
+    // What changed since the last snapshot, as its step would hold it; a log that lost track
+    // (a new root) says nothing.
+    if (!log || log->whole() || log->root() != mDomDefinition.documentElement().raw()) return false;
+    return XmlStep::between(mDomDefinition).unsettled().empty();
+}
+
 void cDocument::restorePosition(qint16 from, qint16 to) {
+    mTreeSettled = false;  // steps applied around the log: the next whole snapshot walks the tree
     BackgroundFileEngine engine(*mSnapshots);
     const auto record = [&](qint16 at) { return engine.ReadUndoRedo(mUndoFiles.value(at)); };
     const auto root = [&] { return mDomDefinition.documentElement().raw(); };

@@ -1,5 +1,6 @@
 // The undo history stores steps; a history of whole documents is the reference. Both documents
-// go through the same random edits, snapshots, undos and redos and must print alike after each.
+// go through the same random edits, snapshots, undos, redos and restarts of the history and
+// must print alike after each.
 
 #include "DocumentTestSupport.h"
 
@@ -104,10 +105,14 @@ TEST_F(UndoStepsTest, StepsGiveBackExactlyWhatWholeSnapshotsGiveBack) {
                 });
             } else if (action < 66) {
                 both([&](cDocument& d) { edit(d, what, pick); });  // not taken into the history yet
-            } else if (action < 86) {
+            } else if (action < 84) {
                 both([](cDocument& d) { d.Undo(); });
-            } else {
+            } else if (action < 96) {
                 both([](cDocument& d) { d.Redo(); });
+            } else {
+                // The history starts again from a whole snapshot, as after a save: whether the
+                // tree reads back alike is then known from what changed since the last snapshot.
+                both([](cDocument& d) { d.InicializarVector(); });
             }
             ASSERT_EQ(steps->UndoFiles(), reference->UndoFiles()) << "seed " << seed << " action " << i;
             ASSERT_EQ(steps->UndoPosition(), reference->UndoPosition()) << "seed " << seed << " action " << i;
@@ -128,4 +133,33 @@ TEST_F(UndoStepsTest, StepsGiveBackExactlyWhatWholeSnapshotsGiveBack) {
                 << "seed " << seed;
         }
     }
+}
+
+// A text that a parse reads back otherwise, written just before the history starts again: the
+// whole snapshot then holds it, and an undo back to that snapshot gives what a parse of it gives.
+TEST_F(UndoStepsTest, AWholeSnapshotAfterATextThatReadsBackOtherwiseIsReadAsParsed) {
+    auto reference = start(true, 5);
+    auto steps = start(false, 5);
+    const auto both = [&](const auto& step) {
+        step(*reference);
+        step(*steps);
+    };
+    const auto mark = [](cDocument& d, bool last, const QString& text) {
+        const XmlNode entities = d.CurrentNet().child(QStringLiteral("Entities"));
+        XmlNode entity = last ? entities.lastChild() : entities.firstChild();
+        XmlNode m = entity.child(QStringLiteral("Mark"));
+        if (m.isNull()) m = entity.appendElement(QStringLiteral("Mark"));
+        m.setText(text);
+    };
+    both([&](cDocument& d) {
+        edit(d, 0, 7);  // an entity drawn, taken into the history
+        d.SaveNet();
+        mark(d, true, QStringLiteral("a\r\nb"));  // not taken into the history yet
+        d.InicializarVector();
+        mark(d, false, QStringLiteral("plain"));  // elsewhere: the step back leaves the CR alone
+        d.SaveNet();
+        d.Undo();
+    });
+    ASSERT_EQ(steps->UndoPosition(), reference->UndoPosition());
+    EXPECT_EQ(steps->GetDocumentAsXML().toStdString(), reference->GetDocumentAsXML().toStdString());
 }
