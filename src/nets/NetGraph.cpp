@@ -63,6 +63,13 @@ bool NetGraph::decimalForm(std::string_view text, qint32* value) {
     return toNumber(text, value);
 }
 
+bool NetGraph::decimalIn(pugi::xml_node element, qint32* value) {
+    const pugi::xml_node first = element.first_child();
+    if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
+        return decimalForm(std::string_view(first.value()), value);
+    return decimalForm(textOf(element), value);
+}
+
 bool NetGraph::numberOf(pugi::xml_node element, qint32* value) {
     const pugi::xml_node first = element.first_child();
     if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
@@ -147,7 +154,7 @@ int NetGraph::findByParent(int net, qint32 parentEntityId) const {
         map = std::make_unique<QHash<qint32, int>>();
         for (int e : nets_[size_t(net)].entities) {
             qint32 id = 0;
-            if (decimalForm(textOf(entities_[size_t(e)].raw.child("EntityParentId")), &id) && !map->contains(id))
+            if (decimalIn(entities_[size_t(e)].raw.child("EntityParentId"), &id) && !map->contains(id))
                 map->insert(id, e);
         }
     }
@@ -165,7 +172,7 @@ const QList<int>& NetGraph::sourcesOf(int net, qint32 entityId) const {
                 for (pugi::xml_node link = outLinks.child("Link"); link; link = link.next_sibling("Link")) {
                     for (pugi::xml_node dst = link.child("EntityDstId"); dst; dst = dst.next_sibling("EntityDstId")) {
                         qint32 id = 0;
-                        if (!decimalForm(textOf(dst), &id)) continue;
+                        if (!decimalIn(dst, &id)) continue;
                         QList<int>& list = (*map)[id];
                         if (list.isEmpty() || list.last() != e) list.append(e);
                     }
@@ -208,12 +215,8 @@ int NetGraph::firstWith(const char* child, qint32 value, const QString& type) co
                     size_t i = 0;
                     while (i < 3 && std::strcmp(kIds[i], name) != 0) ++i;
                     if (i == 3 || c.type() != pugi::node_element) continue;
-                    // An id is one text: read in place, without a copy.
-                    const pugi::xml_node t = c.first_child();
-                    const bool lone =
-                        t && !t.next_sibling() && (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata);
                     qint32 id = 0;
-                    if (!(lone ? decimalForm(std::string_view(t.value()), &id) : decimalForm(textOf(c), &id))) continue;
+                    if (!decimalIn(c, &id)) continue;
                     for (QHash<qint32, int>* map : {any[i], (*typed)[i]})
                         if (!map->contains(id)) map->insert(id, e);
                 }
@@ -228,7 +231,7 @@ int NetGraph::firstWith(const char* child, qint32 value, const QString& type) co
                 if (!type.isNull() && entity.type != type) continue;
                 for (pugi::xml_node c = entity.raw.child(child); c; c = c.next_sibling(child)) {
                     qint32 id = 0;
-                    if (decimalForm(textOf(c), &id) && !map.contains(id)) map.insert(id, e);
+                    if (decimalIn(c, &id) && !map.contains(id)) map.insert(id, e);
                 }
             }
             it = lazy_->firstWith.insert(mapKey, std::move(map));

@@ -116,6 +116,8 @@ private:
     // "05", " 5" or "+5"): only those texts match an id written into a query.
     static bool decimalForm(const QByteArray& text, qint32* value);
     static bool decimalForm(std::string_view text, qint32* value);
+    // The same for an element's text, read in place when it is one text node.
+    static bool decimalIn(pugi::xml_node element, qint32* value);
     template <class What>
     qint32 numberIn(pugi::xml_node owner, const char* child, const What& what) const;
 
