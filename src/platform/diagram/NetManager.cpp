@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QSet>
 
+#include <vector>
+
 using namespace NetElements;
 
 namespace {
@@ -60,9 +62,7 @@ T lookValue(const XmlNode& net, const QString& name, T fallback, Reader read) {
     return T(*v);
 }
 
-XmlNode descriptionOf(XmlNode entity) {
-    return ensureChild(ensureChild(entity, kProperties), kDescription);
-}
+XmlNode descriptionOf(XmlNode entity) { return ensureChild(ensureChild(entity, kProperties), kDescription); }
 
 // The ExtDoc template of new elements, fetched once per operation.
 XmlNode extDocTemplate() { return XmlTemplates().GetTemplate(QStringLiteral("ExtDoc")); }
@@ -75,14 +75,10 @@ void normaliseNet(XmlNode net) {
     XmlNode props = ensureChild(net, kProperties);
     using namespace NetFormat;
     const std::pair<const char*, QString> look[] = {
-        {"ShowGrid", boolText(NetDefaults::ShowGrid)},
-        {"SnapToGrid", boolText(NetDefaults::SnapToGrid)},
-        {"GridSize", singleText(NetDefaults::GridSize)},
-        {"GridColor", colorText(NetDefaults::GridColor)},
-        {"GridStyle", QString::number(NetDefaults::GridStyle)},
-        {"BackColor", colorText(NetDefaults::BackColor)},
-        {"ZoomLevel", QString::number(NetDefaults::ZoomLevel)},
-        {"ShowTexts", QString::number(NetDefaults::ShowTexts)},
+        {"ShowGrid", boolText(NetDefaults::ShowGrid)},          {"SnapToGrid", boolText(NetDefaults::SnapToGrid)},
+        {"GridSize", singleText(NetDefaults::GridSize)},        {"GridColor", colorText(NetDefaults::GridColor)},
+        {"GridStyle", QString::number(NetDefaults::GridStyle)}, {"BackColor", colorText(NetDefaults::BackColor)},
+        {"ZoomLevel", QString::number(NetDefaults::ZoomLevel)}, {"ShowTexts", QString::number(NetDefaults::ShowTexts)},
     };
     for (const auto& [name, value] : look)
         if (props.child(QLatin1String(name)).isNull()) setPlain(props, QLatin1String(name), value);
@@ -187,37 +183,43 @@ QString NetManager::GetNetName(const XmlNode& net) {
 
 qint32 NetManager::GetNetBackColor(const XmlNode& net) {
     return traced("NetManager.GetNetBackColor", [&] {
-        return lookValue<qint32>(net, QStringLiteral("BackColor"), NetFormat::NetDefaults::BackColor, NetFormat::readColor);
+        return lookValue<qint32>(net, QStringLiteral("BackColor"), NetFormat::NetDefaults::BackColor,
+                                 NetFormat::readColor);
     });
 }
 
 qint32 NetManager::GetNetGridColor(const XmlNode& net) {
     return traced("NetManager.GetNetGridColor", [&] {
-        return lookValue<qint32>(net, QStringLiteral("GridColor"), NetFormat::NetDefaults::GridColor, NetFormat::readColor);
+        return lookValue<qint32>(net, QStringLiteral("GridColor"), NetFormat::NetDefaults::GridColor,
+                                 NetFormat::readColor);
     });
 }
 
 double NetManager::GetNetGridSize(const XmlNode& net) {
     return traced("NetManager.GetNetGridSize", [&] {
-        return lookValue<double>(net, QStringLiteral("GridSize"), NetFormat::NetDefaults::GridSize, NetFormat::readSingle);
+        return lookValue<double>(net, QStringLiteral("GridSize"), NetFormat::NetDefaults::GridSize,
+                                 NetFormat::readSingle);
     });
 }
 
 qint32 NetManager::GetNetGridStyle(const XmlNode& net) {
     return traced("NetManager.GetNetGridStyle", [&] {
-        return lookValue<qint32>(net, QStringLiteral("GridStyle"), NetFormat::NetDefaults::GridStyle, NetFormat::readInt);
+        return lookValue<qint32>(net, QStringLiteral("GridStyle"), NetFormat::NetDefaults::GridStyle,
+                                 NetFormat::readInt);
     });
 }
 
 qint32 NetManager::GetNetZoom(const XmlNode& net) {
     return traced("NetManager.GetNetZoom", [&] {
-        return lookValue<qint32>(net, QStringLiteral("ZoomLevel"), NetFormat::NetDefaults::ZoomLevel, NetFormat::readInt);
+        return lookValue<qint32>(net, QStringLiteral("ZoomLevel"), NetFormat::NetDefaults::ZoomLevel,
+                                 NetFormat::readInt);
     });
 }
 
 bool NetManager::GetNetSnapToGrid(const XmlNode& net) {
     return traced("NetManager.GetNetSnapToGrid", [&] {
-        return lookValue<bool>(net, QStringLiteral("SnapToGrid"), NetFormat::NetDefaults::SnapToGrid, NetFormat::readBool);
+        return lookValue<bool>(net, QStringLiteral("SnapToGrid"), NetFormat::NetDefaults::SnapToGrid,
+                               NetFormat::readBool);
     });
 }
 
@@ -237,7 +239,8 @@ void NetManager::SetTitleText(XmlNode& net, const XmlNode& textNode) {
     traced("NetManager.SetTitleText", [&] {
         const XmlNode languages = languagesOf(textNode);
         if (languages.isNull())
-            throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set: the text has no Languages"));
+            throw Failure(FailureNo::ObjectNotSet,
+                          QStringLiteral("Object variable not set: the text has no Languages"));
         for (XmlNode e : entityList(net))
             if (typeOf(e) == NetFormat::TitleEntity) {
                 replaceLanguages(e, languages);
@@ -365,11 +368,11 @@ void NetManager::SetEntitySubNetId(XmlNode& net, const QString& key, const QStri
 }
 
 void NetManager::GetEntityDocumentation(const XmlNode& net, qint32 entityId, const QString&, XmlNode& documentation) {
-    traced("NetManager.GetEntityDocumentation",
-           [&] { documentation = documentationOf(requireEntity(net, entityId)); });
+    traced("NetManager.GetEntityDocumentation", [&] { documentation = documentationOf(requireEntity(net, entityId)); });
 }
 
-void NetManager::GetEntityExtendedDocumentation(const XmlNode& net, qint32 entityId, const QString&, XmlNode& extended) {
+void NetManager::GetEntityExtendedDocumentation(const XmlNode& net, qint32 entityId, const QString&,
+                                                XmlNode& extended) {
     traced("NetManager.GetEntityExtendedDocumentation",
            [&] { extended = requireEntity(net, entityId).child(kExtendedDocumentation); });
 }
@@ -457,7 +460,8 @@ int NetManager::setLinkConditionTexts(XmlNode& nets, XmlNode& net, const XmlNode
                                       qint32 conditionId) {
     const XmlNode languages = languagesOf(description);
     if (languages.isNull())
-        throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set: the description has no Languages"));
+        throw Failure(FailureNo::ObjectNotSet,
+                      QStringLiteral("Object variable not set: the description has no Languages"));
     QList<XmlNode> netList = nets.isNull() ? QList<XmlNode>() : nets.children(QStringLiteral("Net"));
     if (!net.isNull() && !netList.contains(net)) netList.append(net);
     int count = 0;
@@ -504,28 +508,53 @@ bool NetManager::ask(const QString& text) const {
 }
 
 namespace {
+// What one walk of a net finds about the entities of some ids (walkNet).
+struct NetWalk {
+    std::vector<std::pair<pugi::xml_node, qint32>> entities;  // (entity, its id), every one of those ids
+    struct Reaching {
+        pugi::xml_node outLinks, link;
+        qint32 owner, destination;  // ids of the link's entity and of the one it reaches
+    };
+    std::vector<Reaching> links;  // in the first OutLinks of each entity
+    bool firstReaching = false;   // a link of the first entity of some id reaches one of them
+};
+
+NetWalk walkNet(const XmlNode& net, const QSet<qint32>& ids) {
+    NetWalk walk;
+    QSet<qint32> seen;
+    for (pugi::xml_node e = net.raw().child("Entities").child("Entity"); e; e = e.next_sibling("Entity")) {
+        const qint32 id = idOr(e, "EntityId", -1);
+        if (ids.contains(id)) walk.entities.emplace_back(e, id);
+        const bool first = id >= 0 && !seen.contains(id);
+        if (first) seen.insert(id);
+        const pugi::xml_node out = e.child("OutLinks");
+        for (pugi::xml_node l = out.child("Link"); l; l = l.next_sibling("Link")) {
+            const qint32 destination = idOr(l, "EntityDstId", -1);
+            if (!ids.contains(destination)) continue;
+            walk.links.push_back({out, l, id, destination});
+            walk.firstReaching |= first;
+        }
+    }
+    return walk;
+}
+
+// Removes what removeFromNet would for ids (a part of the walk's ids), from what the walk found:
+// the entities of those ids, and the links of the others that reach one of them.
+void removeWalked(XmlNode net, const NetWalk& walk, const QSet<qint32>& ids) {
+    XmlNode entities = net.child("Entities");
+    if (entities.isNull() || ids.isEmpty()) return;
+    for (const auto& [entity, id] : walk.entities)
+        if (ids.contains(id)) entities.removeChild(net.handleOf(entity));
+    for (const NetWalk::Reaching& r : walk.links)
+        if (!ids.contains(r.owner) && ids.contains(r.destination))
+            net.handleOf(r.outLinks).removeChild(net.handleOf(r.link));
+}
+
 // Removes the entities with those ids from the net, with their links and every link that ends
 // at one of them.
 void removeFromNet(XmlNode net, const QSet<qint32>& ids) {
-    XmlNode entities = net.child("Entities");
-    if (entities.isNull() || ids.isEmpty()) return;
-    // Read on the raw tree (a deletion reads the whole net: no handle or string per element);
-    // removed through the layer, which notes each change. The next sibling is taken first, as
-    // a removed element leaves the tree.
-    pugi::xml_node next;
-    for (pugi::xml_node e = entities.raw().child("Entity"); e; e = next) {
-        next = e.next_sibling("Entity");
-        if (ids.contains(idOr(e, "EntityId", -1))) {
-            entities.removeChild(net.handleOf(e));
-            continue;
-        }
-        const pugi::xml_node out = e.child("OutLinks");
-        pugi::xml_node nextLink;
-        for (pugi::xml_node l = out.child("Link"); l; l = nextLink) {
-            nextLink = l.next_sibling("Link");
-            if (ids.contains(idOr(l, "EntityDstId", -1))) net.handleOf(out).removeChild(net.handleOf(l));
-        }
-    }
+    if (ids.isEmpty()) return;
+    removeWalked(net, walkNet(net, ids), ids);
 }
 
 // The border entities of the nets below netId that stand for one of ids: per net, their ids.
@@ -590,16 +619,10 @@ QList<qint32> NetManager::removeEntities(XmlNode& nets, XmlNode& net, const QLis
     // Whether a link leaves or reaches one of them: the links of the first entity of each id.
     bool linked = false;
     for (const qint32 id : std::as_const(order)) linked |= bool(byId.value(id).raw().child("OutLinks").child("Link"));
-    QSet<qint32> seen;
-    const pugi::xml_node entities = net.raw().child("Entities");
-    for (pugi::xml_node e = entities.child("Entity"); e && !linked; e = e.next_sibling("Entity")) {
-        const qint32 id = idOr(e, "EntityId", -1);
-        if (id < 0 || seen.contains(id)) continue;
-        seen.insert(id);
-        const pugi::xml_node out = e.child("OutLinks");
-        for (pugi::xml_node l = out.child("Link"); l && !linked; l = l.next_sibling("Link"))
-            linked = ids.contains(idOr(l, "EntityDstId", -1));
-    }
+    // One walk of the net on the raw tree serves the question and the removal: every entity of
+    // those ids, and every link that reaches one of them.
+    const NetWalk walk = walkNet(net, ids);
+    linked |= walk.firstReaching;
     if (linked && !ask(msgRelated_)) {
         kept_.append(order);
         return {};
@@ -627,7 +650,7 @@ QList<qint32> NetManager::removeEntities(XmlNode& nets, XmlNode& net, const QLis
 
     QList<qint32> visited{netId};
     for (const XmlNode& subnet : subnets) removeNetTree(nets, subnet, visited);
-    removeFromNet(net, ids);
+    removeWalked(net, walk, ids);
     return order;
 }
 
