@@ -672,12 +672,7 @@ void frmTrees::NewProfile() {
             ui().message({MsgProfileExist, MsgNewProfileCaption, MsgIcon::Information, MsgButtons::Ok});
             return;
         }
-        ProcessProfile profile;
-        profile.SetName(name);
-        oProfiles.Add(profile);
-        const XmlNode profiles = oProfiles.GetXml(false);
-        raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
-        ReplaceProfileEntry(-1, name);
+        AddProfileEntry(name);
     });
 }
 
@@ -785,17 +780,21 @@ void frmTrees::AgregateProfile() {
     });
 }
 
+void frmTrees::AddProfileEntry(const QString& name) {
+    ProcessProfile profile;
+    profile.SetName(name);
+    oProfiles.Add(profile);
+    const XmlNode profiles = oProfiles.GetXml(false);
+    raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
+    ReplaceProfileEntry(-1, name);
+}
+
 void frmTrees::NewProfileServer(const QString& P) {
     traced("frmTrees.NewProfileServer", [&] {
         const QString name = cleanName(P);
         // An id without a letter or digit names no profile.
         if (name.isEmpty() || oProfiles.Exists(name)) return;
-        ProcessProfile profile;
-        profile.SetName(name);
-        oProfiles.Add(profile);
-        const XmlNode profiles = oProfiles.GetXml(false);
-        raise([&] { Q_EMIT ActualizarPerfiles(profiles); });
-        ReplaceProfileEntry(-1, name);
+        AddProfileEntry(name);
     });
 }
 

@@ -201,6 +201,8 @@ private:
     QString GetDefaultLangForItems() const;
     // Puts a new name in place of the combo entry at index and chooses it.
     void ReplaceProfileEntry(int index, const QString& name);
+    // Adds a profile of that name (not there yet) to the process, tells the document and lists it.
+    void AddProfileEntry(const QString& name);
 
     // ---- attributes
     void FillAttributes();
