@@ -5,10 +5,15 @@
 
 #include "core/General.h"
 #include "base/UiServices.h"
+#include "platform/XmlPaths.h"
 #include "platform/XmlTemplates.h"
+
+#include <cstring>
 
 namespace {
 const QString Engine = QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess");
+const std::initializer_list<const char*> ActivityPath = {"BPDefinition", "DazuvaBPEngine", "BusinessProcess",
+                                                         "Activities", "Activity"};
 
 // The number of a version text: blanks around and every point dropped, then read as a
 // decimal number from its start; blanks inside are skipped, and a text that does not begin
@@ -39,14 +44,23 @@ double versionNumber(const QString& text) {
     return number.toDouble();
 }
 
-// Every element of a large document is tested: read the tree directly.
-bool missingChild(const XmlNode& element, const char* name) { return !element.raw().child(name); }
+// Every element of a large document is tested: read the tree directly, from the last child,
+// since the parts looked for stand at the end of what the program writes.
+bool missingChild(pugi::xml_node element, const char* name) {
+    for (pugi::xml_node c = element.last_child(); c; c = c.previous_sibling())
+        if (std::strcmp(c.name(), name) == 0) return false;
+    return true;
+}
+bool missingChild(const XmlNode& element, const char* name) { return missingChild(element.raw(), name); }
 
 class Upgrade {
 public:
     Upgrade(XmlDocument& dom, const XmlNode& extDoc) : dom_(dom), extDoc_(extDoc) {}
 
     QList<XmlNode> all(const QString& path) const { return dom_.selectNodes(path); }
+    // The same for a path of child names from the top, for the paths every entity is on.
+    std::vector<pugi::xml_node> all(std::initializer_list<const char*> path) const { return elementsAt(dom_, path); }
+    XmlNode handle(pugi::xml_node element) const { return dom_.documentNode().handleOf(element); }
 
     XmlNode newExtendedDocumentation() const {
         XmlNode element = parseXmlElement(QStringLiteral("<ExtendedDocumentation/>"));
@@ -56,19 +70,22 @@ public:
 
     // Appends an ExtendedDocumentation to every element of path that has none; true when
     // one was added.
-    bool extendedDocumentation(const QString& path) {
+    bool extendedDocumentation(std::initializer_list<const char*> path) {
         bool added = false;
-        for (XmlNode element : all(path))
+        for (const pugi::xml_node element : all(path))
             if (missingChild(element, "ExtendedDocumentation")) {
-                element.appendChild(newExtendedDocumentation());
+                handle(element).appendChild(newExtendedDocumentation());
                 added = true;
             }
         return added;
     }
 
     // C2 and C3: a missing element, or one without any child node, becomes the default.
-    void defaultPart(const QString& path, const QString& name, const std::function<XmlNode()>& makeDefault) {
-        for (XmlNode element : all(path)) {
+    void defaultPart(std::initializer_list<const char*> path, const char* name,
+                     const std::function<XmlNode()>& makeDefault) {
+        for (const pugi::xml_node raw : all(path)) {
+            if (const pugi::xml_node part = raw.child(name); part && part.first_child()) continue;
+            XmlNode element = handle(raw);
             const XmlNode present = element.child(name);
             if (!present) {
                 element.appendChild(makeDefault().cloneNode(true));
@@ -87,14 +104,15 @@ public:
     }
     void c2() {
         ModelDefaults::ActivityAnalysis analysis;
-        defaultPart(Engine + QStringLiteral("/Activities/Activity"), QStringLiteral("DeepView"), [&] { return analysis.xml(); });
+        defaultPart(ActivityPath, "DeepView", [&] { return analysis.xml(); });
     }
     void c3() {
         ModelDefaults::StateSimulation simulation;
-        defaultPart(Engine + QStringLiteral("/States/State"), QStringLiteral("Simulation"), [&] { return simulation.xml(); });
+        defaultPart({"BPDefinition", "DazuvaBPEngine", "BusinessProcess", "States", "State"}, "Simulation",
+                    [&] { return simulation.xml(); });
     }
     void c4(bool current) {
-        const bool added = extendedDocumentation(Engine);
+        const bool added = extendedDocumentation({"BPDefinition", "DazuvaBPEngine", "BusinessProcess"});
         if (!added || !current) return;
         // C4a: a document that had no process documentation gets its conditions at 0 %.
         for (const XmlNode& condition : all(Engine + QStringLiteral("/States/State/Conditions/Condition")))
@@ -109,10 +127,11 @@ public:
         }
     }
     void c6to9() {
-        extendedDocumentation(Engine + QStringLiteral("/Profiles/Profile"));
-        extendedDocumentation(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net"));
-        extendedDocumentation(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Entities/Entity"));
-        extendedDocumentation(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Entities/Entity/OutLinks/Link"));
+        extendedDocumentation({"BPDefinition", "DazuvaBPEngine", "BusinessProcess", "Profiles", "Profile"});
+        extendedDocumentation({"BPDefinition", "DovediREVaraz", "Nets", "Net"});
+        extendedDocumentation({"BPDefinition", "DovediREVaraz", "Nets", "Net", "Entities", "Entity"});
+        extendedDocumentation(
+            {"BPDefinition", "DovediREVaraz", "Nets", "Net", "Entities", "Entity", "OutLinks", "Link"});
     }
     void c10() {
         for (XmlNode properties : all(QStringLiteral("/BPDefinition/Properties")))
@@ -125,9 +144,9 @@ public:
                 attribute.appendElementText(QStringLiteral("VisibleFilterInbox"), QStringLiteral("1"));
     }
     void c12() {
-        for (XmlNode activity : all(Engine + QStringLiteral("/Activities/Activity")))
+        for (const pugi::xml_node activity : all(ActivityPath))
             if (missingChild(activity, "Priority"))
-                activity.appendElementText(QStringLiteral("Priority"), QStringLiteral("3"));
+                handle(activity).appendElementText(QStringLiteral("Priority"), QStringLiteral("3"));
     }
 
     void completeCurrent() {

@@ -5,6 +5,7 @@
 #include "nets/NetGraph.h"
 #include "platform/diagram/NetFormat.h"
 #include "platform/Numbers.h"
+#include "platform/XmlPaths.h"
 #include "platform/processmodel/ProcessModel.h"
 
 namespace {
@@ -41,8 +42,7 @@ auto modelValue(Read&& read, const XmlNode& element, const char* child, const QS
 }
 
 void requireDescription(const NetGraph& graph, int entity) {
-    const XmlNode properties = graph.entity(entity).node.child(QStringLiteral("Properties"));
-    if (properties.isNull() || properties.child(QStringLiteral("Description")).isNull())
+    if (!graph.entity(entity).node.raw().child("Properties").child("Description"))
         refuse(FailureNo::ObjectNotSet, QStringLiteral("%1 has no Properties/Description").arg(graph.describe(entity)));
 }
 }  // namespace
@@ -91,9 +91,11 @@ void DocumentCheck::requiredElements() const {
 
 void DocumentCheck::addMissingMarks() {
     // The Mark is the save's working mark; at rest it is "0".
-    for (const XmlNode& entity : dom_.selectNodes(NetsPath + QStringLiteral("/Net/Entities/Entity"))) {
-        if (entity.raw().child("Mark")) continue;
-        XmlNode(entity).appendElementText(QStringLiteral("Mark"), QStringLiteral("0"));
+    const XmlNode top = dom_.documentNode();
+    for (const pugi::xml_node entity :
+         elementsAt(dom_, {"BPDefinition", "DovediREVaraz", "Nets", "Net", "Entities", "Entity"})) {
+        if (entity.child("Mark")) continue;
+        top.handleOf(entity).appendElementText(QStringLiteral("Mark"), QStringLiteral("0"));
         ++repairs_;
     }
 }

@@ -208,6 +208,12 @@ qsizetype invalidUtf8At(const QByteArray& bytes) {
     const qsizetype n = bytes.size();
     qsizetype i = 0;
     while (i < n) {
+        // Most of a document is ASCII: eight bytes at a time while no high bit is set.
+        for (quint64 word = 0; i + 8 <= n; i += 8) {
+            std::memcpy(&word, p + i, sizeof word);
+            if (word & 0x8080808080808080ULL) break;
+        }
+        if (i == n) break;
         const unsigned char c = p[i];
         if (c < 0x80) {
             ++i;
@@ -240,22 +246,28 @@ qsizetype invalidUtf8At(const QByteArray& bytes) {
 // by recursion) meets one.
 constexpr int MaxDepth = 1000;
 
-// The first element nested deeper than MaxDepth; none when the tree is within it.
+// The first element nested deeper than MaxDepth that has a child; none when the tree is
+// within it. An element whose one child is a text is not entered: nothing stands below a text.
 pugi::xml_node tooDeep(const pugi::xml_document& doc) {
     int depth = 0;
     pugi::xml_node c = doc.first_child();
     while (c) {
-        if (c.type() == pugi::node_element && c.first_child()) {
+        if (const pugi::xml_node down = c.first_child()) {
             if (++depth > MaxDepth) return c;
-            c = c.first_child();
-            continue;
-        }
-        while (c && !c.next_sibling()) {
-            c = c.parent();
-            if (c.type() == pugi::node_document) return {};
+            if (down.next_sibling() || down.type() == pugi::node_element) {
+                c = down;
+                continue;
+            }
             --depth;
         }
-        if (c) c = c.next_sibling();
+        pugi::xml_node next = c.next_sibling();
+        while (!next) {
+            c = c.parent();
+            if (!c || c.type() == pugi::node_document) return {};
+            --depth;
+            next = c.next_sibling();
+        }
+        c = next;
     }
     return {};
 }

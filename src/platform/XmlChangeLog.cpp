@@ -356,9 +356,7 @@ bool XmlStep::settledBytes(const QByteArray& bytes) {
     // The parse drops blank text, comments, processing instructions and the document type; a
     // reference can make a CR or blank text, and a dropped node between two texts leaves them
     // side by side: each is left to the walk, as is any CR.
-    if (text.find("&#") != std::string_view::npos || text.find("<!--") != std::string_view::npos ||
-        text.find('\r') != std::string_view::npos)
-        return false;
+    if (text.find('\r') != std::string_view::npos) return false;
     size_t at = 0;
     if (text.substr(0, 5) == "<?xml") {
         const size_t end = text.find("?>");
@@ -370,9 +368,21 @@ bool XmlStep::settledBytes(const QByteArray& bytes) {
         if (encoding != std::string::npos && declaration.find("utf-8", encoding) == std::string::npos) return false;
         at = end + 2;
     }
-    if (text.find("<?", at) != std::string_view::npos) return false;
-    for (size_t bang = text.find("<!", at); bang != std::string_view::npos; bang = text.find("<!", bang + 2))
-        if (text.substr(bang, 9) != "<![CDATA[") return false;
+    // Each mark is found by its second byte, which the text holds far less often than '<'
+    // (every tag) or '&': a reference "&#", "<?" past the declaration, a comment anywhere, and
+    // "<!" past the declaration that opens no CDATA section.
+    const auto each = [&](char second, size_t from, auto&& refuses) {
+        for (size_t i = text.find(second, from); i != std::string_view::npos; i = text.find(second, i + 1))
+            if (refuses(i - 1)) return true;
+        return false;
+    };
+    if (each('#', 1, [&](size_t mark) { return text[mark] == '&'; })) return false;
+    if (each('?', at + 1, [&](size_t mark) { return text[mark] == '<'; })) return false;
+    if (each('!', 1, [&](size_t mark) {
+            return text[mark] == '<' &&
+                   (text.substr(mark, 4) == "<!--" || (mark >= at && text.substr(mark, 9) != "<![CDATA["));
+        }))
+        return false;
     return true;
 }
 

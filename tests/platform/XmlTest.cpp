@@ -1,9 +1,15 @@
 #include "platform/Xml.h"
 #include "platform/XmlChangeLog.h"
+#include "platform/XmlPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
+#include <random>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <QDir>
@@ -394,4 +400,189 @@ TEST(Xml, InvalidUtf8IsRefusedWithItsLineAndOtherEncodingsStillRead) {
     XmlDocument latin;
     ASSERT_TRUE(latin.loadBytes("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9</a>"));
     EXPECT_EQ(latin.documentElement().text(), QStringLiteral("é"));
+}
+
+namespace {
+// The scan of the bytes read as first written, a pass over the whole text for each mark: the
+// scan of the rare second bytes must say the same of every text.
+bool settledByWholeScans(const QByteArray& bytes) {
+    std::string_view text(bytes.constData(), size_t(bytes.size()));
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (text.substr(0, 4).find('\0') != std::string_view::npos) return false;
+    if (text.find("&#") != std::string_view::npos || text.find("<!--") != std::string_view::npos ||
+        text.find('\r') != std::string_view::npos)
+        return false;
+    size_t at = 0;
+    if (text.substr(0, 5) == "<?xml") {
+        const size_t end = text.find("?>");
+        if (end == std::string_view::npos) return false;
+        std::string declaration(text.substr(0, end));
+        std::transform(declaration.begin(), declaration.end(), declaration.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        const size_t encoding = declaration.find("encoding");
+        if (encoding != std::string::npos && declaration.find("utf-8", encoding) == std::string::npos) return false;
+        at = end + 2;
+    }
+    if (text.find("<?", at) != std::string_view::npos) return false;
+    for (size_t bang = text.find("<!", at); bang != std::string_view::npos; bang = text.find("<!", bang + 2))
+        if (text.substr(bang, 9) != "<![CDATA[") return false;
+    return true;
+}
+
+// The UTF-8 check as first written, a byte at a time: where the first bad sequence starts, or -1.
+qsizetype invalidUtf8ByteByByte(const QByteArray& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF)
+            length = 2;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return i;
+        }
+        if (i + length > n || p[i + 1] < low || p[i + 1] > high) return i;
+        for (int k = 2; k < length; ++k)
+            if ((p[i + k] & 0xC0) != 0x80) return i;
+        i += length;
+    }
+    return -1;
+}
+}  // namespace
+
+TEST(XmlStepTest, SettledBytesSaysWhatAScanForEachMarkSaysOnRandomTexts) {
+    // Marks, parts of marks and what stands around them; a zero byte as UTF-16 has it.
+    std::vector<std::string> marks = {
+        "<",   "!",  "?",  "-",  "&",  "#", "\r",  "<![CDATA[",    "<![CDATA",           "<!--",
+        "<!-", "<?", "&#", "?>", "<!", ">", "]]>", "\xEF\xBB\xBF", "encoding=\"utf-8\"", "encoding='latin1'"};
+    marks.push_back(std::string(1, '\0'));
+    const std::vector<std::string> plain = {"x", "<a>", "</a>", "\n", " ", "<b/>", "<![CDATA[t]]>", "y z"};
+    const std::vector<std::string> starts = {"",
+                                             "",
+                                             "<?xml version=\"1.0\"?>",
+                                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                                             "<?xml ",
+                                             "\xEF\xBB\xBF",
+                                             "\xEF\xBB\xBF<?xml version='1.0'?>"};
+    std::mt19937 random(12);
+    int vouched = 0, refused = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = starts[random() % starts.size()];
+        for (int k = int(random() % 14); k > 0; --k)
+            text += random() % 4 ? plain[random() % plain.size()] : marks[random() % marks.size()];
+        const QByteArray bytes(text.data(), qsizetype(text.size()));
+        const bool expected = settledByWholeScans(bytes);
+        ASSERT_EQ(XmlStep::settledBytes(bytes), expected) << text;
+        ++(expected ? vouched : refused);
+    }
+    // Both answers came often, so the comparison speaks for both.
+    EXPECT_GT(vouched, 2000);
+    EXPECT_GT(refused, 2000);
+}
+
+TEST(Xml, Utf8IsCheckedAsAByteByByteReadingChecksItOnRandomTexts) {
+    // Runs of ASCII of every length around the eight bytes read at a time, between good and
+    // bad sequences at every offset.
+    const std::vector<QByteArray> sequences = {
+        "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBF\xBF", "\x80", "\xC3",
+        "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82",     "\xFF", "\xF0\x9F\x98"};
+    std::mt19937 random(5);
+    int good = 0, bad = 0;
+    for (int round = 0; round < 4000; ++round) {
+        QByteArray text = "<a>";
+        for (int k = int(random() % 6); k >= 0; --k) {
+            for (int n = int(random() % 20); n > 0; --n) text += random() % 9 ? char('a' + random() % 26) : '\n';
+            if (random() % 3) text += sequences[random() % (random() % 4 ? 4 : sequences.size())];
+        }
+        text += "</a>";
+        const qsizetype at = invalidUtf8ByteByByte(text);
+        XmlDocument d;
+        if (at < 0) {
+            ++good;
+            EXPECT_TRUE(d.loadBytes(text)) << text.toHex().constData() << " " << d.parseError().toStdString();
+        } else {
+            ++bad;
+            EXPECT_FALSE(d.loadBytes(text)) << text.toHex().constData();
+            EXPECT_EQ(d.parseError(),
+                      QStringLiteral("Invalid UTF-8 byte sequence (line %1)").arg(1 + text.left(at).count('\n')))
+                << text.toHex().constData();
+        }
+    }
+    EXPECT_GT(good, 500);
+    EXPECT_GT(bad, 500);
+}
+
+TEST(Xml, TheDepthBoundCountsElementsWithContentWhereverTheyStand) {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* error;  // none: accepted
+    } cases[] = {
+        {"1,000 levels with text at the bottom", "<r>" + nested(999) + "</r>", nullptr},
+        {"an empty element at level 1,001", "<r>" + nested(1000, "") + "</r>", nullptr},
+        {"text at level 1,002", "<r>" + nested(1000) + "</r>", "line 1"},
+        {"the deep branch after shallow ones and text", "<r>\n<s/>x<t><u>1</u></t>\n<t>\n" + nested(999) + "</t></r>",
+         "line 4"},
+        {"shallow branches after a deep one that fits", "<r><t>" + nested(998) + "</t>\n<s>\n<u/></s>y</r>", nullptr},
+        {"leaves with text before a chain that fits", "<r><x>1</x><x>2</x><y><x>3</x></y>" + nested(999) + "</r>",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        XmlDocument d;
+        EXPECT_EQ(d.loadBytes(c.bytes), c.error == nullptr);
+        if (c.error) {
+            EXPECT_EQ(d.parseError(),
+                      QStringLiteral("Elements are nested deeper than 1000 levels (%1)").arg(QLatin1String(c.error)));
+        }
+    }
+}
+
+TEST(Xml, ElementsAtAPathAreWhatTheQueryOfThatPathSelects) {
+    std::mt19937 random(3);
+    const char* names[] = {"a", "b", "c"};
+    for (int round = 0; round < 100; ++round) {
+        XmlDocument d;
+        ASSERT_TRUE(d.loadText(QStringLiteral("<a/>")));
+        // A random tree of three names with text between, some of it taken out into the attic.
+        std::vector<XmlNode> made{d.documentElement()};
+        for (int n = 0; n < 60; ++n) {
+            XmlNode parent = made[random() % made.size()];
+            if (random() % 5 == 0) {
+                parent.appendText(QStringLiteral("t"));
+                continue;
+            }
+            made.push_back(parent.appendElement(QLatin1String(names[random() % 3])));
+        }
+        for (int n = 0; n < 5; ++n) {
+            const XmlNode gone = made[1 + random() % (made.size() - 1)];
+            if (XmlNode parent = gone.parent(); !parent.isNull()) parent.removeChild(gone);
+        }
+        std::vector<std::vector<const char*>> paths = {{"a"}, {"b"}, {"procyra.attic"}, {"procyra.attic", "a"}};
+        for (int n = 0; n < 30; ++n) {
+            std::vector<const char*> path{"a"};
+            for (int k = int(random() % 4); k >= 0; --k) path.push_back(names[random() % 3]);
+            paths.push_back(path);
+        }
+        for (const auto& path : paths) {
+            QString xpath;
+            for (const char* name : path) xpath += QLatin1Char('/') + QLatin1String(name);
+            std::vector<pugi::xml_node> expected;
+            for (const XmlNode& n : d.selectNodes(xpath)) expected.push_back(n.raw());
+            ASSERT_EQ(elementsAt(d, path), expected) << xpath.toStdString();
+        }
+    }
 }

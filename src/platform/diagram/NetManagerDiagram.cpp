@@ -62,11 +62,12 @@ QString typeOf(const XmlNode& element) { return element.child(kType).text(); }
 
 // The text a node shows: the default text of the entity; a border entity shows its
 // description (the name of what it stands for).
-QString shownText(const XmlNode& entity) {
-    if (NetFormat::isBorderType(typeOf(entity)))
+QString shownText(const XmlNode& entity, const QString& type) {
+    if (NetFormat::isBorderType(type))
         return defaultText(entity.child("Properties").child("Description").child(kLanguages));
     return defaultText(entity.child(kLanguages));
 }
+QString shownText(const XmlNode& entity) { return shownText(entity, typeOf(entity)); }
 
 void logUnread(const QStringList& bad, const QString& key) {
     if (!bad.isEmpty())
@@ -102,7 +103,7 @@ DiagramNode* drawEntity(DiagramControl& diagram, const XmlNode& entity, qint32 i
     DiagramNode* node = diagram.Nodes().Add(0, 0, 0, 0);
     node->setKey(NetFormat::makeKey(id));
     node->setTag(type);
-    node->setText(shownText(entity));  // before the look: a stored size wins over auto-sizing
+    node->setText(shownText(entity, type));  // before the look: a stored size wins over auto-sizing
     node->setSourceEntity(entity);
     const XmlNode graphic = entity.child(kGraphic);
     withoutLook = graphic.isNull();
@@ -141,11 +142,13 @@ void drawNet(DiagramControl& diagram, const XmlNode& net, PatternLooks& looks, b
     const QList<XmlNode> entities = entityList(net);
     QHash<qint32, DiagramNode*> nodes;
     nodes.reserve(entities.size());
+    QList<qint32> ids;  // of each entity, read once
+    ids.reserve(entities.size());
     QList<std::pair<qint32, DiagramNode*>> placeLater;
     QList<DiagramNode*> due;
     QList<DiagramLink*> dueLinks;
     for (const XmlNode& e : entities) {
-        const qint32 id = idOr(e.raw(), "EntityId", -1);
+        const qint32 id = ids.emplace_back(idOr(e.raw(), "EntityId", -1));
         if (id < 0 || nodes.contains(id)) {
             qWarning("net manager: an entity without a usable EntityId is not drawn");
             continue;
@@ -169,10 +172,17 @@ void drawNet(DiagramControl& diagram, const XmlNode& net, PatternLooks& looks, b
         node->setTop(FallbackMargin + (i / FallbackColumns) * cellHeight);
         node->ZOrder(node->Tag() == NetFormat::OrganizationalFrame ? 1 : 0);
     }
-    for (const XmlNode& e : entities) {
-        DiagramNode* org = nodes.value(idOr(e.raw(), "EntityId", -1));
+    QList<qint32> linkIds;  // of the links of one entity so far
+    for (qsizetype i = 0; i < entities.size(); ++i) {
+        const XmlNode& e = entities[i];
+        DiagramNode* org = nodes.value(ids[i]);
         if (!org) continue;
+        linkIds.clear();
         for (const XmlNode& l : linksOf(e)) {
+            // Written back, a link goes into the first Link of its entity with its id.
+            const qint32 ownId = idOr(l.raw(), "LinkId", -1);
+            const bool firstOfId = !linkIds.contains(ownId);
+            linkIds.append(ownId);
             DiagramNode* dst = nodes.value(idOr(l.raw(), "EntityDstId", -1));
             if (!dst) {
                 qWarning("net manager: a link of %s ends at no entity of the net and is not drawn",
@@ -181,9 +191,8 @@ void drawNet(DiagramControl& diagram, const XmlNode& net, PatternLooks& looks, b
             }
             DiagramLink* link = drawLink(diagram, l, org, dst, looks);
             if (!baseline) continue;
-            // Written back, the link goes into the first Link of its entity with its id.
             const XmlNode graphic = l.child(kGraphic);
-            if (findLink(e, NetFormat::keyId(link->Key())) != l || graphic.isNull() ||
+            if (!firstOfId || ownId != NetFormat::keyId(link->Key()) || graphic.isNull() ||
                 !DiagramGraphic::linkStored(graphic, *link))
                 dueLinks.append(link);
         }

@@ -726,3 +726,47 @@ TEST_F(NetDiagramTest, AfterDrawingOnlyWhatChangesOrWasStoredOtherwiseIsDueForWr
     load(other);
     EXPECT_FALSE(diagram->changesSince(other, nodes, links));
 }
+
+// Written back, a link goes into the first Link of its entity with its id: after drawing, a
+// link with the id of a Link before it in its entity (drawn or not), or with no id the writer
+// finds, is due; the first link of each id is not.
+TEST_F(NetDiagramTest, AfterDrawingALinkIsDueWhenAnotherLinkOfItsEntityTakesItsId) {
+    XmlNode net = addNet(1, 0);
+    DiagramNode* a = draw(net, NetFormat::Activity, 1000, 500);
+    DiagramNode* b = draw(net, NetFormat::State, 4000, 500);
+    connect(net, a, b);
+    save(net);
+    XmlNode out = NetElements::findEntity(net, NetFormat::keyId(a->Key())).child("OutLinks");
+    const XmlNode first = out.child("Link");
+    const QString firstId = first.child("LinkId").text();
+    const struct {
+        const char* linkId;  // none: the first link's; "-": no LinkId
+        const char* dst;     // none: b
+    } copies[] = {
+        {nullptr, nullptr}, {"7", nullptr}, {"7", nullptr},  {"8", "99"},
+        {"8", nullptr},     {"-", nullptr}, {" 9", nullptr},
+    };
+    for (const auto& c : copies) {
+        XmlNode copy = first.cloneNode(true);
+        if (c.linkId && QLatin1String(c.linkId) == QLatin1String("-"))
+            copy.removeChild(copy.child("LinkId"));
+        else if (c.linkId)
+            copy.child("LinkId").setText(QLatin1String(c.linkId));
+        if (c.dst) copy.child("EntityDstId").setText(QLatin1String(c.dst));
+        out.appendChild(copy);
+    }
+    ASSERT_EQ(out.childCount(), 8);
+    ASSERT_EQ(firstId, out.childNodes()[1].child("LinkId").text());
+
+    diagram = std::make_unique<DiagramControl>();
+    load(net);
+    // Drawn: the first link, its copy, 7, 7, 8 (the 8 before it ends nowhere), no id, " 9".
+    ASSERT_EQ(diagram->allLinks().size(), 7);
+    QList<DiagramNode*> nodes;
+    QList<DiagramLink*> links;
+    ASSERT_TRUE(diagram->changesSince(net, nodes, links));
+    QList<int> due;
+    for (DiagramLink* l : links) due << int(diagram->allLinks().indexOf(l));
+    std::sort(due.begin(), due.end());
+    EXPECT_EQ(due, QList<int>({1, 3, 4, 5}));
+}
