@@ -97,10 +97,13 @@ public:
     }
 
     void c1() {
-        for (XmlNode d : all(Engine + QStringLiteral("/Activities/Activity/Events/Event/DispatchersConditions/"
-                                                     "DispatcherCondition/Dispatchers/Dispatcher")))
+        for (const pugi::xml_node d :
+             all({"BPDefinition", "DazuvaBPEngine", "BusinessProcess", "Activities", "Activity", "Events", "Event",
+                  "DispatchersConditions", "DispatcherCondition", "Dispatchers", "Dispatcher"}))
             if (missingChild(d, "ExtraProperties"))
-                d.appendElement(QStringLiteral("ExtraProperties")).appendElement(QStringLiteral("ExecutionEngine"));
+                handle(d)
+                    .appendElement(QStringLiteral("ExtraProperties"))
+                    .appendElement(QStringLiteral("ExecutionEngine"));
     }
     void c2() {
         ModelDefaults::ActivityAnalysis analysis;
