@@ -161,6 +161,11 @@ NetGraph::NetGraph(const XmlNode& nets) : root_(nets), lazy_(std::make_unique<La
                 entity.net = netIndex;
                 readFields(entity, index);
                 entity.idText = textOf(entity.fields[EntityIdField]);
+                // Every walk reads the number of each entity it meets: read while the entity is at
+                // hand (one held in no number is read again, and fails, at every use).
+                qint32 number = 0;
+                cached_[0].push_back(entity.fields[EntityIdField] && toNumber(entity.idText, &number));
+                cachedNumbers_[0].push_back(number);
                 entity.kind = kindOf(entity.type);
                 if (qint32 id = 0; decimalForm(entity.idText, &id) && !net.byId.contains(id))
                     net.byId.insert(id, index);
@@ -179,26 +184,44 @@ NetGraph::NetGraph(const XmlNode& nets) : root_(nets), lazy_(std::make_unique<La
 void NetGraph::readFields(Entity& entity, int index) {
     bool typeRead = false;
     for (pugi::xml_node c = entity.raw.first_child(); c; c = c.next_sibling()) {
-        const std::string_view name(c.name());
+        const char* name = c.name();
         Field field = FieldCount;
         int id = -1;
-        if (name == "EntityId")
-            field = EntityIdField;
-        else if (name == "Type") {
-            if (!typeRead) entity.type = QString::fromUtf8(textOf(c));
-            typeRead = true;
-        } else if (name == "ActId")
-            field = ActIdField, id = 0;
-        else if (name == "SttId")
-            field = SttIdField, id = 1;
-        else if (name == "SubProId")
-            field = SubProIdField, id = 2;
-        else if (name == "Mark")
-            field = MarkField;
-        else if (name == "OutLinks")
-            field = OutLinksField;
-        else if (name == "Properties")
-            field = PropertiesField;
+        // By the first letter, then the whole name: most children are none of these.
+        switch (name[0]) {
+        case 'A':
+            if (std::strcmp(name, "ActId") == 0) field = ActIdField, id = 0;
+            break;
+        case 'E':
+            if (std::strcmp(name, "EntityId") == 0)
+                field = EntityIdField;
+            else if (std::strcmp(name, "EntityParentId") == 0)
+                field = ParentIdField;
+            break;
+        case 'M':
+            if (std::strcmp(name, "Mark") == 0) field = MarkField;
+            break;
+        case 'O':
+            if (std::strcmp(name, "OutLinks") == 0) field = OutLinksField;
+            break;
+        case 'P':
+            if (std::strcmp(name, "Properties") == 0) field = PropertiesField;
+            break;
+        case 'S':
+            if (std::strcmp(name, "SttId") == 0)
+                field = SttIdField, id = 1;
+            else if (std::strcmp(name, "SubProId") == 0)
+                field = SubProIdField, id = 2;
+            break;
+        case 'T':
+            if (!typeRead && std::strcmp(name, "Type") == 0) {
+                entity.type = QString::fromUtf8(textOf(c));
+                typeRead = true;
+            }
+            break;
+        default:
+            break;
+        }
         if (field != FieldCount && !entity.fields[field]) entity.fields[field] = c;
         if (qint32 value = 0; id >= 0 && c.type() == pugi::node_element && decimalIn(c, &value))
             idPairs_[size_t(id)].push_back({value, index});
@@ -226,8 +249,7 @@ int NetGraph::findByParent(int net, qint32 parentEntityId) const {
         map = std::make_unique<QHash<qint32, int>>();
         for (int e : nets_[size_t(net)].entities) {
             qint32 id = 0;
-            if (decimalIn(entities_[size_t(e)].raw.child("EntityParentId"), &id) && !map->contains(id))
-                map->insert(id, e);
+            if (decimalIn(entities_[size_t(e)].fields[ParentIdField], &id) && !map->contains(id)) map->insert(id, e);
         }
     }
     return map->value(parentEntityId, -1);
@@ -264,28 +286,7 @@ void NetGraph::forEachDestination(int entity, const F& f) const {
 
 std::span<const int> NetGraph::linkSources(int net, qint32 entityId) const {
     if (net < 0) return {};
-    if (!linkSourcesRead_) {
-        linkSourcesRead_ = true;
-        linkSources_.resize(nets_.size());
-        std::vector<std::vector<std::pair<qint32, int>>> pairs(nets_.size());
-        for (int e = 0; e < entityCount(); ++e) {
-            auto& into = pairs[size_t(entities_[size_t(e)].net)];
-            forEachDestination(e, [&](qint32 id) { into.push_back({id, e}); });
-        }
-        for (size_t n = 0; n < pairs.size(); ++n) {
-            auto& p = pairs[n];
-            // By id; within an id, document order (the entities were read in it).
-            std::stable_sort(p.begin(), p.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-            p.erase(std::unique(p.begin(), p.end()), p.end());
-            Sources& s = linkSources_[n];
-            s.ids.reserve(p.size());
-            s.entities.reserve(p.size());
-            for (const auto& [id, e] : p) {
-                s.ids.push_back(id);
-                s.entities.push_back(e);
-            }
-        }
-    }
+    if (outLinkStart_.empty()) readLinks();
     const Sources& s = linkSources_[size_t(net)];
     const auto [from, to] = std::equal_range(s.ids.begin(), s.ids.end(), entityId);
     return std::span<const int>(s.entities.data() + (from - s.ids.begin()), size_t(to - from));
@@ -385,10 +386,14 @@ QList<XmlNode> NetGraph::links(int entity) const {
     return out;
 }
 
-void NetGraph::readOutLinks() const {
+void NetGraph::readLinks() const {
+    // Per net, (EntityDstId, source entity) of every link's destinations in decimal form.
+    std::vector<std::vector<std::pair<qint32, int>>> pairs(nets_.size());
     outLinkStart_.reserve(entities_.size() + 1);
-    for (const Entity& e : entities_) {
+    for (int index = 0; index < entityCount(); ++index) {
+        const Entity& e = entities_[size_t(index)];
         outLinkStart_.push_back(int(outLinkData_.size()));
+        auto& sources = pairs[size_t(e.net)];
         for (pugi::xml_node list = e.fields[OutLinksField]; list; list = list.next_sibling("OutLinks")) {
             for (pugi::xml_node link = list.child("Link"); link; link = link.next_sibling("Link")) {
                 OutLink out;
@@ -400,14 +405,32 @@ void NetGraph::readOutLinks() const {
                 else if ((out.dst = findEntity(e.net, out.dstId)) < 0)
                     out.state = OutLink::NotInNet;
                 outLinkData_.push_back(out);
+                for (pugi::xml_node d = dst; d; d = d.next_sibling("EntityDstId")) {
+                    qint32 id = 0;
+                    if (decimalIn(d, &id)) sources.push_back({id, index});
+                }
             }
         }
     }
     outLinkStart_.push_back(int(outLinkData_.size()));
+    linkSources_.resize(nets_.size());
+    for (size_t n = 0; n < pairs.size(); ++n) {
+        auto& p = pairs[n];
+        // By id; within an id, document order (the entities were read in it), each entity once.
+        std::stable_sort(p.begin(), p.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        p.erase(std::unique(p.begin(), p.end()), p.end());
+        Sources& s = linkSources_[n];
+        s.ids.reserve(p.size());
+        s.entities.reserve(p.size());
+        for (const auto& [id, e] : p) {
+            s.ids.push_back(id);
+            s.entities.push_back(e);
+        }
+    }
 }
 
 std::span<const NetGraph::OutLink> NetGraph::outLinks(int entity) const {
-    if (outLinkStart_.empty()) readOutLinks();
+    if (outLinkStart_.empty()) readLinks();
     const int from = outLinkStart_[size_t(entity)];
     return std::span<const OutLink>(outLinkData_.data() + from, size_t(outLinkStart_[size_t(entity) + 1] - from));
 }

@@ -48,6 +48,7 @@ public:
         MarkField,
         OutLinksField,
         PropertiesField,
+        ParentIdField,  // EntityParentId
         FieldCount
     };
     struct Entity {
@@ -179,7 +180,8 @@ private:
     // outLinkStart_[e + 1]).
     mutable std::vector<OutLink> outLinkData_;
     mutable std::vector<int> outLinkStart_;
-    void readOutLinks() const;
+    // Reads every entity's links once, for outLinks and linkSources together.
+    void readLinks() const;
     // Per net, (EntityDstId, source entity) of every link, by id and then document order, each
     // pair once; read on first use.
     struct Sources {
@@ -187,7 +189,6 @@ private:
         std::vector<int> entities;
     };
     mutable std::vector<Sources> linkSources_;
-    mutable bool linkSourcesRead_ = false;
 
     XmlNode root_;  // keeps the document alive while raw nodes are read
     std::vector<Net> nets_;

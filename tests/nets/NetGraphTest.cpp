@@ -49,6 +49,11 @@ struct Plain {
             if (netOf[e] == net && matches(entities[e].child("EntityId"), id)) return int(e);
         return -1;
     }
+    int byParent(int net, qint32 id) const {
+        for (size_t e = 0; e < entities.size(); ++e)
+            if (netOf[e] == net && matches(entities[e].child("EntityParentId"), id)) return int(e);
+        return -1;
+    }
     std::vector<int> sources(int net, qint32 id) const {
         std::vector<int> out;
         for (size_t e = 0; e < entities.size(); ++e) {
@@ -107,6 +112,7 @@ QString randomNets(Random& r) {
             QString e = QStringLiteral("<Entity>") + element("EntityId", r.pick(Ids)) + element("Type", r.pick(Types));
             const std::string mark = r.pick(Marks);
             if (mark != "missing") e += QStringLiteral("<Mark>%1</Mark>").arg(QString::fromStdString(mark));
+            e += element("EntityParentId", r.pick(Ids));
             e += element("ActId", r.pick(Ids)) + element("SttId", r.pick(Ids)) + element("SubProId", r.pick(Ids));
             const int lists = r.upTo(2);
             for (int l = 0; l < lists; ++l) {
@@ -161,6 +167,7 @@ TEST(NetGraphTest, AnswersAsAPlainReadingOfTheTree) {
                 EXPECT_EQ(std::vector<int>(spanned.begin(), spanned.end()), expected)
                     << "linkSources " << net << " " << id;
                 EXPECT_EQ(graph.findEntity(net, id), plain.entityIn(net, id));
+                EXPECT_EQ(graph.findByParent(net, id), plain.byParent(net, id));
             }
         }
         for (const char* child : {"ActId", "SttId", "SubProId"}) {
