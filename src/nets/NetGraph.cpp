@@ -1,9 +1,10 @@
 #include "nets/NetGraph.h"
 
+#include "platform/diagram/NetFormat.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <map>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -127,15 +128,15 @@ void NetGraph::clearMarks() const {
 }
 
 NetGraph::Kind NetGraph::kindOf(const QString& type) {
-    static const std::pair<QLatin1String, Kind> kinds[] = {
-        {QLatin1String("Activity"), Kind::Activity},
-        {QLatin1String("External_Process"), Kind::ExternalProcess},
-        {QLatin1String("Initial_Activity"), Kind::InitialActivity},
-        {QLatin1String("State"), Kind::State},
-        {QLatin1String("Subprocess"), Kind::Subprocess},
-        {QLatin1String("Refined_Activity"), Kind::RefinedActivity},
-        {QLatin1String("InputEntity"), Kind::InputEntity},
-        {QLatin1String("OutputEntity"), Kind::OutputEntity},
+    static const std::pair<QString, Kind> kinds[] = {
+        {NetFormat::Activity, Kind::Activity},
+        {NetFormat::ExternalProcess, Kind::ExternalProcess},
+        {NetFormat::InitialActivity, Kind::InitialActivity},
+        {NetFormat::State, Kind::State},
+        {NetFormat::Subprocess, Kind::Subprocess},
+        {NetFormat::RefinedActivity, Kind::RefinedActivity},
+        {NetFormat::InputEntity, Kind::InputEntity},
+        {NetFormat::OutputEntity, Kind::OutputEntity},
     };
     for (const auto& [text, kind] : kinds)
         if (type == text) return kind;

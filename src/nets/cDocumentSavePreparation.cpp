@@ -136,7 +136,9 @@ void reachedFrom(const NetGraph& graph, int entity, const Add& add) {
 
 // What a save's preparation left: the count of the document's edits after it, and the nets and
 // process it worked on. While the document counts no edit since, the tree is what preparing it
-// again would leave (a preparation of a prepared tree writes nothing), so that is not done.
+// again would leave (preparing a prepared tree leaves it as it is), so that is not done. Only
+// the XML layer changes the tree, and every change it makes moves the count; a new parse drops
+// the note with the tree.
 struct Prepared {
     quint64 edits = 0;
     const void* nets = nullptr;
