@@ -379,6 +379,33 @@ void BM_UserPasteTen(benchmark::State& state) {
     report(state, total, steps.bare);
 }
 
+// The whole save after the user dragged one node of the chain (the drag untimed): the save
+// works out again what the edit may have changed, where a save of an unchanged document does not.
+void BM_WholeSaveAfterMove(benchmark::State& state) {
+    UserSteps steps(int(state.range(0)));
+    if (!steps.ready(state)) return;
+    steps.diagram->setScrollX(0);
+    // Set against the print of what a save writes.
+    steps.doc->MarkChanged();
+    steps.doc->DocSave(false);
+    QFile saved(generated(int(state.range(0))).path);
+    saved.open(QIODevice::ReadOnly);
+    const double bare = barePrint(saved.readAll());
+    DiagramNode* moved = steps.diagram->Nodes().Item(2);
+    const Pointer pointer{*steps.diagram};
+    double total = 0;
+    int step = 0;
+    for (auto _ : state) {
+        const double x = pointer.x(moved, moved->Width() / 2), y = pointer.y(moved, moved->Height() / 2);
+        pointer.drag(x, y, x + (step++ % 2 ? -450 : 450), y);
+        timedIteration(state, total, [&] {
+            steps.doc->MarkChanged();
+            benchmark::DoNotOptimize(steps.doc->DocSave(false));
+        });
+    }
+    report(state, total, bare);
+}
+
 }  // namespace
 
 BENCHMARK(BM_UserDrawEntity)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -396,6 +423,7 @@ BENCHMARK(BM_UserMoveOne)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->U
 BENCHMARK(BM_UserPasteTen)->Arg(1000)->Arg(10000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndDraw)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSaveDrawn)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeSaveAfterMove)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeldMemory)
     ->Arg(1000)
     ->Arg(10000)

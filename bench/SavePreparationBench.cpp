@@ -185,7 +185,10 @@ Generated generate(int entities, const QString& templates) {
     return g;
 }
 
-void BM_SavePreparation(benchmark::State& state) {
+// afterEdit: before each run one value that the preparation does not read changes (the zoom of
+// the first net), so every run works everything out again, as a save after the user's edit does.
+// Without it the document is unchanged since the last run, which the preparation knows.
+void savePreparation(benchmark::State& state, bool afterEdit) {
     const QString templates = cCustomize().GetTemplatesFolder();
     for (const char* folder : {"Entities/Petri", "Net", "Behavior"}) QDir().mkpath(templates + QLatin1Char('/') + QLatin1String(folder));
     const Generated generated = generate(int(state.range(0)), templates);
@@ -209,8 +212,12 @@ void BM_SavePreparation(benchmark::State& state) {
     }
     cDocumentNetsAccess::bindModel(doc);
 
+    XmlNode zoom =
+        doc.Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Properties/ZoomLevel"));
     double total = 0;
+    bool odd = false;
     for (auto _ : state) {
+        if (afterEdit) zoom.writeValue((odd = !odd) ? QStringLiteral("101") : QStringLiteral("100"));
         QElapsedTimer t;
         t.start();
         cDocumentNetsAccess::prepare(doc);
@@ -221,5 +228,8 @@ void BM_SavePreparation(benchmark::State& state) {
     state.counters["us_per_entity"] = perRun / 1000.0 / generated.entities;
     state.counters["x_bare_parse"] = perRun / bareParse;
 }
+void BM_SavePreparation(benchmark::State& state) { savePreparation(state, true); }
+void BM_SavePreparationUnchanged(benchmark::State& state) { savePreparation(state, false); }
 BENCHMARK(BM_SavePreparation)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePreparationUnchanged)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 }  // namespace

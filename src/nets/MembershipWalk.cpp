@@ -2,7 +2,6 @@
 
 namespace {
 const QString Subprocess = QStringLiteral("Subprocess");
-const QString RefinedActivity = QStringLiteral("Refined_Activity");
 const QString InputEntity = QStringLiteral("InputEntity");
 const QString OutputEntity = QStringLiteral("OutputEntity");
 const QString InitialActivity = QStringLiteral("Initial_Activity");
@@ -15,14 +14,17 @@ MembershipWalk::MembershipWalk(const NetGraph& graph, ParentKind parentKind, std
     marks_.resize(size_t(graph.entityCount()), 0);
 }
 
-bool MembershipWalk::isMemberKind(const QString& type) {
-    return type == QLatin1String("Activity") || type == QLatin1String("External_Process") || type == InitialActivity ||
-           type == State;
-}
+bool MembershipWalk::isMemberKind(const QString& type) { return NetGraph::isMemberKind(NetGraph::kindOf(type)); }
 
 void MembershipWalk::setMark(int entity, quint8 value) {
     if (marks_[size_t(entity)] == 0 && value != 0) touched_.append(entity);
     marks_[size_t(entity)] = value;
+}
+
+void MembershipWalk::queueParent(int parent, qint32 parentNetId) {
+    const NetGraph::Entity& e = graph_.entity(parent);
+    if (e.kind != NetGraph::Kind::Subprocess)
+        queue(parent, parentKind_ == ParentKind::OwnType ? e.type : State, parentNetId);
 }
 
 void MembershipWalk::queue(int entity, const QString& kind, qint32 netId) {
@@ -108,45 +110,40 @@ void MembershipWalk::forward(const cDataEntity& item, int net, int entity) {
             break;
         }
         const int dst = link.dst;
-        const QString& type = graph_.entity(dst).type;
-        if (isMemberKind(type)) {
-            queue(dst, type, item.NetId);
-        } else if (type == RefinedActivity) {
+        const NetGraph::Entity& target = graph_.entity(dst);
+        if (NetGraph::isMemberKind(target.kind)) {
+            queue(dst, target.type, item.NetId);
+        } else if (target.kind == NetGraph::Kind::RefinedActivity) {
             qint32 sub = 0;
             const int input = subnetEntity(dst, item.EntityId, sub);
             queue(input, InputEntity, sub);
-        } else if (type == OutputEntity) {
+        } else if (target.kind == NetGraph::Kind::OutputEntity) {
             qint32 parentNetId = 0;
             const int parent = parentEntity(net, dst, parentNetId);
             queue(dst, OutputEntity, item.NetId);
-            const QString& parentType = graph_.entity(parent).type;
-            if (parentType != Subprocess)
-                queue(parent, parentKind_ == ParentKind::OwnType ? parentType : State, parentNetId);
+            queueParent(parent, parentNetId);
         }
     }
 }
 
 void MembershipWalk::backward(const cDataEntity& item, int net, int entity) {
-    const QList<int> sources = graph_.sourcesOf(net, item.EntityId);
     const bool fromStart = item.EntityType == Subprocess;
-    for (int source : sources) {
-        const QString& type = graph_.entity(source).type;
+    for (int source : graph_.linkSources(net, item.EntityId)) {
+        const NetGraph::Entity& origin = graph_.entity(source);
         if (fromStart) {
             // From the Subprocess entity itself only an initial activity is followed back.
-            if (type == InitialActivity) queue(source, InitialActivity, item.NetId);
-        } else if (isMemberKind(type)) {
-            queue(source, type, item.NetId);
-        } else if (type == RefinedActivity) {
+            if (origin.kind == NetGraph::Kind::InitialActivity) queue(source, InitialActivity, item.NetId);
+        } else if (NetGraph::isMemberKind(origin.kind)) {
+            queue(source, origin.type, item.NetId);
+        } else if (origin.kind == NetGraph::Kind::RefinedActivity) {
             qint32 sub = 0;
             const int output = subnetEntity(source, item.EntityId, sub);
             queue(output, OutputEntity, sub);
-        } else if (type == InputEntity) {
+        } else if (origin.kind == NetGraph::Kind::InputEntity) {
             qint32 parentNetId = 0;
             const int parent = parentEntity(net, source, parentNetId);
             queue(source, InputEntity, item.NetId);
-            const QString& parentType = graph_.entity(parent).type;
-            if (parentType != Subprocess)
-                queue(parent, parentKind_ == ParentKind::OwnType ? parentType : State, parentNetId);
+            queueParent(parent, parentNetId);
         }
     }
 }

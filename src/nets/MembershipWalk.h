@@ -33,6 +33,8 @@ public:
 
 private:
     void queue(int entity, const QString& kind, qint32 netId);
+    // The entity of the parent net that a border entity stands for, unless it is a Subprocess.
+    void queueParent(int parent, qint32 parentNetId);
     void forward(const cDataEntity& item, int net, int entity);
     void backward(const cDataEntity& item, int net, int entity);
     // The entity that a border entity of the net stands for, in the parent net; fails when

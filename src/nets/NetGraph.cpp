@@ -1,9 +1,10 @@
 #include "nets/NetGraph.h"
 
+#include "platform/diagram/NetFormat.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <map>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -12,11 +13,26 @@ struct NetGraph::Lazy {
     // Built on first use, per net.
     std::vector<std::unique_ptr<QHash<qint32, int>>> byParent;
     std::vector<std::unique_ptr<QHash<qint32, QList<int>>>> sources;
-    // Built on first use, over all nets: "child|type" -> (number -> first entity).
+    // Built on first use, over all nets: "child|type" -> (number -> first entity), for children
+    // other than ActId, SttId and SubProId.
     QHash<QByteArray, QHash<qint32, int>> firstWith;
-    bool idsRead = false;  // the maps of ActId, SttId and SubProId, for every type, are in firstWith
+    // The maps of ActId, SttId and SubProId, of any type and by type, built together on first use.
+    bool idsRead = false;
+    std::array<QHash<qint32, int>, 3> anyIds;
+    QHash<QString, std::array<QHash<qint32, int>, 3>> typedIds;
     QList<int> none;
 };
+
+namespace {
+// The ids that tie entities to the process, in the order of the index's fields.
+const char* const kIds[] = {"ActId", "SttId", "SubProId"};
+
+int idSlot(const char* child) {
+    for (int i = 0; i < 3; ++i)
+        if (std::strcmp(kIds[i], child) == 0) return i;
+    return -1;
+}
+}  // namespace
 
 QByteArray NetGraph::textOf(pugi::xml_node node) {
     if (!node) return {};
@@ -79,22 +95,52 @@ bool NetGraph::numberOf(pugi::xml_node element, qint32* value) {
 
 void NetGraph::ClearMarks(const XmlNode& nets) {
     if (nets.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no Nets element"));
-    for (const XmlNode& net : nets.children(QStringLiteral("Net"))) {
-        for (const XmlNode& list : net.children(QStringLiteral("Entities"))) {
-            for (const XmlNode& entity : list.children(QStringLiteral("Entity"))) {
-                XmlNode mark = entity.child(QStringLiteral("Mark"));
-                if (mark.isNull())
-                    throw Failure(FailureNo::ObjectNotSet,
-                                  QStringLiteral("The entity %1 of the net %2 has no Mark")
-                                      .arg(QString::fromUtf8(textOf(entity.raw().child("EntityId"))),
-                                           QString::fromUtf8(textOf(net.raw().child("NetId")))));
-                const pugi::xml_node first = mark.raw().first_child();
+    // Read in place; only a mark that is not "0" is written, through the layer.
+    for (pugi::xml_node net = nets.raw().child("Net"); net; net = net.next_sibling("Net")) {
+        for (pugi::xml_node list = net.child("Entities"); list; list = list.next_sibling("Entities")) {
+            for (pugi::xml_node entity = list.child("Entity"); entity; entity = entity.next_sibling("Entity")) {
+                const pugi::xml_node mark = entity.child("Mark");
+                if (!mark)
+                    throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The entity %1 of the net %2 has no Mark")
+                                                               .arg(QString::fromUtf8(textOf(entity.child("EntityId"))),
+                                                                    QString::fromUtf8(textOf(net.child("NetId")))));
+                const pugi::xml_node first = mark.first_child();
                 const bool atRest = first && !first.next_sibling() && first.type() == pugi::node_pcdata &&
                                     std::string_view(first.value()) == "0";
-                if (!atRest) mark.setText(QStringLiteral("0"));
+                if (!atRest) nets.handleOf(mark).setText(QStringLiteral("0"));
             }
         }
     }
+}
+
+void NetGraph::clearMarks() const {
+    for (const Entity& e : entities_) {
+        const pugi::xml_node mark = e.fields[MarkField];
+        if (!mark)
+            throw Failure(FailureNo::ObjectNotSet,
+                          QStringLiteral("The entity %1 of the net %2 has no Mark")
+                              .arg(QString::fromUtf8(e.idText), QString::fromUtf8(nets_[size_t(e.net)].idText)));
+        const pugi::xml_node first = mark.first_child();
+        const bool atRest = first && !first.next_sibling() && first.type() == pugi::node_pcdata &&
+                            std::string_view(first.value()) == "0";
+        if (!atRest) e.node.handleOf(mark).setText(QStringLiteral("0"));
+    }
+}
+
+NetGraph::Kind NetGraph::kindOf(const QString& type) {
+    static const std::pair<QString, Kind> kinds[] = {
+        {NetFormat::Activity, Kind::Activity},
+        {NetFormat::ExternalProcess, Kind::ExternalProcess},
+        {NetFormat::InitialActivity, Kind::InitialActivity},
+        {NetFormat::State, Kind::State},
+        {NetFormat::Subprocess, Kind::Subprocess},
+        {NetFormat::RefinedActivity, Kind::RefinedActivity},
+        {NetFormat::InputEntity, Kind::InputEntity},
+        {NetFormat::OutputEntity, Kind::OutputEntity},
+    };
+    for (const auto& [text, kind] : kinds)
+        if (type == text) return kind;
+    return Kind::Other;
 }
 
 NetGraph::NetGraph(const XmlNode& nets) : root_(nets), lazy_(std::make_unique<Lazy>()) {
@@ -103,34 +149,84 @@ NetGraph::NetGraph(const XmlNode& nets) : root_(nets), lazy_(std::make_unique<La
         const int netIndex = int(nets_.size());
         Net net;
         net.raw = n;
+        net.node = nets.handleOf(n);
         net.idText = textOf(n.child("NetId"));
         if (qint32 id = 0; decimalForm(net.idText, &id) && !netById_.contains(id)) netById_.insert(id, netIndex);
         netByNode_.insert(n.internal_object(), netIndex);
-        nets_.push_back(std::move(net));
-    }
-    // Handles for writing, one per net and entity, made after the raw pass.
-    const QList<XmlNode> netNodes = nets.children(QStringLiteral("Net"));
-    for (int i = 0; i < netNodes.size(); ++i) {
-        Net& net = nets_[size_t(i)];
-        net.node = netNodes[i];
-        for (const XmlNode& list : net.node.children(QStringLiteral("Entities"))) {
-            for (const XmlNode& e : list.children(QStringLiteral("Entity"))) {
+        for (pugi::xml_node list = n.child("Entities"); list; list = list.next_sibling("Entities")) {
+            for (pugi::xml_node e = list.child("Entity"); e; e = e.next_sibling("Entity")) {
                 const int index = int(entities_.size());
                 Entity entity;
-                entity.node = e;
-                entity.raw = e.raw();
-                entity.net = i;
-                entity.idText = textOf(entity.raw.child("EntityId"));
-                entity.type = QString::fromUtf8(textOf(entity.raw.child("Type")));
+                entity.node = nets.handleOf(e);
+                entity.raw = e;
+                entity.net = netIndex;
+                readFields(entity, index);
+                entity.idText = textOf(entity.fields[EntityIdField]);
+                // Every walk reads the number of each entity it meets: read while the entity is at
+                // hand (one held in no number is read again, and fails, at every use).
+                qint32 number = 0;
+                cached_[0].push_back(entity.fields[EntityIdField] && toNumber(entity.idText, &number));
+                cachedNumbers_[0].push_back(number);
+                entity.kind = kindOf(entity.type);
                 if (qint32 id = 0; decimalForm(entity.idText, &id) && !net.byId.contains(id))
                     net.byId.insert(id, index);
                 net.entities.append(index);
                 entities_.push_back(std::move(entity));
             }
         }
+        nets_.push_back(std::move(net));
     }
     lazy_->byParent.resize(nets_.size());
     lazy_->sources.resize(nets_.size());
+}
+
+// One pass over the entity's children: the first child of each name the index reads (as
+// child(name) finds it), its Type, and every ActId, SttId and SubProId element in decimal form.
+void NetGraph::readFields(Entity& entity, int index) {
+    bool typeRead = false;
+    for (pugi::xml_node c = entity.raw.first_child(); c; c = c.next_sibling()) {
+        const char* name = c.name();
+        Field field = FieldCount;
+        int id = -1;
+        // By the first letter, then the whole name: most children are none of these.
+        switch (name[0]) {
+        case 'A':
+            if (std::strcmp(name, "ActId") == 0) field = ActIdField, id = 0;
+            break;
+        case 'E':
+            if (std::strcmp(name, "EntityId") == 0)
+                field = EntityIdField;
+            else if (std::strcmp(name, "EntityParentId") == 0)
+                field = ParentIdField;
+            break;
+        case 'M':
+            if (std::strcmp(name, "Mark") == 0) field = MarkField;
+            break;
+        case 'O':
+            if (std::strcmp(name, "OutLinks") == 0) field = OutLinksField;
+            break;
+        case 'P':
+            if (std::strcmp(name, "Properties") == 0) field = PropertiesField;
+            break;
+        case 'S':
+            if (std::strcmp(name, "SttId") == 0)
+                field = SttIdField, id = 1;
+            else if (std::strcmp(name, "SubProId") == 0)
+                field = SubProIdField, id = 2;
+            break;
+        case 'T':
+            if (!typeRead && std::strcmp(name, "Type") == 0) {
+                entity.type = QString::fromUtf8(textOf(c));
+                typeRead = true;
+            }
+            break;
+        default:
+            break;
+        }
+        if (field != FieldCount && !entity.fields[field]) entity.fields[field] = c;
+        if (qint32 value = 0; id >= 0 && c.type() == pugi::node_element && decimalIn(c, &value))
+            idPairs_[size_t(id)].push_back({value, index});
+    }
 }
 
 NetGraph::~NetGraph() = default;
@@ -154,8 +250,7 @@ int NetGraph::findByParent(int net, qint32 parentEntityId) const {
         map = std::make_unique<QHash<qint32, int>>();
         for (int e : nets_[size_t(net)].entities) {
             qint32 id = 0;
-            if (decimalIn(entities_[size_t(e)].raw.child("EntityParentId"), &id) && !map->contains(id))
-                map->insert(id, e);
+            if (decimalIn(entities_[size_t(e)].fields[ParentIdField], &id) && !map->contains(id)) map->insert(id, e);
         }
     }
     return map->value(parentEntityId, -1);
@@ -167,89 +262,89 @@ const QList<int>& NetGraph::sourcesOf(int net, qint32 entityId) const {
     if (!map) {
         map = std::make_unique<QHash<qint32, QList<int>>>();
         for (int e : nets_[size_t(net)].entities) {
-            for (pugi::xml_node outLinks = entities_[size_t(e)].raw.child("OutLinks"); outLinks;
-                 outLinks = outLinks.next_sibling("OutLinks")) {
-                for (pugi::xml_node link = outLinks.child("Link"); link; link = link.next_sibling("Link")) {
-                    for (pugi::xml_node dst = link.child("EntityDstId"); dst; dst = dst.next_sibling("EntityDstId")) {
-                        qint32 id = 0;
-                        if (!decimalIn(dst, &id)) continue;
-                        QList<int>& list = (*map)[id];
-                        if (list.isEmpty() || list.last() != e) list.append(e);
-                    }
-                }
-            }
+            forEachDestination(e, [&](qint32 id) {
+                QList<int>& list = (*map)[id];
+                if (list.isEmpty() || list.last() != e) list.append(e);
+            });
         }
     }
     auto it = map->constFind(entityId);
     return it == map->constEnd() ? lazy_->none : *it;
 }
 
+template <class F>
+void NetGraph::forEachDestination(int entity, const F& f) const {
+    for (pugi::xml_node outLinks = entities_[size_t(entity)].fields[OutLinksField]; outLinks;
+         outLinks = outLinks.next_sibling("OutLinks")) {
+        for (pugi::xml_node link = outLinks.child("Link"); link; link = link.next_sibling("Link")) {
+            for (pugi::xml_node dst = link.child("EntityDstId"); dst; dst = dst.next_sibling("EntityDstId")) {
+                qint32 id = 0;
+                if (decimalIn(dst, &id)) f(id);
+            }
+        }
+    }
+}
+
+std::span<const int> NetGraph::linkSources(int net, qint32 entityId) const {
+    if (net < 0) return {};
+    if (outLinkStart_.empty()) readLinks();
+    const Sources& s = linkSources_[size_t(net)];
+    const auto [from, to] = std::equal_range(s.ids.begin(), s.ids.end(), entityId);
+    return std::span<const int>(s.entities.data() + (from - s.ids.begin()), size_t(to - from));
+}
+
 int NetGraph::firstWith(const char* child, qint32 value, const QString& type) const {
+    if (const int slot = idSlot(child); slot >= 0) {
+        // The ids that tie entities to the process are asked about by every pass: their maps,
+        // for every type at once, come from what the one pass over each entity's children read.
+        if (!lazy_->idsRead) {
+            lazy_->idsRead = true;
+            const auto keepFirst = [](QHash<qint32, int>& map, qint32 id, int e) {
+                if (!map.contains(id)) map.insert(id, e);
+            };
+            for (size_t i = 0; i < 3; ++i) {
+                for (const auto& [id, e] : idPairs_[i]) {
+                    keepFirst(lazy_->anyIds[i], id, e);
+                    keepFirst(lazy_->typedIds[entities_[size_t(e)].type][i], id, e);
+                }
+            }
+        }
+        // An empty type names no type, as the key of the maps of any type.
+        if (type.isEmpty()) return lazy_->anyIds[size_t(slot)].value(value, -1);
+        const auto typed = lazy_->typedIds.constFind(type);
+        return typed == lazy_->typedIds.constEnd() ? -1 : (*typed)[size_t(slot)].value(value, -1);
+    }
     const QByteArray mapKey = QByteArray(child) + '|' + type.toUtf8();
     auto it = lazy_->firstWith.find(mapKey);
     if (it == lazy_->firstWith.end()) {
-        // The ids that tie entities to the process are asked about by every pass: one walk of
-        // each entity's children fills their maps for every type at once.
-        static const char* const kIds[] = {"ActId", "SttId", "SubProId"};
-        const bool anId =
-            std::any_of(std::begin(kIds), std::end(kIds), [&](const char* id) { return std::strcmp(id, child) == 0; });
-        if (anId && !lazy_->idsRead) {
-            lazy_->idsRead = true;
-            // Filled apart (a std::map keeps its values in place while it grows), then handed over.
-            std::map<QByteArray, QHash<qint32, int>> maps;
-            using Maps = std::array<QHash<qint32, int>*, 3>;
-            const auto mapsOf = [&](const QByteArray& type) {
-                Maps m;
-                for (size_t i = 0; i < 3; ++i) m[i] = &maps[QByteArray(kIds[i]) + '|' + type];
-                return m;
-            };
-            const Maps any = mapsOf({});
-            QHash<QString, Maps> byType;
-            for (int e = 0; e < entityCount(); ++e) {
-                const Entity& entity = entities_[size_t(e)];
-                auto typed = byType.constFind(entity.type);
-                if (typed == byType.constEnd()) typed = byType.insert(entity.type, mapsOf(entity.type.toUtf8()));
-                for (pugi::xml_node c = entity.raw.first_child(); c; c = c.next_sibling()) {
-                    const char* name = c.name();
-                    if (name[0] != 'A' && name[0] != 'S') continue;
-                    size_t i = 0;
-                    while (i < 3 && std::strcmp(kIds[i], name) != 0) ++i;
-                    if (i == 3 || c.type() != pugi::node_element) continue;
-                    qint32 id = 0;
-                    if (!decimalIn(c, &id)) continue;
-                    for (QHash<qint32, int>* map : {any[i], (*typed)[i]})
-                        if (!map->contains(id)) map->insert(id, e);
-                }
+        QHash<qint32, int> map;
+        for (int e = 0; e < entityCount(); ++e) {
+            const Entity& entity = entities_[size_t(e)];
+            if (!type.isNull() && entity.type != type) continue;
+            for (pugi::xml_node c = entity.raw.child(child); c; c = c.next_sibling(child)) {
+                qint32 id = 0;
+                if (decimalIn(c, &id) && !map.contains(id)) map.insert(id, e);
             }
-            for (auto& [key, map] : maps) lazy_->firstWith.insert(key, std::move(map));
-            it = lazy_->firstWith.find(mapKey);
-            if (it == lazy_->firstWith.end()) it = lazy_->firstWith.insert(mapKey, {});
-        } else {
-            QHash<qint32, int> map;
-            for (int e = 0; e < entityCount(); ++e) {
-                const Entity& entity = entities_[size_t(e)];
-                if (!type.isNull() && entity.type != type) continue;
-                for (pugi::xml_node c = entity.raw.child(child); c; c = c.next_sibling(child)) {
-                    qint32 id = 0;
-                    if (decimalIn(c, &id) && !map.contains(id)) map.insert(id, e);
-                }
-            }
-            it = lazy_->firstWith.insert(mapKey, std::move(map));
         }
+        it = lazy_->firstWith.insert(mapKey, std::move(map));
     }
     return it->value(value, -1);
 }
 
 // what() names the owner in a failure; it is only called when there is one.
 template <class What>
-qint32 NetGraph::numberIn(pugi::xml_node owner, const char* child, const What& what) const {
-    const pugi::xml_node c = owner.child(child);
+qint32 NetGraph::numberAt(pugi::xml_node c, const char* child, const What& what) const {
     if (!c) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("%1 has no %2").arg(what(), QLatin1String(child)));
     qint32 value = 0;
     if (!numberOf(c, &value))
         throw Failure(FailureNo::TypeMismatch, QStringLiteral("The %1 of %2 is not a whole number: '%3'")
                                                    .arg(QLatin1String(child), what(), QString::fromUtf8(textOf(c))));
     return value;
+}
+
+template <class What>
+qint32 NetGraph::numberIn(pugi::xml_node owner, const char* child, const What& what) const {
+    return numberAt(owner.child(child), child, what);
 }
 
 int NetGraph::cachedSlot(const char* child) {
@@ -263,7 +358,10 @@ qint32 NetGraph::number(int entity, const char* child) const {
     const int slot = cachedSlot(child);
     if (slot >= 0 && !cached_[slot].empty() && cached_[slot][size_t(entity)])
         return cachedNumbers_[slot][size_t(entity)];
-    const qint32 value = numberIn(entities_[size_t(entity)].raw, child, [&] { return describe(entity); });
+    const Entity& e = entities_[size_t(entity)];
+    // The cached children are the first four fields, noted when the index was built.
+    const qint32 value = slot >= 0 ? numberAt(e.fields[size_t(slot)], child, [&] { return describe(entity); })
+                                   : numberIn(e.raw, child, [&] { return describe(entity); });
     if (slot >= 0) {
         if (cached_[slot].empty()) {
             cached_[slot].resize(entities_.size(), false);
@@ -282,18 +380,22 @@ qint32 NetGraph::netNumber(int net, const char* child) const {
 
 QList<XmlNode> NetGraph::links(int entity) const {
     QList<XmlNode> out;
-    for (const XmlNode& list : entities_[size_t(entity)].node.children(QStringLiteral("OutLinks")))
-        out += list.children(QStringLiteral("Link"));
+    const Entity& e = entities_[size_t(entity)];
+    for (pugi::xml_node list = e.fields[OutLinksField]; list; list = list.next_sibling("OutLinks"))
+        for (pugi::xml_node link = list.child("Link"); link; link = link.next_sibling("Link"))
+            out.append(e.node.handleOf(link));
     return out;
 }
 
-const std::vector<NetGraph::OutLink>& NetGraph::outLinks(int entity) const {
-    if (outLinks_.empty()) outLinks_.resize(entities_.size());
-    auto& slot = outLinks_[size_t(entity)];
-    if (!slot) {
-        slot = std::make_unique<std::vector<OutLink>>();
-        const Entity& e = entities_[size_t(entity)];
-        for (pugi::xml_node list = e.raw.child("OutLinks"); list; list = list.next_sibling("OutLinks")) {
+void NetGraph::readLinks() const {
+    // Per net, (EntityDstId, source entity) of every link's destinations in decimal form.
+    std::vector<std::vector<std::pair<qint32, int>>> pairs(nets_.size());
+    outLinkStart_.reserve(entities_.size() + 1);
+    for (int index = 0; index < entityCount(); ++index) {
+        const Entity& e = entities_[size_t(index)];
+        outLinkStart_.push_back(int(outLinkData_.size()));
+        auto& sources = pairs[size_t(e.net)];
+        for (pugi::xml_node list = e.fields[OutLinksField]; list; list = list.next_sibling("OutLinks")) {
             for (pugi::xml_node link = list.child("Link"); link; link = link.next_sibling("Link")) {
                 OutLink out;
                 const pugi::xml_node dst = link.child("EntityDstId");
@@ -303,11 +405,35 @@ const std::vector<NetGraph::OutLink>& NetGraph::outLinks(int entity) const {
                     out.state = OutLink::NotANumber;
                 else if ((out.dst = findEntity(e.net, out.dstId)) < 0)
                     out.state = OutLink::NotInNet;
-                slot->push_back(out);
+                outLinkData_.push_back(out);
+                for (pugi::xml_node d = dst; d; d = d.next_sibling("EntityDstId")) {
+                    qint32 id = 0;
+                    if (decimalIn(d, &id)) sources.push_back({id, index});
+                }
             }
         }
     }
-    return *slot;
+    outLinkStart_.push_back(int(outLinkData_.size()));
+    linkSources_.resize(nets_.size());
+    for (size_t n = 0; n < pairs.size(); ++n) {
+        auto& p = pairs[n];
+        // By id; within an id, document order (the entities were read in it), each entity once.
+        std::stable_sort(p.begin(), p.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        p.erase(std::unique(p.begin(), p.end()), p.end());
+        Sources& s = linkSources_[n];
+        s.ids.reserve(p.size());
+        s.entities.reserve(p.size());
+        for (const auto& [id, e] : p) {
+            s.ids.push_back(id);
+            s.entities.push_back(e);
+        }
+    }
+}
+
+std::span<const NetGraph::OutLink> NetGraph::outLinks(int entity) const {
+    if (outLinkStart_.empty()) readLinks();
+    const int from = outLinkStart_[size_t(entity)];
+    return std::span<const OutLink>(outLinkData_.data() + from, size_t(outLinkStart_[size_t(entity) + 1] - from));
 }
 
 QString NetGraph::describe(int entity) const {

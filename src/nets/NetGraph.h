@@ -17,19 +17,48 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 class NetGraph {
 public:
+    // The entity types the walks tell apart; Other for every other text of Type.
+    enum class Kind : quint8 {
+        Other,
+        Activity,
+        ExternalProcess,
+        InitialActivity,
+        State,
+        Subprocess,
+        RefinedActivity,
+        InputEntity,
+        OutputEntity
+    };
+    // The children of an entity the index reads, each the first child of that name (what
+    // child(name) finds), noted in one pass over the entity's children.
+    enum Field : quint8 {
+        EntityIdField,
+        ActIdField,
+        SttIdField,
+        SubProIdField,
+        MarkField,
+        OutLinksField,
+        PropertiesField,
+        ParentIdField,  // EntityParentId
+        FieldCount
+    };
     struct Entity {
-        XmlNode node;        // the Entity element
-        pugi::xml_node raw;  // the same, for reading
-        int net = -1;        // index of its net
-        QByteArray idText;   // text of EntityId
-        QString type;        // text of Type
+        XmlNode node;             // the Entity element
+        pugi::xml_node raw;       // the same, for reading
+        int net = -1;             // index of its net
+        QByteArray idText;        // text of EntityId
+        QString type;             // text of Type
+        Kind kind = Kind::Other;  // the same, as the walks compare it
+        std::array<pugi::xml_node, FieldCount> fields;
     };
     struct Net {
         XmlNode node;
@@ -59,6 +88,8 @@ public:
     int findByParent(int net, qint32 parentEntityId) const;
     // The entities of the net with a link to the entity of that id, each once, in document order.
     const QList<int>& sourcesOf(int net, qint32 entityId) const;
+    // The same, from an index of every net's links read once (what the walks ask at every visit).
+    std::span<const int> linkSources(int net, qint32 entityId) const;
     // The first entity of all nets, in document order, whose child holds that number, and (when
     // type is given) whose Type is type; -1 when none.
     int firstWith(const char* child, qint32 value, const QString& type = QString()) const;
@@ -78,7 +109,7 @@ public:
         qint32 dstId = 0;
         int dst = -1;
     };
-    const std::vector<OutLink>& outLinks(int entity) const;
+    std::span<const OutLink> outLinks(int entity) const;
     // Words for messages: "the entity 5 (Activity) of the net 2".
     QString describe(int entity) const;
 
@@ -91,8 +122,19 @@ public:
     int outThroughBorders(int border, int from) const;
 
     // Sets the Mark of every Entity of every Net under nets to "0". An entity without a Mark
-    // fails (91); the entities before it keep their new mark.
+    // fails (91); the entities before it keep their new mark. A mark already "0" is not written.
     static void ClearMarks(const XmlNode& nets);
+    // The same for the indexed nets, from the Mark each entity's index entry holds.
+    void clearMarks() const;
+    // Whether the index was built over that Nets element.
+    bool reads(const XmlNode& nets) const { return root_ == nets; }
+
+    // Whether entities of that type belong to a subprocess they are reached from.
+    static bool isMemberKind(Kind kind) {
+        return kind == Kind::Activity || kind == Kind::ExternalProcess || kind == Kind::InitialActivity ||
+               kind == Kind::State;
+    }
+    static Kind kindOf(const QString& type);
 
     // Text of a node and all its descendants, as UTF-8.
     static QByteArray textOf(pugi::xml_node node);
@@ -120,13 +162,33 @@ private:
     static bool decimalIn(pugi::xml_node element, qint32* value);
     template <class What>
     qint32 numberIn(pugi::xml_node owner, const char* child, const What& what) const;
+    template <class What>
+    qint32 numberAt(pugi::xml_node c, const char* child, const What& what) const;
+    void readFields(Entity& entity, int index);
+    // Calls f with every EntityDstId in decimal form of the entity's links, in document order.
+    template <class F>
+    void forEachDestination(int entity, const F& f) const;
+    // (number, entity) of every ActId, SttId and SubProId element in decimal form, in document order.
+    std::array<std::vector<std::pair<qint32, int>>, 3> idPairs_;
 
     // The numbers a walk reads at every visit (EntityId, ActId, SttId, SubProId), read once
     // per entity; a child that holds no number is read again, and fails, at every use.
     static int cachedSlot(const char* child);
     mutable std::vector<qint32> cachedNumbers_[4];
     mutable std::vector<bool> cached_[4];
-    mutable std::vector<std::unique_ptr<std::vector<OutLink>>> outLinks_;
+    // Every entity's links, read on first use: entity e's are outLinkData_[outLinkStart_[e] ..
+    // outLinkStart_[e + 1]).
+    mutable std::vector<OutLink> outLinkData_;
+    mutable std::vector<int> outLinkStart_;
+    // Reads every entity's links once, for outLinks and linkSources together.
+    void readLinks() const;
+    // Per net, (EntityDstId, source entity) of every link, by id and then document order, each
+    // pair once; read on first use.
+    struct Sources {
+        std::vector<qint32> ids;
+        std::vector<int> entities;
+    };
+    mutable std::vector<Sources> linkSources_;
 
     XmlNode root_;  // keeps the document alive while raw nodes are read
     std::vector<Net> nets_;

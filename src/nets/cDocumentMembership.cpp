@@ -77,8 +77,12 @@ void cDocument::UpdateSubproIdByQueues(XmlNode& nets) {
 }
 
 QSet<qint32> cDocument::walkMembership(XmlNode& nets, const NetGraph* built, bool dropCopies) {
-    // Every mark starts at "0"; an entity without one fails here, before the model changes.
-    ClearMarksInEntities();
+    // Every mark starts at "0"; an entity without one fails here, before the model changes. An
+    // index of the document's nets already holds each entity's Mark.
+    if (built && built->reads(mNets))
+        traced("cDocument.ClearMarksInEntities", [&] { built->clearMarks(); });
+    else
+        ClearMarksInEntities();
     // The lists each walk empties and fills are kept here and written at the end, where a list
     // that comes out as it was is left alone; after a failure what the walks found so far is
     // written, as emptying and filling the lists as they go would have left it.
@@ -93,7 +97,7 @@ QSet<qint32> cDocument::walkMembership(XmlNode& nets, const NetGraph* built, boo
         std::vector<quint8> marks;
         QList<int> touched;
         for (int start = 0; start < graph.entityCount(); ++start) {
-            if (graph.entity(start).type != QLatin1String("Subprocess")) continue;
+            if (graph.entity(start).kind != NetGraph::Kind::Subprocess) continue;
             for (int e : touched) marks[size_t(e)] = 0;
             touched.clear();
 
@@ -142,7 +146,7 @@ QSet<qint32> cDocument::walkMembership(XmlNode& nets, const NetGraph* built, boo
         quietStep([&] { ClearMarksInEntities(); });
         throw;
     }
-    ClearMarksInEntities();
+    // The walks keep their marks in memory: every Mark is still the "0" set above.
     return QSet<qint32>(order.cbegin(), order.cend());
 }
 

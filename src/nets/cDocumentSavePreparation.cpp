@@ -24,10 +24,9 @@ const QString NetsPath = QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net");
 
 // The entity's Properties/Description, which the description steps hand on (the model keeps a
 // copy of it, never the graph's own element).
-XmlNode descriptionOf(const NetGraph& graph, int entity) {
-    const XmlNode properties = graph.entity(entity).node.child(QStringLiteral("Properties"));
-    const XmlNode description = properties.isNull() ? XmlNode() : properties.child(QStringLiteral("Description"));
-    if (description.isNull())
+pugi::xml_node descriptionOf(const NetGraph& graph, int entity) {
+    const pugi::xml_node description = graph.entity(entity).fields[NetGraph::PropertiesField].child("Description");
+    if (!description)
         throw Failure(FailureNo::ObjectNotSet, QStringLiteral("%1 has no Properties/Description").arg(graph.describe(entity)));
     return description;
 }
@@ -45,8 +44,9 @@ bool describedAs(pugi::xml_node object, pugi::xml_node description) {
 
 template <class Described>
 void describe(Described& object, const NetGraph& graph, int entity) {
-    const XmlNode description = descriptionOf(graph, entity);
-    if (!describedAs(object.GetXml(true).raw(), description.raw())) object.SetDescription(description.cloneNode(true));
+    const pugi::xml_node description = descriptionOf(graph, entity);
+    if (!describedAs(object.GetXml(true).raw(), description))
+        object.SetDescription(graph.entity(entity).node.handleOf(description).cloneNode(true));
 }
 
 // The process's documentation part `name` from the root net's element of that name: a copy, set
@@ -119,12 +119,32 @@ std::optional<std::vector<pugi::xml_node>> copiesInOrder(pugi::xml_node subproce
 // or out through the output borders of the subnets it lies in.
 template <class Add>
 void reachedFrom(const NetGraph& graph, int entity, const Add& add) {
-    for (const XmlNode& link : graph.links(entity)) {
-        int dst = graph.linkTarget(entity, link);
-        if (graph.entity(dst).type == QLatin1String("OutputEntity")) dst = graph.outThroughBorders(dst, entity);
-        if (graph.entity(dst).type == QLatin1String("Subprocess")) add(graph.number(dst, "SubProId"));
+    for (const NetGraph::OutLink& link : graph.outLinks(entity)) {
+        if (link.state == NetGraph::OutLink::NoDestination || link.state == NetGraph::OutLink::NotANumber)
+            throw Failure(FailureNo::TypeMismatch,
+                          QStringLiteral("A link of %1 has no whole-number EntityDstId").arg(graph.describe(entity)));
+        if (link.state == NetGraph::OutLink::NotInNet)
+            throw Failure(FailureNo::ObjectNotSet,
+                          QStringLiteral("A link of %1 leads to the entity %2, which the net does not hold")
+                              .arg(graph.describe(entity))
+                              .arg(link.dstId));
+        int dst = link.dst;
+        if (graph.entity(dst).kind == NetGraph::Kind::OutputEntity) dst = graph.outThroughBorders(dst, entity);
+        if (graph.entity(dst).kind == NetGraph::Kind::Subprocess) add(graph.number(dst, "SubProId"));
     }
 }
+
+// What a save's preparation left: the count of the document's edits after it, and the nets and
+// process it worked on. While the document counts no edit since, the tree is what preparing it
+// again would leave (preparing a prepared tree leaves it as it is), so that is not done. Only
+// the XML layer changes the tree, and every change it makes moves the count; a new parse drops
+// the note with the tree.
+struct Prepared {
+    quint64 edits = 0;
+    const void* nets = nullptr;
+    const void* process = nullptr;
+};
+const char PreparedTag = 0;
 
 // Drops the copies of the member states' conditions from position first on.
 void dropCopiesFrom(ProcessSubprocess& subprocess, qsizetype first) {
@@ -226,6 +246,12 @@ void cDocument::UpdateBPForSave() {
     traced("cDocument.UpdateBPForSave", [&] {
         const platform::PointerGuard wait(Qt::WaitCursor);
         BusinessProcess& process = GetBusinessProcess();
+        const Prepared now{mDomDefinition.edits(), mNets.isNull() ? nullptr : mNets.raw().internal_object(),
+                           process.GetXml(true).raw().internal_object()};
+        const XmlNode definition = mDomDefinition.documentElement();
+        if (const auto* last = static_cast<const Prepared*>(definition.attachment(&PreparedTag).get());
+            last && now.nets && last->edits == now.edits && last->nets == now.nets && last->process == now.process)
+            return;
         ProcessActivities activities = process.GetActivities();
         ProcessStates states = process.GetStates();
         ProcessSubprocesses subprocesses = process.GetSubprocesses();
@@ -241,8 +267,12 @@ void cDocument::UpdateBPForSave() {
         // menus instead of a search of all menus per activity.
         QHash<qint32, QList<ProfileMenuItem>> menuItems;
         for (const ProcessProfile& profile : process.GetProfiles().GetList()) collectMenuItems(profile.GetMenu(), menuItems);
+        // Each activity's id, read here first and kept for the steps below.
+        QList<qint32> activityIds;
+        activityIds.reserve(activityList.size());
         for (const ProcessActivity& activity : activityList) {
-            const auto items = menuItems.constFind(activity.GetId());
+            activityIds.append(activity.GetId());
+            const auto items = menuItems.constFind(activityIds.last());
             if (items == menuItems.constEnd()) continue;
             const qint32 data = activity.GetProfileData();
             for (ProfileMenuItem item : *items) item.SetRefId(data);
@@ -257,16 +287,18 @@ void cDocument::UpdateBPForSave() {
             const int entity = graph.firstWith("SubProId", subprocess.GetId(), QStringLiteral("Subprocess"));
             if (entity >= 0) describe(subprocess, graph, entity);
         }
-        for (ProcessActivity activity : activityList) {
-            const int entity = graph.firstWith("ActId", activity.GetId());
+        for (qsizetype i = 0; i < activityList.size(); ++i) {
+            ProcessActivity activity = activityList[i];
+            const int entity = graph.firstWith("ActId", activityIds[i]);
             if (entity >= 0) describe(activity, graph, entity);
         }
 
         // The subprocesses each activity's links lead to, directly or out through the borders
         // of the subnets it lies in; a list that already holds them is left as it is.
-        for (ProcessActivity activity : activityList) {
+        for (qsizetype i = 0; i < activityList.size(); ++i) {
+            ProcessActivity activity = activityList[i];
             if (activity.GetKind() == QLatin1String("I")) continue;
-            const int entity = graph.firstWith("ActId", activity.GetId());
+            const int entity = graph.firstWith("ActId", activityIds[i]);
             if (entity < 0) continue;
             QList<qint32> reachedIds;
             const auto add = [&](qint32 subProId) {
@@ -345,5 +377,7 @@ void cDocument::UpdateBPForSave() {
         copyDocumentation(process, root, "ExtendedDocumentation", &BusinessProcess::SetExtendedDocumentation);
 
         VerifyReportsData();
+        definition.attachment(&PreparedTag) =
+            std::make_shared<Prepared>(Prepared{mDomDefinition.edits(), now.nets, now.process});
     });
 }

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <random>
+
 namespace {
 Ent described(Ent e, const QString& text) {
     e.text = text;
@@ -270,5 +272,102 @@ TEST_F(SavePreparationTest, ASecondPreparationLeavesWhatAWholeRewriteLeaves) {
             for (XmlNode n : whole->Definition().selectNodes(list)) n.removeAllChildren();
         prepare(*whole);
         EXPECT_EQ(doc->Definition().xml(), whole->Definition().xml());
+    }
+}
+
+// A preparation that finds the document unchanged since the last one leaves the tree alone.
+// That holds because preparing a prepared tree leaves it as it is: on random drawings, a
+// document loaded from a prepared tree comes out byte for byte the same; and after an edit the
+// preparation works everything out again, as it does for a document loaded from the edited tree.
+TEST_F(SavePreparationTest, APreparedTreeIsLeftAsItIsUntilAnEdit) {
+    std::mt19937 rng(1215);
+    const auto upTo = [&](int n) { return std::uniform_int_distribution<int>(0, n)(rng); };
+    const QString conditions = QStringLiteral(
+        "<Conditions><Condition><ConditionId>1</ConditionId><Script><![CDATA[%1]]></Script></Condition></Conditions>");
+    for (int round = 0; round < 60; ++round) {
+        // Net 1: entities 1..n of random kinds (at least one Subprocess entity), random links.
+        const int n = 3 + upTo(9);
+        QList<Ent> entities;
+        QString activities, states, subprocesses;
+        for (int id = 1; id <= n; ++id) {
+            QList<int> to;
+            for (int k = upTo(2); k > 0; --k) to.append(1 + upTo(n - 1));
+            const int kind = id == 1 ? 2 : upTo(3);
+            const int modelId = 100 + id;
+            if (kind == 0) {
+                entities.append(described(act(id, modelId, to), QStringLiteral("Act %1").arg(id)));
+                activities += activityXml(modelId);
+            } else if (kind == 1) {
+                entities.append(described(state(id, modelId, to), QStringLiteral("State %1").arg(id)));
+                states += stateXml(modelId, upTo(1) ? conditions.arg(id) : QString());
+            } else if (kind == 2) {
+                entities.append(described(sub(id, modelId, to), QStringLiteral("Sub %1").arg(id)));
+                subprocesses += subprocessXml(modelId);
+            } else {
+                entities.append(described(act(id, modelId, to, I), QStringLiteral("Start %1").arg(id)));
+                activities += activityXml(modelId, QStringLiteral("I"));
+            }
+        }
+        const QString text =
+            documentText(netXml(1, 0, entities), QStringLiteral("<Activities>%1</Activities><States>%2</States>"
+                                                                "<Subprocesses>%3</Subprocesses>")
+                                                     .arg(activities, states, subprocesses));
+        SCOPED_TRACE(text.toStdString());
+        auto doc = load(text);
+        prepare(*doc);
+        const QString prepared = doc->Definition().xml();
+
+        // Preparing it again leaves it as it is (an initial activity that two subprocesses reach
+        // is written twice over, to the same value).
+        auto again = load(prepared);
+        const QString loaded = again->Definition().xml();
+        prepare(*again);
+        EXPECT_EQ(again->Definition().xml(), loaded);
+
+        const quint64 before = doc->Definition().edits();
+        prepare(*doc);
+        EXPECT_EQ(doc->Definition().edits(), before);
+        EXPECT_EQ(doc->Definition().xml(), prepared);
+
+        // One edit through the layer: a link goes or comes, a condition or a description changes.
+        const QList<XmlNode> links =
+            doc->Definition().selectNodes(QStringLiteral("//Nets/Net/Entities/Entity/OutLinks/Link"));
+        const QList<XmlNode> outLinks =
+            doc->Definition().selectNodes(QStringLiteral("//Nets/Net/Entities/Entity/OutLinks"));
+        const QList<XmlNode> scripts =
+            doc->Definition().selectNodes(QStringLiteral("//States/State/Conditions/Condition/Script"));
+        const QList<XmlNode> descriptions = doc->Definition().selectNodes(
+            QStringLiteral("//Nets/Net/Entities/Entity/Properties/Description/Languages/Language/Description"));
+        switch (upTo(3)) {
+        case 0:
+            if (!links.isEmpty()) {
+                XmlNode gone = links[upTo(int(links.size()) - 1)];
+                gone.parent().removeChild(gone);
+                break;
+            }
+            [[fallthrough]];
+        case 1:
+            XmlNode(outLinks[upTo(int(outLinks.size()) - 1)])
+                .appendChild(parseXmlElement(
+                    QStringLiteral("<Link><LinkId>50</LinkId><EntityDstId>%1</EntityDstId><Type>Common_Link</Type>"
+                                   "<SttId>0</SttId><ConditionId>0</ConditionId><ExtendedDocumentation><Item>"
+                                   "<Name><![CDATA[Notes]]></Name><Documentation><Languages/></Documentation>"
+                                   "</Item></ExtendedDocumentation></Link>")
+                        .arg(1 + upTo(n - 1))));
+            break;
+        case 2:
+            if (!scripts.isEmpty()) {
+                XmlNode(scripts[upTo(int(scripts.size()) - 1)]).writeValue(QStringLiteral("changed"));
+                break;
+            }
+            [[fallthrough]];
+        default:
+            XmlNode(descriptions[upTo(int(descriptions.size()) - 1)]).writeValue(QStringLiteral("renamed"));
+        }
+        const QString edited = doc->Definition().xml();
+        prepare(*doc);
+        auto fresh = load(edited);
+        prepare(*fresh);
+        EXPECT_EQ(doc->Definition().xml(), fresh->Definition().xml());
     }
 }
