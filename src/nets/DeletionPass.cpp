@@ -443,11 +443,18 @@ bool DeletionPass::incremental(const NetManager::Removal& removal) {
     }
 
     // Every id the questions below ask about, read from the nets in one walk.
-    std::array<QSet<qint32>, 3> asked = touched;
-    asked[0] = checked;
+    // Only ids of objects the definition holds are asked about at first (most entities carry a
+    // 0 for the ids they do not stand for); anything else asked later is read for then.
+    std::array<QSet<qint32>, 3> asked;
+    const ProcessStates allStates = process_.GetStates();
+    for (qint32 s : std::as_const(touched[1]))
+        if (!allStates.Item(s).isNull()) asked[1].insert(s);
+    for (qint32 p : std::as_const(touched[2]))
+        if (!subprocesses.Item(p).isNull()) asked[2].insert(p);
     for (qint32 a : std::as_const(checked)) {
         const ProcessActivity activity = activities.Item(a);
         if (activity.isNull()) continue;
+        asked[0].insert(a);
         for (const ActivityPreState& pre : activity.GetPreStates()) asked[1].insert(pre.GetSttId());
         for (const ActivityPostState& post : activity.GetPostStates()) asked[1].insert(post.GetSttId());
     }
@@ -456,12 +463,15 @@ bool DeletionPass::incremental(const NetManager::Removal& removal) {
     lookup_ = std::make_unique<ScanLookup>(nets_, asked);
 
     // The whole pass's steps, in its order, for these objects alone.
+    bool subprocessGone = false;
     for (qint32 p : std::as_const(touched[2]))
-        if (!subprocesses.Item(p).isNull() && !drawn(p, -1, -1)) removeSubprocess(p);
-    readSubprocessStates();
+        if (!subprocesses.Item(p).isNull() && !drawn(p, -1, -1)) {
+            removeSubprocess(p);
+            subprocessGone = true;
+        }
+    if (subprocessGone) readSubprocessStates();
     for (qint32 a : std::as_const(touched[0]))
         if (!activities.Item(a).isNull() && !drawn(-1, a, -1)) removeActivity(a);
-    ProcessStates allStates = process_.GetStates();
     for (qint32 s : std::as_const(touched[1]))
         if (!allStates.Item(s).isNull() && !drawn(-1, -1, s) && !isSubprocessState(s)) removeState(s);
     for (qint32 a : std::as_const(checked)) {
