@@ -260,9 +260,9 @@ TEST_F(DrawingRoadTest, TheDeleteKeyRemovesFromNetAndDefinitionAfterTheQuestions
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
 }
 
-// The keypad's +, - and * zoom within 10..999; the main keyboard's + and - do not.
-// After a deletion the definition is known to agree with the nets; drawing, linking and moving
-// keep that knowledge, so the next deletion looks only at what it touches; undo forgets it.
+// After a deletion the definition is known to agree with the nets; drawing, linking, moving
+// and pasting keep that knowledge, so the next deletion looks only at what it touches; undo
+// forgets it.
 TEST_F(DrawingRoadTest, TheDiagramsStepsKeepTheDefinitionKnownInStepAndUndoForgetsIt) {
     newProcess();
     DiagramNode* lone = draw(QStringLiteral("ID_State"), 6000, 6000);
@@ -307,6 +307,7 @@ TEST_F(DrawingRoadTest, TheDiagramsStepsKeepTheDefinitionKnownInStepAndUndoForge
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
 }
 
+// The keypad's +, - and * zoom within 10..999; the main keyboard's + and - do not.
 TEST_F(DrawingRoadTest, TheKeypadZoomsWithinItsLimits) {
     newProcess();
     struct Case {
