@@ -66,6 +66,7 @@ void cDocument::Paste() {
         if (!AddFlow) return;
         DiagramControl& diagram = *AddFlow;
         if (!diagram.CanPaste()) return;
+        DefinitionKept kept(*this);  // the entities land with their model objects and links
         const QString folder = diagram_edits::entitiesPatternFolder(mDomDefinition);
         const XmlNode languages = GetLanguagesAvailablesforDoc();
 
@@ -124,6 +125,7 @@ void cDocument::Paste() {
             ofrmDocument->RefreshNets(mNets, mCurrentNetId);
             ofrmDocument->SetNets(mNets);
         }
+        kept.done();
     });
 }
 

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -147,6 +148,7 @@ void cDocument::CreateEntityByDrawing(double X, double Y, const QString& entityP
         throw Failure(FailureNo::InvalidArgument, QStringLiteral("The tool %1 draws no entity").arg(mPendingTool));
     const QString type = tool.value();
     DiagramControl& diagram = *AddFlow;
+    DefinitionKept kept(*this);  // the entity lands with its model objects
 
     diagram.ClearSelection();
     const QPointF p = diagramPoint(diagram, X, Y);
@@ -189,6 +191,7 @@ void cDocument::CreateEntityByDrawing(double X, double Y, const QString& entityP
     } else {
         SaveNet();
     }
+    kept.done();
 
     if (mDrawingLocked) return;
     mPendingTool = MouseTool;
@@ -243,6 +246,13 @@ void cDocument::Addflow_MouseMove(qint32 button, qint32, double x, double y) {
 
 void cDocument::AddFlow_MouseUp(qint32 button, qint32, double x, double y) {
     if (!AddFlow || (button != 1 && button != 2)) return;
+    // A drawn link lands with its place in the definition, a move touches looks, and the
+    // reports of a click give the clicked element its documentation placeholders: none of it
+    // changes whether the definition agrees with the nets.
+    DefinitionKept kept(*this);
+    const auto keep = qScopeGuard([&] {
+        if (std::uncaught_exceptions() == 0) kept.done();
+    });
     DiagramControl& diagram = *AddFlow;
     const QPointF p = diagramPoint(diagram, x, y);
     const int zone = diagram.HitZone();
@@ -383,11 +393,12 @@ void cDocument::Addflow_KeyDown(qint16 keyCode, qint16) {
     switch (keyCode) {
     case KeyDelete: {
         const qsizetype objectsBefore = diagram.Nodes().Count() + diagram.allLinks().size();
+        const bool consistent = DefinitionKnownConsistent();
         if (diagram.SelectedNode()) netManager.DeleteSelectedNode(mCurrentNet, mNets, diagram);
         if (diagram.SelNodes().Count() > 0) netManager.DeleteSelectedNodes(mCurrentNet, mNets, diagram);
         if (diagram.SelectedLink()) netManager.DeleteSelectedLink(mNets, mCurrentNet, diagram);
         platform::Cursors::setScreenPointer(platform::Cursors::Hourglass);
-        RefreshBPByDelete2();
+        RefreshBPByDelete2(netManager, consistent);
         platform::Cursors::setScreenPointer(platform::Cursors::Default);
         // Refused questions leave the document as it was.
         if (diagram.Nodes().Count() + diagram.allLinks().size() != objectsBefore) MarkChanged();

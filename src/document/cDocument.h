@@ -217,10 +217,32 @@ public:
     void AddEntitiesToSubnet(const QString& orgKey, const QString& dstKey);
     void SetPermisosOrgFrame(NetManager& netManager);
     void RefreshBPByDelete2();
+    // The same pass after the deletions of netManager; when the definition was known to agree
+    // with the nets before them (consistentBefore), it looks only at what they touched.
+    void RefreshBPByDelete2(const NetManager& netManager, bool consistentBefore);
     bool ExistDataInGraphic(qint32& subProId, qint32& actId, qint32& sttId);
     bool ExistLinkGraphic(qint32 originId, const QString& originType, qint32 destinationId,
                           const QString& destinationType);
     bool StateIsSubProcess(qint32 sttId);
+
+    // ---- the definition known to agree with the nets: a whole deletion pass would change
+    // nothing. Known at the document's count of edits when it was marked; any later change
+    // through the XML layer, a new parse, an undo step or a transaction taken back forgets it.
+    bool DefinitionKnownConsistent() const;
+    void MarkDefinitionConsistent();
+    // A diagram step that keeps the definition in step with the nets (drawing, linking, moving,
+    // pasting, the write-back): when it began with the definition known to agree, done() marks
+    // it so again, unless a write-back failed meanwhile.
+    class DefinitionKept {
+    public:
+        explicit DefinitionKept(cDocument& document);
+        void done();
+
+    private:
+        cDocument& document_;
+        bool consistent_;
+        quint64 writeBackFailures_;
+    };
 
     // ---- clipboard, patterns and pictures
     void Copy();
@@ -519,6 +541,7 @@ private:
     bool mUndoTrimmed = false;
     bool mUndoStepBack = false;
     bool mWholeSnapshots = false;
+    quint64 mWriteBackFailures = 0;  // SaveNet's failed write-backs, for DefinitionKept
     bool mUndoUnavailable = false;  // the user was told; told again after a snapshot worked
     // Elements of mUnsettledDoc that a parse would read back differently (XmlChangeLog.h).
     std::vector<pugi::xml_node> mUnsettled;

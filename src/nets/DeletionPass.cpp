@@ -4,18 +4,291 @@
 #include "platform/diagram/NetFormat.h"
 #include "platform/processmodel/ProcessModel.h"
 
-#include <QSet>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 using namespace NetFormat;
 
+class DeletionPass::Lookup {
+public:
+    virtual ~Lookup() = default;
+    // The first entity of all nets, in document order, whose child holds that number, and (when
+    // type is given) whose Type is type; -1 when none.
+    virtual int firstWith(const char* child, qint32 value, const QString& type = QString()) const = 0;
+    // Entities of one net whose child holds that number, in document order.
+    virtual const QList<int>& inNet(int net, const char* child, qint32 value) const = 0;
+    virtual int netOf(int entity) const = 0;
+    virtual pugi::xml_node raw(int entity) const = 0;
+    virtual QString type(int entity) const = 0;
+    // The number in a child of the entity; fails as NetGraph::number does.
+    virtual qint32 number(int entity, const char* child) const = 0;
+    virtual qint32 netId(int net) const = 0;
+    // The links of all nets whose SttId and ConditionId read so.
+    virtual const QList<XmlNode>& linksCarrying(const QByteArray& stt, const QByteArray& condition) const = 0;
+    // Does the first net of that NetId hold an entity of that EntityId.
+    virtual bool holds(qint32 netId, qint32 entityId) const = 0;
+};
+
 namespace {
-QByteArray netKey(int net, const char* child, const QByteArray& text) {
-    return QByteArray::number(net) + '|' + child + '|' + text;
+const char* const kIds[] = {"ActId", "SttId", "SubProId"};
+
+int slotOf(const char* child) {
+    for (int i = 0; i < 3; ++i)
+        if (std::strcmp(kIds[i], child) == 0) return i;
+    return -1;
 }
+
 QByteArray conditionKey(const QByteArray& stt, const QByteArray& condition) { return stt + '|' + condition; }
+
+// The number an element's text is exactly the decimal form of ("5", "-5"; not "05" or " 5"),
+// as the index's look-ups match ids.
+bool decimalIn(pugi::xml_node element, qint32* value) {
+    const pugi::xml_node first = element.first_child();
+    if (first && !first.next_sibling() && first.type() == pugi::node_pcdata) {
+        // One text node, read in place: every entity has these ids, most of them "0".
+        const std::string_view text = first.value();
+        qint32 v = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (error != std::errc() || end != text.data() + text.size() || text.empty() || text.front() == '+' ||
+            (text.size() > 1 && text.front() == '0') || text.starts_with("-0"))
+            return false;
+        *value = v;
+        return true;
+    }
+    const QByteArray text = NetGraph::textOf(element);
+    qint32 v = 0;
+    if (!NetGraph::toNumber(text, &v) || QByteArray::number(v) != text) return false;
+    *value = v;
+    return true;
+}
+
+// Every Link of every OutLinks of the entity.
+template <class F>
+void forLinks(pugi::xml_node entity, F&& f) {
+    for (pugi::xml_node list = entity.child("OutLinks"); list; list = list.next_sibling("OutLinks"))
+        for (pugi::xml_node link = list.child("Link"); link; link = link.next_sibling("Link")) f(link);
+}
+
+// Every Entity of every Entities of the net.
+template <class F>
+void forEntities(pugi::xml_node net, F&& f) {
+    for (pugi::xml_node list = net.child("Entities"); list; list = list.next_sibling("Entities"))
+        for (pugi::xml_node e = list.child("Entity"); e; e = e.next_sibling("Entity")) f(e);
+}
+
+qint32 numberIn(pugi::xml_node owner, const char* child, const QString& what) {
+    const pugi::xml_node c = owner.child(child);
+    if (!c) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("%1 has no %2").arg(what, QLatin1String(child)));
+    qint32 value = 0;
+    if (!NetGraph::numberOf(c, &value))
+        throw Failure(FailureNo::TypeMismatch,
+                      QStringLiteral("The %1 of %2 is not a whole number: '%3'")
+                          .arg(QLatin1String(child), what, QString::fromUtf8(NetGraph::textOf(c))));
+    return value;
+}
+
+// The whole-document index.
+class GraphLookup : public DeletionPass::Lookup {
+public:
+    explicit GraphLookup(const XmlNode& nets) : graph_(nets) {}
+    int firstWith(const char* child, qint32 value, const QString& type) const override {
+        return graph_.firstWith(child, value, type);
+    }
+    const QList<int>& inNet(int net, const char* child, qint32 value) const override {
+        static const QList<int> none;
+        if (!inNetBuilt_) {
+            for (int e = 0; e < graph_.entityCount(); ++e) {
+                const NetGraph::Entity& entity = graph_.entity(e);
+                for (const char* c : {"SttId", "SubProId"})
+                    for (pugi::xml_node n = entity.raw.child(c); n; n = n.next_sibling(c))
+                        inNet_[netKey(entity.net, c, NetGraph::textOf(n))].append(e);
+            }
+            inNetBuilt_ = true;
+        }
+        const auto it = inNet_.constFind(netKey(net, child, QByteArray::number(value)));
+        return it == inNet_.constEnd() ? none : *it;
+    }
+    int netOf(int entity) const override { return graph_.entity(entity).net; }
+    pugi::xml_node raw(int entity) const override { return graph_.entity(entity).raw; }
+    QString type(int entity) const override { return graph_.entity(entity).type; }
+    qint32 number(int entity, const char* child) const override { return graph_.number(entity, child); }
+    qint32 netId(int net) const override { return graph_.netNumber(net, "NetId"); }
+    const QList<XmlNode>& linksCarrying(const QByteArray& stt, const QByteArray& condition) const override {
+        static const QList<XmlNode> none;
+        if (!linksBuilt_) {
+            for (int e = 0; e < graph_.entityCount(); ++e)
+                for (const XmlNode& link : graph_.links(e))
+                    linksByCondition_[conditionKey(NetGraph::textOf(link.raw().child("SttId")),
+                                                   NetGraph::textOf(link.raw().child("ConditionId")))]
+                        .append(link);
+            linksBuilt_ = true;
+        }
+        const auto it = linksByCondition_.constFind(conditionKey(stt, condition));
+        return it == linksByCondition_.constEnd() ? none : *it;
+    }
+    bool holds(qint32 netId, qint32 entityId) const override {
+        return graph_.findEntity(graph_.findNet(netId), entityId) >= 0;
+    }
+
+private:
+    static QByteArray netKey(int net, const char* child, const QByteArray& text) {
+        return QByteArray::number(net) + '|' + child + '|' + text;
+    }
+    NetGraph graph_;
+    mutable QHash<QByteArray, QList<int>> inNet_;
+    mutable bool inNetBuilt_ = false;
+    mutable QHash<QByteArray, QList<XmlNode>> linksByCondition_;
+    mutable bool linksBuilt_ = false;
+};
+
+// The entities that carry some ids, found by one reading of the nets; an id not asked for at
+// the start is read for when first asked about.
+class ScanLookup : public DeletionPass::Lookup {
+public:
+    ScanLookup(const XmlNode& nets, const std::array<QSet<qint32>, 3>& ids) : root_(nets) {
+        if (nets.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no Nets element"));
+        for (pugi::xml_node n = nets.raw().child("Net"); n; n = n.next_sibling("Net")) nets_.push_back(n);
+        read(ids);
+    }
+    int firstWith(const char* child, qint32 value, const QString& type) const override {
+        for (int e : carriers(slotOf(child), value))
+            if (type.isNull() || this->type(e) == type) return e;
+        return -1;
+    }
+    const QList<int>& inNet(int net, const char* child, qint32 value) const override {
+        QList<int>& found = inNet_[{net, quint64(slotOf(child)) << 32 | quint32(value)}];
+        found.clear();
+        for (int e : carriers(slotOf(child), value))
+            if (entities_[size_t(e)].net == net) found.append(e);
+        return found;
+    }
+    int netOf(int entity) const override { return entities_[size_t(entity)].net; }
+    pugi::xml_node raw(int entity) const override { return entities_[size_t(entity)].raw; }
+    QString type(int entity) const override {
+        return QString::fromUtf8(NetGraph::textOf(entities_[size_t(entity)].raw.child("Type")));
+    }
+    qint32 number(int entity, const char* child) const override {
+        const pugi::xml_node e = entities_[size_t(entity)].raw;
+        return numberIn(e, child, [&] {
+            return QStringLiteral("the entity %1 (%2) of the net %3")
+                .arg(QString::fromUtf8(NetGraph::textOf(e.child("EntityId"))), type(entity),
+                     QString::fromUtf8(NetGraph::textOf(nets_[size_t(netOf(entity))].child("NetId"))));
+        }());
+    }
+    qint32 netId(int net) const override {
+        const pugi::xml_node n = nets_[size_t(net)];
+        return numberIn(n, "NetId",
+                        QStringLiteral("the net %1").arg(QString::fromUtf8(NetGraph::textOf(n.child("NetId")))));
+    }
+    const QList<XmlNode>& linksCarrying(const QByteArray& stt, const QByteArray& condition) const override {
+        static const QList<XmlNode> none;
+        if (!linksRead_) {
+            for (pugi::xml_node net : nets_)
+                forEntities(net, [&](pugi::xml_node e) {
+                    forLinks(e, [&](pugi::xml_node link) {
+                        links_[conditionKey(NetGraph::textOf(link.child("SttId")),
+                                            NetGraph::textOf(link.child("ConditionId")))]
+                            .append(root_.handleOf(link));
+                    });
+                });
+            linksRead_ = true;
+        }
+        const auto it = links_.constFind(conditionKey(stt, condition));
+        return it == links_.constEnd() ? none : *it;
+    }
+    bool holds(qint32 netId, qint32 entityId) const override {
+        for (pugi::xml_node net : nets_) {
+            qint32 id = 0;
+            if (!decimalIn(net.child("NetId"), &id) || id != netId) continue;
+            bool found = false;
+            forEntities(net, [&](pugi::xml_node e) {
+                qint32 eid = 0;
+                found = found || (decimalIn(e.child("EntityId"), &eid) && eid == entityId);
+            });
+            return found;
+        }
+        return false;
+    }
+
+private:
+    struct Entity {
+        pugi::xml_node raw;
+        int net;
+    };
+    static quint64 key(int slot, qint32 value) { return quint64(slot) << 32 | quint32(value); }
+
+    const QList<int>& carriers(int slot, qint32 value) const {
+        if (!asked_[size_t(slot)].contains(value)) {
+            std::array<QSet<qint32>, 3> more;
+            more[size_t(slot)].insert(value);
+            read(more);
+        }
+        static const QList<int> none;
+        const auto it = carriers_.constFind(key(slot, value));
+        return it == carriers_.constEnd() ? none : *it;
+    }
+
+    // One walk of every entity's children, for the ids not read before.
+    void read(const std::array<QSet<qint32>, 3>& ids) const {
+        std::array<QSet<qint32>, 3> fresh;
+        bool any = false;
+        for (size_t i = 0; i < 3; ++i) {
+            for (qint32 v : ids[i])
+                if (!asked_[i].contains(v)) {
+                    fresh[i].insert(v);
+                    asked_[i].insert(v);
+                    any = true;
+                }
+        }
+        if (!any) return;
+        for (int n = 0; n < int(nets_.size()); ++n) {
+            forEntities(nets_[size_t(n)], [&](pugi::xml_node e) {
+                int index = -1;
+                for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+                    const char* name = c.name();
+                    if ((name[0] != 'A' && name[0] != 'S') || c.type() != pugi::node_element) continue;
+                    const int slot = slotOf(name);
+                    qint32 v = 0;
+                    if (slot < 0 || fresh[size_t(slot)].isEmpty() || !decimalIn(c, &v) ||
+                        !fresh[size_t(slot)].contains(v))
+                        continue;
+                    if (index < 0) {
+                        index = byNode_.value(e.internal_object(), -1);
+                        if (index < 0) {
+                            index = int(entities_.size());
+                            entities_.push_back({e, n});
+                            byNode_.insert(e.internal_object(), index);
+                        }
+                    }
+                    carriers_[key(slot, v)].append(index);
+                }
+            });
+        }
+    }
+
+    XmlNode root_;
+    std::vector<pugi::xml_node> nets_;
+    mutable std::vector<Entity> entities_;
+    mutable QHash<const void*, int> byNode_;
+    mutable std::array<QSet<qint32>, 3> asked_;
+    mutable QHash<quint64, QList<int>> carriers_;
+    mutable QHash<std::pair<int, quint64>, QList<int>> inNet_;
+    mutable QHash<QByteArray, QList<XmlNode>> links_;
+    mutable bool linksRead_ = false;
+};
 }  // namespace
 
-DeletionPass::DeletionPass(BusinessProcess& process, const XmlNode& nets) : process_(process), graph_(nets) {}
+DeletionPass::DeletionPass(BusinessProcess& process, const XmlNode& nets) : process_(process), nets_(nets) {}
+
+DeletionPass::~DeletionPass() = default;
+
+const DeletionPass::Lookup& DeletionPass::lookup() const {
+    if (!lookup_) lookup_ = std::make_unique<GraphLookup>(nets_);
+    return *lookup_;
+}
 
 void DeletionPass::readSubprocessStates() {
     subprocessOfState_.clear();
@@ -27,70 +300,59 @@ bool DeletionPass::isSubprocessState(qint32 sttId) const { return subprocessOfSt
 
 bool DeletionPass::drawn(qint32 subProId, qint32 actId, qint32 sttId) const {
     bool found = false;
-    if (actId >= 0) found = graph_.firstWith("ActId", actId) >= 0;
-    if (sttId >= 0) found = graph_.firstWith("SttId", sttId, State) >= 0;
+    if (actId >= 0) found = lookup().firstWith("ActId", actId) >= 0;
+    if (sttId >= 0) found = lookup().firstWith("SttId", sttId, State) >= 0;
     // Every id from 0 up is asked about, the subprocess's too.
-    if (subProId >= 0) found = graph_.firstWith("SubProId", subProId, Subprocess) >= 0;
+    if (subProId >= 0) found = lookup().firstWith("SubProId", subProId, Subprocess) >= 0;
     return found;
 }
 
-const QList<int>& DeletionPass::inNet(int net, const char* child, qint32 value) const {
-    static const QList<int> none;
-    if (!inNetBuilt_) {
-        for (int e = 0; e < graph_.entityCount(); ++e) {
-            const NetGraph::Entity& entity = graph_.entity(e);
-            for (const char* c : {"SttId", "SubProId"})
-                for (pugi::xml_node n = entity.raw.child(c); n; n = n.next_sibling(c))
-                    inNet_[netKey(entity.net, c, NetGraph::textOf(n))].append(e);
-        }
-        inNetBuilt_ = true;
-    }
-    const auto it = inNet_.constFind(netKey(net, child, QByteArray::number(value)));
-    return it == inNet_.constEnd() ? none : *it;
-}
-
 bool DeletionPass::linksTo(int from, int to) const {
-    const QByteArray target = QByteArray::number(graph_.number(to, "EntityId"));
-    for (pugi::xml_node list = graph_.entity(from).raw.child("OutLinks"); list; list = list.next_sibling("OutLinks"))
-        for (pugi::xml_node link = list.child("Link"); link; link = link.next_sibling("Link"))
-            if (NetGraph::textOf(link.child("EntityDstId")) == target) return true;
-    return false;
+    const QByteArray target = QByteArray::number(lookup().number(to, "EntityId"));
+    bool found = false;
+    forLinks(lookup().raw(from),
+             [&](pugi::xml_node link) { found = found || NetGraph::textOf(link.child("EntityDstId")) == target; });
+    return found;
 }
-
-qint32 DeletionPass::netIdOf(int entity) const { return graph_.netNumber(graph_.entity(entity).net, "NetId"); }
 
 bool DeletionPass::linkDrawn(qint32 originId, const QString& originType, qint32 destinationId,
                              const QString& destinationType) const {
+    const Lookup& graph = lookup();
     int origin = -1;
     if (originType == Activity)
-        origin = graph_.firstWith("ActId", originId);
+        origin = graph.firstWith("ActId", originId);
     else if (originType == State)
-        origin = graph_.firstWith("SttId", originId, State);
+        origin = graph.firstWith("SttId", originId, State);
     else if (originType == Subprocess)
-        origin = graph_.firstWith("SubProId", originId, Subprocess);
+        origin = graph.firstWith("SubProId", originId, Subprocess);
     if (origin < 0) return false;
-    if (graph_.links(origin).isEmpty()) return false;
-    const int originNet = graph_.entity(origin).net;
+    if (!graph.raw(origin).child("OutLinks").child("Link")) {
+        bool any = false;
+        forLinks(graph.raw(origin), [&](pugi::xml_node) { any = true; });
+        if (!any) return false;
+    }
+    const int originNet = graph.netOf(origin);
 
     if (originType == Activity && (destinationType == State || destinationType == Subprocess)) {
         // Every entity of the origin's net that stands for the destination counts: an output
         // entity for a state of the parent net, and a second one for the same state.
         const char* child = destinationType == State ? "SttId" : "SubProId";
-        for (int d : inNet(originNet, child, destinationId)) {
-            if (destinationType == Subprocess && graph_.entity(d).type != Subprocess) continue;
+        for (int d : graph.inNet(originNet, child, destinationId)) {
+            if (destinationType == Subprocess && graph.type(d) != Subprocess) continue;
             if (linksTo(origin, d)) return true;
         }
         return false;
     }
     if ((originType == State || originType == Subprocess) && destinationType == Activity) {
-        const int activity = graph_.firstWith("ActId", destinationId);
+        const int activity = graph.firstWith("ActId", destinationId);
         if (activity < 0) return false;
-        const int activityNet = graph_.entity(activity).net;
-        if (activityNet == originNet || netIdOf(activity) == netIdOf(origin)) return linksTo(origin, activity);
+        const int activityNet = graph.netOf(activity);
+        if (activityNet == originNet || graph.netId(activityNet) == graph.netId(originNet))
+            return linksTo(origin, activity);
         // In another net the origin is reached through the input entities that stand for it.
-        for (int in : inNet(activityNet, originType == State ? "SttId" : "SubProId", originId)) {
-            if (graph_.entity(in).type != InputEntity) continue;
-            if (originType == Subprocess && graph_.number(in, "SttId") != 0) continue;
+        for (int in : graph.inNet(activityNet, originType == State ? "SttId" : "SubProId", originId)) {
+            if (graph.type(in) != InputEntity) continue;
+            if (originType == Subprocess && graph.number(in, "SttId") != 0) continue;
             if (linksTo(in, activity)) return true;
         }
         return false;
@@ -99,104 +361,200 @@ bool DeletionPass::linkDrawn(qint32 originId, const QString& originType, qint32 
 }
 
 void DeletionPass::run() {
-    removeUndrawnSubprocesses();
-    readSubprocessStates();
-    removeUndrawnActivities();
-    removeUndrawnStates();
-    dropGoneLinks();
-    dropGonePermissions();
-}
-
-void DeletionPass::removeUndrawnSubprocesses() {
-    ProcessSubprocesses subprocesses = process_.GetSubprocesses();
     QList<qint32> gone;
-    for (const ProcessSubprocess& s : subprocesses.GetList())
+    for (const ProcessSubprocess& s : process_.GetSubprocesses().GetList())
         if (!drawn(s.GetId(), -1, -1)) gone.append(s.GetId());
-    ProcessStates states = process_.GetStates();
-    for (qint32 id : gone) {
-        ProcessSubprocess subprocess = subprocesses.Item(id);
-        if (subprocess.isNull()) continue;
-        const ProcessState state = states.Item(subprocess.GetSttId());
-        if (!state.isNull()) {
-            ModelTransaction::removing(state.GetXml());
-            states.Remove(state.GetId());
-        }
-        ModelTransaction::removing(subprocess.GetXml());
-        subprocesses.Remove(id);
-    }
-}
+    for (qint32 id : std::as_const(gone)) removeSubprocess(id);
+    readSubprocessStates();
 
-void DeletionPass::removeUndrawnActivities() {
-    ProcessActivities activities = process_.GetActivities();
-    QList<qint32> gone;
-    for (const ProcessActivity& a : activities.GetList())
+    gone.clear();
+    for (const ProcessActivity& a : process_.GetActivities().GetList())
         if (!drawn(-1, a.GetId(), -1)) gone.append(a.GetId());
-    ProcessStates states = process_.GetStates();
-    for (qint32 id : gone) {
-        ProcessActivity activity = activities.Item(id);
-        if (activity.isNull()) continue;
-        ModelTransaction::keep(activity.GetXml());
-        QList<qint32> conditions, alone;
-        for (const ActivityPreState& pre : activity.GetPreStates()) {
-            const qint32 s = pre.GetSttId();
-            (isSubprocessState(s) || drawn(-1, -1, s) ? conditions : alone).append(s);
-        }
-        for (qint32 s : conditions) dropCondition(id, s);
-        for (qint32 s : alone) {
-            activity.GetActivityPreStates().Remove(s);
-            const ProcessState state = states.Item(s);
-            if (state.isNull()) continue;
-            ModelTransaction::removing(state.GetXml());
-            states.Remove(s);
-        }
-        ModelTransaction::removing(activity.GetXml());
-        activities.Remove(id);
+    for (qint32 id : std::as_const(gone)) removeActivity(id);
+
+    gone.clear();
+    for (const ProcessState& s : process_.GetStates().GetList())
+        if (!drawn(-1, -1, s.GetId()) && !isSubprocessState(s.GetId())) gone.append(s.GetId());
+    for (qint32 id : std::as_const(gone)) removeState(id);
+
+    for (ProcessActivity activity : process_.GetActivities().GetList()) dropGoneLinks(activity);
+    dropGonePermissions(nullptr);
+}
+
+void DeletionPass::runAfter(const NetManager::Removal& removal) {
+    if (!incremental(removal)) {
+        lookup_.reset();
+        run();
     }
 }
 
-void DeletionPass::removeUndrawnStates() {
+bool DeletionPass::incremental(const NetManager::Removal& removal) {
+    // The ids of what the removed entities and the entities that lost a link stand for.
+    std::array<QSet<qint32>, 3> touched;  // ActId, SttId, SubProId
+    QSet<qint32> entityIds;               // of the removed entities, for the permissions
+    bool readable = true;
+    const auto collect = [&](pugi::xml_node e, bool removed) {
+        for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element) continue;
+            const int slot = slotOf(c.name());
+            const bool entityId = removed && std::strcmp(c.name(), "EntityId") == 0;
+            if (slot < 0 && !entityId) continue;
+            qint32 v = 0;
+            // An id read leniently: asking about one object more changes nothing.
+            if (!NetGraph::numberOf(c, &v)) {
+                readable = false;
+                continue;
+            }
+            (slot >= 0 ? touched[size_t(slot)] : entityIds).insert(v);
+        }
+    };
+    for (const XmlNode& e : removal.entities) collect(e.raw(), true);
+    for (const XmlNode& net : removal.nets) forEntities(net.raw(), [&](pugi::xml_node e) { collect(e, true); });
+    for (const XmlNode& e : removal.linkOwners) collect(e.raw(), false);
+    if (!readable) return false;
+
+    // The states of the subprocesses asked about, before any goes.
+    readSubprocessStates();
+    ProcessSubprocesses subprocesses = process_.GetSubprocesses();
+    QSet<qint32> states = touched[1];
+    for (qint32 p : std::as_const(touched[2])) {
+        const ProcessSubprocess s = subprocesses.Item(p);
+        if (!s.isNull()) states.insert(s.GetSttId());
+    }
+
+    // The activities with a pre- or post-state among those states, read from the definition's
+    // elements; an activity whose ids cannot be read there makes the whole pass decide.
+    ProcessActivities activities = process_.GetActivities();
+    QSet<qint32> checked = touched[0];
+    for (pugi::xml_node a = activities.GetXml(false).raw().child("Activity"); a; a = a.next_sibling("Activity")) {
+        bool concerned = false;
+        for (const char* list : {"PreStates", "PostStates"}) {
+            const char* item = list[1] == 'r' ? "PreState" : "PostState";
+            for (pugi::xml_node l = a.child(list); l && !concerned; l = l.next_sibling(list))
+                for (pugi::xml_node s = l.child(item); s && !concerned; s = s.next_sibling(item)) {
+                    qint32 v = 0;
+                    concerned = !NetGraph::numberOf(s.child("SttId"), &v) || states.contains(v);
+                }
+        }
+        if (!concerned) continue;
+        qint32 id = 0;
+        if (!NetGraph::numberOf(a.child("ActId"), &id)) return false;
+        checked.insert(id);
+    }
+
+    // Every id the questions below ask about, read from the nets in one walk.
+    // Only ids of objects the definition holds are asked about at first (most entities carry a
+    // 0 for the ids they do not stand for); anything else asked later is read for then.
+    std::array<QSet<qint32>, 3> asked;
+    const ProcessStates allStates = process_.GetStates();
+    for (qint32 s : std::as_const(touched[1]))
+        if (!allStates.Item(s).isNull()) asked[1].insert(s);
+    for (qint32 p : std::as_const(touched[2]))
+        if (!subprocesses.Item(p).isNull()) asked[2].insert(p);
+    for (qint32 a : std::as_const(checked)) {
+        const ProcessActivity activity = activities.Item(a);
+        if (activity.isNull()) continue;
+        asked[0].insert(a);
+        for (const ActivityPreState& pre : activity.GetPreStates()) asked[1].insert(pre.GetSttId());
+        for (const ActivityPostState& post : activity.GetPostStates()) asked[1].insert(post.GetSttId());
+    }
+    for (qint32 s : std::as_const(asked[1]))
+        if (subprocessOfState_.contains(s)) asked[2].insert(subprocessOfState_.value(s));
+    lookup_ = std::make_unique<ScanLookup>(nets_, asked);
+
+    // The whole pass's steps, in its order, for these objects alone.
+    bool subprocessGone = false;
+    for (qint32 p : std::as_const(touched[2]))
+        if (!subprocesses.Item(p).isNull() && !drawn(p, -1, -1)) {
+            removeSubprocess(p);
+            subprocessGone = true;
+        }
+    if (subprocessGone) readSubprocessStates();
+    for (qint32 a : std::as_const(touched[0]))
+        if (!activities.Item(a).isNull() && !drawn(-1, a, -1)) removeActivity(a);
+    for (qint32 s : std::as_const(touched[1]))
+        if (!allStates.Item(s).isNull() && !drawn(-1, -1, s) && !isSubprocessState(s)) removeState(s);
+    for (qint32 a : std::as_const(checked)) {
+        ProcessActivity activity = activities.Item(a);
+        if (!activity.isNull()) dropGoneLinks(activity);
+    }
+    dropGonePermissions(&entityIds);
+    return true;
+}
+
+void DeletionPass::removeSubprocess(qint32 id) {
+    ProcessSubprocesses subprocesses = process_.GetSubprocesses();
+    ProcessSubprocess subprocess = subprocesses.Item(id);
+    if (subprocess.isNull()) return;
     ProcessStates states = process_.GetStates();
-    QList<qint32> gone;
-    for (const ProcessState& s : states.GetList())
-        if (!drawn(-1, -1, s.GetId()) && !isSubprocessState(s.GetId())) gone.append(s.GetId());
-    for (qint32 id : gone) {
-        const ProcessState state = states.Item(id);
+    const ProcessState state = states.Item(subprocess.GetSttId());
+    if (!state.isNull()) {
+        ModelTransaction::removing(state.GetXml());
+        states.Remove(state.GetId());
+    }
+    ModelTransaction::removing(subprocess.GetXml());
+    subprocesses.Remove(id);
+}
+
+void DeletionPass::removeActivity(qint32 id) {
+    ProcessActivities activities = process_.GetActivities();
+    ProcessActivity activity = activities.Item(id);
+    if (activity.isNull()) return;
+    ProcessStates states = process_.GetStates();
+    ModelTransaction::keep(activity.GetXml());
+    QList<qint32> conditions, alone;
+    for (const ActivityPreState& pre : activity.GetPreStates()) {
+        const qint32 s = pre.GetSttId();
+        (isSubprocessState(s) || drawn(-1, -1, s) ? conditions : alone).append(s);
+    }
+    for (qint32 s : conditions) dropCondition(id, s);
+    for (qint32 s : alone) {
+        activity.GetActivityPreStates().Remove(s);
+        const ProcessState state = states.Item(s);
         if (state.isNull()) continue;
         ModelTransaction::removing(state.GetXml());
-        states.Remove(id);
+        states.Remove(s);
     }
+    ModelTransaction::removing(activity.GetXml());
+    activities.Remove(id);
 }
 
-void DeletionPass::dropGoneLinks() {
-    for (ProcessActivity activity : process_.GetActivities().GetList()) {
-        const qint32 a = activity.GetId();
-        QList<qint32> conditions, preStates, postStates;
-        for (const ActivityPreState& pre : activity.GetPreStates()) {
-            const qint32 s = pre.GetSttId();
-            if (isSubprocessState(s)) {
-                if (!linkDrawn(subprocessOfState_.value(s), Subprocess, a, Activity)) conditions.append(s);
-            } else if (!drawn(-1, -1, s)) {
-                preStates.append(s);
-            } else if (!linkDrawn(s, State, a, Activity)) {
-                conditions.append(s);
-            }
+void DeletionPass::removeState(qint32 id) {
+    ProcessStates states = process_.GetStates();
+    const ProcessState state = states.Item(id);
+    if (state.isNull()) return;
+    ModelTransaction::removing(state.GetXml());
+    states.Remove(id);
+}
+
+void DeletionPass::dropGoneLinks(ProcessActivity& activity) {
+    const qint32 a = activity.GetId();
+    QList<qint32> conditions, preStates, postStates;
+    for (const ActivityPreState& pre : activity.GetPreStates()) {
+        const qint32 s = pre.GetSttId();
+        if (isSubprocessState(s)) {
+            if (!linkDrawn(subprocessOfState_.value(s), Subprocess, a, Activity)) conditions.append(s);
+        } else if (!drawn(-1, -1, s)) {
+            preStates.append(s);
+        } else if (!linkDrawn(s, State, a, Activity)) {
+            conditions.append(s);
         }
-        for (const ActivityPostState& post : activity.GetPostStates()) {
-            const qint32 s = post.GetSttId();
-            if (isSubprocessState(s)) {
-                if (!linkDrawn(a, Activity, subprocessOfState_.value(s), Subprocess)) postStates.append(s);
-            } else if (!drawn(-1, -1, s) || !linkDrawn(a, Activity, s, State)) {
-                postStates.append(s);
-            }
-        }
-        if (conditions.isEmpty() && preStates.isEmpty() && postStates.isEmpty()) continue;
-        ModelTransaction::keep(activity.GetXml());
-        for (qint32 s : conditions) dropCondition(a, s);
-        ActivityPreStates pres = activity.GetActivityPreStates();
-        for (qint32 s : preStates) pres.Remove(s);
-        ActivityPostStates posts = activity.GetActivityPostStates();
-        for (qint32 s : postStates) posts.Remove(s);
     }
+    for (const ActivityPostState& post : activity.GetPostStates()) {
+        const qint32 s = post.GetSttId();
+        if (isSubprocessState(s)) {
+            if (!linkDrawn(a, Activity, subprocessOfState_.value(s), Subprocess)) postStates.append(s);
+        } else if (!drawn(-1, -1, s) || !linkDrawn(a, Activity, s, State)) {
+            postStates.append(s);
+        }
+    }
+    if (conditions.isEmpty() && preStates.isEmpty() && postStates.isEmpty()) return;
+    ModelTransaction::keep(activity.GetXml());
+    for (qint32 s : conditions) dropCondition(a, s);
+    ActivityPreStates pres = activity.GetActivityPreStates();
+    for (qint32 s : preStates) pres.Remove(s);
+    ActivityPostStates posts = activity.GetActivityPostStates();
+    for (qint32 s : postStates) posts.Remove(s);
 }
 
 void DeletionPass::dropCondition(qint32 actId, qint32 sttId) {
@@ -216,23 +574,14 @@ void DeletionPass::dropCondition(qint32 actId, qint32 sttId) {
     ModelTransaction::keep(activity.GetXml());
     pres.Remove(sttId);
 
-    if (!linksBuilt_) {
-        for (int e = 0; e < graph_.entityCount(); ++e)
-            for (const XmlNode& link : graph_.links(e))
-                linksByCondition_[conditionKey(NetGraph::textOf(link.raw().child("SttId")),
-                                               NetGraph::textOf(link.raw().child("ConditionId")))]
-                    .append(link);
-        linksBuilt_ = true;
-    }
-    for (XmlNode link :
-         linksByCondition_.value(conditionKey(QByteArray::number(sttId), QByteArray::number(conditionId)))) {
+    for (XmlNode link : lookup().linksCarrying(QByteArray::number(sttId), QByteArray::number(conditionId))) {
         ModelTransaction::keep(link);
         link.child(QStringLiteral("SttId")).setText(QStringLiteral("0"));
         link.child(QStringLiteral("ConditionId")).setText(QStringLiteral("0"));
     }
 }
 
-void DeletionPass::dropGonePermissions() {
+void DeletionPass::dropGonePermissions(const QSet<qint32>* entityIds) {
     struct Gone {
         QString profile;
         qint32 net, entity;
@@ -240,9 +589,11 @@ void DeletionPass::dropGonePermissions() {
     QList<Gone> gone;
     ProcessProfiles profiles = process_.GetProfiles();
     for (const ProcessProfile& profile : profiles.GetList())
-        for (const FramePermission& p : profile.GetFramePermissionList())
-            if (graph_.findEntity(graph_.findNet(p.GetNetId()), p.GetEntityId()) < 0)
+        for (const FramePermission& p : profile.GetFramePermissionList()) {
+            if (entityIds && !entityIds->contains(p.GetEntityId())) continue;
+            if (!lookup().holds(p.GetNetId(), p.GetEntityId()))
                 gone.append({profile.GetName(), p.GetNetId(), p.GetEntityId()});
+        }
     for (const Gone& g : gone) {
         ProcessProfile profile = profiles.Item(g.profile);
         if (profile.isNull()) continue;

@@ -2,23 +2,37 @@
 // The consistency pass after a deletion on the diagram: the process definition gives up the
 // subprocesses, activities and states that are drawn nowhere any more, the conditions,
 // pre-states and post-states of links that are gone, and the frame permissions of deleted
-// frames. It decides from the nets as they stand, looked up through one NetGraph index built
-// when the pass starts, so a deletion costs time in proportion to the document once, never a
-// search of all nets per model object. Edits are recorded in the open ModelTransaction.
+// frames. Edits are recorded in the open ModelTransaction.
+//
+// The whole pass (run) asks every object of the definition, through one NetGraph index built
+// when it starts. When the definition agreed with the nets before the deletion (a whole pass
+// would have changed nothing), runAfter asks only about what the deletion touched: an answer
+// can only have changed for an object that a removed entity, or an entity that lost a link,
+// stands for, and for the activities whose pre- or post-states are among those. It reads the
+// nets once for just those ids, so it costs no index of the whole document.
 
 #include "nets/NetGraph.h"
+#include "platform/diagram/NetManager.h"
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
+#include <memory>
+
 class BusinessProcess;
+class ProcessActivity;
 
 class DeletionPass {
 public:
     DeletionPass(BusinessProcess& process, const XmlNode& nets);
+    ~DeletionPass();
 
     void run();
+    // The same result as run() on a definition that agreed with the nets before removal was
+    // taken out of them.
+    void runAfter(const NetManager::Removal& removal);
 
     // Is the model object drawn in any net: the one id that is not -1 (0 or more) is asked
     // about; an activity by any entity carrying its ActId, a state by a "State" entity, a
@@ -31,27 +45,29 @@ public:
     // Is the state the state of some subprocess of the model.
     bool isSubprocessState(qint32 sttId) const;
 
+    // Where the pass finds the entities that stand for process objects (NetGraph, or a reading
+    // of the nets for some ids).
+    class Lookup;
+
 private:
-    void removeUndrawnSubprocesses();
-    void removeUndrawnActivities();
-    void removeUndrawnStates();
-    void dropGoneLinks();
-    void dropGonePermissions();
+    void removeSubprocess(qint32 id);
+    void removeActivity(qint32 id);
+    void removeState(qint32 id);
+    // The pre- and post-states of the activity whose links are gone.
+    void dropGoneLinks(ProcessActivity& activity);
+    void dropGonePermissions(const QSet<qint32>* entityIds);
     // The condition under which activity actId follows state sttId goes, with its pre-state;
     // the links that carried it carry none.
     void dropCondition(qint32 actId, qint32 sttId);
     void readSubprocessStates();
+    // False when an id could not be read: the whole pass then decides.
+    bool incremental(const NetManager::Removal& removal);
 
-    // Entities of one net whose child holds that number (by its decimal text).
-    const QList<int>& inNet(int net, const char* child, qint32 value) const;
     bool linksTo(int from, int to) const;
-    qint32 netIdOf(int entity) const;
+    const Lookup& lookup() const;
 
     BusinessProcess& process_;
-    NetGraph graph_;
+    XmlNode nets_;
+    mutable std::unique_ptr<Lookup> lookup_;
     QHash<qint32, qint32> subprocessOfState_;  // state id -> first subprocess standing on it
-    mutable QHash<QByteArray, QList<int>> inNet_;
-    mutable bool inNetBuilt_ = false;
-    QHash<QByteArray, QList<XmlNode>> linksByCondition_;
-    bool linksBuilt_ = false;
 };

@@ -71,8 +71,23 @@ void cDocument::AddDataConditionToLinks(qint32 sttId, qint32 conditionId, const 
 }
 
 void cDocument::RefreshBPByDelete2() {
-    traced("cDocument.RefreshBPByDelete2",
-           [&] { ModelTransaction::run([&] { DeletionPass(GetBusinessProcess(), mNets).run(); }); });
+    traced("cDocument.RefreshBPByDelete2", [&] {
+        ModelTransaction::run([&] { DeletionPass(GetBusinessProcess(), mNets).run(); });
+        MarkDefinitionConsistent();
+    });
+}
+
+void cDocument::RefreshBPByDelete2(const NetManager& netManager, bool consistentBefore) {
+    traced("cDocument.RefreshBPByDelete2", [&] {
+        ModelTransaction::run([&] {
+            DeletionPass pass(GetBusinessProcess(), mNets);
+            if (consistentBefore)
+                pass.runAfter(netManager.removal());
+            else
+                pass.run();
+        });
+        MarkDefinitionConsistent();
+    });
 }
 
 bool cDocument::ExistDataInGraphic(qint32& subProId, qint32& actId, qint32& sttId) {

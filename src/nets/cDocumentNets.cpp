@@ -151,6 +151,8 @@ void cDocument::ClearMarksInEntities() {
 }
 
 void cDocument::SaveNet() {
+    // The write-back touches only the looks of entities and links the net holds.
+    DefinitionKept kept(*this);
     // A write-back that fails is reported and takes no snapshot of a net written halfway: the
     // history is kept, so Undo still goes back to the last state it holds.
     const bool written = step(
@@ -163,8 +165,13 @@ void cDocument::SaveNet() {
             }
         },
         [](const Failure& f) { General::ReportError(f, QStringLiteral("cDocument.SaveNet")); });
+    if (!written) {
+        ++mWriteBackFailures;
+        return;
+    }
     // A snapshot that cannot be written is reported by the snapshot itself.
-    if (written) AddFileToDiskUndoRedo();
+    AddFileToDiskUndoRedo();
+    kept.done();
 }
 
 void cDocument::ApplyNetProperties(const XmlNode& net) {

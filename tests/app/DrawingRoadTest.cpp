@@ -260,6 +260,53 @@ TEST_F(DrawingRoadTest, TheDeleteKeyRemovesFromNetAndDefinitionAfterTheQuestions
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
 }
 
+// After a deletion the definition is known to agree with the nets; drawing, linking, moving
+// and pasting keep that knowledge, so the next deletion looks only at what it touches; undo
+// forgets it.
+TEST_F(DrawingRoadTest, TheDiagramsStepsKeepTheDefinitionKnownInStepAndUndoForgetsIt) {
+    newProcess();
+    DiagramNode* lone = draw(QStringLiteral("ID_State"), 6000, 6000);
+    ASSERT_NE(lone, nullptr);
+    clickAt(centre(lone));
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(doc().DefinitionKnownConsistent());
+
+    DiagramNode* activity = draw(QStringLiteral("ID_Activity"), 1500, 3000);
+    DiagramNode* state = draw(QStringLiteral("ID_State"), 6000, 3000);
+    ASSERT_TRUE(activity && state);
+    EXPECT_TRUE(doc().DefinitionKnownConsistent());
+    drag(rim(activity), centre(state));
+    ASSERT_EQ(netLinks().size(), 1);
+    EXPECT_TRUE(doc().DefinitionKnownConsistent());
+    drag(centre(state), centre(state) + QPoint(60, 30));
+    EXPECT_TRUE(doc().DefinitionKnownConsistent());
+    // A copy of both, with their link, pasted: still in step, as a whole pass confirms.
+    drag(at(1000, 1000), at(12000, 6000));
+    ASSERT_EQ(diagram().SelNodes().Count(), 2);
+    control(Qt::Key_C);
+    control(Qt::Key_V);
+    ASSERT_EQ(netLinks().size(), 2);
+    EXPECT_TRUE(doc().DefinitionKnownConsistent());
+    const QString pasted = doc().Definition().xml();
+    doc().RefreshBPByDelete2();
+    EXPECT_EQ(doc().Definition().xml(), pasted);
+
+    // The linked state goes with its link and the activity's post-state.
+    const qint32 actId = entityOf(activity).selectText(QStringLiteral("ActId")).toInt();
+    clickAt(centre(state));
+    driver->answerMessage(MsgResult::Yes);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(netLinks().size(), 1);  // the pasted copy's
+    EXPECT_TRUE(doc().GetBusinessProcess().GetActivities().Item(actId).GetPostStates().isEmpty());
+    EXPECT_TRUE(isConsistent(doc()));
+    EXPECT_TRUE(doc().DefinitionKnownConsistent());
+
+    undo();
+    EXPECT_FALSE(doc().DefinitionKnownConsistent());
+    EXPECT_EQ(netLinks().size(), 2);
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}
+
 // The keypad's +, - and * zoom within 10..999; the main keyboard's + and - do not.
 TEST_F(DrawingRoadTest, TheKeypadZoomsWithinItsLimits) {
     newProcess();

@@ -9,6 +9,13 @@
 #include "platform/diagram/DiagramNode.h"
 #include "platform/diagram/NetFormat.h"
 #include "platform/diagram/NetManager.h"
+#include "nets/DeletionPass.h"
+#include "nets/ModelTransaction.h"
+#include "base/UiServices.h"
+
+#include <QRegularExpression>
+
+#include <random>
 
 namespace {
 const QString Bp = QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/");
@@ -19,6 +26,21 @@ QString title() {
                "Entity>")
         .arg(languagesXml(QStringLiteral("Order")));
 }
+// The user's answers to the deletion's questions: Yes, or Yes and No at random.
+class Answers : public QtUiServices {
+public:
+    explicit Answers(std::mt19937* random = nullptr) : random_(random) {}
+    MsgResult message(const MessageRequest&) override {
+        return !random_ || (*random_)() % 4 ? MsgResult::Yes : MsgResult::No;
+    }
+
+private:
+    std::mt19937* random_;
+};
+struct Answering {
+    std::unique_ptr<UiServices> previous;
+    ~Answering() { setUi(std::move(previous)); }
+};
 }  // namespace
 
 // Helpers are public: the case tables call them through the fixture.
@@ -136,6 +158,29 @@ public:
              {QStringLiteral("d"), double(dst)}});
         ASSERT_FALSE(l.isNull());
         l.parent().removeChild(l);
+    }
+
+    // The pass after the deletions of netManager leaves what the whole pass leaves, byte for byte.
+    // zOrderApart: the two documents were drawn on one diagram, which numbers its items on.
+    void expectPassOfWhatItTouched(const NetManager& netManager, bool consistentBefore, const QString& what,
+                                   const QString& whole, bool zOrderApart = false) {
+        doc->RefreshBPByDelete2(netManager, consistentBefore);
+        if (zOrderApart)
+            ASSERT_EQ(withoutZOrder(doc->Definition().xml()), withoutZOrder(whole)) << what.toStdString();
+        else
+            ASSERT_EQ(doc->Definition().xml(), whole) << what.toStdString();
+        ASSERT_TRUE(doc->DefinitionKnownConsistent());
+    }
+    static QString withoutZOrder(QString xml) {
+        return xml.remove(QRegularExpression(QStringLiteral("<ZIndex>[^<]*</ZIndex>")));
+    }
+    static NetManager asking() {
+        NetManager netManager;
+        netManager.MsgRemoveEntitiesByRelated(QStringLiteral("related"));
+        netManager.MsgRemoveEntityByRelatedButAsk(QStringLiteral("borders"));
+        netManager.MsgRemoveEntityByRelatedToRefined(QStringLiteral("refined"));
+        netManager.MsgRemoveLink(QStringLiteral("link"));
+        return netManager;
     }
 
     DiagramControl diagram;
@@ -589,5 +634,244 @@ TEST_F(DefinitionTest, TheConsistencyCheckNamesEachKindOfDisagreement) {
         open(c.nets, engine);
         const QStringList found = consistencyDisagreements(*doc);
         EXPECT_TRUE(found.filter(c.expected).size() == 1) << found.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// ---- the pass that looks only at what a deletion touched ----------------------------------------
+
+class IncrementalDeletionTest : public DefinitionTest {
+public:
+    int incrementalRuns = 0;  // deletions followed by the pass of what they touched
+    // The root net holds a state, a refined activity and a state (2 -> 3 -> 4); its subnet 2
+    // holds an activity between the border entities of the two states.
+    void openWithSubnet() {
+        Ent in = input(2, 2, 10, {4}), out = border(5, Out, 4), s = state(2, 10, {3}), r = refined(3, 2, {4}),
+            t = state(4, 11), a = act(4, 30, {5});
+        out.stt = 11;
+        for (Ent* e : {&out, &s, &r, &t, &a}) e->text = QStringLiteral("Step");
+        open(netXml(1, 0, {s, r, t}) + netXml(2, 1, {in, a, out}),
+             QStringLiteral("<LastId>30</LastId><Activities>%1</Activities><States>%2%3</States>")
+                 .arg(activityXml(30, QStringLiteral("N"),
+                                  QStringLiteral(
+                                      "<PreStates><PreState><SttId>10</SttId><ConditionId>1</ConditionId></PreState>"
+                                      "</PreStates><PostStates><PostState><SttId>11</SttId></PostState></PostStates>")),
+                      stateXml(10, QStringLiteral(
+                                       "<Conditions><Condition><ConditionId>1</ConditionId></Condition></Conditions>")),
+                      stateXml(11)));
+    }
+    // Entities of a net by id and type (the title left out).
+    QList<std::pair<qint32, QString>> entitiesOf(const XmlNode& net) const {
+        QList<std::pair<qint32, QString>> out;
+        for (const XmlNode& e : net.child(QStringLiteral("Entities")).children(QStringLiteral("Entity"))) {
+            const QString type = e.child(QStringLiteral("Type")).text();
+            if (type != QLatin1String("TitleEntity"))
+                out.append({e.child(QStringLiteral("EntityId")).text().toInt(), type});
+        }
+        return out;
+    }
+    XmlNode netOf(qint32 netId) const {
+        return doc->Definition().selectSingleNode(QStringLiteral("//Nets/Net[NetId=$id]"), id(netId));
+    }
+
+    // One random step of the user's; after a deletion, the pass of what it touched must leave
+    // exactly what the whole pass leaves.
+    // consistent: the definition agreed with the nets after the last deletion and only drawing
+    // and linking came since, as the diagram's steps keep the mark.
+    // reference: the whole pass after every deletion, its result appended to results; else the
+    // pass of what the deletion touched whenever the definition is known to agree, and its
+    // result compared with the next of results.
+    void step(std::mt19937& random, bool& consistent, int& deletions, bool reference, QStringList& results) {
+        const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+        const int what = pick(10);
+        if (what < 3) {
+            static const QStringList types = {St, St, A, A, S, I};
+            draw(types[pick(int(types.size()))], 500 + pick(8000), 500 + pick(8000));
+        } else if (what < 6) {
+            const auto root = entitiesOf(doc->CurrentNet());
+            if (root.size() < 2) return;
+            const auto [o, ot] = root[pick(int(root.size()))];
+            const auto [d, dt] = root[pick(int(root.size()))];
+            XmlNode net = doc->CurrentNet();
+            cGraphicRestriction rules;
+            // The fixture's own entities carry no texts for a border entity to copy.
+            if ((o == 3 && d <= 4) || (d == 3 && o <= 4)) return;
+            if (o == d || !rules.ValidateLink(ot, dt) ||
+                !rules.ValidateLinkInOut(net, NetFormat::makeKey(o), NetFormat::makeKey(d), ot, dt))
+                return;
+            link(o, d);
+        } else if (what < 9) {
+            // A deletion in any net: some entities, or one link.
+            QList<XmlNode> nets = cDocumentNetsAccess::Nets(*doc).children(QStringLiteral("Net"));
+            XmlNode net = nets[pick(int(nets.size()))];
+            XmlNode allNets = cDocumentNetsAccess::Nets(*doc);
+            const auto entities = entitiesOf(net);
+            if (entities.isEmpty()) return;
+            NetManager netManager = asking();
+            const auto [first, firstType] = entities[pick(int(entities.size()))];
+            const XmlNode links =
+                doc->Definition()
+                    .selectNodes(
+                        QStringLiteral("//Nets/Net[NetId=$n]/Entities/Entity[EntityId=$e]/OutLinks/Link/LinkId"),
+                        {{QStringLiteral("n"), double(net.child(QStringLiteral("NetId")).text().toInt())},
+                         {QStringLiteral("e"), double(first)}})
+                    .value(0);
+            if (what == 8 && !links.isNull()) {
+                netManager.removeLink(allNets, net, first, links.text().toInt());
+            } else {
+                QList<qint32> ids{first};
+                for (int k = pick(3); k > 0; --k) ids.append(entities[pick(int(entities.size()))].first);
+                netManager.removeEntities(allNets, net, ids);
+            }
+            if (reference) {
+                doc->RefreshBPByDelete2(netManager, false);
+                results.append(withoutZOrder(doc->Definition().xml()));
+            } else {
+                // Both documents were drawn on one diagram, which numbers its items on.
+                incrementalRuns += consistent;
+                doc->RefreshBPByDelete2(netManager, consistent);
+                ASSERT_LT(deletions, results.size());
+                ASSERT_EQ(withoutZOrder(doc->Definition().xml()), results[deletions]) << "deletion " << deletions;
+                ASSERT_TRUE(doc->DefinitionKnownConsistent());
+                consistent = true;
+            }
+            ++deletions;
+        } else {
+            // A dialog's edit of the definition: a pre-state dropped or a state drawn nowhere.
+            BusinessProcess& process = doc->GetBusinessProcess();
+            const QList<ProcessActivity> activities = process.GetActivities().GetList();
+            if (pick(2) && !activities.isEmpty()) {
+                ProcessActivity a = activities[pick(int(activities.size()))];
+                const QList<ActivityPreState> pres = a.GetPreStates();
+                if (pres.isEmpty()) return;
+                a.GetActivityPreStates().Remove(pres.first().GetSttId());
+            } else {
+                XmlNode states = doc->Definition().selectSingleNode(Bp + QStringLiteral("States"));
+                XmlNode stray = parseXmlElement(stateXml(900 + pick(50)));
+                states.appendChild(stray);
+            }
+            consistent = false;
+            EXPECT_FALSE(doc->DefinitionKnownConsistent());
+        }
+    }
+};
+
+TEST_F(IncrementalDeletionTest, AfterEveryDeletionThePassOfWhatItTouchedLeavesWhatTheWholePassLeaves) {
+    struct Case {
+        const char* what;
+        unsigned seed;
+        int drawnFirst;  // entities drawn (and linked at random) before the steps
+        int steps;
+    };
+    const QList<Case> cases = {
+        {"small", 1, 0, 80}, {"small", 2, 0, 80}, {"small", 3, 0, 80}, {"mid-size", 4, 60, 80}, {"mid-size", 5, 60, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " seed " + std::to_string(c.seed));
+        // The same steps twice: first with the whole pass after every deletion, then with the
+        // pass of what each touched, compared deletion by deletion.
+        QStringList results;
+        incrementalRuns = 0;
+        for (const bool reference : {true, false}) {
+            std::mt19937 random(c.seed);
+            const Answering answering{setUi(std::make_unique<Answers>(&random))};
+            openWithSubnet();
+            bool consistent = false;
+            int deletions = 0;
+            for (int i = 0; i < c.drawnFirst; ++i) {
+                static const QStringList types = {St, A};
+                const qint32 e = draw(types[i % 2], 500 + int(random() % 8000), 500 + int(random() % 8000));
+                if (i > 0) link(e - 1, e);
+            }
+            for (int i = 0; i < c.steps && !HasFatalFailure(); ++i)
+                step(random, consistent, deletions, reference, results);
+            if (!reference) EXPECT_EQ(deletions, results.size());
+        }
+        EXPECT_GE(incrementalRuns, 5);
+    }
+}
+
+TEST_F(IncrementalDeletionTest, ASubnetAndAFrameTakeTheirObjectsAndPermissionsAlong) {
+    const Answering answering{setUi(std::make_unique<Answers>())};
+    // Two documents made alike: the whole pass on the one, the pass of what the deletion
+    // touched on the other.
+    const auto prepare = [&] {
+        openWithSubnet();
+        XmlNode process = doc->Definition().selectSingleNode(Bp.chopped(1));
+        process.appendChild(
+            parseXmlElement(QStringLiteral("<Profiles><Profile><PrfId><![CDATA[Clerk]]></PrfId><MenuItems/><Entities></"
+                                           "Entities></Profile></Profiles>")));
+        const qint32 frame = draw(QStringLiteral("Organizational_Frame"));
+        NetManager frames;
+        doc->SetPermisosOrgFrame(frames);
+        doc->RefreshBPByDelete2();
+        NetManager netManager = asking();
+        XmlNode nets = cDocumentNetsAccess::Nets(*doc), net = doc->CurrentNet();
+        EXPECT_EQ(netManager.removeEntities(nets, net, {3, frame}), QList<qint32>({3, frame}));
+        return netManager;
+    };
+    prepare();
+    std::unique_ptr<cDocument> twin = std::move(doc);
+    const auto detach = qScopeGuard([&] { twin->attachWindow(nullptr, nullptr, nullptr); });
+    twin->RefreshBPByDelete2();
+    const NetManager netManager = prepare();
+    ASSERT_EQ(count(Bp + QStringLiteral("Profiles/Profile/Entities/Entity")), 1);
+    expectPassOfWhatItTouched(netManager, true, QStringLiteral("the refined activity and the frame"),
+                              twin->Definition().xml(), true);
+    EXPECT_EQ(count(Bp + QStringLiteral("Profiles/Profile/Entities/Entity")), 0);
+    EXPECT_EQ(count(Bp + QStringLiteral("Activities/Activity[ActId=30]")), 0);
+}
+
+TEST_F(DeletionTest, ThePassOfWhatADeletionTouchedFindsEveryConsequence) {
+    // Each deletion of the user's on the fixture's net, every question answered Yes.
+    const Answering answering{setUi(std::make_unique<Answers>())};
+    struct Case {
+        const char* what;
+        QList<qint32> entities;
+        std::pair<qint32, qint32> link;  // origin and destination entity, when a link goes
+    };
+    const QList<Case> cases = {
+        {"a state with links both ways", {4}, {}},
+        {"a state whose activity stays", {2}, {}},
+        {"an activity with pre- and post-states", {3}, {}},
+        {"the subprocess", {7}, {}},
+        {"the initial activity before the subprocess", {6}, {}},
+        {"two activities", {3, 5}, {}},
+        {"two states into one activity", {2, 9}, {}},
+        {"the link from a state", {}, {2, 3}},
+        {"the link to a state", {}, {3, 4}},
+        {"the link from the subprocess", {}, {7, 3}},
+        {"the link into the subprocess", {}, {6, 7}},
+    };
+    // Each case on two documents built alike: the whole pass on the one, the pass of what the
+    // deletion touched on the other.
+    std::unique_ptr<cDocument> twin;
+    const auto detach = qScopeGuard([&] {
+        if (twin) twin->attachWindow(nullptr, nullptr, nullptr);
+    });
+    for (const Case& c : cases) {
+        if (twin) twin->attachWindow(nullptr, nullptr, nullptr);
+        build();
+        twin = std::move(doc);
+        build();
+        ASSERT_EQ(withoutZOrder(doc->Definition().xml()), withoutZOrder(twin->Definition().xml()));
+        doc->RefreshBPByDelete2();  // a whole pass: the definition is known to agree
+        ASSERT_TRUE(doc->DefinitionKnownConsistent());
+        QList<NetManager> managers{asking(), asking()};
+        const QList<cDocument*> both{doc.get(), twin.get()};
+        for (int i = 0; i < 2; ++i) {
+            XmlNode nets = cDocumentNetsAccess::Nets(*both[i]), net = both[i]->CurrentNet();
+            if (c.entities.isEmpty()) {
+                const XmlNode linkId = both[i]->Definition().selectSingleNode(
+                    QStringLiteral("//Nets/Net/Entities/Entity[EntityId=$o]/OutLinks/Link[EntityDstId=$d]/LinkId"),
+                    {{QStringLiteral("o"), double(c.link.first)}, {QStringLiteral("d"), double(c.link.second)}});
+                ASSERT_FALSE(linkId.isNull()) << c.what;
+                ASSERT_TRUE(managers[i].removeLink(nets, net, c.link.first, linkId.text().toInt())) << c.what;
+            } else {
+                ASSERT_EQ(managers[i].removeEntities(nets, net, c.entities), c.entities) << c.what;
+            }
+        }
+        twin->RefreshBPByDelete2();
+        expectPassOfWhatItTouched(managers[0], true, QString::fromUtf8(c.what), twin->Definition().xml(), true);
+        EXPECT_TRUE(isConsistent(*doc)) << c.what;
     }
 }

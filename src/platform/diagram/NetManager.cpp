@@ -540,21 +540,23 @@ NetWalk walkNet(const XmlNode& net, const QSet<qint32>& ids) {
 
 // Removes what removeFromNet would for ids (a part of the walk's ids), from what the walk found:
 // the entities of those ids, and the links of the others that reach one of them.
-void removeWalked(XmlNode net, const NetWalk& walk, const QSet<qint32>& ids) {
+void removeWalked(XmlNode net, const NetWalk& walk, const QSet<qint32>& ids, NetManager::Removal& removal) {
     XmlNode entities = net.child("Entities");
     if (entities.isNull() || ids.isEmpty()) return;
     for (const auto& [entity, id] : walk.entities)
-        if (ids.contains(id)) entities.removeChild(net.handleOf(entity));
-    for (const NetWalk::Reaching& r : walk.links)
-        if (!ids.contains(r.owner) && ids.contains(r.destination))
-            net.handleOf(r.outLinks).removeChild(net.handleOf(r.link));
+        if (ids.contains(id)) removal.entities.append(entities.removeChild(net.handleOf(entity)));
+    for (const NetWalk::Reaching& r : walk.links) {
+        if (ids.contains(r.owner) || !ids.contains(r.destination)) continue;
+        net.handleOf(r.outLinks).removeChild(net.handleOf(r.link));
+        removal.linkOwners.append(net.handleOf(r.outLinks.parent()));
+    }
 }
 
 // Removes the entities with those ids from the net, with their links and every link that ends
 // at one of them.
-void removeFromNet(XmlNode net, const QSet<qint32>& ids) {
+void removeFromNet(XmlNode net, const QSet<qint32>& ids, NetManager::Removal& removal) {
     if (ids.isEmpty()) return;
-    removeWalked(net, walkNet(net, ids), ids);
+    removeWalked(net, walkNet(net, ids), ids, removal);
 }
 
 // The border entities of the nets below netId that stand for one of ids: per net, their ids.
@@ -589,7 +591,7 @@ void NetManager::removeNetTree(XmlNode& nets, XmlNode subnet, QList<qint32>& vis
     }
     for (auto it = found.crbegin(); it != found.crend(); ++it) {
         if (it->parent() != nets) continue;
-        nets.removeChild(*it);
+        removal_.nets.append(nets.removeChild(*it));
         netsDeleted_ = true;
     }
 }
@@ -600,7 +602,7 @@ void NetManager::removeBorderEntities(XmlNode& nets, XmlNode subnet, const QList
     const QSet<qint32> set(ids.begin(), ids.end());
     for (const auto& [deeper, deeperIds] : bordersFor(nets, idOr(subnet, kNetId, -1), set, {}))
         removeBorderEntities(nets, deeper, deeperIds, depth + 1);
-    removeFromNet(subnet, set);
+    removeFromNet(subnet, set, removal_);
 }
 
 QList<qint32> NetManager::removeEntities(XmlNode& nets, XmlNode& net, const QList<qint32>& entityIds) {
@@ -650,7 +652,7 @@ QList<qint32> NetManager::removeEntities(XmlNode& nets, XmlNode& net, const QLis
 
     QList<qint32> visited{netId};
     for (const XmlNode& subnet : subnets) removeNetTree(nets, subnet, visited);
-    removeWalked(net, walk, ids);
+    removeWalked(net, walk, ids, removal_);
     return order;
 }
 
@@ -662,6 +664,7 @@ bool NetManager::removeLink(XmlNode& nets, XmlNode& net, qint32 orgEntityId, qin
     if (!ask(msgLink_)) return false;
     const qint32 dstId = idOr(link, kEntityDstId, -1);
     org.child(kOutLinks).removeChild(link);
+    removal_.linkOwners.append(org);
 
     const XmlNode dst = findEntity(net, dstId);
     if (dst.isNull() || nets.isNull()) return true;

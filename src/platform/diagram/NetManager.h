@@ -32,6 +32,13 @@ public:
     void MsgRemoveLink(const QString& text) { msgLink_ = text; }
     // True when a deletion made by this instance removed at least one net.
     void GetNetsDeleted(bool& deleted) const { deleted = netsDeleted_; }
+    // What the deletions of this instance took out of the nets, for the consistency pass that
+    // follows: the removed entities and nets (detached, still readable) and the entities left
+    // in place that lost a link.
+    struct Removal {
+        QList<XmlNode> entities, nets, linkOwners;
+    };
+    const Removal& removal() const { return removal_; }
 
     // ---- nets
     // A new Net from the net pattern folder with that NetId, detached (its own holder): the
@@ -220,4 +227,5 @@ private:
     QString msgLink_;
     bool netsDeleted_ = false;
     QList<qint32> kept_;  // entity ids the user chose to keep
+    Removal removal_;
 };
