@@ -209,6 +209,11 @@ struct Pointer {
         for (int i = 1; i <= 4; ++i) send(QEvent::MouseMove, from + (to - from) * i / 4, Qt::LeftButton);
         send(QEvent::MouseButtonRelease, to, Qt::NoButton);
     }
+    // Drags the node by its centre 450 twips to the right on even steps, back on odd ones.
+    void dragToAndFro(const DiagramNode* n, int step) const {
+        const double x0 = x(n, n->Width() / 2), y0 = y(n, n->Height() / 2);
+        drag(x0, y0, x0 + (step % 2 ? -450 : 450), y0);
+    }
     // The viewport point of a node's centre and of its rim, from where links start.
     double x(const DiagramNode* n, double dx) const {
         return (n->Left() + dx - diagram.ScrollX()) * 100 / diagram.XZoom();
@@ -351,11 +356,7 @@ void BM_UserMoveOne(benchmark::State& state) {
     const Pointer pointer{*steps.diagram};
     double total = 0;
     int step = 0;
-    for (auto _ : state) {
-        const double x = pointer.x(moved, moved->Width() / 2), y = pointer.y(moved, moved->Height() / 2);
-        const double dx = (step++ % 2 ? -450 : 450);
-        timedIteration(state, total, [&] { pointer.drag(x, y, x + dx, y); });
-    }
+    for (auto _ : state) timedIteration(state, total, [&] { pointer.dragToAndFro(moved, step++); });
     report(state, total, steps.bare);
 }
 
@@ -396,8 +397,7 @@ void BM_WholeSaveAfterMove(benchmark::State& state) {
     double total = 0;
     int step = 0;
     for (auto _ : state) {
-        const double x = pointer.x(moved, moved->Width() / 2), y = pointer.y(moved, moved->Height() / 2);
-        pointer.drag(x, y, x + (step++ % 2 ? -450 : 450), y);
+        pointer.dragToAndFro(moved, step++);
         timedIteration(state, total, [&] {
             steps.doc->MarkChanged();
             benchmark::DoNotOptimize(steps.doc->DocSave(false));

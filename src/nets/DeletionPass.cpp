@@ -80,14 +80,7 @@ void forEntities(pugi::xml_node net, F&& f) {
 }
 
 qint32 numberIn(pugi::xml_node owner, const char* child, const QString& what) {
-    const pugi::xml_node c = owner.child(child);
-    if (!c) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("%1 has no %2").arg(what, QLatin1String(child)));
-    qint32 value = 0;
-    if (!NetGraph::numberOf(c, &value))
-        throw Failure(FailureNo::TypeMismatch,
-                      QStringLiteral("The %1 of %2 is not a whole number: '%3'")
-                          .arg(QLatin1String(child), what, QString::fromUtf8(NetGraph::textOf(c))));
-    return value;
+    return NetGraph::requireNumber(owner, child, what);
 }
 
 // The whole-document index.

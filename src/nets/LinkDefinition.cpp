@@ -20,14 +20,7 @@ bool isTaskType(const QString& type) { return type == Activity || type == Extern
 
 // The whole number in a child of an element; 91 when the child is missing, 13 when it holds none.
 qint32 numberIn(const XmlNode& owner, const char* child, const QString& what) {
-    const pugi::xml_node c = owner.raw().child(child);
-    if (!c) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("%1 has no %2").arg(what, QLatin1String(child)));
-    qint32 value = 0;
-    if (!NetGraph::numberOf(c, &value))
-        throw Failure(FailureNo::TypeMismatch,
-                      QStringLiteral("The %1 of %2 is not a whole number: '%3'")
-                          .arg(QLatin1String(child), what, QString::fromUtf8(NetGraph::textOf(c))));
-    return value;
+    return NetGraph::requireNumber(owner.raw(), child, what);
 }
 
 // The first element among children called name of the container whose child holds that number

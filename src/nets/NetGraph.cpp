@@ -93,6 +93,16 @@ bool NetGraph::numberOf(pugi::xml_node element, qint32* value) {
     return toNumber(textOf(element), value);
 }
 
+qint32 NetGraph::requireNumber(pugi::xml_node owner, const char* child, const QString& what) {
+    const pugi::xml_node c = owner.child(child);
+    if (!c) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("%1 has no %2").arg(what, QLatin1String(child)));
+    qint32 value = 0;
+    if (!numberOf(c, &value))
+        throw Failure(FailureNo::TypeMismatch, QStringLiteral("The %1 of %2 is not a whole number: '%3'")
+                                                   .arg(QLatin1String(child), what, QString::fromUtf8(textOf(c))));
+    return value;
+}
+
 void NetGraph::ClearMarks(const XmlNode& nets) {
     if (nets.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no Nets element"));
     // Read in place; only a mark that is not "0" is written, through the layer.

@@ -145,6 +145,9 @@ public:
     }
     // The whole number held by an element's text; false when there is none.
     static bool numberOf(pugi::xml_node element, qint32* value);
+    // The whole number in the child of owner; fails with 91 when the child is missing and with
+    // 13 when it holds none (what names the owner in the message).
+    static qint32 requireNumber(pugi::xml_node owner, const char* child, const QString& what);
     // The number an XPath comparison sees in a text ("7", " 7 ", "07", "7.0", "-.5"); none for
     // anything else.
     static std::optional<double> xpathNumber(const QString& text);
