@@ -223,6 +223,18 @@ struct Pointer {
     }
 };
 
+// One user step, timed until its frame: the events it posted (the scene's rectangle, the
+// viewport's repaint) are handled before the clock stops, and what the untimed set-up posted
+// before it starts.
+template <class F>
+void timedStep(benchmark::State& state, double& total, F&& body) {
+    QCoreApplication::processEvents();
+    timedIteration(state, total, [&] {
+        body();
+        QCoreApplication::processEvents();
+    });
+}
+
 // The open, drawn document of N entities, its view on the empty part right of the net.
 struct UserSteps {
     WindowMaker windows;
@@ -262,7 +274,7 @@ void BM_UserDrawEntity(benchmark::State& state) {
     if (!steps.ready(state)) return;
     double total = 0;
     for (auto _ : state) {
-        timedIteration(state, total, [&] { benchmark::DoNotOptimize(steps.draw("ID_State")); });
+        timedStep(state, total, [&] { benchmark::DoNotOptimize(steps.draw("ID_State")); });
     }
     report(state, total, steps.bare);
 }
@@ -277,7 +289,7 @@ void BM_UserLinkTwo(benchmark::State& state) {
         DiagramNode* next = steps.draw("ID_State");
         const double x0 = pointer.x(activity, 40), y0 = pointer.y(activity, activity->Height() / 2);
         const double x1 = pointer.x(next, next->Width() / 2), y1 = pointer.y(next, next->Height() / 2);
-        timedIteration(state, total, [&] { pointer.drag(x0, y0, x1, y1); });
+        timedStep(state, total, [&] { pointer.drag(x0, y0, x1, y1); });
     }
     report(state, total, steps.bare);
 }
@@ -290,7 +302,7 @@ void BM_UserAppendLinked(benchmark::State& state) {
     const Pointer pointer{*steps.diagram};
     DiagramNode* activity = steps.draw("ID_Activity");
     for (auto _ : state) {
-        timedIteration(state, total, [&] {
+        timedStep(state, total, [&] {
             DiagramNode* next = steps.draw("ID_State");
             pointer.drag(pointer.x(activity, 40), pointer.y(activity, activity->Height() / 2),
                          pointer.x(next, next->Width() / 2), pointer.y(next, next->Height() / 2));
@@ -321,7 +333,7 @@ void BM_UserDeleteTenLinked(benchmark::State& state) {
     for (auto _ : state) {
         steps.diagram->ClearSelection();
         for (int i = 0; i < 10; ++i) steps.diagram->Nodes().Item(next--)->setSelected(true);
-        timedIteration(state, total, [&] {
+        timedStep(state, total, [&] {
             QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
             QApplication::sendEvent(steps.diagram, &del);
         });
@@ -339,7 +351,7 @@ void BM_UserDeleteTen(benchmark::State& state) {
         for (int i = 0; i < 10; ++i) ten << steps.draw("ID_State");
         steps.diagram->ClearSelection();
         for (DiagramNode* node : ten) node->setSelected(true);
-        timedIteration(state, total, [&] {
+        timedStep(state, total, [&] {
             QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
             QApplication::sendEvent(steps.diagram, &del);
         });
@@ -356,7 +368,7 @@ void BM_UserMoveOne(benchmark::State& state) {
     const Pointer pointer{*steps.diagram};
     double total = 0;
     int step = 0;
-    for (auto _ : state) timedIteration(state, total, [&] { pointer.dragToAndFro(moved, step++); });
+    for (auto _ : state) timedStep(state, total, [&] { pointer.dragToAndFro(moved, step++); });
     report(state, total, steps.bare);
 }
 
@@ -372,7 +384,7 @@ void BM_UserPasteTen(benchmark::State& state) {
     steps.doc->Copy();
     double total = 0;
     for (auto _ : state) {
-        timedIteration(state, total, [&] {
+        timedStep(state, total, [&] {
             steps.doc->Paste();
             steps.doc->SaveNet();
         });
