@@ -752,6 +752,15 @@ void DiagramControl::updateSceneRect() {
     const QRectF view(DiagramUnits::toPixels(scrollX_), DiagramUnits::toPixels(scrollY_), viewW, viewH);
     QRectF r = extent.adjusted(0, 0, viewW / 2, viewH / 2) | view;
     setSceneRect(r);
+    // The scene's own rectangle bounds its item index. Left to itself the scene grows it to
+    // every item that reaches past it and builds the whole index again each time, at every
+    // entity drawn beyond the net's edge; held here, it is set again only when the view's
+    // rectangle outgrows it, with a tenth to spare on each side. Items outside it are still
+    // indexed, in the cells along its edge.
+    if (!indexRectSet_ || !scene_->sceneRect().contains(r)) {
+        indexRectSet_ = true;
+        scene_->setSceneRect(r.adjusted(-r.width() / 10, -r.height() / 10, r.width() / 10, r.height() / 10));
+    }
     applyScroll();
 }
 

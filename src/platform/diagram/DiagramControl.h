@@ -319,6 +319,7 @@ private:
     double scrollX_ = 0;
     double scrollY_ = 0;
     bool settingScroll_ = false;
+    bool indexRectSet_ = false;  // the scene's own rectangle, see updateSceneRect
     bool sceneRectPending_ = false;
     int backColor_ = 0xFFFFFF;
     int gridColor_ = 0xC0C0C0;

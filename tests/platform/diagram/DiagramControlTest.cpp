@@ -407,6 +407,25 @@ TEST_F(DiagramFixture, LinkAtFindsTheFrontVisibleLinkWhereItIsDrawnNow) {
     EXPECT_EQ(diagram->LinkAt(5100 + 200, 16050), nullptr);
 }
 
+TEST_F(DiagramFixture, ALinkDrawnFarBeyondTheDrawnAreaIsFoundAtOnceAndAfterTheFrame) {
+    DiagramNode* a = addNode(QStringLiteral("K|1"), 1500, 1500);
+    DiagramNode* b = addNode(QStringLiteral("K|2"), 7500, 1500);
+    diagram->AddLink(a, b);
+    QCoreApplication::processEvents();  // the scene's rectangle now holds these alone
+    // Far past every edge of that rectangle, asked before and after the rectangle follows.
+    DiagramNode* c = addNode(QStringLiteral("K|3"), 3000000, 2000000);
+    DiagramNode* d = addNode(QStringLiteral("K|4"), 3006000, 2000000);
+    DiagramLink* far = diagram->AddLink(c, d);
+    EXPECT_EQ(diagram->LinkAt(3003600, 2000330), far);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(diagram->LinkAt(3003600, 2000330), far);
+    EXPECT_EQ(diagram->LinkAt(4500, 1830), diagram->allLinks().first());
+    // A node moved out again takes its link along where the pointer finds it.
+    d->setTop(4000000);
+    EXPECT_EQ(diagram->LinkAt(3003600, 2000330), nullptr);
+    EXPECT_EQ(diagram->LinkAt(3003600, 3000330), far);
+}
+
 TEST_F(DiagramFixture, DraggingMovesTheSelectedNodesOnTheGrid) {
     DiagramNode* a = addNode(QStringLiteral("K|1"), 1500, 1500);
     DiagramNode* b = addNode(QStringLiteral("K|2"), 4500, 1500);
