@@ -33,13 +33,7 @@ public:
 };
 
 namespace {
-const char* const kIds[] = {"ActId", "SttId", "SubProId"};
-
-int slotOf(const char* child) {
-    for (int i = 0; i < 3; ++i)
-        if (std::strcmp(kIds[i], child) == 0) return i;
-    return -1;
-}
+int slotOf(const char* child) { return NetGraph::idSlot(child); }
 
 QByteArray conditionKey(const QByteArray& stt, const QByteArray& condition) { return stt + '|' + condition; }
 

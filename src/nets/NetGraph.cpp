@@ -23,16 +23,13 @@ struct NetGraph::Lazy {
     QList<int> none;
 };
 
-namespace {
-// The ids that tie entities to the process, in the order of the index's fields.
-const char* const kIds[] = {"ActId", "SttId", "SubProId"};
-
-int idSlot(const char* child) {
+int NetGraph::idSlot(const char* child) {
+    // The ids that tie entities to the process, in the order of the index's fields.
+    static const char* const ids[] = {"ActId", "SttId", "SubProId"};
     for (int i = 0; i < 3; ++i)
-        if (std::strcmp(kIds[i], child) == 0) return i;
+        if (std::strcmp(ids[i], child) == 0) return i;
     return -1;
 }
-}  // namespace
 
 QByteArray NetGraph::textOf(pugi::xml_node node) {
     if (!node) return {};

@@ -145,6 +145,9 @@ public:
     }
     // The whole number held by an element's text; false when there is none.
     static bool numberOf(pugi::xml_node element, qint32* value);
+    // 0, 1 or 2 for the ids that tie entities to the process (ActId, SttId, SubProId), -1 for
+    // any other child name.
+    static int idSlot(const char* child);
     // The whole number in the child of owner; fails with 91 when the child is missing and with
     // 13 when it holds none (what names the owner in the message).
     static qint32 requireNumber(pugi::xml_node owner, const char* child, const QString& what);
