@@ -14,6 +14,17 @@
 #include <string>
 #include <unordered_map>
 
+// What a watch of one element's children has seen since its last take (XmlChildWatch).
+struct XmlWatchState {
+    bool lost = false;
+    std::vector<pugi::xml_node> children;
+};
+
+namespace {
+// Past this many noted children a watcher reads every child again rather than each noted one.
+constexpr size_t kWatchedChangesKept = 4096;
+}  // namespace
+
 struct XmlHolder {
     pugi::xml_document doc;
     pugi::xml_node attic;   // removed and not yet appended nodes live here
@@ -26,11 +37,56 @@ struct XmlHolder {
     // Every change of the tree goes through here before it is made: element is the element
     // whose children (or text children) change.
     void noteChange(pugi::xml_node element) {
+        if (!watches.empty() && element) noteBelowWatched(element);
         if (!changes || !element || element == attic) return;
         if (element.type() == pugi::node_document)
             changes->touchDocument();
         else
             changes->touch(element);
+    }
+
+    // Watches of elements' children (XmlNode::watchChildren), by element.
+    std::unordered_map<const void*, std::vector<std::weak_ptr<XmlWatchState>>> watches;
+
+    void noteWatched(std::vector<std::weak_ptr<XmlWatchState>>& list, pugi::xml_node child) {
+        for (auto it = list.begin(); it != list.end();) {
+            const std::shared_ptr<XmlWatchState> state = it->lock();
+            if (!state) {
+                it = list.erase(it);
+                continue;
+            }
+            ++it;
+            if (state->lost || (!state->children.empty() && state->children.back() == child)) continue;
+            state->children.push_back(child);
+            if (state->children.size() > kWatchedChangesKept) {
+                state->lost = true;
+                state->children.clear();
+            }
+        }
+    }
+
+    // child was (or is about to be) inserted into or removed from parent's children.
+    void noteChild(pugi::xml_node parent, pugi::xml_node child) {
+        if (watches.empty() || !parent || !child) return;
+        const auto it = watches.find(parent.internal_object());
+        if (it != watches.end()) noteWatched(it->second, child);
+    }
+
+    // Something below element changes: each watched ancestor hears of its child on the way.
+    void noteBelowWatched(pugi::xml_node element) {
+        for (pugi::xml_node below = element, n = element.parent(); n; below = n, n = n.parent()) {
+            const auto it = watches.find(n.internal_object());
+            if (it != watches.end()) noteWatched(it->second, below);
+        }
+    }
+
+    void loseWatches() {
+        for (auto& [element, list] : watches)
+            for (const auto& weak : list)
+                if (const auto state = weak.lock()) {
+                    state->lost = true;
+                    state->children.clear();
+                }
     }
 
     // Data kept about nodes of this tree by their users (XmlNode::attachment).
@@ -55,6 +111,7 @@ struct XmlHolder {
         ++structure;
         ++anywhere;
         childCounts.clear();
+        loseWatches();
     }
 
     // A new tree: what was kept about the old one goes.
@@ -62,6 +119,7 @@ struct XmlHolder {
         attic = pugi::xml_node();
         attachments.clear();
         structuralAnywhere();
+        watches.clear();  // the watched elements are gone, and their addresses may come again
     }
 
     pugi::xml_node atticNode() {
@@ -550,17 +608,20 @@ pugi::xml_node XmlNode::moveInto(XmlNode& child, pugi::xml_node parent, pugi::xm
         throw invalid(QStringLiteral("This node cannot be inserted"), "appendChild");
     holder_->noteChange(parent);
     child.holder_->noteChange(child.node_.parent());
+    child.holder_->noteChild(child.node_.parent(), child.node_);
     if (child.holder_ == holder_) {
         if (isAncestorOrSelf(child.node_, parent))
             throw invalid(QStringLiteral("A node cannot be inserted below itself"), "appendChild");
         pugi::xml_node moved =
             before ? parent.insert_move_before(child.node_, before) : parent.append_move(child.node_);
         if (!moved) throw invalid(QStringLiteral("The node cannot be inserted here"), "appendChild");
+        holder_->noteChild(parent, moved);
         return moved;
     }
     // Another document: copy it in, take the source out of its tree, and re-point the handle.
     pugi::xml_node copy = before ? parent.insert_copy_before(child.node_, before) : parent.append_copy(child.node_);
     if (!copy) throw invalid(QStringLiteral("The node cannot be inserted here"), "appendChild");
+    holder_->noteChild(parent, copy);
     pugi::xml_node srcParent = child.node_.parent();
     if (srcParent && srcParent != child.holder_->attic &&
         !(child.holder_->fragment && srcParent.type() == pugi::node_document))
@@ -592,6 +653,7 @@ XmlNode XmlNode::removeChild(const XmlNode& child) {
         throw invalid(QStringLiteral("The node is not a child of this node"), "removeChild");
     holder_->structural(node_);
     holder_->noteChange(node_);
+    holder_->noteChild(node_, child.node_);
     holder_->atticNode().append_move(child.node_);
     return child;
 }
@@ -612,10 +674,12 @@ void XmlNode::removeAllChildren() {
         if (c == holder_->attic) {
             if (!c.next_sibling()) break;
             holder_->structural(node_);
+            holder_->noteChild(node_, c.next_sibling());
             holder_->atticNode().append_move(c.next_sibling());
             continue;
         }
         holder_->structural(node_);
+        holder_->noteChild(node_, c);
         holder_->atticNode().append_move(c);
     }
 }
@@ -629,6 +693,7 @@ XmlNode XmlNode::appendElement(const char* name) {
     holder_->noteChange(node_);
     pugi::xml_node c = node_.append_child(name);
     if (!c) throw invalid(QStringLiteral("An element cannot be added here"), "appendElement");
+    holder_->noteChild(node_, c);
     return XmlNode(holder_, c);
 }
 
@@ -639,6 +704,7 @@ XmlNode XmlNode::appendCData(const QString& value) {
     holder_->noteChange(node_);
     pugi::xml_node c = node_.append_child(pugi::node_cdata);
     if (!c) throw invalid(QStringLiteral("A CDATA section cannot be added here"), "appendCData");
+    holder_->noteChild(node_, c);
     c.set_value(utf8(value).c_str());
     return XmlNode(holder_, c);
 }
@@ -650,6 +716,7 @@ XmlNode XmlNode::appendText(const QString& value) {
     holder_->noteChange(node_);
     pugi::xml_node c = node_.append_child(pugi::node_pcdata);
     if (!c) throw invalid(QStringLiteral("Text cannot be added here"), "appendText");
+    holder_->noteChild(node_, c);
     c.set_value(utf8(value).c_str());
     return XmlNode(holder_, c);
 }
@@ -742,6 +809,22 @@ quint64 XmlNode::childEdits() const {
 std::shared_ptr<void>& XmlNode::attachment(const void* tag) const {
     require("attachment");
     return holder_->attachments[{node_.internal_object(), tag}];
+}
+
+XmlChildWatch XmlNode::watchChildren() const {
+    require("watchChildren");
+    auto state = std::make_shared<XmlWatchState>();
+    holder_->watches[node_.internal_object()].push_back(state);
+    return XmlChildWatch(std::move(state));
+}
+
+XmlChildWatch::Changes XmlChildWatch::take() {
+    Changes changes;
+    if (!state_) return changes;
+    changes.lost = state_->lost;
+    changes.children.swap(state_->children);
+    state_->lost = false;
+    return changes;
 }
 
 XmlDocument XmlNode::ownerDocument() const {
@@ -946,6 +1029,7 @@ pugi::xml_node XmlFields::findOrAppend(const char* name, bool& changed) {
     element_.holder_->noteChange(element_.node_);
     c = element_.node_.append_child(name);
     if (!c) throw invalid(QStringLiteral("An element cannot be added here"), "XmlFields.set");
+    element_.holder_->noteChild(element_.node_, c);
     return c;
 }
 

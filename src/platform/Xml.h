@@ -22,11 +22,13 @@
 #include <utility>
 #include <string>
 #include <variant>
+#include <vector>
 
 class QIODevice;
 class XmlChangeLog;
 class XmlDocument;
 struct XmlHolder;
+struct XmlWatchState;
 
 // Variables bound into an XPath expression: {"id", QString}, {"n", 5.0}.
 class XPathVars {
@@ -42,6 +44,33 @@ public:
 
 private:
     QList<std::pair<QString, Value>> vars_;
+};
+
+// What changed among the children of one element since its watcher last asked
+// (XmlNode::watchChildren): the children inserted or removed there and those with anything
+// changed below them, so that an index of the children reads those again and nothing else.
+// Only the element's children are watched: when the element itself leaves the tree, a watch of
+// its parent tells.
+class XmlChildWatch {
+public:
+    struct Changes {
+        // The layer cannot tell what changed (a new tree, an undo step, a transaction taken
+        // back, more changes than are worth listing): read every child again.
+        bool lost = true;
+        // Children inserted, removed (no longer children of the element) or changed below; a
+        // child may be listed more than once.
+        std::vector<pugi::xml_node> children;
+    };
+
+    XmlChildWatch() = default;  // watches nothing: every take() is lost
+    bool isNull() const { return !state_; }
+    // What changed since the last take (the first: since the watch began), and starts again.
+    Changes take();
+
+private:
+    friend class XmlNode;
+    explicit XmlChildWatch(std::shared_ptr<XmlWatchState> state) : state_(std::move(state)) {}
+    std::shared_ptr<XmlWatchState> state_;
 };
 
 class XmlNode {
@@ -137,6 +166,9 @@ public:
     // A slot for data that code keeps about this node (an index of its children), owned by the
     // node's document and dropped with it or with a new parse. tag tells the users apart.
     std::shared_ptr<void>& attachment(const void* tag) const;
+    // A watch of this element's children from now on (XmlChildWatch). It costs every change of
+    // the document a look at the changed element's ancestors while the watch lives.
+    XmlChildWatch watchChildren() const;
 
 private:
     friend class XmlDocument;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <string_view>
@@ -301,6 +302,132 @@ TEST(XmlNodeTest, ChildEditsMoveOnlyWithTheChildren) {
     // A new tree: the count moves on, never back to a value it had.
     ASSERT_TRUE(doc.loadText(QStringLiteral("<R><L/></R>")));
     EXPECT_GT(doc.documentElement().child(QStringLiteral("L")).childEdits(), seen);
+}
+
+// A watch names the children of its element that were inserted, removed or changed below, and
+// nothing for edits elsewhere; what the layer cannot place makes it lost.
+TEST(Xml, AWatchNamesTheChildrenThatChangedBelowOrCameAndWent) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadText(QStringLiteral("<R><L><E><V>1</V></E><F/></L><O><G/></O></R>")));
+    XmlNode list = doc.documentElement().child("L");
+    XmlNode other = doc.documentElement().child("O");
+    XmlChildWatch watch = list.watchChildren();
+    const auto names = [&](const XmlChildWatch::Changes& changes) {
+        std::vector<std::string> out;
+        for (pugi::xml_node c : changes.children) {
+            const std::string name = c.type() == pugi::node_element ? c.name() : "#text";
+            if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        std::vector<std::string> named;
+        bool lost = false;
+    };
+    const std::vector<Case> cases = {
+        {"a value below rewritten", [&] { list.child("E").child("V").setText(QStringLiteral("2")); }, {"E"}},
+        {"a value rewritten through fields", [&] { XmlFields(list.child("E")).set("V", "3"); }, {"E"}},
+        {"an element appended below a child", [&] { list.child("F").appendElement("W"); }, {"F"}},
+        {"a value of the element itself", [&] { list.appendText(QStringLiteral("t")); }, {"#text"}},
+        {"an edit elsewhere", [&] { other.child("G").setText(QStringLiteral("x")); }, {}},
+        {"a child appended", [&] { list.appendElement("H"); }, {"H"}},
+        {"a child removed", [&] { list.removeChild(list.child("H")); }, {"H"}},
+        {"a child moved out and another in",
+         [&] {
+             XmlNode f = list.child("F");
+             other.appendChild(f);
+             XmlNode g = other.child("G");
+             list.insertBefore(g, list.child("E"));
+         },
+         {"F", "G"}},
+        {"an element of another document appended",
+         [&] {
+             XmlDocument source;
+             ASSERT_TRUE(source.loadText(QStringLiteral("<K><V/></K>")));
+             XmlNode k = source.documentElement();
+             list.appendChild(k);
+         },
+         {"K"}},
+        {"a child set through fields", [&] { XmlFields(list).set("N", "1"); }, {"N"}},
+        {"the children emptied", [&] { list.removeAllChildren(); }, {"#text", "E", "G", "K", "N"}},
+        {"an undo step or a transaction taken back", [&] { doc.noteEdit(); }, {}, true},
+    };
+    for (const Case& c : cases) {
+        c.edit();
+        const XmlChildWatch::Changes changes = watch.take();
+        EXPECT_EQ(changes.lost, c.lost) << c.what;
+        EXPECT_EQ(names(changes), c.named) << c.what;
+    }
+    EXPECT_TRUE(watch.take().children.empty()) << "a take starts again";
+    EXPECT_TRUE(XmlChildWatch().take().lost) << "a watch of nothing";
+
+    // More changes than are worth listing, and a new tree, make it lost.
+    for (int i = 0; i < 5000; ++i) list.appendElement("M");
+    EXPECT_TRUE(watch.take().lost);
+    ASSERT_TRUE(doc.loadText(QStringLiteral("<R><L><E/></L></R>")));
+    EXPECT_TRUE(watch.take().lost);
+    doc.documentElement().child("L").appendElement("E");
+    EXPECT_FALSE(watch.take().lost) << "no longer watching the old tree's element, nor lost again";
+}
+
+// An index of an element's children kept by its watch reads, after any sequence of edits, what
+// a fresh read of the children gives.
+TEST(Xml, AnIndexKeptByAWatchMatchesAFreshReadAfterRandomEdits) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadText(QStringLiteral("<R><L/><O/></R>")));
+    XmlNode list = doc.documentElement().child("L");
+    XmlNode other = doc.documentElement().child("O");
+    const auto valueOf = [](pugi::xml_node e) { return std::string(e.child("V").child_value()); };
+    const auto fresh = [&] {
+        std::map<const void*, std::string> all;
+        for (pugi::xml_node c = list.raw().first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_element) all[c.internal_object()] = valueOf(c);
+        return all;
+    };
+    std::map<const void*, std::string> kept;
+    XmlChildWatch watch = list.watchChildren();
+    std::mt19937 random(7);
+    const auto pick = [&](XmlNode parent) {
+        const QList<XmlNode> children = parent.elements();
+        return children.isEmpty() ? XmlNode() : children.at(int(random() % children.size()));
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int op = int(random() % 7);
+        const QString value = QString::number(random() % 100);
+        XmlNode c = pick(random() % 4 ? list : other);
+        if (op == 0 || c.isNull()) {
+            (random() % 2 ? list : other).appendElement("E").appendElement("V").setText(value);
+        } else if (op == 1) {
+            c.parent().removeChild(c);
+        } else if (op == 2) {
+            XmlNode target = c.parent() == list ? other : list;
+            XmlNode before = pick(target);
+            target.insertBefore(c, before);
+        } else if (op == 3) {
+            XmlFields(c).set("V", value.toStdString());
+        } else if (op == 4) {
+            c.child("V").isNull() ? void(c.appendElement("V")) : c.child("V").setText(value);
+        } else if (op == 5) {
+            c.removeAllChildren();
+        } else if (random() % 50 == 0) {
+            doc.noteEdit();
+        }
+        const XmlChildWatch::Changes changes = watch.take();
+        if (changes.lost) {
+            kept = fresh();
+        } else {
+            for (pugi::xml_node n : changes.children) {
+                if (n.parent() == list.raw() && n.type() == pugi::node_element)
+                    kept[n.internal_object()] = valueOf(n);
+                else
+                    kept.erase(n.internal_object());
+            }
+        }
+        ASSERT_EQ(kept, fresh()) << "step " << step;
+    }
 }
 
 // Bytes whose parse surely reads back alike spare the walk of the tree; whatever the scan
