@@ -16,7 +16,9 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 const QString ProfilesPath = QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Profiles/Profile");
@@ -140,11 +142,26 @@ void reachedFrom(const NetGraph& graph, int entity, const Add& add) {
 // the XML layer changes the tree, and every change it makes moves the count; a new parse drops
 // the note with the tree.
 struct Prepared {
-    quint64 edits = 0;
+    quint64 edits = 0;  // XmlDocument::loudEdits()
     const void* nets = nullptr;
     const void* process = nullptr;
 };
 const char PreparedTag = 0;
+// The frame permissions were last pruned at this XmlDocument::loudEdits().
+struct Pruned {
+    quint64 edits = 0;
+};
+const char PrunedTag = 0;
+
+// The looks of the nets' entities and links: nothing the save's preparation works out reads them,
+// so moving, sizing or restyling a node leaves a prepared document prepared.
+std::vector<std::vector<std::string>> lookPaths() {
+    const std::vector<std::string> entity{"BPDefinition", "DovediREVaraz", "Nets", "Net", "Entities", "Entity"};
+    std::vector<std::string> entityLook = entity, linkLook = entity;
+    entityLook.push_back("Graphic");
+    linkLook.insert(linkLook.end(), {"OutLinks", "Link", "Graphic"});
+    return {entityLook, linkLook};
+}
 
 // Drops the copies of the member states' conditions from position first on.
 void dropCopiesFrom(ProcessSubprocess& subprocess, qsizetype first) {
@@ -171,6 +188,13 @@ void collectMenuItems(const ProfileMenu& menu, QHash<qint32, QList<ProfileMenuIt
 
 void cDocument::ActualizarEntidades() {
     traced("cDocument.ActualizarEntidades", [&] {
+        // Pruning twice prunes nothing: with no change since the last pruning (or the last
+        // preparation, which leaves the entries and the entities' ids alone) there is none to do.
+        mDomDefinition.setQuietPaths(lookPaths());
+        const XmlNode root = mDomDefinition.documentElement();
+        if (const auto* last = static_cast<const Pruned*>(root.isNull() ? nullptr : root.attachment(&PrunedTag).get());
+            last && last->edits == mDomDefinition.loudEdits())
+            return;
         struct NetEntities {
             qint16 netId;
             QSet<double> entityIds;  // the numbers an "EntityId=c" test can match
@@ -239,6 +263,7 @@ void cDocument::ActualizarEntidades() {
                 }
             }
         }
+        if (!root.isNull()) root.attachment(&PrunedTag) = std::make_shared<Pruned>(Pruned{mDomDefinition.loudEdits()});
     });
 }
 
@@ -246,7 +271,8 @@ void cDocument::UpdateBPForSave() {
     traced("cDocument.UpdateBPForSave", [&] {
         const platform::PointerGuard wait(Qt::WaitCursor);
         BusinessProcess& process = GetBusinessProcess();
-        const Prepared now{mDomDefinition.edits(), mNets.isNull() ? nullptr : mNets.raw().internal_object(),
+        mDomDefinition.setQuietPaths(lookPaths());
+        const Prepared now{mDomDefinition.loudEdits(), mNets.isNull() ? nullptr : mNets.raw().internal_object(),
                            process.GetXml(true).raw().internal_object()};
         const XmlNode definition = mDomDefinition.documentElement();
         if (const auto* last = static_cast<const Prepared*>(definition.attachment(&PreparedTag).get());
@@ -378,6 +404,7 @@ void cDocument::UpdateBPForSave() {
 
         VerifyReportsData();
         definition.attachment(&PreparedTag) =
-            std::make_shared<Prepared>(Prepared{mDomDefinition.edits(), now.nets, now.process});
+            std::make_shared<Prepared>(Prepared{mDomDefinition.loudEdits(), now.nets, now.process});
+        definition.attachment(&PrunedTag) = std::make_shared<Pruned>(Pruned{mDomDefinition.loudEdits()});
     });
 }

@@ -38,11 +38,32 @@ struct XmlHolder {
     // whose children (or text children) change.
     void noteChange(pugi::xml_node element) {
         if (!watches.empty() && element) noteBelowWatched(element);
+        if (quietPaths.empty() || !element || !insideQuiet(element)) ++loud;
         if (!changes || !element || element == attic) return;
         if (element.type() == pugi::node_document)
             changes->touchDocument();
         else
             changes->touch(element);
+    }
+
+    // Changes outside the elements at quietPaths (XmlDocument::setQuietPaths), ever.
+    quint64 loud = 0;
+    std::vector<std::vector<std::string>> quietPaths;
+    std::vector<const char*> chain;  // reused by insideQuiet
+
+    // Whether element lies in the tree at or below the end of one of quietPaths.
+    bool insideQuiet(pugi::xml_node element) {
+        chain.clear();
+        pugi::xml_node n = element;
+        for (; n && n.type() == pugi::node_element; n = n.parent()) chain.push_back(n.name());
+        if (!n || n != doc) return false;  // detached, or in the attic
+        for (const std::vector<std::string>& path : quietPaths) {
+            if (chain.size() < path.size()) continue;
+            bool same = true;
+            for (size_t i = 0; i < path.size() && same; ++i) same = path[i] == chain[chain.size() - 1 - i];
+            if (same) return true;
+        }
+        return false;
     }
 
     // Watches of elements' children (XmlNode::watchChildren), by element.
@@ -110,6 +131,7 @@ struct XmlHolder {
     void structuralAnywhere() {
         ++structure;
         ++anywhere;
+        ++loud;
         childCounts.clear();
         loseWatches();
     }
@@ -1086,6 +1108,13 @@ bool XmlFields::remove(const char* name) {
     element_.removeChild(element_.handleOf(c));
     return true;
 }
+
+void XmlDocument::setQuietPaths(std::vector<std::vector<std::string>> paths) {
+    if (holder_->quietPaths != paths) ++holder_->loud;
+    holder_->quietPaths = std::move(paths);
+}
+
+quint64 XmlDocument::loudEdits() const { return holder_->loud; }
 
 void XmlDocument::startChangeLog() { holder_->changes.reset(new XmlChangeLog(documentElement().node_)); }
 

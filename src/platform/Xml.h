@@ -194,6 +194,14 @@ public:
     // Changes made to the tree since it was parsed or made (0: it is exactly what the parse made).
     quint64 edits() const;
 
+    // Changes counted apart from those made below the elements at the given paths of names
+    // from the root element ({"R", "A", "Look"}: every R/A/Look and what it holds), for a user
+    // whose work never reads those elements (the save's preparation and the looks of a net's
+    // entities and links). The elements themselves coming or going count; so do what the layer
+    // cannot place and a new parse. With no paths every change counts.
+    void setQuietPaths(std::vector<std::vector<std::string>> paths);
+    quint64 loudEdits() const;
+
     XmlNode documentElement() const;
     XmlNode documentNode() const;  // the node above the root element
     bool isEmpty() const { return documentElement().isNull(); }

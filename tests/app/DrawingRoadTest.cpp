@@ -411,6 +411,51 @@ TEST_F(DrawingRoadTest, ASavedDrawingReloadsAsDrawn) {
     saveAndReload(QStringLiteral("Drawn.qmf"));
 }
 
+// A save after a move writes what a save that works the whole process out again writes: the
+// looks of entities and links are all that changed, and nothing the preparation reads.
+TEST_F(DrawingRoadTest, ASaveAfterAMoveWritesWhatAFullPreparationWrites) {
+    newProcess();
+    DiagramNode* activity = draw(QStringLiteral("ID_Activity"), 1500, 3000);
+    DiagramNode* state = draw(QStringLiteral("ID_State"), 6000, 3000);
+    ASSERT_TRUE(activity && state);
+    drag(rim(activity), centre(state));
+    const QString path = root.filePath(QStringLiteral("Moved.qmf"));
+    driver->answerSaveFile(path);
+    control(Qt::Key_S);
+    ASSERT_FALSE(doc().IsChanged());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray first = file.readAll();
+    file.close();
+
+    drag(centre(state), centre(state) + QPoint(80, 50));
+    drag(centre(activity), centre(activity) + QPoint(-20, 90));
+    ASSERT_TRUE(doc().IsChanged());
+    control(Qt::Key_S);
+    ASSERT_FALSE(doc().IsChanged());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    file.close();
+    EXPECT_NE(saved, first) << "the moves reach the file";
+
+    // A document opened from that file has never been prepared: its save works everything out.
+    // Without a window it keeps no view settings of its nets, so those are left out.
+    cDocument reloaded;
+    ASSERT_TRUE(reloaded.DocLoad(7, path, QString()));
+    reloaded.MarkChanged();
+    ASSERT_TRUE(reloaded.DocSave(false));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto withoutViews = [](const QByteArray& bytes) {
+        XmlDocument parsed;
+        EXPECT_TRUE(parsed.loadBytes(bytes));
+        for (const XmlNode& view :
+             parsed.selectNodes(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Properties")))
+            view.parent().removeChild(view);
+        return parsed.xml();
+    };
+    EXPECT_EQ(withoutViews(file.readAll()), withoutViews(saved));
+}
+
 // A drawing that fails half-way is reported and leaves nothing of itself: no node, no entity,
 // no net, no model object.
 TEST_F(DrawingRoadTest, ADrawingThatFailsLeavesNothingBehind) {

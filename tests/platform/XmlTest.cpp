@@ -373,6 +373,50 @@ TEST(Xml, AWatchNamesTheChildrenThatChangedBelowOrCameAndWent) {
     EXPECT_FALSE(watch.take().lost) << "no longer watching the old tree's element, nor lost again";
 }
 
+// Changes below the elements at the quiet paths are counted apart; those elements coming or
+// going, changes elsewhere, what the layer cannot place and a new parse all count.
+TEST(Xml, ChangesBelowQuietPathsAreCountedApart) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadText(QStringLiteral("<R><A><Look><X>1</X></Look><B>1</B></A><A/><C><Look/></C></R>")));
+    doc.setQuietPaths({{"R", "A", "Look"}});
+    const XmlNode first = doc.documentElement().child("A");
+    const XmlNode look = first.child("Look");
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        bool counts;
+    };
+    const std::vector<Case> cases = {
+        {"a value below rewritten", [&] { look.child("X").setText(QStringLiteral("2")); }, false},
+        {"a value set through fields", [&] { XmlFields(look).set("X", "3"); }, false},
+        {"a child appended and removed below",
+         [&] {
+             XmlNode y = XmlNode(look).appendElement("Y");
+             XmlNode(look).removeChild(y);
+         },
+         false},
+        {"a sibling of the quiet element", [&] { first.child("B").setText(QStringLiteral("2")); }, true},
+        {"the same name on another path",
+         [&] { XmlNode(doc.documentElement().child("C").child("Look")).appendElement("Z"); }, true},
+        {"the quiet element itself added",
+         [&] { XmlNode(doc.documentElement().lastChild().previousSibling()).appendElement("Look"); }, true},
+        {"the quiet element removed", [&] { XmlNode(first).removeChild(look); }, true},
+        {"below a removed quiet element", [&] { XmlNode(look).appendElement("W"); }, true},
+        {"an undo step", [&] { doc.noteEdit(); }, true},
+        {"a new parse", [&] { ASSERT_TRUE(doc.loadText(QStringLiteral("<R/>"))); }, true},
+    };
+    for (const Case& c : cases) {
+        const quint64 before = doc.loudEdits();
+        c.edit();
+        EXPECT_EQ(doc.loudEdits() != before, c.counts) << c.what;
+    }
+    XmlDocument plain;
+    ASSERT_TRUE(plain.loadText(QStringLiteral("<R><A><Look/></A></R>")));
+    const quint64 before = plain.loudEdits();
+    plain.documentElement().child("A").child("Look").appendElement("X");
+    EXPECT_NE(plain.loudEdits(), before) << "with no quiet paths every change counts";
+}
+
 // An index of an element's children kept by its watch reads, after any sequence of edits, what
 // a fresh read of the children gives.
 TEST(Xml, AnIndexKeptByAWatchMatchesAFreshReadAfterRandomEdits) {
