@@ -278,12 +278,19 @@ const DeletionPass::Lookup& DeletionPass::lookup() const {
 }
 
 void DeletionPass::readSubprocessStates() {
-    subprocessOfState_.clear();
+    subprocesses_ = SubprocessesByState::of(process_.GetSubprocesses().GetXml(true));
+    if (subprocesses_->plain()) {
+        subprocessOfState_ = &subprocesses_->firstOfState();
+        return;
+    }
+    // An id written otherwise is read as the model reads it, which may fail on it.
+    readSubprocesses_.clear();
     for (const ProcessSubprocess& s : process_.GetSubprocesses().GetList())
-        if (!subprocessOfState_.contains(s.GetSttId())) subprocessOfState_.insert(s.GetSttId(), s.GetId());
+        if (!readSubprocesses_.contains(s.GetSttId())) readSubprocesses_.insert(s.GetSttId(), s.GetId());
+    subprocessOfState_ = &readSubprocesses_;
 }
 
-bool DeletionPass::isSubprocessState(qint32 sttId) const { return subprocessOfState_.contains(sttId); }
+bool DeletionPass::isSubprocessState(qint32 sttId) const { return subprocessOfState_->contains(sttId); }
 
 bool DeletionPass::drawn(qint32 subProId, qint32 actId, qint32 sttId) const {
     bool found = false;
@@ -409,25 +416,11 @@ bool DeletionPass::incremental(const NetManager::Removal& removal) {
         if (!s.isNull()) states.insert(s.GetSttId());
     }
 
-    // The activities with a pre- or post-state among those states, read from the definition's
-    // elements; an activity whose ids cannot be read there makes the whole pass decide.
+    // The activities with a pre- or post-state among those states, or one whose SttId cannot be
+    // read; an activity whose ActId cannot be read there makes the whole pass decide.
     ProcessActivities activities = process_.GetActivities();
     QSet<qint32> checked = touched[0];
-    for (pugi::xml_node a = activities.GetXml(false).raw().child("Activity"); a; a = a.next_sibling("Activity")) {
-        bool concerned = false;
-        for (const char* list : {"PreStates", "PostStates"}) {
-            const char* item = list[1] == 'r' ? "PreState" : "PostState";
-            for (pugi::xml_node l = a.child(list); l && !concerned; l = l.next_sibling(list))
-                for (pugi::xml_node s = l.child(item); s && !concerned; s = s.next_sibling(item)) {
-                    qint32 v = 0;
-                    concerned = !NetGraph::numberOf(s.child("SttId"), &v) || states.contains(v);
-                }
-        }
-        if (!concerned) continue;
-        qint32 id = 0;
-        if (!NetGraph::numberOf(a.child("ActId"), &id)) return false;
-        checked.insert(id);
-    }
+    if (!ActivitiesByState::of(activities.GetXml(false))->concerned(states, checked)) return false;
 
     // Every id the questions below ask about, read from the nets in one walk.
     // Only ids of objects the definition holds are asked about at first (most entities carry a
@@ -446,7 +439,7 @@ bool DeletionPass::incremental(const NetManager::Removal& removal) {
         for (const ActivityPostState& post : activity.GetPostStates()) asked[1].insert(post.GetSttId());
     }
     for (qint32 s : std::as_const(asked[1]))
-        if (subprocessOfState_.contains(s)) asked[2].insert(subprocessOfState_.value(s));
+        if (subprocessOfState_->contains(s)) asked[2].insert(subprocessOfState_->value(s));
     lookup_ = std::make_unique<ScanLookup>(nets_, asked);
 
     // The whole pass's steps, in its order, for these objects alone.
@@ -520,7 +513,7 @@ void DeletionPass::dropGoneLinks(ProcessActivity& activity) {
     for (const ActivityPreState& pre : activity.GetPreStates()) {
         const qint32 s = pre.GetSttId();
         if (isSubprocessState(s)) {
-            if (!linkDrawn(subprocessOfState_.value(s), Subprocess, a, Activity)) conditions.append(s);
+            if (!linkDrawn(subprocessOfState_->value(s), Subprocess, a, Activity)) conditions.append(s);
         } else if (!drawn(-1, -1, s)) {
             preStates.append(s);
         } else if (!linkDrawn(s, State, a, Activity)) {
@@ -530,7 +523,7 @@ void DeletionPass::dropGoneLinks(ProcessActivity& activity) {
     for (const ActivityPostState& post : activity.GetPostStates()) {
         const qint32 s = post.GetSttId();
         if (isSubprocessState(s)) {
-            if (!linkDrawn(a, Activity, subprocessOfState_.value(s), Subprocess)) postStates.append(s);
+            if (!linkDrawn(a, Activity, subprocessOfState_->value(s), Subprocess)) postStates.append(s);
         } else if (!drawn(-1, -1, s) || !linkDrawn(a, Activity, s, State)) {
             postStates.append(s);
         }

@@ -9,8 +9,11 @@
 // would have changed nothing), runAfter asks only about what the deletion touched: an answer
 // can only have changed for an object that a removed entity, or an entity that lost a link,
 // stands for, and for the activities whose pre- or post-states are among those. It reads the
-// nets once for just those ids, so it costs no index of the whole document.
+// nets once for just those ids, so it costs no index of the whole document; the activities by
+// state and the subprocesses by state come from indexes kept with the document
+// (nets/DefinitionIndex.h), which read again only what changed since the last deletion.
 
+#include "nets/DefinitionIndex.h"
 #include "nets/NetGraph.h"
 #include "platform/diagram/NetManager.h"
 
@@ -69,5 +72,8 @@ private:
     BusinessProcess& process_;
     XmlNode nets_;
     mutable std::unique_ptr<Lookup> lookup_;
-    QHash<qint32, qint32> subprocessOfState_;  // state id -> first subprocess standing on it
+    std::shared_ptr<const SubprocessesByState> subprocesses_;
+    QHash<qint32, qint32> readSubprocesses_;  // through the model, where the index cannot tell
+    // State id -> the first subprocess standing on it, as last read (by readSubprocessStates).
+    const QHash<qint32, qint32>* subprocessOfState_ = &readSubprocesses_;
 };

@@ -881,3 +881,67 @@ TEST_F(DeletionTest, ThePassOfWhatADeletionTouchedFindsEveryConsequence) {
         EXPECT_TRUE(isConsistent(*doc)) << c.what;
     }
 }
+
+// Ids written otherwise than a plain number, in the lists the pass keeps indexes of: the pass of
+// what a deletion touched leaves what the whole pass leaves, or fails as it fails.
+TEST_F(DeletionTest, IdsWrittenOtherwiseLeaveWhatTheWholePassLeaves) {
+    const Answering answering{setUi(std::make_unique<Answers>())};
+    struct Case {
+        const char* what;
+        QString element;  // below the BusinessProcess element
+        QString text;
+        std::pair<qint32, qint32> link;  // the link deleted, origin and destination entity
+    };
+    const QString subprocessState = QStringLiteral("Subprocesses/Subprocess[SubProId=27]/SttId");
+    const QList<Case> cases = {
+        {"the subprocess's state with blanks around", subprocessState, QStringLiteral(" 26 "), {7, 3}},
+        {"the subprocess's state as a decimal", subprocessState, QStringLiteral("26.0"), {7, 3}},
+        {"the subprocess's state no number", subprocessState, QStringLiteral("x"), {7, 3}},
+        {"the subprocess's own id no number",
+         QStringLiteral("Subprocesses/Subprocess[SubProId=27]/SubProId"),
+         QStringLiteral("x"),
+         {6, 7}},
+        {"a pre-state of another activity no number",
+         QStringLiteral("Activities/Activity[ActId=24]/PreStates/PreState/SttId"),
+         QStringLiteral("x"),
+         {2, 3}},
+        {"a pre-state with a sign",
+         QStringLiteral("Activities/Activity[ActId=22]/PreStates/PreState/SttId"),
+         QStringLiteral("+21"),
+         {2, 3}},
+        {"the id of an activity concerned no number",
+         QStringLiteral("Activities/Activity[ActId=24]/ActId"),
+         QStringLiteral("x"),
+         {4, 5}},
+    };
+    std::unique_ptr<cDocument> twin;
+    const auto detach = qScopeGuard([&] {
+        if (twin) twin->attachWindow(nullptr, nullptr, nullptr);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (twin) twin->attachWindow(nullptr, nullptr, nullptr);
+        build();
+        twin = std::move(doc);
+        build();
+        const QList<cDocument*> both{twin.get(), doc.get()};
+        QList<NetManager> managers{asking(), asking()};
+        for (int i = 0; i < 2; ++i) {
+            XmlNode element = both[i]->Definition().selectSingleNode(Bp + c.element);
+            ASSERT_FALSE(element.isNull());
+            element.setText(c.text);
+            XmlNode nets = cDocumentNetsAccess::Nets(*both[i]), net = both[i]->CurrentNet();
+            const XmlNode linkId = both[i]->Definition().selectSingleNode(
+                QStringLiteral("//Nets/Net/Entities/Entity[EntityId=$o]/OutLinks/Link[EntityDstId=$d]/LinkId"),
+                {{QStringLiteral("o"), double(c.link.first)}, {QStringLiteral("d"), double(c.link.second)}});
+            ASSERT_FALSE(linkId.isNull());
+            ASSERT_TRUE(managers[i].removeLink(nets, net, c.link.first, linkId.text().toInt()));
+        }
+        const Failure whole = failureOf([&] { twin->RefreshBPByDelete2(managers[0], false); });
+        const Failure touched = failureOf([&] { doc->RefreshBPByDelete2(managers[1], true); });
+        EXPECT_EQ(touched.number, whole.number);
+        EXPECT_EQ(touched.description.toStdString(), whole.description.toStdString());
+        EXPECT_EQ(withoutZOrder(doc->Definition().xml()).toStdString(),
+                  withoutZOrder(twin->Definition().xml()).toStdString());
+    }
+}
