@@ -1,13 +1,12 @@
 #include "nets/DeletionPass.h"
 
 #include "nets/ModelTransaction.h"
+#include "platform/diagram/EntityIndex.h"
 #include "platform/diagram/NetFormat.h"
 #include "platform/processmodel/ProcessModel.h"
 
 #include <array>
-#include <charconv>
 #include <cstring>
-#include <string_view>
 #include <unordered_map>
 
 using namespace NetFormat;
@@ -36,28 +35,6 @@ namespace {
 int slotOf(const char* child) { return NetGraph::idSlot(child); }
 
 QByteArray conditionKey(const QByteArray& stt, const QByteArray& condition) { return stt + '|' + condition; }
-
-// The number an element's text is exactly the decimal form of ("5", "-5"; not "05" or " 5"),
-// as the index's look-ups match ids.
-bool decimalIn(pugi::xml_node element, qint32* value) {
-    const pugi::xml_node first = element.first_child();
-    if (first && !first.next_sibling() && first.type() == pugi::node_pcdata) {
-        // One text node, read in place: every entity has these ids, most of them "0".
-        const std::string_view text = first.value();
-        qint32 v = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-        if (error != std::errc() || end != text.data() + text.size() || text.empty() || text.front() == '+' ||
-            (text.size() > 1 && text.front() == '0') || text.starts_with("-0"))
-            return false;
-        *value = v;
-        return true;
-    }
-    const QByteArray text = NetGraph::textOf(element);
-    qint32 v = 0;
-    if (!NetGraph::toNumber(text, &v) || QByteArray::number(v) != text) return false;
-    *value = v;
-    return true;
-}
 
 // Every Link of every OutLinks of the entity.
 template <class F>
@@ -131,14 +108,15 @@ private:
     mutable bool linksBuilt_ = false;
 };
 
-// The entities that carry some ids, found by one reading of the nets; an id not asked for at
-// the start is read for when first asked about.
+// The entities that carry some ids, from the kept index of each net's entities (EntityIndex):
+// no walk of the nets.
 class ScanLookup : public DeletionPass::Lookup {
 public:
     ScanLookup(const XmlNode& nets, const std::array<QSet<qint32>, 3>& ids) : root_(nets) {
         if (nets.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no Nets element"));
         for (pugi::xml_node n = nets.raw().child("Net"); n; n = n.next_sibling("Net")) nets_.push_back(n);
-        read(ids);
+        for (size_t i = 0; i < 3; ++i)
+            for (const qint32 v : ids[i]) carriers(int(i), v);
     }
     int firstWith(const char* child, qint32 value, const QString& type) const override {
         for (int e : carriers(slotOf(child), value))
@@ -146,7 +124,7 @@ public:
         return -1;
     }
     const QList<int>& inNet(int net, const char* child, qint32 value) const override {
-        QList<int>& found = inNet_[{net, quint64(slotOf(child)) << 32 | quint32(value)}];
+        QList<int>& found = inNet_[{net, key(slotOf(child), value)}];
         found.clear();
         for (int e : carriers(slotOf(child), value))
             if (entities_[size_t(e)].net == net) found.append(e);
@@ -189,13 +167,10 @@ public:
     bool holds(qint32 netId, qint32 entityId) const override {
         for (pugi::xml_node net : nets_) {
             qint32 id = 0;
-            if (!decimalIn(net.child("NetId"), &id) || id != netId) continue;
-            bool found = false;
-            forEntities(net, [&](pugi::xml_node e) {
-                qint32 eid = 0;
-                found = found || (decimalIn(e.child("EntityId"), &eid) && eid == entityId);
-            });
-            return found;
+            if (!EntityIndex::decimalIn(net.child("NetId"), &id) || id != netId) continue;
+            for (pugi::xml_node list = net.child("Entities"); list; list = list.next_sibling("Entities"))
+                if (EntityIndex::of(root_.handleOf(list)).holdsDecimal(entityId)) return true;
+            return false;
         }
         return false;
     }
@@ -207,61 +182,27 @@ private:
     };
     static quint64 key(int slot, qint32 value) { return quint64(slot) << 32 | quint32(value); }
 
+    // The carriers of one id in document order (nets, their Entities, the entities), asked of
+    // the index of every Entities element once per id.
     const QList<int>& carriers(int slot, qint32 value) const {
-        if (!asked_[size_t(slot)].contains(value)) {
-            std::array<QSet<qint32>, 3> more;
-            more[size_t(slot)].insert(value);
-            read(more);
-        }
-        static const QList<int> none;
-        const auto it = carriers_.constFind(key(slot, value));
-        return it == carriers_.constEnd() ? none : *it;
-    }
-
-    // One walk of every entity's children, for the ids not read before.
-    void read(const std::array<QSet<qint32>, 3>& ids) const {
-        std::array<QSet<qint32>, 3> fresh;
-        bool any = false;
-        for (size_t i = 0; i < 3; ++i) {
-            for (qint32 v : ids[i])
-                if (!asked_[i].contains(v)) {
-                    fresh[i].insert(v);
-                    asked_[i].insert(v);
-                    any = true;
+        const auto [it, fresh] = carriers_.try_emplace(key(slot, value));
+        if (!fresh) return it->second;
+        QList<int>& found = it->second;
+        for (int n = 0; n < int(nets_.size()); ++n)
+            for (pugi::xml_node list = nets_[size_t(n)].child("Entities"); list; list = list.next_sibling("Entities"))
+                for (const EntityIndex::Entity* e : EntityIndex::of(root_.handleOf(list)).carrying(slot, value)) {
+                    const auto [place, added] = byNode_.try_emplace(e->node.internal_object(), int(entities_.size()));
+                    if (added) entities_.push_back({e->node, n});
+                    found.append(place->second);
                 }
-        }
-        if (!any) return;
-        for (int n = 0; n < int(nets_.size()); ++n) {
-            forEntities(nets_[size_t(n)], [&](pugi::xml_node e) {
-                int index = -1;
-                for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
-                    const char* name = c.name();
-                    if ((name[0] != 'A' && name[0] != 'S') || c.type() != pugi::node_element) continue;
-                    const int slot = slotOf(name);
-                    qint32 v = 0;
-                    if (slot < 0 || fresh[size_t(slot)].isEmpty() || !decimalIn(c, &v) ||
-                        !fresh[size_t(slot)].contains(v))
-                        continue;
-                    if (index < 0) {
-                        index = byNode_.value(e.internal_object(), -1);
-                        if (index < 0) {
-                            index = int(entities_.size());
-                            entities_.push_back({e, n});
-                            byNode_.insert(e.internal_object(), index);
-                        }
-                    }
-                    carriers_[key(slot, v)].append(index);
-                }
-            });
-        }
+        return found;
     }
 
     XmlNode root_;
     std::vector<pugi::xml_node> nets_;
     mutable std::vector<Entity> entities_;
-    mutable QHash<const void*, int> byNode_;
-    mutable std::array<QSet<qint32>, 3> asked_;
-    mutable QHash<quint64, QList<int>> carriers_;
+    mutable std::unordered_map<const void*, int> byNode_;
+    mutable std::unordered_map<quint64, QList<int>> carriers_;
     mutable QHash<std::pair<int, quint64>, QList<int>> inNet_;
     mutable QHash<QByteArray, QList<XmlNode>> links_;
     mutable bool linksRead_ = false;

@@ -8,9 +8,9 @@
 // when it starts. When the definition agreed with the nets before the deletion (a whole pass
 // would have changed nothing), runAfter asks only about what the deletion touched: an answer
 // can only have changed for an object that a removed entity, or an entity that lost a link,
-// stands for, and for the activities whose pre- or post-states are among those. It reads the
-// nets once for just those ids, so it costs no index of the whole document; the activities by
-// state and the subprocesses by state come from indexes kept with the document
+// stands for, and for the activities whose pre- or post-states are among those. It asks the
+// kept index of each net's entities (EntityIndex) about just those ids: no walk of the nets. The
+// activities by state and the subprocesses by state come from indexes kept with the document
 // (nets/DefinitionIndex.h), which read again only what changed since the last deletion.
 
 #include "nets/DefinitionIndex.h"
@@ -48,8 +48,8 @@ public:
     // Is the state the state of some subprocess of the model.
     bool isSubprocessState(qint32 sttId) const;
 
-    // Where the pass finds the entities that stand for process objects (NetGraph, or a reading
-    // of the nets for some ids).
+    // Where the pass finds the entities that stand for process objects (NetGraph, or the kept
+    // indexes of the nets' entities for some ids).
     class Lookup;
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/diagram/NetElements.h"
 
+#include "platform/diagram/EntityIndex.h"
 #include "platform/diagram/NetFormat.h"
 #include "platform/processmodel/ModelBase.h"
 
@@ -39,64 +40,12 @@ qint32 nextId(XmlNode net, const QString& counter, qint32 highestInUse, const QS
     return next;
 }
 
-// The entities of one net by id, kept with the net's document. It is current while no entity
-// was added to or taken from the net's Entities since it was read (or since appendEntity
-// recorded its own), and the layer saw no change it cannot place (an undo step); else it is
-// read again. Links enter a net through appendEntity and appendLink, which record them, or
-// through an undo step; a removed link leaves the highest link id as it was, an upper bound.
-struct NetIndex {
-    bool read = false;
-    quint64 stamp = 0;
-    pugi::xml_node entities;
-    QHash<qint32, pugi::xml_node> byId;  // the first entity of each id (idOr(e, EntityId, -1))
-    qint32 highestEntity = 0;            // max(0, every EntityId)
-    bool linksRead = false;
-    qint32 highestLink = 0;  // max(0, every LinkId), once linksRead
-};
-const char kNetIndex = 0;
-
-qint32 highestLinkOf(pugi::xml_node entity, qint32 highest) {
-    const pugi::xml_node out = entity.child("OutLinks");
-    for (pugi::xml_node l = out.child("Link"); l; l = l.next_sibling("Link"))
-        highest = std::max(highest, idOr(l, "LinkId", 0));
-    return highest;
-}
-
-quint64 stampOf(const XmlNode& net, pugi::xml_node entities) {
-    return entities ? net.handleOf(entities).childEdits() : 0;
-}
-
-NetIndex& indexOf(const XmlNode& net) {
+// The kept index of the net's entities; none when the net has no Entities element.
+EntityIndex* indexOf(const XmlNode& net) {
     if (net.isNull()) throw missing(QStringLiteral("no net"));
-    std::shared_ptr<void>& slot = net.attachment(&kNetIndex);
-    if (!slot) slot = std::make_shared<NetIndex>();
-    NetIndex& index = *static_cast<NetIndex*>(slot.get());
-    const pugi::xml_node entities = net.raw().child("Entities");
-    if (index.read && index.entities == entities && index.stamp == stampOf(net, entities)) return index;
-    index = NetIndex();
-    index.read = true;
-    index.stamp = stampOf(net, entities);
-    index.entities = entities;
-    for (pugi::xml_node e = entities.child("Entity"); e; e = e.next_sibling("Entity")) {
-        const qint32 id = idOr(e, "EntityId", -1);
-        if (!index.byId.contains(id)) index.byId.insert(id, e);
-        index.highestEntity = std::max(index.highestEntity, id);
-    }
-    return index;
+    return EntityIndex::ofNet(net);
 }
 
-// Records entity, just appended to the net by the caller after indexOf: nothing else changed.
-void recordEntity(const XmlNode& net, NetIndex& index, pugi::xml_node entity) {
-    if (entity.parent() != index.entities) {
-        index.read = false;  // the Entities element was made just now
-        return;
-    }
-    index.stamp = stampOf(net, index.entities);
-    const qint32 id = idOr(entity, "EntityId", -1);
-    if (!index.byId.contains(id)) index.byId.insert(id, entity);
-    index.highestEntity = std::max(index.highestEntity, id);
-    if (index.linksRead) index.highestLink = highestLinkOf(entity, index.highestLink);
-}
 }  // namespace
 
 qint32 idOr(pugi::xml_node element, const char* child, qint32 fallback) {
@@ -137,12 +86,9 @@ QList<XmlNode> entityList(const XmlNode& net) {
 }
 
 XmlNode findEntity(const XmlNode& net, qint32 entityId) {
-    NetIndex& index = indexOf(net);
-    const pugi::xml_node e = index.byId.value(entityId);
-    if (!e) return {};
-    if (e.parent() == index.entities && idOr(e, "EntityId", -1) == entityId) return net.handleOf(e);
-    index.read = false;  // changed in place behind the index: read it again
-    return net.handleOf(indexOf(net).byId.value(entityId));
+    const EntityIndex* index = indexOf(net);
+    const EntityIndex::Entity* e = index ? index->first(entityId) : nullptr;
+    return e ? net.handleOf(e->node) : XmlNode();
 }
 
 XmlNode requireEntity(const XmlNode& net, qint32 entityId) {
@@ -151,22 +97,11 @@ XmlNode requireEntity(const XmlNode& net, qint32 entityId) {
     return e;
 }
 
-XmlNode appendEntity(XmlNode net, XmlNode& entity) {
-    NetIndex& index = indexOf(net);
-    XmlNode placed = entitiesOf(net).appendChild(entity);
-    recordEntity(net, index, placed.raw());
-    return placed;
-}
+XmlNode appendEntity(XmlNode net, XmlNode& entity) { return entitiesOf(net).appendChild(entity); }
 
 XmlNode appendLink(XmlNode net, XmlNode org, XmlNode& link) {
-    NetIndex& index = indexOf(net);
-    XmlNode placed = ensureChild(org, kOutLinks).appendChild(link);
-    if (org.raw().parent() != index.entities) {
-        index.read = false;
-        return placed;
-    }
-    if (index.linksRead) index.highestLink = std::max(index.highestLink, idOr(placed.raw(), "LinkId", 0));
-    return placed;
+    if (net.isNull()) throw missing(QStringLiteral("no net"));
+    return ensureChild(org, kOutLinks).appendChild(link);
 }
 
 QHash<qint32, XmlNode> entityMap(const XmlNode& net) {
@@ -282,18 +217,13 @@ void fillLanguages(XmlNode languages, const XmlNode& documentLanguages, const Xm
 }
 
 qint32 nextEntityId(XmlNode net) {
-    return nextId(net, QStringLiteral("LastEntityId"), indexOf(net).highestEntity, QStringLiteral("entity"));
+    const EntityIndex* index = indexOf(net);
+    return nextId(net, QStringLiteral("LastEntityId"), index ? index->highestEntityId() : 0, QStringLiteral("entity"));
 }
 
 qint32 nextLinkId(XmlNode net) {
-    NetIndex& index = indexOf(net);
-    if (!index.linksRead) {
-        index.highestLink = 0;
-        for (pugi::xml_node e = index.entities.child("Entity"); e; e = e.next_sibling("Entity"))
-            index.highestLink = highestLinkOf(e, index.highestLink);
-        index.linksRead = true;
-    }
-    return nextId(net, QStringLiteral("LastLinkId"), index.highestLink, QStringLiteral("link"));
+    const EntityIndex* index = indexOf(net);
+    return nextId(net, QStringLiteral("LastLinkId"), index ? index->highestLinkId() : 0, QStringLiteral("link"));
 }
 
 void fillExtendedDocumentation(XmlNode element, const XmlNode& extDoc) {

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers of the net manager on Net, Entity and Link elements (docs/net-format.md).
 // Lookups compare ids in code: no value is ever pasted into a query. Entities are found by id
-// through an index kept with the net's document (see findEntity).
+// through the index of the net's entities kept with its document (EntityIndex).
 
 #include "platform/Xml.h"
 
@@ -24,16 +24,14 @@ qint32 idOr(pugi::xml_node element, const char* child, qint32 fallback);
 XmlNode entitiesOf(XmlNode net);
 QList<XmlNode> entityList(const XmlNode& net);
 // The Entity with that id, or none: the first one with that id in the net's Entities. Found
-// through an index of the net kept with its document; the index is read again whenever
-// elements were added to or removed from the document by others than appendEntity and
-// appendLink (ids of elements in the tree never change in place).
+// through the net's kept index (EntityIndex), which reads again only the entities changed since.
 XmlNode findEntity(const XmlNode& net, qint32 entityId);
 // The same; a missing one fails with 91 naming the operation's subject.
 XmlNode requireEntity(const XmlNode& net, qint32 entityId);
 QHash<qint32, XmlNode> entityMap(const XmlNode& net);
 
 // Appends entity to the net's Entities (link to the origin entity's OutLinks, made when
-// missing) and keeps the net's index up to date; entity (link) becomes the appended element.
+// missing); entity (link) becomes the appended element.
 XmlNode appendEntity(XmlNode net, XmlNode& entity);
 XmlNode appendLink(XmlNode net, XmlNode org, XmlNode& link);
 

@@ -4,6 +4,7 @@
 
 #include "base/UiServices.h"
 #include "platform/XmlTemplates.h"
+#include "platform/diagram/EntityIndex.h"
 #include "platform/diagram/NetElements.h"
 #include "platform/diagram/NetFormat.h"
 #include "platform/diagram/NetPatterns.h"
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QSet>
 
+#include <algorithm>
 #include <vector>
 
 using namespace NetElements;
@@ -508,7 +510,7 @@ bool NetManager::ask(const QString& text) const {
 }
 
 namespace {
-// What one walk of a net finds about the entities of some ids (walkNet).
+// What the net's index tells about the entities of some ids (walkNet).
 struct NetWalk {
     std::vector<std::pair<pugi::xml_node, qint32>> entities;  // (entity, its id), every one of those ids
     struct Reaching {
@@ -519,21 +521,28 @@ struct NetWalk {
     bool firstReaching = false;   // a link of the first entity of some id reaches one of them
 };
 
+// Every entity of those ids and every link that reaches one of them, in document order, from
+// the net's kept index: no walk of the net.
 NetWalk walkNet(const XmlNode& net, const QSet<qint32>& ids) {
     NetWalk walk;
-    QSet<qint32> seen;
-    for (pugi::xml_node e = net.raw().child("Entities").child("Entity"); e; e = e.next_sibling("Entity")) {
-        const qint32 id = idOr(e, "EntityId", -1);
-        if (ids.contains(id)) walk.entities.emplace_back(e, id);
-        const bool first = id >= 0 && !seen.contains(id);
-        if (first) seen.insert(id);
-        const pugi::xml_node out = e.child("OutLinks");
-        for (pugi::xml_node l = out.child("Link"); l; l = l.next_sibling("Link")) {
-            const qint32 destination = idOr(l, "EntityDstId", -1);
-            if (!ids.contains(destination)) continue;
-            walk.links.push_back({out, l, id, destination});
-            walk.firstReaching |= first;
-        }
+    const EntityIndex* index = EntityIndex::ofNet(net);
+    if (!index) return walk;
+    std::vector<const EntityIndex::Entity*> entities;
+    std::vector<std::pair<const EntityIndex::Entity*, int>> links;  // (entity, index of the link)
+    for (const qint32 id : ids) {
+        for (const EntityIndex::Entity* e : index->withId(id)) entities.push_back(e);
+        for (const auto& reaching : index->reaching(id)) links.push_back(reaching);
+    }
+    // A set's ids come in no order: the document's order is the entities'.
+    std::sort(entities.begin(), entities.end(), [](const auto* a, const auto* b) { return a->order < b->order; });
+    for (const EntityIndex::Entity* e : entities) walk.entities.emplace_back(e->node, e->id);
+    std::sort(links.begin(), links.end(), [](const auto& a, const auto& b) {
+        return a.first->order != b.first->order ? a.first->order < b.first->order : a.second < b.second;
+    });
+    for (const auto& [e, i] : links) {
+        const pugi::xml_node link = e->links[size_t(i)].node;
+        walk.links.push_back({link.parent(), link, e->id, e->links[size_t(i)].destination});
+        walk.firstReaching |= e->id >= 0 && index->first(e->id) == e;
     }
     return walk;
 }

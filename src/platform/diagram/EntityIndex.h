@@ -1,0 +1,116 @@
+#pragma once
+// The entities of one Entities element of a net, kept through every edit of the document: per
+// entity its id, the process ids it carries and where the links of its OutLinks lead; from
+// those the first entity of an id, the entities that carry a process id and the links that
+// reach an entity, each without a walk of the net (docs/nets.md, "The kept index of a net").
+//
+// It lives with the document (XmlNode::attachment of the Entities element) and watches the
+// element's children (XmlNode::watchChildren): at each look it reads again only the entities
+// the watch names, and every entity when the watch lost track (an undo step, a new tree).
+
+#include "platform/Xml.h"
+
+#include <QString>
+
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class EntityIndex {
+public:
+    // The ids that tie entities to the process, in this order (NetGraph::idSlot).
+    enum Slot : quint8 { ActIdSlot, SttIdSlot, SubProIdSlot };
+
+    struct Link {
+        pugi::xml_node node;
+        qint32 destination = -1;  // EntityDstId, -1 when it holds no number
+    };
+    struct Entity {
+        pugi::xml_node node;
+        qint32 id = -1;           // EntityId, -1 when it holds no number
+        bool decimalId = false;   // EntityId's text is exactly the decimal form of id
+        qint32 highestLink = 0;   // max(0, every LinkId of links)
+        std::vector<Link> links;  // the Link elements of its first OutLinks, in order
+        // (slot, number) of every ActId, SttId and SubProId child whose text is exactly a
+        // number's decimal form, in order.
+        std::vector<std::pair<quint8, qint32>> processIds;
+        quint64 order = 0;  // grows with the entity's place among the element's entities
+        quint32 generation = 0;
+        bool live = false;
+    };
+
+    // The index of that Entities element, current (made and read on first use).
+    static EntityIndex& of(const XmlNode& entities);
+    // The index of the net's first Entities element; none when the net has no such element.
+    static EntityIndex* ofNet(const XmlNode& net);
+
+    // An index read now and kept from now on (of() keeps one per element).
+    explicit EntityIndex(const XmlNode& entities);
+    EntityIndex(const EntityIndex&) = delete;
+    EntityIndex& operator=(const EntityIndex&) = delete;
+
+    // The first entity of that id, in document order; none when there is none.
+    const Entity* first(qint32 id) const;
+    // Every entity of that id, in document order.
+    std::vector<const Entity*> withId(qint32 id) const;
+    // Whether an entity's EntityId is exactly the decimal form of id.
+    bool holdsDecimal(qint32 id) const;
+    // The entities with a child of that slot holding value, in document order, an entity once
+    // for each such child.
+    std::vector<const Entity*> carrying(int slot, qint32 value) const;
+    // The links whose EntityDstId holds destination, as (entity, index in its links), in
+    // document order.
+    std::vector<std::pair<const Entity*, int>> reaching(qint32 destination) const;
+    // max(0, every EntityId) and max(0, every LinkId of the entities' links).
+    qint32 highestEntityId() const;
+    qint32 highestLinkId() const;
+
+    // Everything the index answers, in document order, as text: a kept index and one read
+    // afresh give the same.
+    QString describe() const;
+
+    // The number an element's text is exactly the decimal form of ("5", "-5"; not "05", " 5"
+    // or "+5"), as ids written into a query match.
+    static bool decimalIn(pugi::xml_node element, qint32* value);
+
+private:
+    struct Ref {
+        quint32 slot;
+        quint32 generation;
+        quint32 sub;  // the link's index, for reaching
+    };
+    // Entries of one key. Entries of entities read again or gone stay until the bucket is
+    // compacted; a look skips them.
+    struct Bucket {
+        std::vector<Ref> refs;
+        quint32 stale = 0;
+    };
+    template <class Key>
+    using Buckets = std::unordered_map<Key, Bucket>;
+
+    void update();
+    void readAll();
+    // Reads the entity into a new record at that order.
+    void add(pugi::xml_node node, quint64 order);
+    void drop(quint32 slot);
+    bool valid(const Ref& ref) const;
+    template <class Key>
+    void put(Buckets<Key>& buckets, const Key& key, quint32 slot, quint32 sub);
+    template <class Key>
+    void forget(Buckets<Key>& buckets, const Key& key);
+    template <class Key>
+    std::vector<Ref> sorted(const Buckets<Key>& buckets, const Key& key) const;
+    static quint64 processKey(int slot, qint32 value) { return quint64(slot) << 32 | quint32(value); }
+
+    pugi::xml_node element_;
+    XmlChildWatch watch_;
+    std::vector<Entity> records_;
+    std::vector<quint32> free_;
+    std::unordered_map<const void*, quint32> byNode_;
+    Buckets<qint32> byId_, byDestination_;
+    Buckets<quint64> byProcessId_;
+    quint32 generations_ = 0;
+    // The highest ids, worked out again when an entity that held one goes.
+    mutable qint32 highestEntity_ = 0, highestLink_ = 0;
+    mutable bool highestKnown_ = true;
+};
