@@ -253,6 +253,14 @@ void DiagramControl::RemoveLink(DiagramLink* link) {
     if (link && link->control() == this) removeObjects({}, {link});
 }
 
+void DiagramControl::dropItem(QGraphicsItem* item) {
+    if (!item) return;
+    // Taken out first: an item deleted while in the scene makes the scene's index sweep every
+    // cell for it at its next use, where a removal looks only at the cells the item covers.
+    scene_->removeItem(item);
+    delete item;
+}
+
 void DiagramControl::removeObjects(const QList<DiagramNode*>& nodes, const QList<DiagramLink*>& links) {
     QSet<DiagramNode*> goneNodes(nodes.cbegin(), nodes.cend());
     QSet<DiagramLink*> goneLinks(links.cbegin(), links.cend());
@@ -275,14 +283,14 @@ void DiagramControl::removeObjects(const QList<DiagramNode*>& nodes, const QList
                 if (other->key_ == l->key_ && !goneLinks.contains(other)) markChanged(other);
         }
         if (!goneNodes.contains(l->dst_)) l->dst_->inLinks_.removeOne(l);
-        delete linkItems_.take(l->serial());
+        dropItem(linkItems_.take(l->serial()));
         linkBySerial_.remove(l->serial());
         l->control_ = nullptr;
         delete l;
     }
     for (DiagramNode* n : std::as_const(goneNodes)) {
         if (!n->key_.isEmpty() && nodeByKey_.value(n->key_) == n) nodeByKey_.remove(n->key_);
-        delete nodeItems_.take(n->serial());
+        dropItem(nodeItems_.take(n->serial()));
         nodeBySerial_.remove(n->serial());
         n->control_ = nullptr;
         delete n;
@@ -593,9 +601,22 @@ QPolygonF DiagramControl::linkPolylineTwips(const DiagramLink* link) const {
 DiagramNode* DiagramControl::NodeAt(double x, double y) const {
     const QPointF p(x, y);
     DiagramNode* best = nullptr;
-    for (DiagramNode* n : nodes_) {
-        if (n->Hidden() || !insideInclusive(n->Rect(), p)) continue;
+    const auto consider = [&](DiagramNode* n) {
+        if (!n || n->Hidden() || !insideInclusive(n->Rect(), p)) return;
         if (!best || itemOver(n->serial(), n->ZIndex(), best->serial(), best->ZIndex())) best = n;
+    };
+    if (batch_ > 0) {
+        // Items of a batch take their places when it closes: until then only the nodes know theirs.
+        for (DiagramNode* n : nodes_) consider(n);
+        return best;
+    }
+    // Only the nodes whose item comes near the point, found by the scene's index (every mouse
+    // event asks): an item covers its node's rectangle with a margin of more than a pixel.
+    const QPointF at = DiagramUnits::toPixels(p);
+    const QRectF around(at.x() - 1, at.y() - 1, 2, 2);
+    for (QGraphicsItem* candidate : scene_->items(around, Qt::IntersectsItemBoundingRect)) {
+        const auto* item = dynamic_cast<const NodeItem*>(candidate);
+        if (item) consider(nodeBySerial_.value(item->serial()));
     }
     return best;
 }

@@ -267,6 +267,8 @@ private:
     void ensureVisible(const QRectF& twips);
 
     DiagramNode* addNode(const QRectF& twips);
+    // Takes an item out of the scene and deletes it.
+    void dropItem(QGraphicsItem* item);
     // Removes nodes (with their links) and links in one pass.
     void removeObjects(const QList<DiagramNode*>& nodes, const QList<DiagramLink*>& links);
     // Click selection of the tools; each returns whether the selection changed.

@@ -426,6 +426,53 @@ TEST_F(DiagramFixture, ALinkDrawnFarBeyondTheDrawnAreaIsFoundAtOnceAndAfterTheFr
     EXPECT_EQ(diagram->LinkAt(3003600, 3000330), far);
 }
 
+// What a click takes is what the user sees on top: of overlapping nodes the front one, a link
+// drawn across a node before the node, and a node where it stands now, far out too.
+TEST_F(DiagramFixture, AClickTakesTheItemDrawnOnTop) {
+    DiagramNode* back = addNode(QStringLiteral("K|1"), 1500, 3000, 3000, 1500);
+    DiagramNode* front = addNode(QStringLiteral("K|2"), 3000, 3600, 3000, 1500);
+    click(at(3900, 4200));  // inside both, off their rims
+    EXPECT_EQ(events.upZone, DiagramCode::ZoneNode);
+    EXPECT_EQ(events.upNodeKey, QStringLiteral("K|2"));
+    front->ZOrder(1);  // to the back
+    click(at(3900, 4200));
+    EXPECT_EQ(events.upNodeKey, QStringLiteral("K|1"));
+    back->ZOrder(1);
+    click(at(3900, 4200));
+    EXPECT_EQ(events.upNodeKey, QStringLiteral("K|2"));
+
+    // A link from a to c runs across b, which was drawn before it.
+    DiagramNode* a = addNode(QStringLiteral("K|3"), 1500, 9000);
+    DiagramNode* b = addNode(QStringLiteral("K|4"), 6000, 8700, 1200, 1200);
+    DiagramNode* c = addNode(QStringLiteral("K|5"), 12000, 9000);
+    DiagramLink* across = diagram->AddLink(a, c);
+    click(at(6600, 9300));
+    EXPECT_EQ(events.upZone, DiagramCode::ZoneLink);
+    EXPECT_EQ(events.upLink, across);
+    EXPECT_EQ(events.upSelNodes, 0);
+    b->ZOrder(0);  // to the front
+    click(at(6600, 9300));
+    EXPECT_EQ(events.upNodeKey, QStringLiteral("K|4"));
+    EXPECT_EQ(events.upLink, nullptr);
+
+    // Moved: found where it stands now, not where it stood.
+    b->setLeft(30000);
+    click(at(6600, 9600));
+    EXPECT_EQ(events.upNodeKey, QString());
+    click(at(30600, 9600));
+    EXPECT_EQ(events.upNodeKey, QStringLiteral("K|4"));
+
+    // Far past the scene's rectangle, before and after the rectangle follows.
+    DiagramNode* far = addNode(QStringLiteral("K|6"), 3000000, 2000000);
+    EXPECT_EQ(diagram->NodeAt(3000600, 2000300), far);
+    diagram->setScrollX(2999000);
+    diagram->setScrollY(1999000);
+    QCoreApplication::processEvents();
+    click(at(3000600, 2000300));
+    EXPECT_EQ(events.upNodeKey, QStringLiteral("K|6"));
+    EXPECT_EQ(events.errors, 0);
+}
+
 TEST_F(DiagramFixture, DraggingMovesTheSelectedNodesOnTheGrid) {
     DiagramNode* a = addNode(QStringLiteral("K|1"), 1500, 1500);
     DiagramNode* b = addNode(QStringLiteral("K|2"), 4500, 1500);
