@@ -3,6 +3,7 @@
 #include "platform/diagram/DiagramUnits.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QPointer>
 
@@ -286,6 +287,70 @@ TEST_F(DiagramFixture, ScrollingFollowsTheUserAndBringIntoViewUnlessFrozen) {
     diagram->setScrollX(1000);  // not a whole pixel: kept as given through a resize
     diagram->resize(300, 200);
     EXPECT_EQ(diagram->ScrollX(), 1000);
+}
+
+namespace {
+// The scene's rectangle as worked out from every node and bend point: the origin or the drawing,
+// half a view of room beyond it, and the view.
+QRectF wholeSceneRect(DiagramControl& d) {
+    QRectF extent(0, 0, 0, 0);
+    for (const DiagramNode* n : d.Nodes()) extent |= DiagramUnits::toPixels(n->Rect());
+    for (const DiagramLink* l : d.allLinks())
+        for (const QPointF& p : l->Points()) extent |= QRectF(DiagramUnits::toPixels(p), QSizeF(1, 1));
+    const double viewW = d.viewport()->width() * 100.0 / d.XZoom();
+    const double viewH = d.viewport()->height() * 100.0 / d.YZoom();
+    const QRectF view(DiagramUnits::toPixels(d.ScrollX()), DiagramUnits::toPixels(d.ScrollY()), viewW, viewH);
+    return extent.adjusted(0, 0, viewW / 2, viewH / 2) | view;
+}
+}  // namespace
+
+// The scene's rectangle (the scroll range) follows every change of the drawing as a whole
+// reckoning would: nodes drawn, moved, resized, shrunk to nothing and removed, bend points
+// set, on the edges of the drawing and inside it, in a batch too.
+TEST_F(DiagramFixture, TheSceneRectangleFollowsTheDrawingAsAWholeReckoningWould) {
+    QRandomGenerator random(7);
+    const auto any = [&](int below) { return int(random.bounded(below)); };
+    for (int step = 0; step < 400; ++step) {
+        const QList<DiagramNode*> nodes = diagram->Nodes().toList();
+        const QList<DiagramLink*> links = diagram->allLinks();
+        const int what = any(nodes.size() < 3 ? 2 : 9);
+        // Places on a coarse grid, so that items often share an edge.
+        const double x = any(40) * 1500.0 - 6000, y = any(40) * 1200.0 - 6000;
+        DiagramNode* some = nodes.isEmpty() ? nullptr : nodes.value(any(int(nodes.size())));
+        if (what == 8 && step % 50 == 0) {
+            diagram->beginBatch();
+            for (int i = 0; i < 5; ++i) addNode(QString(), any(40) * 1500.0, any(40) * 1200.0);
+            diagram->endBatch();
+        } else if (what <= 1) {
+            addNode(QString(), x, y, any(3) * 600.0, any(3) * 300.0);
+        } else if (what == 2) {
+            some->setRect(QRectF(x, y, some->Width(), some->Height()));
+        } else if (what == 3) {
+            some->setRect(QRectF(some->Left(), some->Top(), any(4) * 600.0, any(4) * 300.0));
+        } else if (what == 4) {
+            diagram->RemoveNode(some);
+        } else if (what == 5) {
+            diagram->AddLink(some, nodes.value(any(int(nodes.size()))));
+        } else if (what == 6 && !links.isEmpty()) {
+            DiagramLink* l = links.value(any(int(links.size())));
+            QList<QPointF> points;
+            for (int i = any(3); i > 0; --i) points << QPointF(any(40) * 1500.0 - 6000, any(40) * 1200.0 - 6000);
+            l->setPoints(points);
+        } else if (what == 7 && !links.isEmpty()) {
+            diagram->RemoveLink(links.value(any(int(links.size()))));
+        } else if (what == 8) {
+            some->setLeft(some->Left() + (any(2) ? 1500 : -1500));
+        }
+        QCoreApplication::processEvents();
+        // A link drawn or its bend points set from code wait for the next change of the nodes
+        // or the view (the tools end every drag with one).
+        if (what == 5 || what == 6) continue;
+        ASSERT_EQ(diagram->sceneRect(), wholeSceneRect(*diagram)) << "step " << step << " change " << what;
+    }
+    diagram->setScrollX(90000);
+    diagram->setXZoom(50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(diagram->sceneRect(), wholeSceneRect(*diagram));
 }
 
 TEST_F(DiagramFixture, PlacementInTheHostIsInTwips) {
