@@ -50,8 +50,17 @@ pugi::xml_node childAt(pugi::xml_node node, qint32 index) {
 void XmlChangeLog::touch(pugi::xml_node element) {
     auto [it, fresh] = before_.try_emplace(element.internal_object());
     if (fresh) {
-        for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling())
-            it->second.push_back({c, c.type(), isText(c.type()) ? std::string(c.value()) : std::string()});
+        const size_t start = old_.size();
+        for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
+            const pugi::xml_node_type type = c.type();
+            quint32 text = 0;
+            if (isText(type)) {
+                text = quint32(texts_.size());
+                texts_.emplace_back(c.value());
+            }
+            old_.push_back({c, type, text});
+        }
+        it->second = {start, old_.size() - start};
     }
     // Every marked node's ancestors are marked: a walk from the root finds every change.
     for (pugi::xml_node n = element; n && n.type() == pugi::node_element; n = n.parent()) {
@@ -66,9 +75,11 @@ const std::vector<pugi::xml_node>* XmlChangeLog::markedChildren(pugi::xml_node e
     return it == markedChildren_.end() ? nullptr : &it->second;
 }
 
-const std::vector<XmlChangeLog::Child>* XmlChangeLog::before(pugi::xml_node element) const {
+bool XmlChangeLog::before(pugi::xml_node element, Children& children) const {
     const auto it = before_.find(element.internal_object());
-    return it == before_.end() ? nullptr : &it->second;
+    if (it == before_.end()) return false;
+    children = {old_.data() + it->second.first, it->second.second};
+    return true;
 }
 
 // ---------------------------------------------------------------- building a step
@@ -77,6 +88,15 @@ struct StepBuilder {
     const XmlChangeLog& log;
     XmlStep step;
     pugi::xml_document scratch;
+    // The marked elements under each element as the tree has them now.
+    std::unordered_map<pugi::xml_node_struct*, std::vector<pugi::xml_node>> markedUnder;
+
+    void groupMarked() {
+        for (pugi::xml_node_struct* m : log.marked_) {
+            const pugi::xml_node marked(m);
+            if (const pugi::xml_node parent = marked.parent()) markedUnder[parent.internal_object()].push_back(marked);
+        }
+    }
 
     // The element as the tree had it when the log started, copied under parent.
     void buildOld(pugi::xml_node node, pugi::xml_node parent) {
@@ -87,12 +107,12 @@ struct StepBuilder {
         pugi::xml_node copy = parent.append_child(pugi::node_element);
         copy.set_name(node.name());
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) copy.append_copy(a);
-        if (const auto* old = log.before(node)) {
-            for (const XmlChangeLog::Child& c : *old) {
+        if (XmlChangeLog::Children old; log.before(node, old)) {
+            for (const XmlChangeLog::Child& c : old) {
                 if (c.type == pugi::node_element)
                     buildOld(c.node, copy);
                 else if (isText(c.type))
-                    copy.append_child(c.type).set_value(c.value.c_str());
+                    copy.append_child(c.type).set_value(log.text(c).c_str());
                 else
                     copy.append_copy(c.node);
             }
@@ -106,7 +126,7 @@ struct StepBuilder {
         }
     }
 
-    QByteArray printOld(const std::vector<XmlChangeLog::Child>& children, size_t from, size_t to) {
+    QByteArray printOld(XmlChangeLog::Children children, size_t from, size_t to) {
         std::string out;
         for (size_t i = from; i < to; ++i) {
             scratch.reset();
@@ -114,7 +134,7 @@ struct StepBuilder {
             if (c.type == pugi::node_element)
                 buildOld(c.node, scratch);
             else if (isText(c.type))
-                scratch.append_child(c.type).set_value(c.value.c_str());
+                scratch.append_child(c.type).set_value(log.text(c).c_str());
             else
                 scratch.append_copy(c.node);
             for (pugi::xml_node n = scratch.first_child(); n; n = n.next_sibling()) printInto(n, out);
@@ -122,7 +142,7 @@ struct StepBuilder {
         return QByteArray::fromStdString(out);
     }
 
-    QByteArray printNew(const std::vector<pugi::xml_node>& children, size_t from, size_t to) {
+    QByteArray printNew(const pugi::xml_node* children, size_t from, size_t to) {
         std::string out;
         for (size_t i = from; i < to; ++i) {
             printInto(children[i], out);
@@ -131,17 +151,21 @@ struct StepBuilder {
         return QByteArray::fromStdString(out);
     }
 
+    // The element as it was, alone.
+    QByteArray printOldElement(pugi::xml_node element) {
+        const XmlChangeLog::Child was{element, pugi::node_element, 0};
+        return printOld({&was, 1}, 0, 1);
+    }
+
     void whole(pugi::xml_node oldRoot, pugi::xml_node newRoot) {
         XmlStep::Patch p;
         p.kind = XmlStep::Patch::Whole;
         if (oldRoot) {
-            const std::vector<XmlChangeLog::Child> old{{oldRoot, pugi::node_element, {}}};
-            p.oldXml = printOld(old, 0, 1);
+            p.oldXml = printOldElement(oldRoot);
             p.oldCount = 1;
         }
         if (newRoot) {
-            const std::vector<pugi::xml_node> now{newRoot};
-            p.newXml = printNew(now, 0, 1);
+            p.newXml = printNew(&newRoot, 0, 1);
             p.newCount = 1;
         }
         step.patches_.push_back(std::move(p));
@@ -149,8 +173,8 @@ struct StepBuilder {
 
     // node lies in both trees at path (in the new tree) and is marked.
     void visit(pugi::xml_node node, QList<qint32>& path) {
-        const std::vector<XmlChangeLog::Child>* old = log.before(node);
-        if (!old) {
+        XmlChangeLog::Children old;
+        if (!log.before(node, old)) {
             // The children stand as they stood: only the marked ones are visited, in document
             // order, and the walk that numbers them stops at the last of them.
             const std::vector<pugi::xml_node>* marked = log.markedChildren(node);
@@ -191,7 +215,7 @@ struct StepBuilder {
             now.push_back(c);
             text = text || c.type() != pugi::node_element;
         }
-        for (const XmlChangeLog::Child& c : *old) text = text || c.type != pugi::node_element;
+        for (const XmlChangeLog::Child& c : old) text = text || c.type != pugi::node_element;
         if (text) {
             // An element with text is replaced whole: a parse joins and drops text nodes, so
             // only a whole element reads back as the tree had it.
@@ -203,35 +227,50 @@ struct StepBuilder {
             p.path = path.first(path.size() - 1);
             p.index = path.last();
             p.oldCount = p.newCount = 1;
-            const std::vector<XmlChangeLog::Child> was{{node, pugi::node_element, {}}};
-            p.oldXml = printOld(was, 0, 1);
-            p.newXml = printNew({node}, 0, 1);
+            p.oldXml = printOldElement(node);
+            p.newXml = printNew(&node, 0, 1);
             step.patches_.push_back(std::move(p));
             return;
         }
-        const size_t on = old->size(), nn = now.size();
+        const size_t on = old.size(), nn = now.size();
         size_t k = 0;
-        while (k < on && k < nn && (*old)[k].node == now[k]) ++k;
+        while (k < on && k < nn && old[k].node == now[k]) ++k;
         size_t s = 0;
-        while (s < on - k && s < nn - k && (*old)[on - 1 - s].node == now[nn - 1 - s]) ++s;
+        while (s < on - k && s < nn - k && old[on - 1 - s].node == now[nn - 1 - s]) ++s;
         if (k + s < on || k + s < nn) {
             XmlStep::Patch p;
             p.path = path;
             p.index = qint32(k);
             p.oldCount = qint32(on - k - s);
             p.newCount = qint32(nn - k - s);
-            p.oldXml = printOld(*old, k, on - s);
-            p.newXml = printNew(now, k, nn - s);
+            p.oldXml = printOld(old, k, on - s);
+            p.newXml = printNew(now.data(), k, nn - s);
             step.patches_.push_back(std::move(p));
         }
-        const auto kept = [&](size_t i) {
-            if (!log.marked(now[i])) return;
-            path.append(qint32(i));
-            visit(now[i], path);
-            path.removeLast();
+        // The marked children among those that kept their place, in document order: looked for
+        // among the few marked ones rather than by asking the log about every child.
+        const auto under = markedUnder.find(node.internal_object());
+        if (under == markedUnder.end()) return;
+        std::vector<std::pair<qint32, pugi::xml_node>> kept;
+        const std::vector<pugi::xml_node>& wanted = under->second;
+        std::unordered_set<pugi::xml_node_struct*> many;
+        if (wanted.size() > 16)
+            for (const pugi::xml_node& m : wanted) many.insert(m.internal_object());
+        const auto gather = [&](size_t from, size_t to) {
+            for (size_t i = from; i < to && kept.size() < wanted.size(); ++i) {
+                const pugi::xml_node c = now[i];
+                const bool isMarked = many.empty() ? std::find(wanted.begin(), wanted.end(), c) != wanted.end()
+                                                   : many.count(c.internal_object()) != 0;
+                if (isMarked) kept.emplace_back(qint32(i), c);
+            }
         };
-        for (size_t i = 0; i < k; ++i) kept(i);
-        for (size_t i = nn - s; i < nn; ++i) kept(i);
+        gather(0, k);
+        gather(nn - s, nn);
+        for (const auto& [index, child] : kept) {
+            path.append(index);
+            visit(child, path);
+            path.removeLast();
+        }
     }
 };
 
@@ -240,7 +279,8 @@ XmlStep XmlStep::between(const XmlDocument& doc) {
     if (!log)
         throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document notes no changes"),
                       QStringLiteral(" XmlStep.between() "));
-    StepBuilder b{*log, {}, {}};
+    StepBuilder b{*log, {}, {}, {}};
+    b.groupMarked();
     const pugi::xml_node root = doc.documentElement().raw();
     if (log->whole() || root != log->root())
         b.whole(log->root(), root);

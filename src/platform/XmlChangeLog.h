@@ -28,11 +28,20 @@
 
 class XmlChangeLog {
 public:
-    // One child of an element as the log first saw it: text children keep their value.
+    // One child of an element as the log first saw it: text children keep their value (text()).
     struct Child {
         pugi::xml_node node;
         pugi::xml_node_type type;
-        std::string value;
+        quint32 text = 0;  // a text child's value, in texts_
+    };
+    // The children of an element as they were, in order.
+    struct Children {
+        const Child* first = nullptr;
+        size_t count = 0;
+        size_t size() const { return count; }
+        const Child& operator[](size_t i) const { return first[i]; }
+        const Child* begin() const { return first; }
+        const Child* end() const { return first + count; }
     };
 
     // Called by the XML layer before it changes the children (or a text child) of element.
@@ -41,7 +50,10 @@ public:
     void touchDocument() { whole_ = true; }
 
     bool whole() const { return whole_; }
-    const std::vector<Child>* before(pugi::xml_node element) const;
+    // The children of element before its first change; false when they did not change. The view
+    // is valid until the next touch.
+    bool before(pugi::xml_node element, Children& children) const;
+    const std::string& text(const Child& child) const { return texts_[child.text]; }
     bool marked(pugi::xml_node node) const { return marked_.count(node.internal_object()) != 0; }
     // The marked elements that were children of element when they were marked, in the order
     // they were marked. For an element whose own children did not change (no before()), these
@@ -51,10 +63,15 @@ public:
 
 private:
     friend class XmlDocument;
+    friend struct StepBuilder;
     explicit XmlChangeLog(pugi::xml_node root) : root_(root) {}
     pugi::xml_node root_;  // the root element when the log started
     bool whole_ = false;
-    std::unordered_map<pugi::xml_node_struct*, std::vector<Child>> before_;
+    // The child lists as they were, one run each (a long list is copied at its first change:
+    // sixteen bytes a child).
+    std::vector<Child> old_;
+    std::vector<std::string> texts_;
+    std::unordered_map<pugi::xml_node_struct*, std::pair<size_t, size_t>> before_;  // start, count
     std::unordered_set<pugi::xml_node_struct*> marked_;
     std::unordered_map<pugi::xml_node_struct*, std::vector<pugi::xml_node>> markedChildren_;
 };

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -755,5 +756,109 @@ TEST(Xml, ElementsAtAPathAreWhatTheQueryOfThatPathSelects) {
             for (const XmlNode& n : d.selectNodes(xpath)) expected.push_back(n.raw());
             ASSERT_EQ(elementsAt(d, path), expected) << xpath.toStdString();
         }
+    }
+}
+
+namespace {
+// A document whose list holds 2,000 children <i n="0"/> to <i n="1999"/>.
+XmlDocument longList() {
+    QString text = QStringLiteral("<r><list>");
+    for (int i = 0; i < 2000; ++i) text += QStringLiteral("<i n=\"%1\"/>").arg(i);
+    XmlDocument d;
+    EXPECT_TRUE(d.loadText(text + QStringLiteral("</list><tail/></r>")));
+    return d;
+}
+
+QByteArray items(int from, int to) {
+    QByteArray out;
+    for (int i = from; i < to; ++i) out += "<i n=\"" + QByteArray::number(i) + "\"/>";
+    return out;
+}
+
+// The bytes of a step of one patch of the list's children, as the undo history stores it.
+QByteArray listStep(qint32 index, qint32 oldCount, qint32 newCount, const QByteArray& oldXml,
+                    const QByteArray& newXml) {
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s << quint32(0x50535450) << quint16(1) << quint32(1) << quint8(0) << QList<qint32>{0} << index << oldCount
+      << newCount << oldXml << newXml;
+    return out;
+}
+}  // namespace
+
+// Of a long list, a step holds the children from the first that changed to the last, whether
+// they changed at its start, in its middle or at its end; a child put in and taken out again
+// within the step leaves no step at all.
+TEST(XmlStepTest, AStepOfALongListHoldsTheChildrenFromTheFirstChangedToTheLast) {
+    const auto at = [](XmlNode& list, int i) { return list.childNodes().value(i); };
+    const QByteArray none("");  // what a step holds for no children
+    struct Case {
+        const char* what;
+        std::function<void(XmlNode&)> edit;
+        QByteArray expected;  // empty: no step
+    };
+    const Case cases[] = {
+        {"appended at the end", [](XmlNode& l) { l.appendElement("new"); }, listStep(2000, 0, 1, none, "<new/>")},
+        {"inserted at the start",
+         [&](XmlNode& l) {
+             XmlNode n = l.ownerDocument().createElement(QStringLiteral("new"));
+             l.insertBefore(n, at(l, 0));
+         },
+         listStep(0, 0, 1, none, "<new/>")},
+        {"inserted in the middle",
+         [&](XmlNode& l) {
+             XmlNode n = l.ownerDocument().createElement(QStringLiteral("new"));
+             l.insertBefore(n, at(l, 1000));
+         },
+         listStep(1000, 0, 1, none, "<new/>")},
+        {"the first removed", [&](XmlNode& l) { l.removeChild(at(l, 0)); }, listStep(0, 1, 0, items(0, 1), none)},
+        {"one in the middle removed", [&](XmlNode& l) { l.removeChild(at(l, 1234)); },
+         listStep(1234, 1, 0, items(1234, 1235), none)},
+        {"the last removed", [&](XmlNode& l) { l.removeChild(at(l, 1999)); },
+         listStep(1999, 1, 0, items(1999, 2000), none)},
+        {"one near each end removed",
+         [&](XmlNode& l) {
+             l.removeChild(at(l, 1990));
+             l.removeChild(at(l, 10));
+         },
+         listStep(10, 1981, 1979, items(10, 1991), items(11, 1990))},
+        {"one moved to the end",
+         [&](XmlNode& l) {
+             XmlNode moved = at(l, 5);
+             l.appendChild(moved);
+         },
+         listStep(5, 1995, 1995, items(5, 2000), items(6, 2000) + items(5, 6))},
+        {"inserted and taken out again",
+         [&](XmlNode& l) {
+             XmlNode n = l.appendElement("new");
+             l.removeChild(n);
+         },
+         {}},
+        {"taken out and put back where it was",
+         [&](XmlNode& l) {
+             XmlNode n = at(l, 700);
+             XmlNode next = at(l, 701);
+             l.removeChild(n);
+             l.insertBefore(n, next);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XmlDocument d = longList();
+        const QByteArray before = d.toBytes();
+        d.startChangeLog();
+        XmlNode list = d.documentElement().child("list");
+        c.edit(list);
+        const QByteArray after = d.toBytes();
+        const XmlStep step = XmlStep::between(d);
+        EXPECT_EQ(step.isEmpty(), c.expected.isEmpty());
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(step.toBytes(), c.expected);
+        }
+        step.apply(d, false);
+        EXPECT_EQ(d.toBytes(), before);
+        step.apply(d, true);
+        EXPECT_EQ(d.toBytes(), after);
     }
 }

@@ -220,6 +220,7 @@ DiagramNode* DiagramControl::addNode(const QRectF& twips) {
     item->setZValue(node->zIndex_);
     scene_->addItem(item);
     nodeItems_.insert(node->serial(), item);
+    extentMoved(node->serial(), extentOf(node));
     markChanged(node);
     if (batch_ > 0) batchNodes_[node->serial()] |= DiagramNode::Geometry;
     scheduleSceneRect();
@@ -253,6 +254,14 @@ void DiagramControl::RemoveLink(DiagramLink* link) {
     if (link && link->control() == this) removeObjects({}, {link});
 }
 
+void DiagramControl::dropItem(QGraphicsItem* item) {
+    if (!item) return;
+    // Taken out first: an item deleted while in the scene makes the scene's index sweep every
+    // cell for it at its next use, where a removal looks only at the cells the item covers.
+    scene_->removeItem(item);
+    delete item;
+}
+
 void DiagramControl::removeObjects(const QList<DiagramNode*>& nodes, const QList<DiagramLink*>& links) {
     QSet<DiagramNode*> goneNodes(nodes.cbegin(), nodes.cend());
     QSet<DiagramLink*> goneLinks(links.cbegin(), links.cend());
@@ -275,14 +284,16 @@ void DiagramControl::removeObjects(const QList<DiagramNode*>& nodes, const QList
                 if (other->key_ == l->key_ && !goneLinks.contains(other)) markChanged(other);
         }
         if (!goneNodes.contains(l->dst_)) l->dst_->inLinks_.removeOne(l);
-        delete linkItems_.take(l->serial());
+        dropItem(linkItems_.take(l->serial()));
+        extentMoved(l->serial(), {});
         linkBySerial_.remove(l->serial());
         l->control_ = nullptr;
         delete l;
     }
     for (DiagramNode* n : std::as_const(goneNodes)) {
         if (!n->key_.isEmpty() && nodeByKey_.value(n->key_) == n) nodeByKey_.remove(n->key_);
-        delete nodeItems_.take(n->serial());
+        dropItem(nodeItems_.take(n->serial()));
+        extentMoved(n->serial(), {});
         nodeBySerial_.remove(n->serial());
         n->control_ = nullptr;
         delete n;
@@ -293,6 +304,7 @@ void DiagramControl::removeObjects(const QList<DiagramNode*>& nodes, const QList
 
 void DiagramControl::nodeChanged(DiagramNode* node, int what) {
     markChanged(node);
+    if (what & DiagramNode::Geometry) extentMoved(node->serial(), extentOf(node));
     if (what & DiagramNode::Stacking) {
         maxZ_ = std::max(maxZ_, node->zIndex_);
         minZ_ = std::min(minZ_, node->zIndex_);
@@ -321,6 +333,7 @@ void DiagramControl::applyNodeChange(DiagramNode* node, int what) {
 
 void DiagramControl::linkChanged(DiagramLink* link, int what) {
     markChanged(link);
+    if (what & DiagramLink::Geometry) extentMoved(link->serial(), extentOf(link));
     if (what & DiagramLink::Stacking) {
         maxZ_ = std::max(maxZ_, link->zIndex_);
         minZ_ = std::min(minZ_, link->zIndex_);
@@ -593,9 +606,22 @@ QPolygonF DiagramControl::linkPolylineTwips(const DiagramLink* link) const {
 DiagramNode* DiagramControl::NodeAt(double x, double y) const {
     const QPointF p(x, y);
     DiagramNode* best = nullptr;
-    for (DiagramNode* n : nodes_) {
-        if (n->Hidden() || !insideInclusive(n->Rect(), p)) continue;
+    const auto consider = [&](DiagramNode* n) {
+        if (!n || n->Hidden() || !insideInclusive(n->Rect(), p)) return;
         if (!best || itemOver(n->serial(), n->ZIndex(), best->serial(), best->ZIndex())) best = n;
+    };
+    if (batch_ > 0) {
+        // Items of a batch take their places when it closes: until then only the nodes know theirs.
+        for (DiagramNode* n : nodes_) consider(n);
+        return best;
+    }
+    // Only the nodes whose item comes near the point, found by the scene's index (every mouse
+    // event asks): an item covers its node's rectangle with a margin of more than a pixel.
+    const QPointF at = DiagramUnits::toPixels(p);
+    const QRectF around(at.x() - 1, at.y() - 1, 2, 2);
+    for (QGraphicsItem* candidate : scene_->items(around, Qt::IntersectsItemBoundingRect)) {
+        const auto* item = dynamic_cast<const NodeItem*>(candidate);
+        if (item) consider(nodeBySerial_.value(item->serial()));
     }
     return best;
 }
@@ -743,10 +769,14 @@ void DiagramControl::applyScroll() {
 void DiagramControl::updateSceneRect() {
     sceneRectPending_ = false;
     ScopedFlag<bool> guard(settingScroll_, true);
-    QRectF extent(0, 0, 0, 0);
-    for (const DiagramNode* n : std::as_const(nodes_)) extent |= DiagramUnits::toPixels(n->Rect());
-    for (const DiagramLink* l : std::as_const(links_))
-        for (const QPointF& p : l->Points()) extent |= QRectF(DiagramUnits::toPixels(p), QSizeF(1, 1));
+    if (extent_.stale) {
+        extent_ = Extent();
+        for (const DiagramNode* n : std::as_const(nodes_)) extentMoved(n->serial(), extentOf(n));
+        for (const DiagramLink* l : std::as_const(links_)) extentMoved(l->serial(), extentOf(l));
+    }
+    const QRectF extent = extent_.any
+                              ? QRectF(QPointF(extent_.left, extent_.top), QPointF(extent_.right, extent_.bottom))
+                              : QRectF(0, 0, 0, 0);
     const double viewW = viewport()->width() * 100.0 / drawnXZoom();
     const double viewH = viewport()->height() * 100.0 / drawnYZoom();
     const QRectF view(DiagramUnits::toPixels(scrollX_), DiagramUnits::toPixels(scrollY_), viewW, viewH);
@@ -762,6 +792,46 @@ void DiagramControl::updateSceneRect() {
         scene_->setSceneRect(r.adjusted(-r.width() / 10, -r.height() / 10, r.width() / 10, r.height() / 10));
     }
     applyScroll();
+}
+
+QRectF DiagramControl::extentOf(const DiagramNode* node) const {
+    const QRectF r = DiagramUnits::toPixels(node->Rect());
+    return r.isNull() ? QRectF() : r;  // a node of no size adds nothing
+}
+
+QRectF DiagramControl::extentOf(const DiagramLink* link) const {
+    QRectF part;
+    for (const QPointF& p : link->Points()) part |= QRectF(DiagramUnits::toPixels(p), QSizeF(1, 1));
+    return part;
+}
+
+void DiagramControl::extentMoved(quint64 serial, const QRectF& part) {
+    Extent& e = extent_;
+    if (e.stale) return;  // worked out again from every item at the next frame
+    bool wasOnEdge = false;
+    for (auto* on : {&e.onLeft, &e.onTop, &e.onRight, &e.onBottom}) wasOnEdge = on->erase(serial) > 0 || wasOnEdge;
+    if (!part.isNull()) {
+        if (!e.any) {
+            e.any = true;
+            e.left = part.left();
+            e.top = part.top();
+            e.right = part.right();
+            e.bottom = part.bottom();
+        }
+        const auto edge = [serial](double value, double& bound, std::unordered_set<quint64>& on, bool beyond) {
+            if (beyond) {
+                bound = value;
+                on.clear();
+            }
+            if (value == bound) on.insert(serial);
+        };
+        edge(part.left(), e.left, e.onLeft, part.left() < e.left);
+        edge(part.top(), e.top, e.onTop, part.top() < e.top);
+        edge(part.right(), e.right, e.onRight, part.right() > e.right);
+        edge(part.bottom(), e.bottom, e.onBottom, part.bottom() > e.bottom);
+    }
+    // An edge left without an item may lie further in: only then is every item read again.
+    if (wasOnEdge && (e.onLeft.empty() || e.onTop.empty() || e.onRight.empty() || e.onBottom.empty())) e.stale = true;
 }
 
 void DiagramControl::scheduleSceneRect() {

@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 
 class DiagramControl;
 class DiagramScene;
@@ -267,6 +268,8 @@ private:
     void ensureVisible(const QRectF& twips);
 
     DiagramNode* addNode(const QRectF& twips);
+    // Takes an item out of the scene and deletes it.
+    void dropItem(QGraphicsItem* item);
     // Removes nodes (with their links) and links in one pass.
     void removeObjects(const QList<DiagramNode*>& nodes, const QList<DiagramLink*>& links);
     // Click selection of the tools; each returns whether the selection changed.
@@ -292,6 +295,11 @@ private:
     void applyScroll();
     void updateSceneRect();
     void scheduleSceneRect();
+    // The drawing's extent (below): what a node or link adds to it, and its bookkeeping.
+    QRectF extentOf(const DiagramNode* node) const;
+    QRectF extentOf(const DiagramLink* link) const;
+    // The item of that serial now adds part (a null rectangle: nothing; it went or has no place).
+    void extentMoved(quint64 serial, const QRectF& part);
     void repaintAll();
     template <class F>
     void guarded(const char* procedure, F&& body);
@@ -321,6 +329,15 @@ private:
     bool settingScroll_ = false;
     bool indexRectSet_ = false;  // the scene's own rectangle, see updateSceneRect
     bool sceneRectPending_ = false;
+    // The bounding rectangle, in scene pixels, of every node's rectangle and every bend point of
+    // a link (a pixel each), kept as they change: each edge knows the items lying on it, and
+    // only when an edge loses its last item is the whole extent worked out again.
+    struct Extent {
+        bool any = false;    // some node or bend point counts
+        bool stale = false;  // an edge lost its last item
+        double left = 0, top = 0, right = 0, bottom = 0;
+        std::unordered_set<quint64> onLeft, onTop, onRight, onBottom;
+    } extent_;
     int backColor_ = 0xFFFFFF;
     int gridColor_ = 0xC0C0C0;
     double xGrid_ = 120;

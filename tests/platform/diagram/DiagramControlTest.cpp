@@ -3,6 +3,7 @@
 #include "platform/diagram/DiagramUnits.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QPointer>
 
@@ -288,6 +289,70 @@ TEST_F(DiagramFixture, ScrollingFollowsTheUserAndBringIntoViewUnlessFrozen) {
     EXPECT_EQ(diagram->ScrollX(), 1000);
 }
 
+namespace {
+// The scene's rectangle as worked out from every node and bend point: the origin or the drawing,
+// half a view of room beyond it, and the view.
+QRectF wholeSceneRect(DiagramControl& d) {
+    QRectF extent(0, 0, 0, 0);
+    for (const DiagramNode* n : d.Nodes()) extent |= DiagramUnits::toPixels(n->Rect());
+    for (const DiagramLink* l : d.allLinks())
+        for (const QPointF& p : l->Points()) extent |= QRectF(DiagramUnits::toPixels(p), QSizeF(1, 1));
+    const double viewW = d.viewport()->width() * 100.0 / d.XZoom();
+    const double viewH = d.viewport()->height() * 100.0 / d.YZoom();
+    const QRectF view(DiagramUnits::toPixels(d.ScrollX()), DiagramUnits::toPixels(d.ScrollY()), viewW, viewH);
+    return extent.adjusted(0, 0, viewW / 2, viewH / 2) | view;
+}
+}  // namespace
+
+// The scene's rectangle (the scroll range) follows every change of the drawing as a whole
+// reckoning would: nodes drawn, moved, resized, shrunk to nothing and removed, bend points
+// set, on the edges of the drawing and inside it, in a batch too.
+TEST_F(DiagramFixture, TheSceneRectangleFollowsTheDrawingAsAWholeReckoningWould) {
+    QRandomGenerator random(7);
+    const auto any = [&](int below) { return int(random.bounded(below)); };
+    for (int step = 0; step < 400; ++step) {
+        const QList<DiagramNode*> nodes = diagram->Nodes().toList();
+        const QList<DiagramLink*> links = diagram->allLinks();
+        const int what = any(nodes.size() < 3 ? 2 : 9);
+        // Places on a coarse grid, so that items often share an edge.
+        const double x = any(40) * 1500.0 - 6000, y = any(40) * 1200.0 - 6000;
+        DiagramNode* some = nodes.isEmpty() ? nullptr : nodes.value(any(int(nodes.size())));
+        if (what == 8 && step % 50 == 0) {
+            diagram->beginBatch();
+            for (int i = 0; i < 5; ++i) addNode(QString(), any(40) * 1500.0, any(40) * 1200.0);
+            diagram->endBatch();
+        } else if (what <= 1) {
+            addNode(QString(), x, y, any(3) * 600.0, any(3) * 300.0);
+        } else if (what == 2) {
+            some->setRect(QRectF(x, y, some->Width(), some->Height()));
+        } else if (what == 3) {
+            some->setRect(QRectF(some->Left(), some->Top(), any(4) * 600.0, any(4) * 300.0));
+        } else if (what == 4) {
+            diagram->RemoveNode(some);
+        } else if (what == 5) {
+            diagram->AddLink(some, nodes.value(any(int(nodes.size()))));
+        } else if (what == 6 && !links.isEmpty()) {
+            DiagramLink* l = links.value(any(int(links.size())));
+            QList<QPointF> points;
+            for (int i = any(3); i > 0; --i) points << QPointF(any(40) * 1500.0 - 6000, any(40) * 1200.0 - 6000);
+            l->setPoints(points);
+        } else if (what == 7 && !links.isEmpty()) {
+            diagram->RemoveLink(links.value(any(int(links.size()))));
+        } else if (what == 8) {
+            some->setLeft(some->Left() + (any(2) ? 1500 : -1500));
+        }
+        QCoreApplication::processEvents();
+        // A link drawn or its bend points set from code wait for the next change of the nodes
+        // or the view (the tools end every drag with one).
+        if (what == 5 || what == 6) continue;
+        ASSERT_EQ(diagram->sceneRect(), wholeSceneRect(*diagram)) << "step " << step << " change " << what;
+    }
+    diagram->setScrollX(90000);
+    diagram->setXZoom(50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(diagram->sceneRect(), wholeSceneRect(*diagram));
+}
+
 TEST_F(DiagramFixture, PlacementInTheHostIsInTwips) {
     QWidget host;
     diagram->setParent(&host);
@@ -424,6 +489,53 @@ TEST_F(DiagramFixture, ALinkDrawnFarBeyondTheDrawnAreaIsFoundAtOnceAndAfterTheFr
     d->setTop(4000000);
     EXPECT_EQ(diagram->LinkAt(3003600, 2000330), nullptr);
     EXPECT_EQ(diagram->LinkAt(3003600, 3000330), far);
+}
+
+// What a click takes is what the user sees on top: of overlapping nodes the front one, a link
+// drawn across a node before the node, and a node where it stands now, far out too.
+TEST_F(DiagramFixture, AClickTakesTheItemDrawnOnTop) {
+    DiagramNode* back = addNode(QStringLiteral("K|1"), 1500, 3000, 3000, 1500);
+    DiagramNode* front = addNode(QStringLiteral("K|2"), 3000, 3600, 3000, 1500);
+    click(at(3900, 4200));  // inside both, off their rims
+    EXPECT_EQ(events.upZone, DiagramCode::ZoneNode);
+    EXPECT_EQ(events.upNodeKey, QStringLiteral("K|2"));
+    front->ZOrder(1);  // to the back
+    click(at(3900, 4200));
+    EXPECT_EQ(events.upNodeKey, QStringLiteral("K|1"));
+    back->ZOrder(1);
+    click(at(3900, 4200));
+    EXPECT_EQ(events.upNodeKey, QStringLiteral("K|2"));
+
+    // A link from a to c runs across b, which was drawn before it.
+    DiagramNode* a = addNode(QStringLiteral("K|3"), 1500, 9000);
+    DiagramNode* b = addNode(QStringLiteral("K|4"), 6000, 8700, 1200, 1200);
+    DiagramNode* c = addNode(QStringLiteral("K|5"), 12000, 9000);
+    DiagramLink* across = diagram->AddLink(a, c);
+    click(at(6600, 9300));
+    EXPECT_EQ(events.upZone, DiagramCode::ZoneLink);
+    EXPECT_EQ(events.upLink, across);
+    EXPECT_EQ(events.upSelNodes, 0);
+    b->ZOrder(0);  // to the front
+    click(at(6600, 9300));
+    EXPECT_EQ(events.upNodeKey, QStringLiteral("K|4"));
+    EXPECT_EQ(events.upLink, nullptr);
+
+    // Moved: found where it stands now, not where it stood.
+    b->setLeft(30000);
+    click(at(6600, 9600));
+    EXPECT_EQ(events.upNodeKey, QString());
+    click(at(30600, 9600));
+    EXPECT_EQ(events.upNodeKey, QStringLiteral("K|4"));
+
+    // Far past the scene's rectangle, before and after the rectangle follows.
+    DiagramNode* far = addNode(QStringLiteral("K|6"), 3000000, 2000000);
+    EXPECT_EQ(diagram->NodeAt(3000600, 2000300), far);
+    diagram->setScrollX(2999000);
+    diagram->setScrollY(1999000);
+    QCoreApplication::processEvents();
+    click(at(3000600, 2000300));
+    EXPECT_EQ(events.upNodeKey, QStringLiteral("K|6"));
+    EXPECT_EQ(events.errors, 0);
 }
 
 TEST_F(DiagramFixture, DraggingMovesTheSelectedNodesOnTheGrid) {
