@@ -196,15 +196,7 @@ int main(int argc, char** argv) {
         cDocument doc;
         if (!doc.DocLoad(1, path, QString())) throw Failure(FailureNo::InvalidArgument, QStringLiteral("The sample does not load"));
         doc.MarkChanged();
-        try {
-            if (!doc.DocSave(false)) throw Failure(FailureNo::InvalidArgument, QStringLiteral("The sample was not saved"));
-        } catch (const Failure& f) {
-            if (!f.description.endsWith(QStringLiteral("is not available yet"))) throw;
-            // Without the save preparation the tree is written as loaded; membership lists
-            // fill at the user's first save.
-            std::fprintf(stderr, "note: %s; written without it\n", qPrintable(f.description));
-            doc.Definition().save(path);
-        }
+        if (!doc.DocSave(false)) throw Failure(FailureNo::InvalidArgument, QStringLiteral("The sample was not saved"));
     } catch (const Failure& f) {
         std::fprintf(stderr, "%s%s\n", qPrintable(f.description), qPrintable(f.source));
         return 1;

@@ -405,8 +405,6 @@ public:
     void ofrmDocument_InformarCambio(bool changed);
     void ofrmDocument_RecargarPerfilesComboMenu();
     void replaceProcessPart(const QString& name, const XmlNode& part);
-    void ofrmEditExpActivity_UpdateProfiles();
-    void ofrmEditOrgFrame_UpdateProfiles();
 
     // ---- the window maker hands the new window over; the document deletes windowObject
     // (the same object as window) when it is destroyed with its window still there.
