@@ -17,6 +17,7 @@
 #include "panels/frmTasks.h"
 #include "platform/Notifier.h"
 #include "platform/cCustomize.h"
+#include "platform/controls/DockHost.h"
 #include "platform/controls/ToolBarControl.h"
 
 #include <QFileInfo>
@@ -122,6 +123,11 @@ void cApplication::AppInit() {
         frmDocument::setMdiArea(ofrmMain->workArea);
         connect(oToolMain, &platform::ToolBarControl::toolClick, this,
                 [this](platform::Tool* tool) { oToolMain_ToolClick(tool); });
+        connectColorPopups();
+        connect(oTabDockMain, &platform::DockHost::formHide, this,
+                [this](platform::DockedForm* form) { oTabDockMain_FormHide(form); });
+        connect(oTabDockMain, &platform::DockHost::formShow, this,
+                [this](platform::DockedForm* form) { oTabDockMain_FormShow(form); });
         // The zoom box's handlers report their failures here, at the slot.
         const auto zoomBox = [](const char* handler, auto work) {
             return [handler, work](auto... args) {

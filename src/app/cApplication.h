@@ -35,6 +35,7 @@ class frmSplash;
 class Notifier;
 class QMainWindow;
 namespace platform {
+class DockedForm;
 class DockHost;
 class ToolBarControl;
 class Tool;
@@ -208,6 +209,10 @@ public:
     void oNotifier_DisconnectByError();
     void oNotifier_RightButtonInEntity(float x, float y, qint16 kind);
     void oNotifier_InsertFromThumbnail();
+    // The docking host showed or hid a form: the patterns navigator's tool follows it, also
+    // when the navigator's own close control hid it.
+    void oTabDockMain_FormHide(platform::DockedForm* form);
+    void oTabDockMain_FormShow(platform::DockedForm* form);
 
     // Handlers of the active document's grid and profile events.
     void ActiveDocument_ActualizarShowGrid(bool State);
@@ -228,9 +233,15 @@ public:
     void ChangeShapeText();
     // The properties of the active document's process; the undo history starts again after it.
     void ChangeBPProperties();
+    // Gives the document the generic process type and tells the user the outcome; a document
+    // without a type, or of that type already, is refused and left as it was.
+    void ConvertToGenericProcess(cDocument& document);
 
     // True while code changes tool states: clicks are ignored meanwhile.
     bool updatingTools() const { return lUpdatingTools; }
+    // True when a click on the tool runs a command of the dispatch (its table, or the recent
+    // files by their prefix).
+    bool hasCommand(const QString& id) const { return mCommands.contains(id) || id.left(6) == QLatin1String("ID_MRU"); }
 
 private:
     // ---- shell helpers
@@ -264,6 +275,8 @@ private:
     // The formatting families (src/commands/cApplicationFormatCommands.cpp).
     void buildFormatCommands();
     void connectFormatNotifier();
+    // Each colour popup makes its own colour tool the pending one when it opens.
+    void connectColorPopups();
     void chooseColor(qint32 color);
     // Closing steps of the commands.
     void historyReset();
@@ -284,6 +297,7 @@ private:
     bool lSkinChanged = false;
     bool lLanguageChanged = false;
     QString mColorToolId;
+    bool lDropDownPopping = false;  // a drop-down arrow is opening its companion menu
     QString mZoomTextOnFocus;
     QString mNoProfileText;
     bool lNewDocumentCaption = false;

@@ -17,6 +17,7 @@
 #include "platform/diagram/DiagramPicture.h"
 
 #include <QHash>
+#include <QMenu>
 #include <QPoint>
 #include <QScopeGuard>
 
@@ -272,6 +273,29 @@ bool cApplication::ChangeColor(const QString& toolId, qint32 color) {
 
 void cApplication::SetPendingColorTool(const QString& toolId) { mColorToolId = toolId; }
 
+void cApplication::connectColorPopups() {
+    // A colour popup opened by any road (a context menu, a menu, its own button on a band)
+    // names the colour tool its items go to, so that "Font Colors" > "Red" colours the text.
+    // A popup that a drop-down arrow opens keeps the tool that arrow made pending.
+    struct Popup {
+        const char* menu;
+        const char* colorTool;
+    };
+    static const Popup popups[] = {{"ID_ShapeFillColors", "ID_ShapeFillColor"},
+                                   {"ID_DrawColors", "ID_DrawColor"},
+                                   {"ID_FontColors", "ID_FontColor"},
+                                   {"ID_GridColors", "ID_GridColor"},
+                                   {"ID_BackColors", "ID_BackColor"}};
+    for (const Popup& popup : popups) {
+        const platform::Tool* tool = oToolMain->findTool(QLatin1String(popup.menu));
+        QMenu* menu = tool ? tool->menu() : nullptr;
+        if (!menu) continue;
+        connect(menu, &QMenu::aboutToShow, this, [this, colorTool = QLatin1String(popup.colorTool)] {
+            if (!lDropDownPopping) SetPendingColorTool(colorTool);
+        });
+    }
+}
+
 void cApplication::oToolMain_ToolDropDown(platform::Tool* tool, float x, float y) {
     if (!tool || !ActiveDocument()) return;
     struct Companion {
@@ -306,7 +330,10 @@ void cApplication::oToolMain_ToolDropDown(platform::Tool* tool, float x, float y
     if (it->colour) SetPendingColorTool(tool->id());
     const QString menu = QString::fromLatin1(it->menu);
     // A menu the toolbar definition does not hold pops nothing.
-    if (oToolMain && oToolMain->findTool(menu)) oToolMain->popupMenu(menu, QPoint(qRound(x), qRound(y)));
+    if (oToolMain && oToolMain->findTool(menu)) {
+        ScopedFlag<bool> popping(lDropDownPopping, true);
+        oToolMain->popupMenu(menu, QPoint(qRound(x), qRound(y)));
+    }
 }
 
 void cApplication::SelectPicture() {

@@ -6,6 +6,7 @@
 #include "diagram/DocumentWindow.h"
 #include "document/cDocument.h"
 #include "platform/Notifier.h"
+#include "platform/controls/DockHost.h"
 #include "platform/controls/ToolBarControl.h"
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramUnits.h"
@@ -16,6 +17,10 @@
 #include <concepts>
 
 #include "app/frmMain.h"
+
+namespace {
+const QString NavigatorKey = QStringLiteral("frmTemplatesNavigator");
+}  // namespace
 
 void cApplication::connectNotifier() {
     // One row per event: the handler's name (for the call trace) and its work. A handler's
@@ -82,6 +87,16 @@ void cApplication::connectNotifier() {
                         width >= 1 && width <= 5 ? QStringLiteral("ID_BorderW%1").arg(width) : QString(), width);
     }));
     on(&Notifier::EntityShapeShowText, "EntityShapeShowText", bracketed(pressed("ID_ShapeShowText")));
+
+    // ---- the font of the entity or link clicked last
+    const auto text = [this](const char* id) {
+        return [this, id](const QString& value) { oToolMain->tool(QLatin1String(id)).setText(value); };
+    };
+    on(&Notifier::FontSelectedStatus, "FontSelectedStatus", bracketed(text("ID_Font")));
+    on(&Notifier::FontSelectedStatusSize, "FontSelectedStatusSize", bracketed(text("ID_FontSize")));
+    on(&Notifier::FontSelectedStatusBold, "FontSelectedStatusBold", bracketed(pressed("ID_Bold")));
+    on(&Notifier::FontSelectedStatusItalic, "FontSelectedStatusItalic", bracketed(pressed("ID_Italic")));
+    on(&Notifier::FontSelectedStatusUnderline, "FontSelectedStatusUnderline", bracketed(pressed("ID_Underline")));
 
     // ---- the diagram's context menus and the patterns navigator's insertion
     on(&Notifier::RightButtonInEntity, "RightButtonInEntity",
@@ -186,6 +201,24 @@ void cApplication::oNotifier_RightButtonInEntity(float x, float y, qint16 kind) 
     const QPoint local(int(std::lround(DiagramUnits::toPixels(at.x()))),
                        int(std::lround(DiagramUnits::toPixels(at.y()))));
     oToolMain->popupMenu(menu, window ? window->mapToGlobal(local) : local);
+}
+
+void cApplication::oTabDockMain_FormHide(platform::DockedForm* form) {
+    traced("cApplication.oTabDockMain_FormHide", [&] {
+        if (form && form->key() == NavigatorKey) {
+            lTemplatesVisible = false;
+            oNotifier->RaiseChangeStatusPanelTemplates(false);
+        }
+    });
+}
+
+void cApplication::oTabDockMain_FormShow(platform::DockedForm* form) {
+    traced("cApplication.oTabDockMain_FormShow", [&] {
+        if (form && form->key() == NavigatorKey) {
+            lTemplatesVisible = true;
+            oNotifier->RaiseChangeStatusPanelTemplates(true);
+        }
+    });
 }
 
 void cApplication::oNotifier_InsertFromThumbnail() {

@@ -1,5 +1,4 @@
 // The command dispatch of the main toolbar and menus: one table keyed by the exact tool ID.
-// Families not built yet have no entries: their tools run nothing.
 #include "app/cApplication.h"
 
 #include "app/ServerCommands.h"
@@ -57,8 +56,9 @@ void cApplication::buildCommandTable() {
     };
     const auto panel = [twoState](void (cDocument::*change)(bool)) { return twoState(change, false); };
 
-    // Menu headers and the zoom box (the box has handlers of its own).
-    for (const char* id : {"ID_File", "ID_View", "ID_Help", "ID_Tools", "ID_Edit", "ID_Zoom", "ID_ZoomLevel"})
+    // Menu headers, the diagram's context menus and the zoom box (the box has handlers of its own).
+    for (const char* id : {"ID_File", "ID_View", "ID_Help", "ID_Tools", "ID_Edit", "ID_Zoom", "ID_ZoomLevel",
+                           "ID_Shapes", "ID_Lines", "ID_Diagram", "ID_Text", "ID_Window", "ID_Reports", "ID_Export"})
         mCommands.insert(QLatin1String(id), nothing);
 
     // File.
@@ -88,16 +88,29 @@ void cApplication::buildCommandTable() {
     mCommands.insert(QStringLiteral("ID_WordDocumentation"), printing(&cApplication::GenerateWordDocumentation));
     mCommands.insert(QStringLiteral("ID_ReportStyles"), [this](platform::Tool&) { ManageReportStyles(); });
 
-    // The process server.
-    mCommands.insert(QStringLiteral("ID_ConnectDisconnect"), [this](platform::Tool&) { Connect(); });
-    // Until its dialog comes, the manager tool only says when there is no connection.
-    mCommands.insert(QStringLiteral("ID_ManageProcesses"),
-                     [this](platform::Tool&) { ServerCommands::RequireConnection(*this); });
+    // The process server. What the server's dialogs changed is no step to undo: the history
+    // of the active document starts again afterwards, whatever the dialog's outcome.
+    mCommands.insert(QStringLiteral("ID_ConnectDisconnect"), [this](platform::Tool&) {
+        Connect();
+        historyReset();
+    });
+    mCommands.insert(QStringLiteral("ID_ManageProcesses"), [this](platform::Tool&) {
+        ManageProcesses();
+        historyReset();
+    });
     mCommands.insert(QStringLiteral("ID_ImportVerticals"),
                      [this](platform::Tool&) { ServerCommands::ImportVerticals(*this); });
-    mCommands.insert(QStringLiteral("ID_Synchronize"), [this](platform::Tool&) { ServerCommands::Syncronize(*this); });
-
-    mCommands.insert(QStringLiteral("ID_ManageProcesses"), [this](platform::Tool&) { ManageProcesses(); });
+    mCommands.insert(QStringLiteral("ID_Synchronize"), [this](platform::Tool&) {
+        const auto document = mActiveDocument;
+        if (!document) return;
+        // The publishing dialog opens over the document's own window.
+        document->DocShowForm();
+        ServerCommands::Syncronize(*this);
+        historyResetWithoutNetsTest();
+    });
+    mCommands.insert(QStringLiteral("ID_ConverttoProcessDazuvaBPM"), [this](platform::Tool&) {
+        if (const auto document = mActiveDocument) ConvertToGenericProcess(*document);
+    });
 
     // Help.
     mCommands.insert(QStringLiteral("ID_About"), [](platform::Tool&) { frmAbout::Open(); });
@@ -371,6 +384,24 @@ void cApplication::historyResetWithoutNetsTest() {
     ActiveDocument_ActualizarRedraw(false);
     if (document) document->InicializarVector();
     ActiveDocument_ActualizarRedraw(true);
+}
+
+void cApplication::ConvertToGenericProcess(cDocument& document) {
+    const auto tell = [](const QString& text, MsgIcon icon) {
+        ui().message({text, QStringLiteral("Dazuva"), icon, MsgButtons::Ok});
+    };
+    if (!document.ValidConvertToDazuvaBPMProcess()) {
+        tell(MsgValidConvertProcessError, MsgIcon::Exclamation);
+        return;
+    }
+    if (!document.ConvertToDazuvaBPMProcess()) {
+        tell(MsgConvertProcessError, MsgIcon::Critical);
+        return;
+    }
+    // The new type lies outside every snapshot: an undo would drop it without a word, so the
+    // history starts again from the converted document.
+    historyResetWithoutNetsTest();
+    tell(MsgConvertProcessOk, MsgIcon::Information);
 }
 
 void cApplication::zoomStep(qint32 step) {
