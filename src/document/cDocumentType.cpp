@@ -5,6 +5,8 @@
 #include "platform/XmlTemplates.h"
 #include "platform/cCustomize.h"
 
+#include <QScopeGuard>
+
 namespace {
 bool isGenericType(const QString& id) {
     return id.toUpper() == QString::fromLatin1(cDocument::GenericTypeId).toUpper();
@@ -66,8 +68,12 @@ bool cDocument::ConvertToDazuvaBPMProcess() {
             if (!isGenericType(id.text())) continue;
             XmlNode old = mDomDefinition.selectSingleNode(QStringLiteral("//BPDefinition/Vertical"));
             if (!old) missing(QStringLiteral("/BPDefinition/Vertical"));
-            old.parent().removeChild(old);
+            XmlNode root = old.parent();
+            root.removeChild(old);
+            // A type that cannot be set leaves the document with the type it had.
+            auto keepOld = qScopeGuard([&] { quietStep([&] { root.appendChild(old); }); });
             DocSetType(mDomDefinition, entry.xml());
+            keepOld.dismiss();
             // The type is part of the file: the change must reach it (closing asks to save).
             mChanged = true;
             return true;
