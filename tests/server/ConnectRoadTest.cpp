@@ -159,7 +159,10 @@ TEST_F(ConnectRoadTest, AnIncompleteAddressIsRefusedBeforeAnythingIsSent) {
 }
 
 TEST_F(ConnectRoadTest, ServerToolsWithoutAConnectionSaySoPlainly) {
-    for (const char* id : {"ID_ManageProcesses", "ID_Synchronize", "ID_ImportVerticals"}) {
+    // Publishing needs a document: without one it asks nothing at all.
+    app().oToolMain_ToolClick(&tool(QStringLiteral("ID_Synchronize")));
+    EXPECT_TRUE(driver->asked.isEmpty());
+    for (const char* id : {"ID_ManageProcesses", "ID_ImportVerticals"}) {
         driver->answerMessage(MsgResult::Ok);
         app().oToolMain_ToolClick(&tool(QLatin1String(id)));
         ASSERT_FALSE(driver->messages().isEmpty());
@@ -167,5 +170,5 @@ TEST_F(ConnectRoadTest, ServerToolsWithoutAConnectionSaySoPlainly) {
         EXPECT_EQ(driver->messages().last().message.text,
                   QStringLiteral("You are not connected to a process server. Use Connect to log on first."));
     }
-    EXPECT_EQ(driver->messages().size(), 3);
+    EXPECT_EQ(driver->messages().size(), 2);
 }
