@@ -48,7 +48,6 @@ void cDocument::DocSaveAsPattern() {
             platform::PointerGuard wait(Qt::WaitCursor);
             if (!cleanSelection(diagram)) return;
         }
-        InicializarVector();
 
         QString description;
         QString title;
@@ -100,6 +99,8 @@ void cDocument::DocSaveAsPattern() {
             throw Failure(FailureNo::XmlError,
                           QStringLiteral("The pattern could not be built: %1").arg(pattern.parseError()));
         pattern.save(path);
+        // Only a written pattern restarts the history: a cancelled or refused save keeps Undo.
+        InicializarVector();
 
         for (DiagramNode* node : diagram.SelNodes().toList()) node->setSelected(false);
         diagram.Refresh();

@@ -60,10 +60,12 @@ QString selectedText(const QListWidget* list) {
 frmDocGenerator::frmDocGenerator(cDocument& document)
     : DialogForm(QStringLiteral("frmDocGenerator")), mDocument(document) {
     QWidget* host = body();
-    ssTabWizard = new QTabWidget(host);
+    panelDocumentation = new SSPanel(host);
+    panelDocumentation->setObjectName(QStringLiteral("panelDocumentation"));
+    ssTabWizard = new QTabWidget(panelDocumentation);
     ssTabWizard->setObjectName(QStringLiteral("ssTabWizard"));
     ssTabWizard->tabBar()->hide();
-    lblMsg = label(host, "lblMsg", "");
+    lblMsg = label(panelDocumentation, "lblMsg", "");
     lblMsg->setWordWrap(true);
     cmdBack = button(host, "cmdBack", QStringLiteral("<< &Back"));
     cmdNext = button(host, "cmdNext", QStringLiteral("&Next >>"));
@@ -136,9 +138,13 @@ frmDocGenerator::frmDocGenerator(cDocument& document)
     buttons->addWidget(cmdBack);
     buttons->addWidget(cmdNext);
     buttons->addWidget(cmdCancel);
+    panelDocumentation->captionLabel()->hide();
+    auto* working = qobject_cast<QBoxLayout*>(panelDocumentation->layout());
+    working->setDirection(QBoxLayout::TopToBottom);
+    working->addWidget(lblMsg);
+    working->addWidget(ssTabWizard, 1);
     auto* right = new QVBoxLayout;
-    right->addWidget(lblMsg);
-    right->addWidget(ssTabWizard, 1);
+    right->addWidget(panelDocumentation, 1);
     right->addLayout(buttons);
     auto* all = new QHBoxLayout(host);
     all->addWidget(picture);
@@ -166,9 +172,23 @@ QString frmDocGenerator::DefaultOutputName(const QString& caption) {
 
 int frmDocGenerator::currentStep() const { return ssTabWizard->currentIndex() + 1; }
 
+ColorScheme frmDocGenerator::colorScheme() {
+    // Labels and the small buttons lie on the working panel and take its colour; the button row
+    // takes the button colour; the lists, the file box and the picture keep the layout's colours.
+    ColorScheme scheme;
+    scheme.backColor(&SkinColors::GetFormBackColor, {this})
+        .foreColor(&SkinColors::GetTextColor,
+                   {cmdBack, cmdNext, chkLaunch, cmdCancel, lblFileName, lblLanguages, lblTemplatesLanguages,
+                    lblReportStyle, lblFilters, lblMsg, cmdFilters, cmdStyles, ssTabWizard})
+        .backColor(&SkinColors::GetPanelBackColor,
+                   {panelDocumentation, ssTabWizard, lblFileName, lblLanguages, lblTemplatesLanguages, lblReportStyle,
+                    lblFilters, cmdFilters, chkLaunch, cmdStyles, cmdOpenFile, lblMsg})
+        .backColor(&SkinColors::GetButtonBackColor, {cmdBack, cmdNext, cmdCancel});
+    return scheme;
+}
+
 void frmDocGenerator::ChangeSettings() {
-    // The wizard keeps the skin's form colours of its frame; its lists and boxes are the desktop's.
-    setAutoFillBackground(true);
+    colorScheme().applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
 }
 
 void frmDocGenerator::ChangeLanguage() {

@@ -5,6 +5,7 @@
 // attempt to generate. The output file is a value of the wizard, handed to the generator and
 // opened afterwards only when it was written.
 
+#include "core/ColorScheme.h"
 #include "core/DialogForm.h"
 
 #include <functional>
@@ -16,6 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QTabWidget;
 class SSCommand;
+class SSPanel;
 
 class frmDocGenerator : public DialogForm {
     Q_OBJECT
@@ -32,7 +34,10 @@ public:
     static QString DefaultOutputName(const QString& caption);
     QString OutputFileName() const { return sOutputFile; }
     int currentStep() const;
+    // The skin colours of the wizard, group by group (run by the load through ChangeSettings).
+    ColorScheme colorScheme();
 
+    SSPanel* panelDocumentation;  // the working area: step message and steps
     QTabWidget* ssTabWizard;
     QLabel* lblMsg;
     SSCommand* cmdBack;

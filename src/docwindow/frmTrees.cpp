@@ -428,14 +428,19 @@ bool activityKind(const QString& kind) {
     return kind == QLatin1String("Activity") || kind == QLatin1String("Initial_Activity") ||
            kind == QLatin1String("External_Process");
 }
-// Names typed for a profile: ASCII letters and digits.
+// Names typed for a new profile: ASCII letters and digits.
 const QString NameCharacters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
-QString cleanName(const QString& typed) {
+// A duplicate and a rename take the same letters, Ñ and ñ too, so that a name one gave survives
+// the other untouched.
+const QString ProfileNameCharacters =
+    QStringLiteral("ABCDEFGHIJKLMNÑOPQRSTUVWXYZabcdefghijklmnñopqrstuvwxyz0123456789");
+QString keepOnly(const QString& typed, const QString& allowed) {
     QString name;
     for (const QChar c : typed)
-        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) name += c;
+        if (allowed.contains(c)) name += c;
     return name;
 }
+QString cleanName(const QString& typed) { return keepOnly(typed, NameCharacters); }
 bool sameName(const QString& a, const QString& b) { return a.trimmed().toUpper() == b.trimmed().toUpper(); }
 }  // namespace
 
@@ -684,8 +689,8 @@ void frmTrees::EditProfile() {
         const QString oldName = combo.list(index);
         QString typed = oldName;
         QString title = MsgEditProfileCaption;
-        if (!General::InputDialog(MsgEditProfile, typed, title, NameCharacters)) return;
-        const QString name = cleanName(typed);
+        if (!General::InputDialog(MsgEditProfile, typed, title, ProfileNameCharacters)) return;
+        const QString name = keepOnly(typed, ProfileNameCharacters);
         if (name.isEmpty()) return;  // a profile needs a name
         const bool caseOnly = sameName(name, oldName);
         if (!caseOnly && oProfiles.Exists(name)) {
@@ -710,9 +715,7 @@ void frmTrees::DuplicateProfile() {
         const QString source = combo.text();
         QString name;
         QString title = MsgDuplicateProfileCaption;
-        if (!General::InputDialog(MsgDuplicateProfile, name, title,
-                                  QStringLiteral("ABCDEFGHIJKLMNÑOPQRSTUVWXYZabcdefghijklmnñopqrstuvwxyz0123456789")))
-            return;
+        if (!General::InputDialog(MsgDuplicateProfile, name, title, ProfileNameCharacters)) return;
         name = name.trimmed();
         if (name.isEmpty() || sameName(name, source)) return;
         if (oProfiles.Exists(name)) {

@@ -130,12 +130,9 @@ XmlNode cDocument::GetNets() {
 }
 
 bool cDocument::GetExistNets() {
-    if (mNets.isNull()) return false;
-    try {
-        return !mNets.xml().trimmed().isEmpty();
-    } catch (...) {
-        return true;
-    }
+    // The XML text of an element is never empty, so any Nets element, even an empty one, counts;
+    // nothing is written out to find that.
+    return !mNets.isNull();
 }
 
 qint32 cDocument::CalcMaxNetId() {
@@ -175,35 +172,40 @@ void cDocument::SaveNet() {
 }
 
 void cDocument::ApplyNetProperties(const XmlNode& net) {
-    try {
-        const bool showGrid = lookValue<bool>(net, "ShowGrid", NetFormat::readBool);
-        if (AddFlow) AddFlow->setShowGrid(showGrid);
-        RaiseActualizarShowGrid(AddFlow ? AddFlow->ShowGrid() : showGrid);
+    // A look that cannot be applied is reported and gives up the history, which no longer
+    // matches what the diagram shows.
+    step(
+        [&] {
+            traced("cDocument.ApplyNetProperties", [&] {
+                const bool showGrid = lookValue<bool>(net, "ShowGrid", NetFormat::readBool);
+                if (AddFlow) AddFlow->setShowGrid(showGrid);
+                RaiseActualizarShowGrid(AddFlow ? AddFlow->ShowGrid() : showGrid);
 
-        const bool snap = lookValue<bool>(net, "SnapToGrid", NetFormat::readBool);
-        if (AddFlow) AddFlow->setSnapToGrid(snap);
-        RaiseActualizarSnapToGrid(AddFlow ? AddFlow->SnapToGrid() : snap);
+                const bool snap = lookValue<bool>(net, "SnapToGrid", NetFormat::readBool);
+                if (AddFlow) AddFlow->setSnapToGrid(snap);
+                RaiseActualizarSnapToGrid(AddFlow ? AddFlow->SnapToGrid() : snap);
 
-        const QString gridSizeText = lookText(net, "GridSize");
-        const std::optional<double> gridSize = NetFormat::readSingle(gridSizeText);
-        if (!gridSize) throw Failure(FailureNo::TypeMismatch, QStringLiteral("The net's GridSize cannot be read"));
-        if (AddFlow) {
-            AddFlow->setXGrid(*gridSize);
-            AddFlow->setYGrid(*gridSize);
-        }
-        RaiseActualizarGridSize(gridSizeText);
+                const QString gridSizeText = lookText(net, "GridSize");
+                const std::optional<double> gridSize = NetFormat::readSingle(gridSizeText);
+                if (!gridSize)
+                    throw Failure(FailureNo::TypeMismatch, QStringLiteral("The net's GridSize cannot be read"));
+                if (AddFlow) {
+                    AddFlow->setXGrid(*gridSize);
+                    AddFlow->setYGrid(*gridSize);
+                }
+                RaiseActualizarGridSize(gridSizeText);
 
-        const qint32 gridColor = lookValue<qint32>(net, "GridColor", NetFormat::readColor);
-        if (AddFlow) AddFlow->setGridColor(gridColor);
-        const qint32 gridStyle = lookValue<qint32>(net, "GridStyle", NetFormat::readInt);
-        if (AddFlow) AddFlow->setGridStyle(gridStyle);
-        const qint32 backColor = lookValue<qint32>(net, "BackColor", NetFormat::readColor);
-        if (AddFlow) AddFlow->setBackColor(backColor);
+                const qint32 gridColor = lookValue<qint32>(net, "GridColor", NetFormat::readColor);
+                if (AddFlow) AddFlow->setGridColor(gridColor);
+                const qint32 gridStyle = lookValue<qint32>(net, "GridStyle", NetFormat::readInt);
+                if (AddFlow) AddFlow->setGridStyle(gridStyle);
+                const qint32 backColor = lookValue<qint32>(net, "BackColor", NetFormat::readColor);
+                if (AddFlow) AddFlow->setBackColor(backColor);
 
-        if (const std::optional<qint32> zoom = NetFormat::readInt(lookText(net, "ZoomLevel"))) ChangeZoomLevel(*zoom);
-        if (AddFlow) AddFlow->Refresh();
-    } catch (...) {
-        InicializarVectorSinAgregar();
-        EliminarArchivosTemporales();
-    }
+                if (const std::optional<qint32> zoom = NetFormat::readInt(lookText(net, "ZoomLevel")))
+                    ChangeZoomLevel(*zoom);
+                if (AddFlow) AddFlow->Refresh();
+            });
+        },
+        [&](const Failure& f) { historyLost(f); });
 }

@@ -56,6 +56,27 @@ QList<Record> wrapAll(const XmlNode& list, const char* item, Wrap wrap) {
     return out;
 }
 
+// The first Profile whose PfrId is exactly id, compared in code: an id may hold any character.
+XmlNode profileWith(const XmlNode& list, const QString& id) {
+    if (!list) return {};
+    for (const XmlNode& e : list.children("Profile")) {
+        const XmlNode key = e.child("PfrId");
+        if (key && key.text() == id) return e;
+    }
+    return {};
+}
+
+void removeFrom(const XmlNode& list, const XmlNode& item) {
+    if (item) XmlNode(list).removeChild(item);
+}
+
+std::optional<cReportEntity> entityRecord(const XmlNode& e) {
+    if (!e) return std::nullopt;
+    cReportEntity record;
+    record.SetEntityXML(e);
+    return record;
+}
+
 void appendCopy(const XmlNode& list, const XmlNode& element) {
     XmlNode copy = need(element).cloneNode(true);
     need(list).appendChild(copy);
@@ -88,6 +109,9 @@ QString cReportEntity::GetType() const {
 void cReportEntity::SetType(const QString& v) {
     traced("cReportEntity.SetType", [&] { writeText(mElement, "Type", v); });
 }
+void cReportEntity::SetEntityType(const QString& v) {
+    traced("cReportEntity.SetEntityType", [&] { writeText(mElement, "Type", v); });
+}
 qint32 cReportEntity::GetOrder() const {
     return traced("cReportEntity.GetOrder", [&] { return numberOf(mElement, "Order"); });
 }
@@ -108,20 +132,40 @@ QList<cReportEntity> cReportEntities::GetEntitiesAsCollection() const {
     });
 }
 
+bool cReportEntities::ExistEntity(qint32 entityId) const {
+    return traced("cReportEntities.ExistEntity",
+                  [&] { return !firstWith(mElement, "Entity", "EntityId", entityId).isNull(); });
+}
+
+bool cReportEntities::ExistBPEntity(qint32 bpEntityId) const {
+    return traced("cReportEntities.ExistBPEntity",
+                  [&] { return !firstWith(mElement, "Entity", "BPEntityId", bpEntityId).isNull(); });
+}
+
 std::optional<cReportEntity> cReportEntities::GetEntityByGraphicId(qint32 entityId) const {
-    return traced("cReportEntities.GetEntityByGraphicId", [&]() -> std::optional<cReportEntity> {
-        const XmlNode e = firstWith(mElement, "Entity", "EntityId", entityId);
-        if (!e) return std::nullopt;
-        cReportEntity record;
-        record.SetEntityXML(e);
-        return record;
+    return traced("cReportEntities.GetEntityByGraphicId",
+                  [&] { return entityRecord(firstWith(mElement, "Entity", "EntityId", entityId)); });
+}
+
+std::optional<cReportEntity> cReportEntities::GetEntityByProcessId(qint32 bpEntityId) const {
+    return traced("cReportEntities.GetEntityByProcessId",
+                  [&] { return entityRecord(firstWith(mElement, "Entity", "BPEntityId", bpEntityId)); });
+}
+
+void cReportEntities::RemoveAllEntities() {
+    traced("cReportEntities.RemoveAllEntities", [&] {
+        if (mElement) mElement.removeAllChildren();
     });
 }
 
 void cReportEntities::RemoveEntityByGraphicId(qint32 entityId) {
-    traced("cReportEntities.RemoveEntityByGraphicId", [&] {
-        if (const XmlNode e = firstWith(mElement, "Entity", "EntityId", entityId)) mElement.removeChild(e);
-    });
+    traced("cReportEntities.RemoveEntityByGraphicId",
+           [&] { removeFrom(mElement, firstWith(mElement, "Entity", "EntityId", entityId)); });
+}
+
+void cReportEntities::RemoveEntityByProcessId(qint32 bpEntityId) {
+    traced("cReportEntities.RemoveEntityByProcessId",
+           [&] { removeFrom(mElement, firstWith(mElement, "Entity", "BPEntityId", bpEntityId)); });
 }
 
 void cReportEntities::RemoveEntity(const cReportEntity& entity) {
@@ -181,10 +225,14 @@ QList<cReportNet> cReportNets::GetNetsAsCollection() const {
     });
 }
 
-void cReportNets::RemoveNet(qint32 netId) {
-    traced("cReportNets.RemoveNet", [&] {
-        if (const XmlNode e = firstWith(mElement, "Net", "NetId", netId)) mElement.removeChild(e);
+void cReportNets::RemoveAllNets() {
+    traced("cReportNets.RemoveAllNets", [&] {
+        if (mElement) mElement.removeAllChildren();
     });
+}
+
+void cReportNets::RemoveNet(qint32 netId) {
+    traced("cReportNets.RemoveNet", [&] { removeFrom(mElement, firstWith(mElement, "Net", "NetId", netId)); });
 }
 
 // ---- cReportProfile(s)
@@ -210,18 +258,18 @@ QList<cReportProfile> cReportProfiles::GetProfilesAsCollection() const {
     });
 }
 
-void cReportProfiles::RemoveProfile(const QString& profileId) {
-    traced("cReportProfiles.RemoveProfile", [&] {
-        if (!mElement) return;
-        // Compared in code: an id may hold any character, apostrophes included.
-        for (const XmlNode& e : mElement.children("Profile")) {
-            const XmlNode id = e.child("PfrId");
-            if (id && id.text() == profileId) {
-                mElement.removeChild(e);
-                return;
-            }
-        }
+bool cReportProfiles::ExistProfile(const QString& profileId) const {
+    return traced("cReportProfiles.ExistProfile", [&] { return !profileWith(mElement, profileId).isNull(); });
+}
+
+void cReportProfiles::RemoveAllProfiles() {
+    traced("cReportProfiles.RemoveAllProfiles", [&] {
+        if (mElement) mElement.removeAllChildren();
     });
+}
+
+void cReportProfiles::RemoveProfile(const QString& profileId) {
+    traced("cReportProfiles.RemoveProfile", [&] { removeFrom(mElement, profileWith(mElement, profileId)); });
 }
 
 // ---- cReportFilter

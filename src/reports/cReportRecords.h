@@ -21,6 +21,8 @@ public:
     void SetBPEntityId(qint32 value);
     QString GetType() const;
     void SetType(const QString& value);
+    // The same write as SetType.
+    void SetEntityType(const QString& value);
     qint32 GetOrder() const;
     void SetOrder(qint32 value);
     XmlNode GetEntityXML() const { return mElement; }
@@ -34,9 +36,19 @@ class cReportEntities {
 public:
     explicit cReportEntities(XmlNode entities = {}) : mElement(std::move(entities)) {}
     void AddEntity(const cReportEntity& entity);
+    // Whether some entity has that diagram id (EntityId), or that process item id (BPEntityId)
+    // whatever its type.
+    bool ExistEntity(qint32 entityId) const;
+    bool ExistBPEntity(qint32 bpEntityId) const;
     QList<cReportEntity> GetEntitiesAsCollection() const;
+    XmlNode GetEntitiesXML() const { return mElement; }
     std::optional<cReportEntity> GetEntityByGraphicId(qint32 entityId) const;
+    std::optional<cReportEntity> GetEntityByProcessId(qint32 bpEntityId) const;
+    // Empties the list: every child node goes, text and comments included.
+    void RemoveAllEntities();
     void RemoveEntityByGraphicId(qint32 entityId);
+    void RemoveEntityByProcessId(qint32 bpEntityId);
+    void SetEntitiesXML(const XmlNode& entities) { mElement = entities; }
     // Removes exactly the entity this record wraps (a record of this list).
     void RemoveEntity(const cReportEntity& entity);
 
@@ -67,7 +79,11 @@ public:
     bool ExistNet(qint32 netId) const;
     std::optional<cReportNet> GetNet(qint32 netId) const;
     QList<cReportNet> GetNetsAsCollection() const;
+    XmlNode GetReportNetsXML() const { return mElement; }
+    // Empties the list: every child node goes, text and comments included.
+    void RemoveAllNets();
     void RemoveNet(qint32 netId);
+    void SetReportNetsXML(const XmlNode& nets) { mElement = nets; }
 
 private:
     XmlNode mElement;
@@ -89,9 +105,15 @@ class cReportProfiles {
 public:
     explicit cReportProfiles(XmlNode profiles = {}) : mElement(std::move(profiles)) {}
     void AddProfile(const cReportProfile& profile);
+    // Whether some profile has exactly that id (letter case counts).
+    bool ExistProfile(const QString& profileId) const;
     QList<cReportProfile> GetProfilesAsCollection() const;
+    XmlNode GetReportProfilesXML() const { return mElement; }
+    // Empties the list: every child node goes, text and comments included.
+    void RemoveAllProfiles();
     // Removes the first profile with exactly that id; nothing when there is none.
     void RemoveProfile(const QString& profileId);
+    void SetReportProfilesXML(const XmlNode& profiles) { mElement = profiles; }
 
 private:
     XmlNode mElement;

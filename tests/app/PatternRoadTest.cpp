@@ -104,3 +104,34 @@ TEST_F(PatternRoadTest, AReadOnlyTargetIsRefusedAndAnotherExtensionKeepsItsOwn) 
     click(QStringLiteral("ID_SaveAsPattern"));
     EXPECT_TRUE(QFile::exists(root.path() + QStringLiteral("/p/abc.xml.qmt")));
 }
+
+TEST_F(PatternRoadTest, CancellingTheDescriptionOrTheFileKeepsTheUndoHistoryAndOnlyAWrittenPatternRestartsIt) {
+    cDocument& doc = startWithSample();
+    click(QStringLiteral("ID_ZoomIn"));  // an edit to undo
+    ASSERT_TRUE(tool(QStringLiteral("ID_Undo")).enabled());
+    const qint16 position = doc.UndoPosition();
+
+    const QString folder = root.path() + QStringLiteral("/mine");
+    QDir().mkpath(folder);
+    const struct {
+        const char* what;
+        bool describe;  // the description is given (else its dialog is cancelled)
+        bool written;   // a file is chosen (else the file dialog is cancelled)
+    } steps[] = {
+        {"description cancelled", false, false}, {"file dialog cancelled", true, false}, {"written", true, true}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        select(doc, {"K|7", "K|8"});
+        if (s.describe) {
+            answerDescription(QStringLiteral("Invoicing"));
+            driver->answerSaveFile(s.written ? folder + QStringLiteral("/invoicing") : QString());
+        } else {
+            driver->answerModal([](QDialog& d) { control<SSCommand>(d, "cmdCancel")->click(); });
+        }
+        click(QStringLiteral("ID_SaveAsPattern"));
+        EXPECT_EQ(QFile::exists(folder + QStringLiteral("/invoicing.qmt")), s.written);
+        EXPECT_EQ(tool(QStringLiteral("ID_Undo")).enabled(), !s.written);
+        if (!s.written) EXPECT_EQ(doc.UndoPosition(), position);
+    }
+    EXPECT_TRUE(driver->messages().isEmpty());
+}

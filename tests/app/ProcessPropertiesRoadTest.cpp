@@ -5,12 +5,17 @@
 #include "AppFixture.h"
 #include "ConsistencyCheck.h"
 
+#include "docwindow/frmDocument.h"
+#include "docwindow/frmTrees.h"
 #include "document/cDocument.h"
 #include "editors/entities/frmEditBPProperties.h"
 #include "editors/entities/frmEditOrgFrame.h"
+#include "panels/frmDocumentation.h"
+#include "panels/frmTasks.h"
 #include "platform/controls/DataTable.h"
 #include "platform/controls/TabControl.h"
-#include "platform/processmodel/BusinessProcess.h"
+#include "platform/ThreeD.h"
+#include "platform/processmodel/ProcessModel.h"
 #include "platform/controls/TreeView.h"
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramNode.h"
@@ -203,4 +208,100 @@ TEST_F(ProcessPropertiesRoadTest, ARefinedActivitysRightsAndTextReachTheDocument
                                          "Languages/Language/Description")),
         QStringLiteral("Verify order"));
     EXPECT_EQ(consistencyDisagreements(doc()), disagreements);
+}
+
+// Making the description of another language the default: the diagram's title, the nets tree,
+// the caption bar over the diagram and the file all say the new text.
+TEST_F(ProcessPropertiesRoadTest, ADescriptionMadeDefaultInAnotherLanguageReachesTheCaptionBar) {
+    const QString path = writeSample();
+    start();
+    openThroughDialog(path);
+    ASSERT_EQ(app().Documents.Count(), 1);
+    ASSERT_EQ(doc().CurrentNetId(), doc().RootNetId());
+    frmDocument& window = *doc().Window();
+    const QString old = window.PanelNet->Caption();
+    ASSERT_TRUE(old.endsWith(QStringLiteral("  ")));
+    driver->answerModal([](QDialog& dialog) {
+        auto& d = static_cast<frmEditBPProperties&>(dialog);
+        d.cmbDescriptionLanguages->setListIndex(d.cmbDescriptionLanguages->findEntry(QStringLiteral("Spanish")));
+        d.rtfDescription->selectAll();
+        QTest::keyClicks(d.rtfDescription, QStringLiteral("Pedidos"));
+        QTest::mouseClick(d.cmdSetAsDefault, Qt::LeftButton);
+        QTest::mouseClick(d.cmdOk, Qt::LeftButton);
+    });
+    click(QStringLiteral("ID_BusinessProcessProperties"));
+    EXPECT_EQ(doc().Diagram()->Nodes().Find(QStringLiteral("K|1"))->Text(), QStringLiteral("Pedidos"));
+    EXPECT_EQ(window.PanelNet->Caption(), QStringLiteral("Pedidos  "));
+    EXPECT_EQ(window.treesPanel()->netsTree().root().firstChild().text(), QStringLiteral("Pedidos"));
+
+    click(QStringLiteral("ID_Save"));
+    XmlDocument saved;
+    ASSERT_TRUE(saved.loadFile(path));
+    EXPECT_EQ(
+        saved.documentElement().selectText(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net[NetId=1]/Description")),
+        QStringLiteral("Pedidos"));
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+// The rights dialog changes only the rights its table lists: a right of the profile that the
+// rights catalogue does not list survives OK, untouched or not.
+TEST_F(ProcessPropertiesRoadTest, RightsTheCatalogueDoesNotListSurviveTheRightsDialog) {
+    const QString path = writeSample();
+    start();
+    openThroughDialog(path);
+    ASSERT_EQ(app().Documents.Count(), 1);
+    ProcessProfiles profiles = doc().GetBusinessProcess().GetProfiles();
+    ProcessProfile clerk;
+    clerk.SetName(QStringLiteral("Clerk"));
+    profiles.Add(clerk);
+    {
+        FramePermissions entries = profiles.Item(QStringLiteral("Clerk")).GetFramePermissions();
+        FramePermission entry;
+        entry.InitNew();
+        entry.SetEntityId(4);
+        entry.SetNetId(1);
+        entry.SetEntityType(QStringLiteral("Refined_Activity"));
+        entries.Add(entry);
+        PermissionRights rights = entries.Item(1, 4).GetRights();
+        for (const char* name : {"Approve", "ViewInTrace"}) {
+            PermissionRight right;
+            right.InitNew();
+            right.SetName(QString::fromLatin1(name));
+            rights.Add(right);
+        }
+    }
+    const auto rightsOfClerk = [&] {
+        QStringList names;
+        for (const XmlNode& n : doc().Definition().selectNodes(QStringLiteral(
+                 "//Profiles/Profile[PrfId='Clerk']/Entities/Entity[EntityId=4][NetId=1]/Rights/Right/Name")))
+            names << n.text();
+        return names;
+    };
+    ASSERT_EQ(rightsOfClerk(), (QStringList{"Approve", "ViewInTrace"}));
+
+    const struct {
+        const char* what;
+        bool toggle;  // the user clicks the tick of "ViewInTrace"
+        QStringList expected;
+    } cases[] = {
+        {"OK untouched", false, {"Approve", "ViewInTrace"}},
+        {"the listed right unticked", true, {"Approve"}},
+        {"and ticked again", true, {"Approve", "ViewInTrace"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc().Diagram()->setSelectedNode(doc().Diagram()->Nodes().Find(QStringLiteral("K|4")));
+        driver->answerModal([&](QDialog& dialog) {
+            auto& d = static_cast<EntityRightsDialog&>(dialog);
+            d.ssTabProperties->setSelectedTab(QStringLiteral("Rights"));
+            ASSERT_EQ(d.dtRights->rowCount(), 1);
+            ASSERT_EQ(d.dtRights->text(0, 0), QStringLiteral("ViewInTrace"));
+            if (c.toggle)
+                QTest::mouseClick(d.dtRights->viewport(), Qt::LeftButton, {}, d.dtRights->cellRect(0, 1).center());
+            QTest::mouseClick(d.cmdOk, Qt::LeftButton);
+        });
+        click(QStringLiteral("ID_BusinessProcessProperties"));
+        EXPECT_EQ(rightsOfClerk(), c.expected);
+    }
+    EXPECT_TRUE(driver->messages().isEmpty());
 }

@@ -12,6 +12,10 @@
 #include "panels/frmTasks.h"
 #include "document/cDocument.h"
 #include "editors/attributes/frmEditText.h"
+#include "editors/extprops/PlugInSeams.h"
+#include "platform/cCustomize.h"
+#include "platform/plugins/cFormEngine.h"
+#include "server/Synchronizer.h"
 #include "platform/controls/TabControl.h"
 #include "platform/controls/ToolBarControl.h"
 #include "platform/controls/TreeViewX.h"
@@ -21,6 +25,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QToolBar>
@@ -32,6 +38,7 @@ class ProfileMenuRoadTest : public AppTest {
 protected:
     void TearDown() override {
         frmTrees::setMenuFunctionsEditor({});
+        cFormEngine::SetPlugInFolderForTests(QString());
         AppTest::TearDown();
     }
 
@@ -324,6 +331,43 @@ TEST_F(ProfileMenuRoadTest, FunctionsComeFromTheFunctionsEditorAndOneIsTheDefaul
                                  "Description")),
               QStringLiteral("Mail"));
     EXPECT_EQ(menuStored(doc().Definition()), QStringList{"0-1 AppNet 0 Tools"});
+}
+
+TEST_F(ProfileMenuRoadTest, TheFunctionsEditorIsToldTheTypeOfTheDocument) {
+    // A document of a type whose id needs escaping, the fake editor in the plug-in folder and a
+    // connection to a process server.
+    const QString path = writeDocument(QStringLiteral("docs/Typed.qmf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    const qsizetype end = text.lastIndexOf(QStringLiteral("</BPDefinition>"));
+    ASSERT_GT(end, 0);
+    text.insert(end, QStringLiteral("<Vertical><Id><![CDATA[Claims & <Care>]]></Id></Vertical>"));
+    writeFile(QStringLiteral("docs/Typed.qmf"), text.toUtf8());
+    const QString plugins = root.path() + QStringLiteral("/plugins");
+    QDir().mkpath(plugins);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PROCYRA_FAKE_PLUGIN), plugins + QStringLiteral("/Fake")));
+    cFormEngine::SetPlugInFolderForTests(plugins);
+    SettingsBackend::instance().setValue(QStringLiteral("FunctionsEditorExeName"), QStringLiteral("Fake"));
+    SettingsBackend::instance().setValue(QStringLiteral("FunctionsEditorPath"), QStringLiteral("functions"));
+    struct Connected : OfflineSynchronizer {
+        bool IsConnected() const override { return true; }
+    } server;
+
+    openWithProfile(path);
+    frmTrees::setMenuFunctionsEditor(PlugInSeams::MenuFunctions(&server));
+    typeText(QStringLiteral("Tools"));
+    treeTool("ID_NewRootMenuItem");
+    treeTool("ID_Functions");
+
+    QFile sent(cCustomize().GetPlugInDataPath() + QStringLiteral("/last-session.xml"));
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly)) << "the editor was not started";
+    XmlDocument session;
+    ASSERT_TRUE(session.loadText(QString::fromUtf8(sent.readAll())));
+    EXPECT_EQ(session.documentElement().child("DocumentType").text(), QStringLiteral("Claims & <Care>"));
+    EXPECT_EQ(menuStored(doc().Definition()), QStringList{"0-1 AppNet 0 Tools"});  // the answer was taken
+    EXPECT_TRUE(driver->messages().isEmpty());
 }
 
 // The profile combo of the main toolbar takes the activities selected on the diagram into the

@@ -284,6 +284,60 @@ TEST_F(TreePanelTest, ProfilesAreCreatedCopiedRenamedAndDeletedThroughTheirTools
     EXPECT_EQ(driver->messages().size(), 3);
 }
 
+// A name with Ñ given to a duplicate survives a rename confirmed untouched, in the combo and in
+// the saved file, and a rename may give one too.
+TEST_F(TreePanelTest, DuplicateAndRenameAcceptTheSameLettersSoAnUntouchedRenameKeepsTheName) {
+    cDocument& doc = startWithSample();
+    frmTrees& trees = panel(doc);
+    QTabBar* bar = trees.tabs().tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    platform::Tool& combo = trees.toolbar().tool(QStringLiteral("ID_Profiles"));
+    const auto tool = [&](const char* id) { trees.toolbar().tool(QString::fromLatin1(id)).action()->trigger(); };
+    // Types over the dialog's text (nothing: the text stays as offered) and confirms.
+    const auto answer = [&](const std::optional<QString>& typed) {
+        driver->answerModal([typed](QDialog& d) {
+            auto* box = d.findChild<QLineEdit*>(QStringLiteral("txtTexto"));
+            ASSERT_TRUE(box);
+            if (typed) {
+                box->selectAll();
+                // QTest types ASCII only; Ñ and ñ come as the key events a keyboard sends.
+                for (const QChar c : *typed) {
+                    if (c.unicode() < 128)
+                        QTest::keyClick(box, char(c.unicode()));
+                    else
+                        QTest::sendKeyEvent(QTest::Click, box, Qt::Key(c.toUpper().unicode()), QString(c), {});
+                }
+            }
+            QTest::mouseClick(d.findChild<QWidget*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+        });
+    };
+    answer(QStringLiteral("Clerk"));
+    tool("ID_NewProfile");
+    answer(QString::fromUtf8("A\xc3\xb1o"));
+    tool("ID_DuplicateProfile");
+    const QString year = QString::fromUtf8("A\xc3\xb1o");
+    ASSERT_EQ(combo.text(), year);
+
+    answer(std::nullopt);
+    tool("ID_EditProfile");
+    EXPECT_EQ(combo.text(), year);
+    EXPECT_EQ(storedProfiles(doc), (QStringList{QStringLiteral("Clerk"), year}));
+
+    answer(QString::fromUtf8("Ni\xc3\xb1o 2"));  // the blank is dropped
+    tool("ID_EditProfile");
+    const QString child = QString::fromUtf8("Ni\xc3\xb1o2");
+    EXPECT_EQ(combo.text(), child);
+    click(QStringLiteral("ID_Save"));
+    XmlDocument saved;
+    ASSERT_TRUE(saved.loadFile(root.filePath(QStringLiteral("docs/Orders.qmf")))) << saved.parseError().toStdString();
+    QStringList names;
+    for (const XmlNode& id :
+         saved.selectNodes(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Profiles/Profile/PrfId")))
+        names << id.text();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Clerk"), child}));
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
 // The profiles the user ticked in the server's import dialog, as the import hands back their
 // ids: each id ends at a comma and becomes a profile named by its letters and digits, unless
 // the process has one of that name.

@@ -287,9 +287,14 @@ TEST_F(NetStorageTest, AStoredLookIsPutOnTheDiagramAndAZoomThatIsNoNumberIsLeftA
     EXPECT_EQ(diagram.GridStyle(), 1);
     EXPECT_EQ(doc->UndoPosition(), before);
 
-    // A net without its look gives up the undo history instead.
+    // A net without its look gives up the undo history instead, and the user is told so.
     net.child(QStringLiteral("Properties")).removeAllChildren();
+    driver->answerMessage(MsgResult::Ok);
     cDocumentNetsAccess::ApplyNetProperties(*doc, net);
     EXPECT_EQ(doc->UndoPosition(), 0);
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_TRUE(driver->messages().first().message.text.contains(QStringLiteral("GridSize")) ||
+                driver->messages().first().message.text.contains(QStringLiteral("ShowGrid")))
+        << driver->messages().first().message.text.toStdString();
     doc->attachWindow(nullptr, nullptr, nullptr);
 }

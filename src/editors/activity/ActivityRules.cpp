@@ -2,10 +2,12 @@
 
 #include "base/Failure.h"
 #include "core/General.h"
+#include "platform/Numbers.h"
 
 #include <QLocale>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ActivityRules {
@@ -60,11 +62,14 @@ WorkDayCheck checkWorkDays(const QList<WorkDayRow>& marked) {
     return {};
 }
 
-int priorityIndex(const QString& stored) {
-    bool ok = false;
-    const int value = stored.trimmed().toInt(&ok);
-    if (ok && value > 0 && value < 6) return value - 1;
-    return 2;
+std::optional<int> storedPriorityIndex(const QString& stored) {
+    const std::optional<double> value = finiteNumber(stored);
+    if (!value || *value <= 0 || *value >= 6) return std::nullopt;
+    // Below 0.5 or from 5.5 on, rounding leaves the list: such a value takes the nearest entry.
+    const int rounded = int(std::nearbyint(*value));
+    return std::clamp(rounded, 1, int(PriorityEntries.size())) - 1;
 }
+
+int priorityIndex(const QString& stored) { return storedPriorityIndex(stored).value_or(2); }
 
 }  // namespace ActivityRules

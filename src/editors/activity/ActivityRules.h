@@ -52,7 +52,10 @@ constexpr std::array<PriorityEntry, 5> PriorityEntries{{{"MuyAlta", "Very High",
                                                         {"Media", "Medium", 3},
                                                         {"Baja", "Low", 4},
                                                         {"MuyBaja", "Very Low", 5}}};
-// The list position of a stored priority; the middle entry for anything but 1 to 5.
+// The list position a stored priority reads as: a number greater than 0 and less than 6,
+// rounded half to even ("2.5" is 2, "3.5" is 4), minus one; none for anything else.
+std::optional<int> storedPriorityIndex(const QString& stored);
+// The list position to show: the stored one, or the middle entry when it reads as none.
 int priorityIndex(const QString& stored);
 
 }  // namespace ActivityRules

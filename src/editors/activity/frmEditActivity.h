@@ -361,6 +361,9 @@ private:
     std::optional<DescriptionLanguages> mInstanceDescription;
     bool Loading = false;
     QString mKind;
+    // The priority entry the stored priority reads as (-1: none); OK keeps the stored text
+    // while that entry stays selected.
+    int mStoredPriority = -1;
     QString mEntityType = QStringLiteral("Activity");
     bool mFinal = false;
     qint32 mActivityId = 0;

@@ -314,8 +314,11 @@ void frmEditActivity::chooseInboxView() {
 }
 
 void frmEditActivity::FillPriority() {
-    traced(trace("FillPriority").toLatin1().constData(),
-           [&] { cmbPrioridad->setListIndex(ActivityRules::priorityIndex(oActivity->GetPriority())); });
+    traced(trace("FillPriority").toLatin1().constData(), [&] {
+        const QString stored = oActivity->GetPriority();
+        mStoredPriority = ActivityRules::storedPriorityIndex(stored).value_or(-1);
+        cmbPrioridad->setListIndex(ActivityRules::priorityIndex(stored));
+    });
 }
 
 // The six language combos select the document's default language (the first when none is).
@@ -947,7 +950,8 @@ void frmEditActivity::writeBack(ProcessActivity& activity) {
         activity.SetInboxShowStart(chkInicio->Value() != 0);
         activity.SetInboxShowDue(chkVencimiento->Value() != 0);
 
-        if (cmbPrioridad->listIndex() >= 0)
+        // An entry the user did not change keeps the stored text ("2.5" stays "2.5").
+        if (cmbPrioridad->listIndex() >= 0 && cmbPrioridad->listIndex() != mStoredPriority)
             activity.SetPriority(qint16(cmbPrioridad->itemData(cmbPrioridad->listIndex())));
         activity.SetExecution(optExecution[0]->Value() ? QStringLiteral("M") : QStringLiteral("A"));
 

@@ -334,6 +334,9 @@ bool EditProcessProperties(cDocument& doc) {
         if (ui().runModal(dialog) != QDialog::Accepted || dialog.Cancelado()) return false;
         doc.ChangeBusinessProcesDescription(dialog.oNodos.cloneNode(true));
         if (frmDocument* window = doc.Window()) {
+            // The root net on display: its caption bar shows the new default text too.
+            if (doc.CurrentNetId() == doc.RootNetId())
+                window->PanelNet->setCaption(nets.GetNetName(doc.CurrentNet()) + QStringLiteral("  "));
             window->RefreshNets(doc.GetNets(), doc.CurrentNetId());
             window->SelectNet(doc.CurrentNetId());
         }

@@ -241,12 +241,18 @@ void EntityRightsDialog::UpdateProfileRights(int row) {
         if (row < 0 || row >= dtProfiles->rowCount()) return;
         PermissionRights rights =
             oProfiles.Item(dtProfiles->text(row, 0)).GetFramePermissions().Item(NetId, EntityId).GetRights();
-        rights.Clear();
-        for (int r = GetRowNextRightChecked(-1); r >= 0; r = GetRowNextRightChecked(r)) {
-            PermissionRight right;
-            right.InitNew();
-            right.SetName(dtRights->text(r, 0));
-            rights.Add(right);
+        // Only the rights the table shows change: one the catalogue does not list is kept.
+        for (int r = 0; r < dtRights->rowCount(); ++r) {
+            const QString name = dtRights->text(r, 0);
+            const bool ticked = dtRights->value(r, 1).toInt() == 1;
+            if (!ticked) {
+                rights.Remove(name);
+            } else if (!rights.Exists(name)) {
+                PermissionRight right;
+                right.InitNew();
+                right.SetName(name);
+                rights.Add(right);
+            }
         }
     });
 }

@@ -33,7 +33,7 @@ void FillCommonRequest(FormEngineData& data, qint32 mode, const XmlNode& attribu
     data.SetAttributesXml(attributes);
 }
 
-Outcome Exchange(const Call& call, FormEngineData& data) {
+Outcome Exchange(const Call& call, FormEngineData& data, const QString& documentType) {
     const QString request = data.GetRequestXml().xml();
     std::unique_ptr<cFormEngine> editor = cFormEngine::Create(call.exeName);
     editor->SetPathData(call.pathData);
@@ -43,6 +43,7 @@ Outcome Exchange(const Call& call, FormEngineData& data) {
     if (!loaded) return Outcome::NotLoaded;
     editor->SetData(request);
     editor->SetActividadFinal(call.finalActivity);
+    editor->SetTipoVertical(documentType);
     editor->SetOwner(call.owner);
     editor->ShowForm();
     if (editor->end() != cFormEngine::End::Answered) {

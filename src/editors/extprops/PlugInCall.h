@@ -37,7 +37,8 @@ enum class Outcome {
 
 // Runs the editor with the request. Shows only why an editor ended without an answer; the
 // caller tells a failed check its own way. An editor that cannot be created raises the failure.
-Outcome Exchange(const Call& call, FormEngineData& data);
+// documentType is the type of the document the edit belongs to (the functions editor's).
+Outcome Exchange(const Call& call, FormEngineData& data, const QString& documentType = {});
 
 // Runs the editor with the request; true when it accepted, with its answer in data. A failed
 // check shows call.launchError (critical), an editor that ended without an answer shows why

@@ -34,7 +34,7 @@ frmTrees::MenuFunctionsEditor MenuFunctions(const Synchronizer* server) {
             if (request.definition) data.SetDefinition(request.definition.cloneNode(true));
             const PlugInCall::Call call{
                 exeName, settings.GetFunctionsEditorPath(), request.languages, false, nullptr, request.caption, {}};
-            switch (PlugInCall::Exchange(call, data)) {
+            switch (PlugInCall::Exchange(call, data, request.documentType)) {
             case PlugInCall::Outcome::NotLoaded:
                 answer.result = MenuFunctionsAnswer::Result::NotLoaded;
                 return answer;

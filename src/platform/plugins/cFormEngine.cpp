@@ -186,6 +186,7 @@ QByteArray cFormEngine::sessionBytes() const {
     root.appendElementText(QStringLiteral("Version"), QStringLiteral("1"));
     root.appendElementCData(QStringLiteral("PathData"), pathData_);
     root.appendElementText(QStringLiteral("FinalActivity"), finalActivity_ ? QStringLiteral("1") : QStringLiteral("0"));
+    root.appendElementCData(QStringLiteral("DocumentType"), documentType_);
     if (languages_) {
         XmlNode copy = languages_.cloneNode(true);
         root.appendChild(copy);

@@ -44,6 +44,8 @@ public:
     bool LoadForm(FormEngineContext& context, const XmlNode& languages, const std::optional<SkinColors>& skin);
     void SetData(const QString& requestText) { request_ = requestText; }
     void SetActividadFinal(bool finalActivity) { finalActivity_ = finalActivity; }
+    // The document type (szTipoVertical) of the document the edit belongs to; "" for none.
+    void SetTipoVertical(const QString& documentType) { documentType_ = documentType; }
     // The window disabled while the editor runs (its top-level window); none: the active window.
     void SetOwner(QWidget* owner) { owner_ = owner; }
     // Starts the editor and waits, modally, until it ends or its time runs out.
@@ -65,6 +67,7 @@ private:
     QString pathData_;
     QString request_;
     bool finalActivity_ = false;
+    QString documentType_;
     XmlNode languages_;
     std::optional<SkinColors> skin_;
     QPointer<QWidget> owner_;

@@ -388,3 +388,40 @@ TEST_F(ActivityEditor, StoredOddsAreShownSoundlyAndTheInboxMacroGoesIntoTheInsta
     EXPECT_EQ(MultiLanguageText::text(after.GetInstanceDescription().raw(), QStringLiteral("English")),
               QStringLiteral("Total:  DidaDezor(\"Amount\") "));
 }
+
+TEST_F(ActivityEditor, AStoredPriorityIsShownAsItReadsAndOkKeepsItUnlessTheUserChoseAnother) {
+    const struct {
+        const char* stored;
+        int shown;   // the entry the dialog selects
+        int chosen;  // the entry the user then selects; -1: untouched
+        const char* kept;
+    } cases[] = {
+        {"2.5", 1, -1, "2.5"},                             // half to even: 2
+        {"3.5", 3, -1, "3.5"},                             // half to even: 4
+        {" 1.2 ", 0, -1, " 1.2 "}, {"0.4", 0, -1, "0.4"},  // within the list's range, nearest entry
+        {"5.7", 4, -1, "5.7"},     {"4", 3, -1, "4"},
+        {"0", 2, -1, "3"},  // no priority of the list: the middle entry is stored
+        {"6", 2, -1, "3"},         {"high", 2, -1, "3"},
+        {"2.5", 1, 4, "5"},  // the user's choice is stored
+        {"high", 2, 0, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        XmlNode priority = doc.Definition().selectSingleNode(
+            QStringLiteral("//BusinessProcess/Activities/Activity[ActId=$id]/Priority"), {{QStringLiteral("id"), 5.0}});
+        ASSERT_FALSE(priority.isNull());
+        priority.setText(QString::fromLatin1(c.stored));
+        ASSERT_EQ(activity(5).GetPriority(), QString::fromLatin1(c.stored));
+        const ActivityEditResult result = edit(5, [&](QDialog& d) {
+            platform::ComboBox* list = combo(d, "cmbPrioridad");
+            EXPECT_EQ(list->listIndex(), c.shown);
+            if (c.chosen >= 0) {
+                list->setFocus();
+                list->setListIndex(c.chosen);
+            }
+            click(d, "cmdOk");
+        });
+        ASSERT_TRUE(result.accepted);
+        EXPECT_EQ(activity(5).GetPriority(), QString::fromLatin1(c.kept));
+    }
+}

@@ -62,7 +62,9 @@ TEST(ActivityRules, PrioritiesMapToListPositionsWithTheMiddleForAnythingElse) {
     const struct {
         const char* stored;
         int index;
-    } cases[] = {{"1", 0}, {"2", 1}, {"3", 2}, {"4", 3}, {"5", 4}, {"0", 2}, {"6", 2}, {"", 2}, {"x", 2}, {" 5 ", 4}};
+    } cases[] = {{"1", 0},    {"2", 1},   {"3", 2},    {"4", 3},   {"5", 4},   {"0", 2},    {"6", 2},   {"", 2},
+                 {"x", 2},    {" 5 ", 4}, {"2.5", 1},  {"3.5", 3}, {"1.5", 1}, {"4.49", 3}, {"0.4", 0}, {"5.5", 4},
+                 {"5.99", 4}, {"-1", 2},  {"6.01", 2}, {"nan", 2}, {"inf", 2}, {"1e0", 0},  {"2,5", 2}};
     for (const auto& c : cases) EXPECT_EQ(priorityIndex(QString::fromLatin1(c.stored)), c.index) << c.stored;
     for (int i = 0; i < int(PriorityEntries.size()); ++i) EXPECT_EQ(PriorityEntries[i].value, i + 1);
 }

@@ -56,6 +56,7 @@ protected:
         r.definition = parseXmlElement(QStringLiteral("<FreeDefinition><Functions/></FreeDefinition>"));
         r.attributes = parseXmlElement(QStringLiteral("<Attributes><AtrId><![CDATA[Amount]]></AtrId></Attributes>"));
         r.description = QStringLiteral("Tools");
+        r.documentType = QStringLiteral("Claims");
         r.caption = QStringLiteral("Trees");
         return r;
     }
@@ -108,6 +109,7 @@ TEST_F(PlugInSeamsTest, TheFunctionsEditorAnswersAsTheTreePanelExpects) {
                 session.contains(QStringLiteral("<ServerUser>ann</ServerUser>")));
     EXPECT_FALSE(session.contains(QStringLiteral("Password"), Qt::CaseInsensitive));
     EXPECT_TRUE(session.contains(QStringLiteral("Amount")));
+    EXPECT_TRUE(session.contains(QStringLiteral("<DocumentType><![CDATA[Claims]]></DocumentType>")));
     EXPECT_TRUE(driver->messages().isEmpty());
     // Without a server client the program is never connected.
     functionsEditor(QStringLiteral("Fake"), QStringLiteral("functions"));
