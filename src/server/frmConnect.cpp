@@ -9,6 +9,7 @@
 #include "platform/soap/SoapClient.h"
 #include "platform/controls/ProgressPanel.h"
 #include "server/Synchronizer.h"
+#include "platform/controls/FitTexts.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -108,6 +109,8 @@ frmConnect::frmConnect()
 }
 
 void frmConnect::Form_Load() {
+    // Once the texts are in, every caption gets the room it needs, whichever way the load ends.
+    const auto fit = qScopeGuard([this] { platform::fitTexts(*this); });
     auto log = [&](const Failure& f) { report(f, QStringLiteral("Form_Load"), false); };
     step([&] { ChangeSettings(); }, log);
     step([&] { ChangeLanguage(); }, log);

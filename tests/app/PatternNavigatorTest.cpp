@@ -307,3 +307,26 @@ TEST_F(PatternNavigatorTest, APreviewOfADamagedPatternOpensEmpty) {
     EXPECT_TRUE(driver->messages().isEmpty());
     EXPECT_FALSE(errorLog().isEmpty());
 }
+
+TEST_F(PatternNavigatorTest, AThumbnailShowsThePatternScaledToFillIt) {
+    const QString folder = root.filePath(QStringLiteral("patterns"));
+    cDocument& document = startWithSample(folder);
+    // The pattern keeps its entities' places, far from the origin and from its title.
+    savePattern(document, folder, QStringLiteral("Invoicing"));
+    showNavigator();
+    navigatorClick("ID_Refresh");
+    ASSERT_EQ(browser().pageCells().size(), 1);
+    QWidget* cell = browser().pageCells().first();
+    cell->repaint();
+    const QImage shot = cell->grab().toImage();
+    // The picture area of the cell, inside its frame; the name is written below it.
+    const QRect picture = cell->rect().adjusted(8, 8, -8, -8 - 18);
+    QRect drawn;
+    for (int y = picture.top(); y <= picture.bottom(); ++y)
+        for (int x = picture.left(); x <= picture.right(); ++x)
+            if (QColor(shot.pixel(x, y)).lightness() < 160) drawn |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(drawn.isEmpty()) << "nothing drawn";
+    const double across = std::max(double(drawn.width()) / picture.width(), double(drawn.height()) / picture.height());
+    EXPECT_GT(across, 0.8) << "drawn " << drawn.width() << "x" << drawn.height() << " of " << picture.width() << "x"
+                           << picture.height();
+}
