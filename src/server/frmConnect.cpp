@@ -9,6 +9,7 @@
 #include "platform/soap/SoapClient.h"
 #include "platform/controls/ProgressPanel.h"
 #include "server/Synchronizer.h"
+#include "platform/controls/DropDownPlacement.h"
 #include "platform/controls/FitTexts.h"
 
 #include <QComboBox>
@@ -60,6 +61,7 @@ frmConnect::frmConnect()
     }
     cmbURL->setEditable(true);
     cmbURL->setInsertPolicy(QComboBox::NoInsert);
+    platform::placeListUnderBox(*cmbURL);
     txtPassword->setEchoMode(QLineEdit::Password);
     SSFrame1->setFrameShape(QFrame::HLine);
     SSFrame1->setFrameShadow(QFrame::Sunken);

@@ -1,9 +1,9 @@
 #include "platform/controls/ComboBox.h"
 
-#include <QAbstractItemView>
+#include "platform/controls/DropDownPlacement.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QScreen>
 
 #include <algorithm>
 #include <vector>
@@ -12,26 +12,11 @@ namespace platform {
 
 namespace {
 constexpr int PictureKeyRole = Qt::UserRole + 1;
-
-// Styles put the list over the box, and a borderless dialog can leave it far from its box: the
-// list opens right under its box, or right above it where the screen has no room below.
-void placeList(const QComboBox& combo, QWidget& popup) {
-    const QRect box(combo.mapToGlobal(QPoint(0, 0)), combo.size());
-    QRect list(QPoint(box.left(), box.bottom() + 1), QSize(std::max(popup.width(), box.width()), popup.height()));
-    if (const QScreen* s = combo.screen()) {
-        const QRect room = s->availableGeometry();
-        if (list.bottom() > room.bottom() && box.top() - list.height() >= room.top()) list.moveBottom(box.top() - 1);
-        if (list.right() > room.right()) list.moveRight(room.right());
-        if (list.left() < room.left()) list.moveLeft(room.left());
-    }
-    popup.setGeometry(list);
 }
-}  // namespace
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
     setInsertPolicy(QComboBox::NoInsert);
-    // The list's holder is placed when it is about to show (before the window system maps it).
-    view()->window()->installEventFilter(this);
+    placeListUnderBox(*this);
     // activated comes from the user's picks only (mouse or keyboard), never from code.
     connect(this, &QComboBox::activated, this, [this](int) {
         if (!quiet_) ctl::guardEvent("ComboBox.Click", [this] { raiseChangeAndClick(); });
@@ -194,10 +179,6 @@ void ComboBox::raiseChangeAndClick() {
 }
 
 bool ComboBox::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Show && watched == view()->window() && watched != window()) {
-        ctl::guardEvent("ComboBox.DropDown", [&] { placeList(*this, *static_cast<QWidget*>(watched)); });
-        return false;
-    }
     if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
         bool consumed = false;
         ctl::guardEvent("ComboBox.KeyPress", [&] {
@@ -211,7 +192,8 @@ bool ComboBox::eventFilter(QObject* watched, QEvent* event) {
 
 void ComboBox::keyPressEvent(QKeyEvent* event) {
     ctl::guardEvent("ComboBox.KeyPress", [&] {
-        if (!isEditable() && ctl::relayKeyPress(this, event, [this](int* code) { Q_EMIT keyPress(code); })) {
+        if (!isEditable() &&
+            ctl::relayKeyPress(this, event, [this](int* code) { Q_EMIT keyPress(code); })) {
             event->accept();
             return;
         }
