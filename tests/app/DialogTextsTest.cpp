@@ -8,6 +8,8 @@
 #include "docwindow/frmTrees.h"
 #include "editors/activity/frmEditActivity.h"
 #include "options/frmOptions.h"
+#include "panels/frmDocumentation.h"
+#include "panels/frmTasks.h"
 #include "platform/LanguageCatalog.h"
 #include "platform/ThreeD.h"
 #include "platform/controls/DataTable.h"
@@ -79,7 +81,10 @@ QStringList shownTexts(QWidget& window) {
                 texts << view->model()->headerData(c, Qt::Horizontal).toString();
         texts << w->toolTip();
     }
-    for (QAction* a : window.findChildren<QAction*>()) texts << a->text() << a->toolTip();
+    // The program's own commands carry their tool ID; the unnamed ones are the toolkit's (a
+    // toolbar's show-and-hide entry named after its band, a window's system menu).
+    for (QAction* a : window.findChildren<QAction*>())
+        if (!a->objectName().isEmpty()) texts << a->text() << a->toolTip();
     QStringList cleaned;
     for (QString t : texts) {
         t = t.trimmed();
@@ -226,17 +231,16 @@ TEST_F(DialogTextsTest, AfterTheSwitchToSpanishNoEnglishTextIsLeft) {
         for (const QString& t : shownTexts(w))
             if (english.contains(t) && !spanish.contains(t)) left << t;
         left.removeDuplicates();
-        return left;
+        return left.join(QStringLiteral(" | ")).toStdString();
     };
-    EXPECT_EQ(leftovers(*app().ofrmMain), QStringList());
-    for (const Road& road :
-         roads([&](QDialog& d) { EXPECT_EQ(leftovers(d), QStringList()) << d.objectName().toStdString(); })) {
+    EXPECT_EQ(leftovers(*app().ofrmMain), "");
+    for (const Road& road : roads([&](QDialog& d) { EXPECT_EQ(leftovers(d), "") << d.objectName().toStdString(); })) {
         SCOPED_TRACE(road.name);
         road.open();
     }
     driver->answerModal([&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral(" Opciones"));
-        EXPECT_EQ(leftovers(d), QStringList());
+        EXPECT_EQ(leftovers(d), "");
         press(::control<SSCommand>(d, "cmdCancel"));
     });
     click(QStringLiteral("ID_Options"));
@@ -274,6 +278,8 @@ TEST_F(DialogTextsTest, ADropDownListOpensRightUnderItsBox) {
 
 TEST_F(DialogTextsTest, TheSelectorsOfferTheShippedCatalogues) {
     openSample();
+    // Selecting first: the documentation panel takes the entity's texts then, not the dialog.
+    clickAt(centre(node("K|7")));
     const QString before = doc().Definition().xml();
     driver->answerModal([&](QDialog& d) {
         auto& activity = static_cast<frmEditActivity&>(d);

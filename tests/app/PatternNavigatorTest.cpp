@@ -321,12 +321,11 @@ TEST_F(PatternNavigatorTest, AThumbnailShowsThePatternScaledToFillIt) {
     const QImage shot = cell->grab().toImage();
     // The picture area of the cell, inside its frame; the name is written below it.
     const QRect picture = cell->rect().adjusted(8, 8, -8, -8 - 18);
-    QRect drawn;
+    // Drawn from the origin, with the title at the top left, the two entities were a speck.
+    int inked = 0;
     for (int y = picture.top(); y <= picture.bottom(); ++y)
         for (int x = picture.left(); x <= picture.right(); ++x)
-            if (QColor(shot.pixel(x, y)).lightness() < 160) drawn |= QRect(x, y, 1, 1);
-    ASSERT_FALSE(drawn.isEmpty()) << "nothing drawn";
-    const double across = std::max(double(drawn.width()) / picture.width(), double(drawn.height()) / picture.height());
-    EXPECT_GT(across, 0.8) << "drawn " << drawn.width() << "x" << drawn.height() << " of " << picture.width() << "x"
-                           << picture.height();
+            if (QColor(shot.pixel(x, y)).lightness() < 250) ++inked;
+    const double share = double(inked) / (picture.width() * picture.height());
+    EXPECT_GT(share, 0.08) << "the pattern covers " << share * 100 << " % of its thumbnail";
 }

@@ -183,7 +183,7 @@ QWidget* firstClippedText(QWidget& root) {
     QList<QWidget*> all{&root};
     all += root.findChildren<QWidget*>();
     for (QWidget* w : all)
-        if (isTextControl(w) && cutOff(w, &root)) return w;
+        if (isTextControl(w) && (w == &root || w->isVisibleTo(&root)) && cutOff(w, &root)) return w;
     return nullptr;
 }
 

@@ -13,7 +13,8 @@ namespace platform {
 void fitTexts(QWidget& root);
 
 // The first label, check box or option button under root (itself included) whose text does
-// not fit its width or that its parent cuts off; null when every one fits. Hidden ones count.
+// not fit its width or that a holder cuts off; null when every one fits. Only those shown with
+// root count (a page of a tab control counts while it is the page in front).
 QWidget* firstClippedText(QWidget& root);
 
 }  // namespace platform
