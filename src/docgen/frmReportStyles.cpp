@@ -7,6 +7,7 @@
 #include "docgen/DocGenerator.h"
 #include "platform/ThreeD.h"
 #include "platform/cCustomize.h"
+#include "platform/controls/DropDownPlacement.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -42,6 +43,7 @@ frmReportStyles::frmReportStyles() : DialogForm(QStringLiteral("frmReportStyles"
     QWidget* host = body();
     cmbLanguages = new QComboBox(host);
     cmbLanguages->setObjectName(QStringLiteral("cmbLanguages"));
+    platform::placeListUnderBox(*cmbLanguages);
     lstStyles = new QListWidget(host);
     lstStyles->setObjectName(QStringLiteral("lstStyles"));
     lstStyles->setSortingEnabled(true);

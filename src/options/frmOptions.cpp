@@ -418,6 +418,9 @@ void frmOptions::ChangeLanguage() {
     caption(chkUseProxy);
     quietStep([&] { fraProxy->setCaption(text(fraProxy->objectName())); });
     for (QLabel* l : {lblProxyServer, lblProxyPort, lblProxyUser, lblProxyPassword, lblCantidadUndo}) caption(l);
+    for (platform::DataTable* grid : {dtLanguages, dtSkins, dtServers})
+        quietStep([&] { grid->setHeading(0, text(grid->objectName() + QStringLiteral("Heading0"))); });
+    quietStep([&] { lstvMRU->setColumnText(1, text(QStringLiteral("lstvMRUColumn1"))); });
     for (const auto& [key, design] : Tabs) {
         Q_UNUSED(design);
         quietStep([&] {

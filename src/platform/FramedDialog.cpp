@@ -41,14 +41,31 @@ private:
     FramedDialog* dialog_;
 };
 
-FramedDialog::FramedDialog(QWidget* parent, Frame frame)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+// Repaints the strip when the dialog's caption or icon changes (another language shows at once).
+class CaptionFollower : public QObject {
+public:
+    CaptionFollower(QWidget* dialog, QWidget* strip) : QObject(dialog), strip_(strip) {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::WindowTitleChange || e->type() == QEvent::WindowIconChange) strip_->update();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QWidget* strip_;
+};
+
+FramedDialog::FramedDialog(QWidget* parent, Frame frame) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (frame == Frame::CaptionBar) {
         caption_ = new CaptionStrip(this);
         layout->addWidget(caption_);
+        new CaptionFollower(this, caption_);
     }
     body_ = new QWidget(this);
     body_->setObjectName(QStringLiteral("body"));

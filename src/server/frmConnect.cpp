@@ -9,6 +9,8 @@
 #include "platform/soap/SoapClient.h"
 #include "platform/controls/ProgressPanel.h"
 #include "server/Synchronizer.h"
+#include "platform/controls/DropDownPlacement.h"
+#include "platform/controls/FitTexts.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -59,6 +61,7 @@ frmConnect::frmConnect()
     }
     cmbURL->setEditable(true);
     cmbURL->setInsertPolicy(QComboBox::NoInsert);
+    platform::placeListUnderBox(*cmbURL);
     txtPassword->setEchoMode(QLineEdit::Password);
     SSFrame1->setFrameShape(QFrame::HLine);
     SSFrame1->setFrameShadow(QFrame::Sunken);
@@ -108,6 +111,8 @@ frmConnect::frmConnect()
 }
 
 void frmConnect::Form_Load() {
+    // Once the texts are in, every caption gets the room it needs, whichever way the load ends.
+    const auto fit = qScopeGuard([this] { platform::fitTexts(*this); });
     auto log = [&](const Failure& f) { report(f, QStringLiteral("Form_Load"), false); };
     step([&] { ChangeSettings(); }, log);
     step([&] { ChangeLanguage(); }, log);

@@ -307,3 +307,25 @@ TEST_F(PatternNavigatorTest, APreviewOfADamagedPatternOpensEmpty) {
     EXPECT_TRUE(driver->messages().isEmpty());
     EXPECT_FALSE(errorLog().isEmpty());
 }
+
+TEST_F(PatternNavigatorTest, AThumbnailShowsThePatternScaledToFillIt) {
+    const QString folder = root.filePath(QStringLiteral("patterns"));
+    cDocument& document = startWithSample(folder);
+    // The pattern keeps its entities' places, far from the origin and from its title.
+    savePattern(document, folder, QStringLiteral("Invoicing"));
+    showNavigator();
+    navigatorClick("ID_Refresh");
+    ASSERT_EQ(browser().pageCells().size(), 1);
+    QWidget* cell = browser().pageCells().first();
+    cell->repaint();
+    const QImage shot = cell->grab().toImage();
+    // The picture area of the cell, inside its frame; the name is written below it.
+    const QRect picture = cell->rect().adjusted(8, 8, -8, -8 - 18);
+    // Drawn from the origin, with the title at the top left, the two entities were a speck.
+    int inked = 0;
+    for (int y = picture.top(); y <= picture.bottom(); ++y)
+        for (int x = picture.left(); x <= picture.right(); ++x)
+            if (QColor(shot.pixel(x, y)).lightness() < 250) ++inked;
+    const double share = double(inked) / (picture.width() * picture.height());
+    EXPECT_GT(share, 0.08) << "the pattern covers " << share * 100 << " % of its thumbnail";
+}

@@ -102,9 +102,16 @@ TEST_F(LauncherDispatchersTest, UnreadableCodesAndMissingChildrenFail) {
     EXPECT_EQ(failureOf([&] { entry.GetFunction(); }).number, FailureNo::ObjectNotSet);
 }
 
-TEST_F(LauncherDispatchersTest, TheShippedCatalogueIsEmpty) {
+TEST_F(LauncherDispatchersTest, TheShippedCatalogueOffersTheShippedEditorToEveryActivityButTheFinal) {
     cLauncherDispatchers dispatchers;
     dispatchers.SetLauncherDispatchersXML(cCustomize().GetDispatchersXml().cloneNode(true));
-    EXPECT_TRUE(dispatchers.GetLauncherDispatchersAsCollection(QString()).isEmpty());
+    for (const char* kind : {"Initial_Activity", "Activity", "External_Process"}) {
+        const auto offered = dispatchers.GetLauncherDispatchersAsCollection(QLatin1String(kind));
+        ASSERT_EQ(offered.size(), 1) << kind;
+        EXPECT_EQ(offered.first().GetExeName(), QStringLiteral("NoteEditor")) << kind;
+        EXPECT_EQ(offered.first().GetFunction(), 0) << "needs no server";
+    }
+    EXPECT_TRUE(dispatchers.GetLauncherDispatchersAsCollection(QStringLiteral("FinalActivity")).isEmpty());
+    EXPECT_TRUE(dispatchers.ExistLauncherDispatcher(QStringLiteral("Note"), QStringLiteral("Text")));
     EXPECT_FALSE(dispatchers.ExistLauncherDispatcher(QStringLiteral("A"), QStringLiteral("B")));
 }

@@ -77,7 +77,8 @@ frmEditActivity::frmEditActivity()
     };
     for (const Page& p : pages)
         (this->*p.build)(ssTabProperties->add(QString::fromLatin1(p.key), QString::fromLatin1(p.caption)).page());
-    mNamedGrids = {dtAttributes, dtAttributesSelected, dtAttributesInstances, dtPreStates, dtWorkDays};
+    mNamedGrids = {dtAttributes, dtAttributesSelected,    dtAttributesInstances,          dtPreStates,
+                   dtWorkDays,   dtAttributesDescription, dtAttributesSelectedDescription};
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(0);

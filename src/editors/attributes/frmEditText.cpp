@@ -3,8 +3,10 @@
 #include "base/UiServices.h"
 #include "core/TextLoader.h"
 #include "platform/cCustomize.h"
+#include "platform/controls/FitTexts.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 
 namespace {
 const QString Section = QStringLiteral("frmEditText");
@@ -86,6 +88,8 @@ void frmEditText::ChangeLanguage() {
 }
 
 void frmEditText::Form_Load() {
+    // Once the texts are in, every caption gets the room it needs, whichever way the load ends.
+    const auto fit = qScopeGuard([this] { platform::fitTexts(*this); });
     const auto log = [&](const Failure& f) { report(f, QStringLiteral("Form_Load"), false); };
     step([&] { ChangeSettings(); }, log);
     step([&] { ChangeLanguage(); }, log);

@@ -4,12 +4,14 @@
 #include "core/General.h"
 #include "core/TextLoader.h"
 #include "platform/cCustomize.h"
+#include "platform/controls/FitTexts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QScopeGuard>
 
 namespace {
 const QString Section = QStringLiteral("frmWizardCondition");
@@ -156,6 +158,8 @@ void frmWizardCondition::ChangeLanguage() {
 }
 
 void frmWizardCondition::Form_Load() {
+    // Once the texts are in, every caption gets the room it needs, whichever way the load ends.
+    const auto fit = qScopeGuard([this] { platform::fitTexts(*this); });
     auto log = [&](const Failure& f) { report(f, QStringLiteral("Form_Load"), false); };
     step([&] { ChangeSettings(); }, log);
     step([&] { ChangeLanguage(); }, log);

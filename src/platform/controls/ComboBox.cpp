@@ -1,5 +1,7 @@
 #include "platform/controls/ComboBox.h"
 
+#include "platform/controls/DropDownPlacement.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -14,6 +16,7 @@ constexpr int PictureKeyRole = Qt::UserRole + 1;
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
     setInsertPolicy(QComboBox::NoInsert);
+    placeListUnderBox(*this);
     // activated comes from the user's picks only (mouse or keyboard), never from code.
     connect(this, &QComboBox::activated, this, [this](int) {
         if (!quiet_) ctl::guardEvent("ComboBox.Click", [this] { raiseChangeAndClick(); });

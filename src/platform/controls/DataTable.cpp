@@ -2,6 +2,7 @@
 
 #include "platform/SkinColors.h"
 #include "platform/controls/ControlSupport.h"
+#include "platform/controls/DropDownPlacement.h"
 #include "platform/controls/NumericBox.h"
 
 #include <QAbstractTableModel>
@@ -862,6 +863,7 @@ QWidget* DataTable::createCellEditor(QWidget* parent, int row, int col) {
     QLineEdit* line = nullptr;
     if (settings.kind == EditorKind::List) {
         auto* combo = new QComboBox(parent);
+        placeListUnderBox(*combo);
         combo->addItems(choices.split(QLatin1Char('\t')));
         combo->setEditable(!column.listOnly);
         if (combo->isEditable()) {

@@ -304,7 +304,8 @@ void Tool::setCaption(const QString& caption) {
 void Tool::setDescription(const QString& text) {
     description_ = text;
     if (!action_) return;
-    action_->setToolTip(text.isEmpty() ? action_->text() : text);
+    // Without a description the tip follows the caption, also when a language replaces it later.
+    action_->setToolTip(text);
     action_->setStatusTip(text);
     if (auto* wa = dynamic_cast<ToolAction*>(action_.data()))
         for (QWidget* w : wa->widgets()) w->setToolTip(text);

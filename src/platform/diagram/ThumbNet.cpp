@@ -2,6 +2,9 @@
 
 #include "platform/diagram/DiagramClip.h"
 #include "platform/diagram/DiagramControl.h"
+#include "platform/diagram/DiagramLink.h"
+#include "platform/diagram/DiagramNode.h"
+#include "platform/diagram/DiagramUnits.h"
 #include "platform/diagram/NetFormat.h"
 #include "platform/diagram/NetManager.h"
 
@@ -78,7 +81,21 @@ QImage renderPattern(const XmlNode& net, const QSize& size) {
         image.fill(Qt::white);
         DiagramControl diagram;
         drawPattern(diagram, net);
-        const QRectF source = diagram.DrawingExtent();
+        // What the pattern inserts, not the page from the origin: a pattern keeps the places its
+        // entities had in their net, far from its title at the top left, and would otherwise be a
+        // speck in a corner. The title and border entities are not inserted, so not shown either.
+        QRectF twips;
+        for (DiagramNode* node : diagram.Nodes()) {
+            if (node->Tag() == NetFormat::TitleEntity || NetFormat::isBorderType(node->Tag())) node->setHidden(true);
+            if (!node->Hidden()) twips |= node->Rect();
+        }
+        for (const DiagramLink* link : diagram.allLinks())
+            if (!link->Org()->Hidden() && !link->Dst()->Hidden())
+                for (const QPointF& bend : link->Points()) twips |= QRectF(bend, QSizeF(1, 1));
+        QRectF source = DiagramUnits::toPixels(twips);
+        if (source.width() <= 0 && source.height() <= 0) return image;
+        const double pad = std::max(source.width(), source.height()) * 0.04;
+        source.adjust(-pad, -pad, pad, pad);
         const QSizeF room = image.size();
         const double scale = std::min(room.width() / source.width(), room.height() / source.height());
         const QSizeF drawn = source.size() * scale;

@@ -24,8 +24,8 @@ QString patternName(const XmlNode& net, const QString& path);
 // Draws the net on the (empty) diagram through the net manager: the node and link texts show
 // as the net says, the diagram is left at 100 %.
 void drawPattern(DiagramControl& diagram, const XmlNode& net);
-// The whole pattern drawn to fit an image of the size (in pixels) on white, centred, from an
-// off-screen diagram.
+// What the pattern inserts (its title and border entities left out), drawn to fill an image of
+// the size (in pixels) on white, centred, from an off-screen diagram.
 QImage renderPattern(const XmlNode& net, const QSize& size);
 
 }  // namespace PatternFiles
