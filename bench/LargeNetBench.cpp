@@ -3,7 +3,8 @@
 // snapshot): draw one entity, link two, append one (draw it and link it), delete ten, move
 // one, paste ten. "ratio" sets each against the bare print of the document. A net holds ids up
 // to 32,767: the steps that make entities run up to 30,000; moving and deleting take nodes of
-// the net itself and run at 50,000 too.
+// the net itself and run at 50,000 too. The undo and the redo of each step (BM_UserUndo,
+// BM_UserRedo, the step itself untimed) are timed the same way, until their frame.
 //
 // One net of N entities and N-1 links, every entity drawn, N = 1,000, 10,000 and 50,000: open
 // and draw in process until the diagram has painted the net, a whole save of the drawn
@@ -36,6 +37,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -48,9 +50,10 @@ struct Generated {
 };
 
 // cycle: the single-cycle document of the membership case, else the chain of N-1 links.
-Generated& generated(int entities, bool cycle = false) {
-    static std::map<std::pair<int, bool>, std::unique_ptr<Generated>> made;
-    auto& g = made[{entities, cycle}];
+// Without looks the entities carry no stored look.
+Generated& generated(int entities, bool cycle = false, bool looks = true) {
+    static std::map<std::tuple<int, bool, bool>, std::unique_ptr<Generated>> made;
+    auto& g = made[{entities, cycle, looks}];
     if (!g) {
         g = std::make_unique<Generated>();
         GeneratedDocumentShape shape;
@@ -58,6 +61,7 @@ Generated& generated(int entities, bool cycle = false) {
         shape.entitiesPerNet = entities;
         shape.linksPerEntity = cycle ? 2 : 1;
         shape.closed = cycle;
+        shape.looks = looks;
         g->path = g->dir.filePath(QStringLiteral("LargeNet.qmf"));
         g->bytes = writeGeneratedDocument(shape, g->path);
     }
@@ -269,48 +273,6 @@ struct UserSteps {
     }
 };
 
-void BM_UserDrawEntity(benchmark::State& state) {
-    UserSteps steps(int(state.range(0)));
-    if (!steps.ready(state)) return;
-    double total = 0;
-    for (auto _ : state) {
-        timedStep(state, total, [&] { benchmark::DoNotOptimize(steps.draw("ID_State")); });
-    }
-    report(state, total, steps.bare);
-}
-
-void BM_UserLinkTwo(benchmark::State& state) {
-    UserSteps steps(int(state.range(0)));
-    if (!steps.ready(state)) return;
-    double total = 0;
-    const Pointer pointer{*steps.diagram};
-    for (auto _ : state) {
-        DiagramNode* activity = steps.draw("ID_Activity");
-        DiagramNode* next = steps.draw("ID_State");
-        const double x0 = pointer.x(activity, 40), y0 = pointer.y(activity, activity->Height() / 2);
-        const double x1 = pointer.x(next, next->Width() / 2), y1 = pointer.y(next, next->Height() / 2);
-        timedStep(state, total, [&] { pointer.drag(x0, y0, x1, y1); });
-    }
-    report(state, total, steps.bare);
-}
-
-// One entity appended to the net: drawn, then linked from an activity drawn once before.
-void BM_UserAppendLinked(benchmark::State& state) {
-    UserSteps steps(int(state.range(0)));
-    if (!steps.ready(state)) return;
-    double total = 0;
-    const Pointer pointer{*steps.diagram};
-    DiagramNode* activity = steps.draw("ID_Activity");
-    for (auto _ : state) {
-        timedStep(state, total, [&] {
-            DiagramNode* next = steps.draw("ID_State");
-            pointer.drag(pointer.x(activity, 40), pointer.y(activity, activity->Height() / 2),
-                         pointer.x(next, next->Width() / 2), pointer.y(next, next->Height() / 2));
-        });
-    }
-    report(state, total, steps.bare);
-}
-
 // The user's answer to the question whether to delete entities that have links: Yes.
 class YesUi : public QtUiServices {
 public:
@@ -319,77 +281,191 @@ public:
     }
 };
 
-// Delete on ten nodes of the net's chain (each with its links), taken from its end, so that
-// every step deletes ten more; the question about their links answered Yes.
-void BM_UserDeleteTenLinked(benchmark::State& state) {
-    UserSteps steps(int(state.range(0)));
-    if (!steps.ready(state)) return;
-    struct Answering {
-        std::unique_ptr<UiServices> previous = setUi(std::make_unique<YesUi>());
-        ~Answering() { setUi(std::move(previous)); }
-    } yes;
-    double total = 0;
-    int next = steps.diagram->Nodes().Count();
-    for (auto _ : state) {
-        steps.diagram->ClearSelection();
-        for (int i = 0; i < 10; ++i) steps.diagram->Nodes().Item(next--)->setSelected(true);
-        timedStep(state, total, [&] {
+enum StepKind { DrawOne, LinkTwo, AppendLinked, DeleteTen, DeleteTenLinked, MoveOne, PasteTen };
+
+// One kind of user step on the open document: what it needs before each step (untimed) and
+// the step itself. Nodes are found again by key before each step: an undo may draw them anew.
+//   DrawOne: one state drawn with a click in view right of the net.
+//   LinkTwo: a link dragged from an activity to a state, both drawn before.
+//   AppendLinked: a state drawn, then linked from an activity drawn once before.
+//   DeleteTen: Delete on ten states drawn before, unlinked.
+//   DeleteTenLinked: Delete on ten nodes of the net's chain (each with its links), taken from
+//     its end, so that every step deletes ten more; the question about their links answered Yes.
+//   MoveOne: one node of the chain dragged to and fro (its links follow).
+//   PasteTen: ten states copied once, pasted as "ID_Paste" does: the paste, then the write-back
+//     with its undo snapshot.
+class UserStep {
+public:
+    UserStep(UserSteps& steps, StepKind kind) : steps_(steps), kind_(kind), pointer_{*steps.diagram} {
+        switch (kind) {
+        case AppendLinked:
+            activityKey_ = steps.draw("ID_Activity")->Key();
+            break;
+        case DeleteTenLinked:
+            previousUi_ = setUi(std::make_unique<YesUi>());
+            next_ = steps.diagram->Nodes().Count();
+            break;
+        case MoveOne:
+            steps.diagram->setScrollX(0);
+            movedKey_ = steps.diagram->Nodes().Item(2)->Key();
+            break;
+        case PasteTen: {
+            QList<DiagramNode*> ten;
+            for (int i = 0; i < 10; ++i) ten << steps.draw("ID_State");
+            selectOnly(ten);
+            steps.doc->Copy();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    ~UserStep() {
+        if (previousUi_) setUi(std::move(previousUi_));
+    }
+    UserStep(const UserStep&) = delete;
+    UserStep& operator=(const UserStep&) = delete;
+
+    void prepare() {
+        switch (kind_) {
+        case LinkTwo: {
+            DiagramNode* activity = steps_.draw("ID_Activity");
+            DiagramNode* next = steps_.draw("ID_State");
+            from_ = {pointer_.x(activity, 40), pointer_.y(activity, activity->Height() / 2)};
+            to_ = {pointer_.x(next, next->Width() / 2), pointer_.y(next, next->Height() / 2)};
+            break;
+        }
+        case DeleteTen: {
+            steps_.drawn = 0;
+            QList<DiagramNode*> ten;
+            for (int i = 0; i < 10; ++i) ten << steps_.draw("ID_State");
+            selectOnly(ten);
+            break;
+        }
+        case DeleteTenLinked: {
+            QList<DiagramNode*> ten;
+            for (int i = 0; i < 10; ++i) ten << steps_.diagram->Nodes().Item(next_--);
+            selectOnly(ten);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    void act() {
+        switch (kind_) {
+        case DrawOne:
+            benchmark::DoNotOptimize(steps_.draw("ID_State"));
+            break;
+        case LinkTwo:
+            pointer_.drag(from_.x(), from_.y(), to_.x(), to_.y());
+            break;
+        case AppendLinked: {
+            DiagramNode* activity = steps_.diagram->Nodes().Item(activityKey_);
+            DiagramNode* next = steps_.draw("ID_State");
+            pointer_.drag(pointer_.x(activity, 40), pointer_.y(activity, activity->Height() / 2),
+                          pointer_.x(next, next->Width() / 2), pointer_.y(next, next->Height() / 2));
+            break;
+        }
+        case DeleteTen:
+        case DeleteTenLinked: {
             QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-            QApplication::sendEvent(steps.diagram, &del);
-        });
+            QApplication::sendEvent(steps_.diagram, &del);
+            break;
+        }
+        case MoveOne:
+            pointer_.dragToAndFro(steps_.diagram->Nodes().Item(movedKey_), moves_++);
+            break;
+        case PasteTen:
+            steps_.doc->Paste();
+            steps_.doc->SaveNet();
+            break;
+        }
     }
-    report(state, total, steps.bare);
-}
 
-void BM_UserDeleteTen(benchmark::State& state) {
+private:
+    void selectOnly(const QList<DiagramNode*>& nodes) {
+        steps_.diagram->ClearSelection();
+        for (DiagramNode* node : nodes) node->setSelected(true);
+    }
+
+    UserSteps& steps_;
+    StepKind kind_;
+    Pointer pointer_;
+    QString activityKey_, movedKey_;
+    QPointF from_, to_;
+    int next_ = 0;
+    int moves_ = 0;
+    std::unique_ptr<UiServices> previousUi_;
+};
+
+// What is timed: the step, its undo (the step untimed before it) or its redo (the step and
+// its undo untimed before it); each until its frame.
+enum class Timed { Step, Undo, Redo };
+
+void userStep(benchmark::State& state, StepKind kind, Timed timed) {
     UserSteps steps(int(state.range(0)));
     if (!steps.ready(state)) return;
+    UserStep step(steps, kind);
     double total = 0;
     for (auto _ : state) {
-        steps.drawn = 0;
-        QList<DiagramNode*> ten;
-        for (int i = 0; i < 10; ++i) ten << steps.draw("ID_State");
-        steps.diagram->ClearSelection();
-        for (DiagramNode* node : ten) node->setSelected(true);
-        timedStep(state, total, [&] {
-            QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-            QApplication::sendEvent(steps.diagram, &del);
-        });
+        step.prepare();
+        switch (timed) {
+        case Timed::Step:
+            timedStep(state, total, [&] { step.act(); });
+            break;
+        case Timed::Undo:
+            step.act();
+            timedStep(state, total, [&] { steps.doc->Undo(); });
+            break;
+        case Timed::Redo:
+            step.act();
+            QCoreApplication::processEvents();
+            steps.doc->Undo();
+            timedStep(state, total, [&] { steps.doc->Redo(); });
+            break;
+        }
     }
     report(state, total, steps.bare);
 }
 
-// One node of the net's chain dragged to and fro (its links follow).
-void BM_UserMoveOne(benchmark::State& state) {
-    UserSteps steps(int(state.range(0)));
-    if (!steps.ready(state)) return;
-    steps.diagram->setScrollX(0);
-    DiagramNode* moved = steps.diagram->Nodes().Item(2);
-    const Pointer pointer{*steps.diagram};
-    double total = 0;
-    int step = 0;
-    for (auto _ : state) timedStep(state, total, [&] { pointer.dragToAndFro(moved, step++); });
-    report(state, total, steps.bare);
-}
+void BM_UserDrawEntity(benchmark::State& state) { userStep(state, DrawOne, Timed::Step); }
+void BM_UserLinkTwo(benchmark::State& state) { userStep(state, LinkTwo, Timed::Step); }
+void BM_UserAppendLinked(benchmark::State& state) { userStep(state, AppendLinked, Timed::Step); }
+void BM_UserDeleteTen(benchmark::State& state) { userStep(state, DeleteTen, Timed::Step); }
+void BM_UserDeleteTenLinked(benchmark::State& state) { userStep(state, DeleteTenLinked, Timed::Step); }
+void BM_UserMoveOne(benchmark::State& state) { userStep(state, MoveOne, Timed::Step); }
+void BM_UserPasteTen(benchmark::State& state) { userStep(state, PasteTen, Timed::Step); }
 
-// Ten states copied once; each step pastes them as "ID_Paste" does: the paste, then the
-// write-back with its undo snapshot.
-void BM_UserPasteTen(benchmark::State& state) {
-    UserSteps steps(int(state.range(0)));
-    if (!steps.ready(state)) return;
-    QList<DiagramNode*> ten;
-    for (int i = 0; i < 10; ++i) ten << steps.draw("ID_State");
-    steps.diagram->ClearSelection();
-    for (DiagramNode* node : ten) node->setSelected(true);
-    steps.doc->Copy();
+// Undo (Redo) of each step: the ids of the entities it made go to the document again, so the
+// steps that make entities run up to 30,000 as above.
+void BM_UserUndo(benchmark::State& state) { userStep(state, StepKind(state.range(1)), Timed::Undo); }
+void BM_UserRedo(benchmark::State& state) { userStep(state, StepKind(state.range(1)), Timed::Redo); }
+
+// The first drag after opening: a node of the chain dragged once, right after the document was
+// opened and drawn, its entities with their stored looks (range(1) 1) or without (0: the
+// program placed them, and its first write-back stores every one).
+void BM_UserFirstDrag(benchmark::State& state) {
+    Generated& g = generated(int(state.range(0)), false, state.range(1) != 0);
+    const double bare = barePrint(g.bytes);
+    const WindowMaker windows;
     double total = 0;
     for (auto _ : state) {
-        timedStep(state, total, [&] {
-            steps.doc->Paste();
-            steps.doc->SaveNet();
-        });
+        auto doc = openAndDraw(g.path);
+        if (!doc) {
+            state.SkipWithError("the document did not open into a shown diagram");
+            break;
+        }
+        DiagramControl& diagram = *doc->Diagram();
+        diagram.setScrollX(0);
+        diagram.setScrollY(0);
+        const Pointer pointer{diagram};
+        DiagramNode* moved = diagram.Nodes().Item(2);
+        timedStep(state, total, [&] { pointer.dragToAndFro(moved, 0); });
+        close(doc);
     }
-    report(state, total, steps.bare);
+    report(state, total, bare);
 }
 
 // The whole save after the user dragged one node of the chain (the drag untimed): the save
@@ -433,6 +509,25 @@ BENCHMARK(BM_UserDeleteTenLinked)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserMoveOne)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserPasteTen)->Arg(1000)->Arg(10000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Undo and redo of each step: {N, StepKind}.
+void undoRedoArgs(benchmark::internal::Benchmark* b) {
+    for (int kind : {DrawOne, LinkTwo, AppendLinked, DeleteTen, DeleteTenLinked, MoveOne, PasteTen}) {
+        for (int n : {1000, 10000}) b->Args({n, kind});
+        if (kind == DeleteTenLinked || kind == MoveOne)
+            b->Args({50000, kind});
+        else if (kind == AppendLinked || kind == PasteTen)
+            b->Args({30000, kind});
+    }
+    b->ArgNames({"N", "step"})->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_UserUndo)->Apply(undoRedoArgs);
+BENCHMARK(BM_UserRedo)->Apply(undoRedoArgs);
+BENCHMARK(BM_UserFirstDrag)
+    ->ArgsProduct({{1000, 10000}, {0, 1}})
+    ->ArgNames({"N", "looks"})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndDraw)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSaveDrawn)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSaveAfterMove)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -71,8 +71,10 @@ QByteArray generateProcessDocument(const GeneratedDocumentShape& shape, const QS
             nets += "<Properties>";
             description(nets, "Description", name);
             nets += "</Properties><Documentation><Languages/></Documentation><ExtendedDocumentation/>";
-            put(nets, "<Graphic><Left>", 300 + (i % 20) * 1500, "</Left><Top>", 300 + (i / 20) * 1200,
-                "</Top><Width>1200</Width><Height>600</Height></Graphic><OutLinks>");
+            if (shape.looks)
+                put(nets, "<Graphic><Left>", 300 + (i % 20) * 1500, "</Left><Top>", 300 + (i / 20) * 1200,
+                    "</Top><Width>1200</Width><Height>600</Height></Graphic>");
+            nets += "<OutLinks>";
             for (int l = 1; l <= shape.linksPerEntity && (shape.closed || i + l < perNet); ++l)
                 put(nets, "<Link><LinkId>", ++linkId, "</LinkId><EntityDstId>", (i + l) % perNet + 2,
                     "</EntityDstId><Type>Common_Link</Type><SttId>0</SttId><ConditionId>0</ConditionId>"

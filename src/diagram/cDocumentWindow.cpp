@@ -181,24 +181,40 @@ void cDocument::windowStoreDiagram(const QString& entityPatternPath) {
     });
 }
 
-void cDocument::windowShowRestoredNet(double scrollX, double scrollY) {
+void cDocument::windowShowRestoredNet(double scrollX, double scrollY, ShownEntities* shown) {
     traced("cDocument.windowShowRestoredNet", [&] {
         if (!AddFlow || !mCurrentNet) return;
         DiagramControl& diagram = *AddFlow;
         NetManager nets;
-        diagram.setShowGrid(nets.GetNetShowGrid(mCurrentNet));
-        diagram.SelectAll();
-        diagram.DeleteSelection();
-        diagram.setBackColor(nets.GetNetBackColor(mCurrentNet));
-        diagram.setGridColor(nets.GetNetGridColor(mCurrentNet));
-        diagram.setXGrid(nets.GetNetGridSize(mCurrentNet));
-        diagram.setYGrid(nets.GetNetGridSize(mCurrentNet));
-        diagram.setGridStyle(nets.GetNetGridStyle(mCurrentNet));
+        // Each look only where the restored net's differs: a zoom set again lays the whole
+        // scene out again, and the view is refreshed once below anyway.
+        const auto set = [](auto current, auto wanted, auto apply) {
+            if (current != wanted) apply(wanted);
+        };
+        set(diagram.ShowGrid(), nets.GetNetShowGrid(mCurrentNet), [&](bool v) { diagram.setShowGrid(v); });
+        set(diagram.BackColor(), nets.GetNetBackColor(mCurrentNet), [&](qint32 v) { diagram.setBackColor(v); });
+        set(diagram.GridColor(), nets.GetNetGridColor(mCurrentNet), [&](qint32 v) { diagram.setGridColor(v); });
+        const double grid = nets.GetNetGridSize(mCurrentNet);
+        set(diagram.XGrid(), grid, [&](double v) { diagram.setXGrid(v); });
+        set(diagram.YGrid(), grid, [&](double v) { diagram.setYGrid(v); });
+        set(diagram.GridStyle(), nets.GetNetGridStyle(mCurrentNet), [&](qint32 v) { diagram.setGridStyle(v); });
         diagram.setSnapToGrid(nets.GetNetSnapToGrid(mCurrentNet));
-        diagram.setXZoom(nets.GetNetZoom(mCurrentNet));
-        diagram.setYZoom(nets.GetNetZoom(mCurrentNet));
-        qint32 flag = 0;
-        nets.LoadDiagram(diagram, mCurrentNet, ofrmDocument ? ofrmDocument->flowGraficos : nullptr, flag);
+        const qint32 zoom = nets.GetNetZoom(mCurrentNet);
+        set(diagram.XZoom(), zoom, [&](qint32 v) { diagram.setXZoom(v); });
+        set(diagram.YZoom(), zoom, [&](qint32 v) { diagram.setYZoom(v); });
+        // Where the restore kept the net's Entities element, only what changed there is drawn
+        // again; the whole net otherwise.
+        bool drawn = false;
+        if (shown && shown->entities && shown->entities == mCurrentNet.child("Entities")) {
+            const XmlChildWatch::Changes changes = shown->watch.take();
+            drawn = !changes.lost && nets.redrawEntities(diagram, mCurrentNet, changes.children);
+        }
+        if (!drawn) {
+            diagram.SelectAll();
+            diagram.DeleteSelection();
+            qint32 flag = 0;
+            nets.LoadDiagram(diagram, mCurrentNet, ofrmDocument ? ofrmDocument->flowGraficos : nullptr, flag);
+        }
         diagram.ClearSelection();
         diagram.setScrollX(scrollX);
         diagram.setScrollY(scrollY);
@@ -234,6 +250,7 @@ void cDocument::DocShow() {
             const bool changed = mChanged;
             const auto keep = qScopeGuard([&] { mChanged = changed; });
             DrawNet();
+            storeDrawnLooks();
         }
         BusinessProcess& process = GetBusinessProcess();
         ofrmDocument->SetNets(mNets);

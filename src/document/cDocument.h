@@ -424,10 +424,17 @@ public:
     // Stores the diagram into the net on display (NetManager.SaveDiagram); the element
     // handed back becomes mCurrentNet.
     void windowStoreDiagram(const QString& entityPatternPath);
+    // The Entities element of the net on display, watched from before a restore (undo, redo):
+    // the entities the restore changed there are all the diagram has to draw again.
+    struct ShownEntities {
+        XmlNode entities;
+        XmlChildWatch watch;
+    };
     // Draws the restored net on display again (grid flag, the net's entities and links, its
     // look; frames to the back, nothing selected) and puts the view back at the scroll
-    // position, in twips.
-    void windowShowRestoredNet(double scrollX, double scrollY);
+    // position, in twips. With shown, and the net on display still the one it watched, only
+    // the entities that changed are drawn again; the diagram comes out the same.
+    void windowShowRestoredNet(double scrollX, double scrollY, ShownEntities* shown = nullptr);
 
 Q_SIGNALS:
     // In declaration order of the design. Raised only by the document's own operations.
@@ -489,7 +496,14 @@ private:
     void undoNotAvailable(const Failure& f);
     void historyLost(const Failure& f);
     void writeBackCurrentNet();
-    void showRestoredSnapshot(qint16 scrollPosition);
+    // Writes into the shown net, outside the undo history, the looks its drawing worked out
+    // (entities without a stored look placed, looks not in the form the net manager writes),
+    // when no change waits to be taken into the history. Else the first edit on the diagram
+    // writes every one of them, and its undo step holds them all.
+    void storeDrawnLooks();
+    // A watch of the shown net's entities, taken before a restore (none without a diagram).
+    ShownEntities watchShownEntities() const;
+    void showRestoredSnapshot(qint16 scrollPosition, ShownEntities* shown);
     // The save dialog loop; "" when the user cancelled.
     QString askSavePath(const QString& proposedName, const QString& existMessage);
     bool saveDocument(bool alwaysAsk, const char* procedure);
@@ -540,7 +554,7 @@ private:
     bool mUndoStepBack = false;
     bool mWholeSnapshots = false;
     quint64 mWriteBackFailures = 0;  // SaveNet's failed write-backs, for DefinitionKept
-    bool mUndoUnavailable = false;  // the user was told; told again after a snapshot worked
+    bool mUndoUnavailable = false;   // the user was told; told again after a snapshot worked
     // Elements of mUnsettledDoc that a parse would read back differently (XmlChangeLog.h).
     std::vector<pugi::xml_node> mUnsettled;
     XmlDocument mUnsettledDoc;

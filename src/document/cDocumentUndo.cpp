@@ -11,34 +11,29 @@
 #include "platform/XmlChangeLog.h"
 #include "platform/controls/Cursors.h"
 #include "platform/diagram/DiagramControl.h"
+#include "platform/diagram/NetManager.h"
 #include "platform/processmodel/ModelCollection.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace {
-// The hourglass pointer and the window's painting locked for the life of the guard.
+// The hourglass pointer for the life of the guard. The window's painting is left on: a restore
+// never returns to the event loop halfway, so nothing of it shows before it is done, and
+// locking the window's updates would make the frame after it paint every widget of the window
+// instead of what changed.
 class RestoreGuard {
 public:
-    explicit RestoreGuard(QObject* window) : window_(qobject_cast<QWidget*>(window)) {
-        if (window_) {
-            wasEnabled_ = window_->updatesEnabled();
-            window_->setUpdatesEnabled(false);
-        }
-    }
-    ~RestoreGuard() {
-        if (window_) window_->setUpdatesEnabled(wasEnabled_);
-    }
+    RestoreGuard() = default;
     RestoreGuard(const RestoreGuard&) = delete;
     RestoreGuard& operator=(const RestoreGuard&) = delete;
 
 private:
     platform::PointerGuard wait_{Qt::WaitCursor};
-    QPointer<QWidget> window_;
-    bool wasEnabled_ = true;
 };
 
 void increment(qint16& counter) {
@@ -368,7 +363,35 @@ void cDocument::restorePosition(qint16 from, qint16 to) {
     if (!mWholeSnapshots) mDomDefinition.startChangeLog();
 }
 
-void cDocument::showRestoredSnapshot(qint16 scrollPosition) {
+void cDocument::storeDrawnLooks() {
+    if (!AddFlow || !mCurrentNet || mWholeSnapshots) return;
+    const XmlChangeLog* log = mDomDefinition.changeLog();
+    const pugi::xml_node root = mDomDefinition.documentElement().raw();
+    if (!log || log->whole() || log->root() != root || log->marked(root)) return;
+    QList<DiagramNode*> nodes;
+    QList<DiagramLink*> links;
+    if (!AddFlow->changesSince(mCurrentNet, nodes, links) || (nodes.isEmpty() && links.isEmpty())) return;
+    // The looks written show what every state of the history shows: no step holds them, and
+    // the change log is spared noting them. A save then checks the whole tree for texts that
+    // read back otherwise, as after an undo.
+    mDomDefinition.stopChangeLog();
+    const auto restart = qScopeGuard([&] {
+        mDomDefinition.startChangeLog();
+        mTreeSettled = false;
+    });
+    // A look that cannot be written now is written by the first edit, as before.
+    step([&] { NetManager().SaveDiagram(mCurrentNet, *AddFlow, QString()); },
+         [](const Failure& f) { General::ReportError(f, QStringLiteral("cDocument.storeDrawnLooks"), {}, false); });
+}
+
+cDocument::ShownEntities cDocument::watchShownEntities() const {
+    if (!ofrmDocument || !AddFlow || !mCurrentNet) return {};
+    const XmlNode entities = mCurrentNet.child("Entities");
+    if (!entities) return {};
+    return {entities, entities.watchChildren()};
+}
+
+void cDocument::showRestoredSnapshot(qint16 scrollPosition, ShownEntities* shown) {
     reloadModel();
     mNets = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets"));
     mCurrentNet =
@@ -378,7 +401,7 @@ void cDocument::showRestoredSnapshot(qint16 scrollPosition) {
     mChanged = true;
     if (ofrmDocument) {
         const UndoScroll scroll = mUndoScroll.value(scrollPosition);
-        windowShowRestoredNet(scroll.x, scroll.y);
+        windowShowRestoredNet(scroll.x, scroll.y, shown);
     }
 }
 
@@ -393,7 +416,7 @@ void cDocument::Undo() {
     step(
         [&] {
             if (mUndoPosition > 1) {
-                guard.emplace(mWindowObject.data());
+                guard.emplace();
                 if (mUndoSinceCleanup > 15) {
                     BackgroundFileEngine(*mSnapshots).DeleteFilesFromVector(mUndoFiles);
                     mUndoSinceCleanup = 0;
@@ -401,8 +424,9 @@ void cDocument::Undo() {
                 RaiseActualizarRedo(true);
                 --mUndoPosition;
                 if (mUndoPosition <= 1) RaiseActualizarUndo(false);
+                ShownEntities shown = watchShownEntities();
                 restorePosition(qint16(mUndoPosition + 1), mUndoPosition);
-                showRestoredSnapshot(qint16(mUndoPosition + 1));
+                showRestoredSnapshot(qint16(mUndoPosition + 1), &shown);
                 mUndoStepBack = true;
             }
             if (ofrmDocument) NotifyClickInDiagram();
@@ -412,13 +436,14 @@ void cDocument::Undo() {
 
 void cDocument::Redo() {
     if (mUndoPosition >= mUndoFiles.size() - 1 || mUndoPosition >= CantidadUndoPermitida) return;
-    RestoreGuard guard(mWindowObject.data());
+    RestoreGuard guard;
     step(
         [&] {
             ++mUndoPosition;
             mUndoStepBack = false;
+            ShownEntities shown = watchShownEntities();
             restorePosition(qint16(mUndoPosition - 1), mUndoPosition);
-            showRestoredSnapshot(mUndoPosition);
+            showRestoredSnapshot(mUndoPosition, &shown);
             if (mUndoPosition == mUndoFiles.size() - 1 || mUndoPosition >= CantidadUndoPermitida)
                 RaiseActualizarRedo(false);
             RaiseActualizarUndo(true);

@@ -1130,6 +1130,18 @@ void XmlDocument::noteEdit() const {
     holder_->structuralAnywhere();
 }
 
+void XmlStep::noteChange(const XmlDocument& doc, pugi::xml_node element) {
+    XmlHolder& h = *doc.holder_;
+    ++h.edits;
+    if (!h.watches.empty()) h.noteBelowWatched(element);
+    if (h.quietPaths.empty() || !h.insideQuiet(element)) ++h.loud;
+}
+
+void XmlStep::noteChild(const XmlDocument& doc, pugi::xml_node element, pugi::xml_node child) {
+    doc.holder_->structural(element);
+    doc.holder_->noteChild(element, child);
+}
+
 XmlNode parseXmlElement(const QString& text) {
     auto h = std::make_shared<XmlHolder>();
     if (!parseInto(*h, text.toUtf8(), pugi::encoding_utf8)) return XmlNode();

@@ -313,6 +313,9 @@ void XmlStep::apply(XmlDocument& doc, bool forward) const {
     }
     pugi::xml_node attic = doc.attic();
     pugi::xml_node top = doc.documentNode().raw();
+    // Each replaced range is told to the layer as its own edits are, so that the indexes and
+    // watches kept about other parts of the tree stay (a new root tells everything).
+    bool newRoot = false;
     for (size_t i = 0; i < patches_.size(); ++i) {
         const Patch& p = forward ? patches_[i] : patches_[patches_.size() - 1 - i];
         const qint32 remove = forward ? p.oldCount : p.newCount;
@@ -321,22 +324,25 @@ void XmlStep::apply(XmlDocument& doc, bool forward) const {
             const pugi::xml_node root = doc.documentElement().raw();
             if (from.first_child()) top.insert_copy_before(from.first_child(), top.first_child());
             if (root) attic.append_move(root);
+            newRoot = true;
             continue;
         }
         pugi::xml_node element = doc.documentElement().raw();
         for (qint32 index : p.path) element = childAt(element, index);
         if (!element || element.type() != pugi::node_element) throw damaged(QStringLiteral("an element is missing"));
         pugi::xml_node at = childAt(element, p.index);
+        noteChange(doc, element);
         for (qint32 r = 0; r < remove; ++r) {
             if (!at) throw damaged(QStringLiteral("a child is missing"));
             const pugi::xml_node next = at.next_sibling();
+            noteChild(doc, element, at);
             attic.append_move(at);
             at = next;
         }
         for (pugi::xml_node c = from.first_child(); c; c = c.next_sibling())
-            at ? element.insert_copy_before(c, at) : element.append_copy(c);
+            noteChild(doc, element, at ? element.insert_copy_before(c, at) : element.append_copy(c));
     }
-    doc.noteEdit();
+    if (newRoot) doc.noteEdit();
 }
 
 XmlStep XmlStep::reversed() const {

@@ -109,6 +109,13 @@ public:
     static bool settledBytes(const QByteArray& bytes);
 
 private:
+    // An applied step replaces children of element behind the layer: counted and told to the
+    // watches, child counts and quiet paths as the layer's own changes are, but not noted in the
+    // change log (the history starts it again after the step). The element changes before its
+    // children go or come; each child is told as it is taken out (before) or put in (after).
+    static void noteChange(const XmlDocument& doc, pugi::xml_node element);
+    static void noteChild(const XmlDocument& doc, pugi::xml_node element, pugi::xml_node child);
+
     struct Patch {
         // Replace: the children [index, index + oldCount) of the element at path become the
         // new children. Whole: the document's root element is replaced (path empty).

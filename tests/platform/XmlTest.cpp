@@ -862,3 +862,159 @@ TEST(XmlStepTest, AStepOfALongListHoldsTheChildrenFromTheFirstChangedToTheLast) 
         EXPECT_EQ(d.toBytes(), after);
     }
 }
+
+// An undo step tells the layer what it changed as the layer's own edits do: the watches name the
+// children that came, went or changed below, the counts of other elements stay, and a step that
+// changed only quiet elements is quiet.
+TEST(XmlStepTest, AnAppliedStepIsToldToWatchesCountsAndQuietPathsAsItsEditsWere) {
+    struct Case {
+        const char* what;
+        std::function<void(XmlNode& list, XmlNode& other)> edit;
+        std::vector<std::string> named;  // children of L the watch names, each way
+        bool listCount;                  // L's own children came or went
+        bool otherCount;                 // O's own children came or went
+        bool loud;
+    };
+    const auto names = [](const XmlChildWatch::Changes& changes) {
+        std::vector<std::string> out;
+        for (pugi::xml_node c : changes.children) {
+            const std::string name = c.child("N").child_value();
+            if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const Case cases[] = {
+        {"a value below a child rewritten",
+         [](XmlNode& l, XmlNode&) { l.firstChild().child("V").setText(QStringLiteral("9")); },
+         {"a"},
+         false,
+         false,
+         true},
+        {"a look below a child rewritten",
+         [](XmlNode& l, XmlNode&) { l.lastChild().child("Look").child("X").setText(QStringLiteral("9")); },
+         {"c"},
+         false,
+         false,
+         false},
+        {"a child appended",
+         [](XmlNode& l, XmlNode&) { l.appendElement("E").appendElementText("N", "d"); },
+         {"d"},
+         true,
+         false,
+         true},
+        {"a child in the middle removed",
+         [](XmlNode& l, XmlNode&) { l.removeChild(l.firstChild().nextSibling()); },
+         {"b"},
+         true,
+         false,
+         true},
+        {"a child moved to the other list",
+         [](XmlNode& l, XmlNode& o) {
+             XmlNode moved = l.firstChild();
+             o.appendChild(moved);
+         },
+         {"a"},
+         true,
+         true,
+         true},
+        {"an edit in the other list only", [](XmlNode&, XmlNode& o) { o.appendElement("G"); }, {}, false, true, true},
+    };
+    for (const Case& c : cases) {
+        XmlDocument doc = parse(
+            "<R><L><E><N>a</N><V>1</V></E><E><N>b</N><V>2</V></E><E><N>c</N><Look><X>1</X></Look></E></L><O/></R>");
+        doc.setQuietPaths({{"R", "L", "E", "Look"}});
+        XmlNode list = doc.documentElement().child("L");
+        XmlNode other = doc.documentElement().child("O");
+        doc.startChangeLog();
+        c.edit(list, other);
+        const XmlStep step = XmlStep::between(doc);
+        XmlChildWatch watch = list.watchChildren();
+        for (const bool forward : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (forward ? ", redone" : ", undone"));
+            const quint64 edits = doc.edits(), loud = doc.loudEdits(), listCount = list.childEdits(),
+                          otherCount = other.childEdits(), unplaced = list.unplacedEdits();
+            step.apply(doc, forward);
+            const XmlChildWatch::Changes changes = watch.take();
+            EXPECT_FALSE(changes.lost);
+            EXPECT_EQ(names(changes), c.named);
+            EXPECT_NE(doc.edits(), edits);
+            EXPECT_EQ(doc.loudEdits() != loud, c.loud);
+            EXPECT_EQ(list.childEdits() != listCount, c.listCount);
+            EXPECT_EQ(other.childEdits() != otherCount, c.otherCount);
+            EXPECT_EQ(list.unplacedEdits(), unplaced);
+        }
+    }
+}
+
+// An index kept by a watch through edits, steps, undos and redos of the steps reads what a fresh
+// read of the children gives, and the tree is what the history says it is.
+TEST(XmlStepTest, AnIndexKeptByAWatchFollowsUndoAndRedoOfRandomSteps) {
+    XmlDocument doc = parse("<R><L/><O/></R>");
+    XmlNode list = doc.documentElement().child("L");
+    XmlNode other = doc.documentElement().child("O");
+    const auto valueOf = [](pugi::xml_node e) { return std::string(e.child("V").child_value()); };
+    const auto fresh = [&] {
+        std::map<const void*, std::string> all;
+        for (pugi::xml_node c = list.raw().first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_element) all[c.internal_object()] = valueOf(c);
+        return all;
+    };
+    std::map<const void*, std::string> kept;
+    XmlChildWatch watch = list.watchChildren();
+    std::mt19937 random(11);
+    const auto pick = [&](XmlNode parent) {
+        const QList<XmlNode> children = parent.elements();
+        return children.isEmpty() ? XmlNode() : children.at(int(random() % children.size()));
+    };
+    std::vector<XmlStep> done;
+    std::vector<QByteArray> states{doc.toBytes()};  // the tree at each position of the history
+    size_t position = 0;
+    doc.startChangeLog();
+    for (int round = 0; round < 1500; ++round) {
+        const int op = int(random() % 9);
+        if (op < 5) {
+            const QString value = QString::number(random() % 100);
+            XmlNode c = pick(random() % 4 ? list : other);
+            if (op == 0 || c.isNull())
+                (random() % 2 ? list : other).appendElement("E").appendElement("V").setText(value);
+            else if (op == 1)
+                c.parent().removeChild(c);
+            else if (op == 2)
+                XmlFields(c).set("V", value.toStdString());
+            else if (op == 3) {
+                XmlNode target = c.parent() == list ? other : list;
+                XmlNode before = pick(target);
+                target.insertBefore(c, before);
+            } else
+                c.removeAllChildren();
+        } else if (op == 5 || op == 6) {  // a snapshot: the step since the last one
+            done.resize(position);
+            states.resize(position + 1);
+            done.push_back(XmlStep::between(doc));
+            states.push_back(doc.toBytes());
+            ++position;
+            doc.startChangeLog();
+        } else {  // undo (7) or redo (8); changes since the last snapshot are dropped first
+            const bool back = op == 7;
+            if (back ? position == 0 : position == done.size()) continue;
+            const XmlStep pending = XmlStep::between(doc);
+            if (!pending.isEmpty()) pending.apply(doc, false);
+            if (back)
+                done[--position].apply(doc, false);
+            else
+                done[position++].apply(doc, true);
+            doc.startChangeLog();
+            ASSERT_EQ(doc.toBytes(), states[position]) << "round " << round;
+        }
+        const XmlChildWatch::Changes changes = watch.take();
+        ASSERT_FALSE(changes.lost) << "round " << round;
+        for (pugi::xml_node n : changes.children) {
+            if (n.parent() == list.raw() && n.type() == pugi::node_element)
+                kept[n.internal_object()] = valueOf(n);
+            else
+                kept.erase(n.internal_object());
+        }
+        ASSERT_EQ(kept, fresh()) << "round " << round;
+    }
+}

@@ -512,6 +512,17 @@ void DiagramControl::ClearSelection() {
 
 void DiagramControl::DeleteSelection() { removeObjects(selNodes_, selLinks_); }
 
+void DiagramControl::placeNodeAfter(DiagramNode* node, DiagramNode* after) {
+    if (!node || node == after || node->control() != this) return;
+    // A node just made is the last one: no search for it.
+    if (!nodes_.isEmpty() && nodes_.last() == node)
+        nodes_.removeLast();
+    else if (!nodes_.removeOne(node))
+        return;
+    const qsizetype at = after ? nodes_.indexOf(after) + 1 : 0;
+    nodes_.insert(at, node);
+}
+
 void DiagramControl::RemoveMarked() {
     QList<DiagramNode*> nodes;
     QList<DiagramLink*> links;

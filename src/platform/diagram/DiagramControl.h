@@ -86,6 +86,12 @@ public:
     void DeleteSelection();
     // Removes every node and link whose removal mark is set.
     void RemoveMarked();
+    // Removes the nodes (with their links) and the links in one pass.
+    void RemoveObjects(const QList<DiagramNode*>& nodes, const QList<DiagramLink*>& links) {
+        removeObjects(nodes, links);
+    }
+    // Moves node in the collection's order to right after `after` (to the front when null).
+    void placeNodeAfter(DiagramNode* node, DiagramNode* after);
     // The topmost visible node whose rectangle holds the diagram point (edges included), the
     // topmost visible link near it; nullptr when there is none.
     DiagramNode* NodeAt(double x, double y) const;

@@ -19,6 +19,8 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 class DiagramControl;
 class DiagramLink;
 class DiagramNode;
@@ -76,6 +78,16 @@ public:
     // setting says. Zoom, grid and colours of the diagram are left alone. The hidden second
     // diagram and the flag are accepted as the callers pass them and not used.
     void LoadDiagram(DiagramControl& diagram, const XmlNode& net, DiagramControl* hidden, qint32& flag);
+    // Brings a diagram that shows the net as it was drawn or last written into it up to date
+    // after some of its entities changed: changed names children of the net's first Entities
+    // element inserted, removed or changed below (as a watch of it takes them). Their nodes are
+    // drawn again with their links, and so are the links that end at them, and the nodes keep
+    // the order of their entities: the diagram then shows what LoadDiagram draws on an empty
+    // one, at a cost in proportion to what changed. False, with the diagram untouched, where
+    // only the whole drawing can tell: changes of the diagram not yet written into the net, an
+    // entity without a usable or unique EntityId, or without its stored look (those are placed
+    // together).
+    bool redrawEntities(DiagramControl& diagram, const XmlNode& net, const std::vector<pugi::xml_node>& changed);
     // The same operation under the name the undo machinery uses.
     void RedrawDiagram(DiagramControl& diagram, const XmlNode& net, DiagramControl* hidden, bool& flag);
     // Writes the look of every node and link that names an element of the net, and the

@@ -7,15 +7,22 @@
 #include "platform/diagram/NetManager.h"
 #include "platform/diagram/NetPatterns.h"
 
+#include "platform/diagram/EntityIndex.h"
+
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
+#include <cstring>
+#include <unordered_set>
 
 using namespace NetElements;
 
 namespace {
 
+const char* const kEntities = "Entities";
+const char* const kEntity = "Entity";
 const char* const kGraphic = "Graphic";
 const char* const kLanguages = "Languages";
 const char* const kOutLinks = "OutLinks";
@@ -138,6 +145,33 @@ bool nodeDue(const XmlNode& entity, const DiagramNode& node) {
     return graphic.isNull() || !DiagramGraphic::nodeStored(graphic, node);
 }
 
+// Draws the links of the entity's first OutLinks from org to the node nodeOf gives for each
+// EntityDstId. With baseline, those whose element writing back would change go to due.
+// linkIds: scratch, so that drawing every entity of a net allocates it once.
+template <class NodeOf>
+void drawLinksOf(DiagramControl& diagram, const XmlNode& e, DiagramNode* org, NodeOf&& nodeOf, PatternLooks& looks,
+                 bool baseline, QList<DiagramLink*>& due, QList<qint32>& linkIds) {
+    linkIds.clear();
+    for (const XmlNode& l : linksOf(e)) {
+        // Written back, a link goes into the first Link of its entity with its id.
+        const qint32 ownId = idOr(l.raw(), "LinkId", -1);
+        const bool firstOfId = !linkIds.contains(ownId);
+        linkIds.append(ownId);
+        DiagramNode* dst = nodeOf(idOr(l.raw(), "EntityDstId", -1));
+        if (!dst) {
+            qWarning("net manager: a link of %s ends at no entity of the net and is not drawn",
+                     qUtf8Printable(org->Key()));
+            continue;
+        }
+        DiagramLink* link = drawLink(diagram, l, org, dst, looks);
+        if (!baseline) continue;
+        const XmlNode graphic = l.child(kGraphic);
+        if (!firstOfId || ownId != NetFormat::keyId(link->Key()) || graphic.isNull() ||
+            !DiagramGraphic::linkStored(graphic, *link))
+            due.append(link);
+    }
+}
+
 void drawNet(DiagramControl& diagram, const XmlNode& net, PatternLooks& looks, bool baseline) {
     const QList<XmlNode> entities = entityList(net);
     QHash<qint32, DiagramNode*> nodes;
@@ -172,30 +206,12 @@ void drawNet(DiagramControl& diagram, const XmlNode& net, PatternLooks& looks, b
         node->setTop(FallbackMargin + (i / FallbackColumns) * cellHeight);
         node->ZOrder(node->Tag() == NetFormat::OrganizationalFrame ? 1 : 0);
     }
-    QList<qint32> linkIds;  // of the links of one entity so far
+    QList<qint32> linkIds;
     for (qsizetype i = 0; i < entities.size(); ++i) {
-        const XmlNode& e = entities[i];
-        DiagramNode* org = nodes.value(ids[i]);
-        if (!org) continue;
-        linkIds.clear();
-        for (const XmlNode& l : linksOf(e)) {
-            // Written back, a link goes into the first Link of its entity with its id.
-            const qint32 ownId = idOr(l.raw(), "LinkId", -1);
-            const bool firstOfId = !linkIds.contains(ownId);
-            linkIds.append(ownId);
-            DiagramNode* dst = nodes.value(idOr(l.raw(), "EntityDstId", -1));
-            if (!dst) {
-                qWarning("net manager: a link of %s ends at no entity of the net and is not drawn",
-                         qUtf8Printable(org->Key()));
-                continue;
-            }
-            DiagramLink* link = drawLink(diagram, l, org, dst, looks);
-            if (!baseline) continue;
-            const XmlNode graphic = l.child(kGraphic);
-            if (!firstOfId || ownId != NetFormat::keyId(link->Key()) || graphic.isNull() ||
-                !DiagramGraphic::linkStored(graphic, *link))
-                dueLinks.append(link);
-        }
+        if (DiagramNode* org = nodes.value(ids[i]))
+            drawLinksOf(
+                diagram, entities[i], org, [&](qint32 id) { return nodes.value(id); }, looks, baseline, dueLinks,
+                linkIds);
     }
     if (!baseline) return;
     // What the net holds is what the diagram shows, but for the nodes and links listed.
@@ -308,6 +324,120 @@ void NetManager::RedrawDiagram(DiagramControl& diagram, const XmlNode& net, Diag
     traced("NetManager.RedrawDiagram", [&] {
         qint32 unused = 0;
         LoadDiagram(diagram, net, hidden, unused);
+    });
+}
+
+bool NetManager::redrawEntities(DiagramControl& diagram, const XmlNode& net,
+                                const std::vector<pugi::xml_node>& changed) {
+    return traced("NetManager.redrawEntities", [&] {
+        if (net.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set: no net"));
+        QList<DiagramNode*> unwrittenNodes;
+        QList<DiagramLink*> unwrittenLinks;
+        if (!diagram.changesSince(net, unwrittenNodes, unwrittenLinks) || !unwrittenNodes.isEmpty() ||
+            !unwrittenLinks.isEmpty())
+            return false;
+        const XmlNode entities = net.child(kEntities);
+        if (entities.isNull()) return false;
+        const pugi::xml_node list = entities.raw();
+        std::unordered_set<const void*> named;
+        std::vector<pugi::xml_node> live;  // the changed ones that are entities of the net now
+        for (const pugi::xml_node& c : changed) {
+            if (!c || !named.insert(c.internal_object()).second) continue;
+            if (c.parent() == list && c.type() == pugi::node_element && std::strcmp(c.name(), kEntity) == 0)
+                live.push_back(c);
+        }
+        if (named.empty()) {
+            diagram.setShowTexts(GetShowTexts(net) != 1);
+            return true;
+        }
+
+        // Everything is looked up before the diagram changes: where the whole drawing alone can
+        // tell, the diagram stays as it is.
+        const EntityIndex& index = EntityIndex::of(entities);
+        const auto nodeOfId = [&](qint32 id) { return diagram.Nodes().Find(NetFormat::makeKey(id)); };
+        QList<DiagramNode*> gone;
+        for (DiagramNode* node : diagram.Nodes())
+            if (named.count(node->SourceEntity().raw().internal_object())) gone.append(node);
+        const QSet<DiagramNode*> goneSet(gone.cbegin(), gone.cend());
+        struct Redrawn {
+            pugi::xml_node element;
+            qint32 id;
+            quint64 order;
+        };
+        std::vector<Redrawn> redrawn;
+        QSet<qint32> redrawnIds;
+        for (const pugi::xml_node& e : live) {
+            const qint32 id = idOr(e, "EntityId", -1);
+            if (id < 0 || !e.child(kGraphic)) return false;
+            const std::vector<const EntityIndex::Entity*> same = index.withId(id);
+            if (same.size() != 1 || same.front()->node != e) return false;
+            if (DiagramNode* holder = nodeOfId(id); holder && !goneSet.contains(holder)) return false;
+            redrawn.push_back({e, id, same.front()->order});
+            redrawnIds.insert(id);
+        }
+        // A node that goes may have stood for the first of several entities of its id.
+        for (DiagramNode* node : std::as_const(gone)) {
+            const qint32 id = NetFormat::isEntityKey(node->Key()) ? NetFormat::keyId(node->Key()) : -1;
+            if (id >= 0 && !redrawnIds.contains(id) && index.first(id)) return false;
+        }
+        std::sort(redrawn.begin(), redrawn.end(), [](const Redrawn& a, const Redrawn& b) { return a.order < b.order; });
+        // Links into the redrawn nodes from entities that stay are drawn again with every link of
+        // their origin, so that the origin's links keep their order.
+        QSet<DiagramNode*> relinked;
+        for (DiagramNode* node : std::as_const(gone))
+            for (DiagramLink* l : node->InLinks())
+                if (!goneSet.contains(l->Org())) relinked.insert(l->Org());
+        QList<DiagramNode*> relinkOrder;
+        for (const Redrawn& r : redrawn) {
+            for (const auto& [entity, at] : index.reaching(r.id)) {
+                if (named.count(entity->node.internal_object()) || entity->id < 0) continue;
+                DiagramNode* org = nodeOfId(entity->id);
+                if (!org) return false;
+                if (org->SourceEntity().raw() != entity->node) continue;  // a later entity of the id: not drawn
+                relinked.insert(org);
+            }
+        }
+        for (DiagramNode* org : std::as_const(relinked)) relinkOrder.append(org);
+        QList<DiagramLink*> oldLinks;
+        for (DiagramNode* org : std::as_const(relinkOrder))
+            for (DiagramLink* l : org->OutLinks()) oldLinks.append(l);
+
+        PatternLooks looks(NetPatterns::defaultEntityFolder());
+        QList<DiagramNode*> made;
+        QList<DiagramLink*> dueLinks;
+        {
+            Batch batch(diagram);
+            diagram.RemoveObjects(gone, oldLinks);
+            for (const Redrawn& r : redrawn) {
+                bool withoutLook = false;
+                const XmlNode element = net.handleOf(r.element);
+                DiagramNode* node = drawEntity(diagram, element, r.id, looks, withoutLook);
+                made.append(node);
+                // In the order of the entities: after the node of the nearest entity before it.
+                DiagramNode* after = nullptr;
+                for (pugi::xml_node s = r.element.previous_sibling(kEntity); s && !after;
+                     s = s.previous_sibling(kEntity)) {
+                    const qint32 id = idOr(s, "EntityId", -1);
+                    DiagramNode* n = id < 0 ? nullptr : nodeOfId(id);
+                    if (n && n->SourceEntity().raw() == s) after = n;
+                }
+                diagram.placeNodeAfter(node, after);
+            }
+            QList<qint32> linkIds;
+            for (DiagramNode* node : std::as_const(made))
+                drawLinksOf(diagram, net.handleOf(node->SourceEntity().raw()), node, nodeOfId, looks, true, dueLinks,
+                            linkIds);
+            for (DiagramNode* org : std::as_const(relinkOrder))
+                drawLinksOf(diagram, net.handleOf(org->SourceEntity().raw()), org, nodeOfId, looks, true, dueLinks,
+                            linkIds);
+        }
+        // The diagram shows what the net holds, but for what the whole drawing would list.
+        diagram.markWrittenBack(net);
+        for (DiagramNode* node : std::as_const(made))
+            if (nodeDue(node->SourceEntity(), *node)) diagram.markChanged(node);
+        for (DiagramLink* link : std::as_const(dueLinks)) diagram.markChanged(link);
+        diagram.setShowTexts(GetShowTexts(net) != 1);
+        return true;
     });
 }
 
