@@ -20,6 +20,7 @@
 #include <QPoint>
 #include <QScopeGuard>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -254,8 +255,11 @@ void cApplication::buildFormatCommands() {
 }
 
 void cApplication::chooseColor(qint32 color) {
-    // A colour chosen while no colour tool is pending applies nothing and saves nothing.
-    if (!ChangeColor(mColorToolId, color)) return;
+    // With no colour tool pending the palette the user chose from decides; with neither the
+    // colour applies nothing and saves nothing.
+    const QString shown = std::exchange(mShownPaletteTool, QString());
+    const QString toolId = mColorToolId.isEmpty() ? shown : mColorToolId;
+    if (!ChangeColor(toolId, color)) return;
     if (const auto document = mActiveDocument) document->SaveNet();
 }
 
