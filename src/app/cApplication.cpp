@@ -21,8 +21,6 @@
 
 #include <QFileInfo>
 
-#include <utility>
-
 #include <limits>
 
 cApplication::cApplication() {
@@ -152,8 +150,6 @@ void cApplication::AppInit() {
         connect(oToolMain, &platform::ToolBarControl::comboCloseUp, this,
                 zoomBox("oToolMain_ComboCloseUp", [this](platform::Tool* tool) { oToolMain_ComboCloseUp(tool); }));
 
-        followColorPalettes();
-
         ofrmMain->ChangeSettings();
         settings.RestoreToolbar(*oToolMain);
 
@@ -200,22 +196,6 @@ void cApplication::AppInit() {
         const QString commandLine = General::CommandLine();
         if (!commandLine.trimmed().isEmpty() && QFileInfo(commandLine).isFile()) AppDocOpenByShell(commandLine);
     });
-}
-
-void cApplication::followColorPalettes() {
-    // The palettes also stand as submenus of the menus and on the Diagram band, where no
-    // drop-down makes their colour tool pending.
-    static const std::pair<const char*, const char*> palettes[] = {{"ID_ShapeFillColors", "ID_ShapeFillColor"},
-                                                                   {"ID_DrawColors", "ID_DrawColor"},
-                                                                   {"ID_FontColors", "ID_FontColor"},
-                                                                   {"ID_GridColors", "ID_GridColor"},
-                                                                   {"ID_BackColors", "ID_BackColor"}};
-    for (const auto& [palette, colorTool] : palettes) {
-        const platform::Tool* menuTool = oToolMain->findTool(QLatin1String(palette));
-        if (!menuTool || !menuTool->menu()) continue;
-        const QString toolId = QLatin1String(colorTool);
-        connect(menuTool->menu(), &QMenu::aboutToShow, this, [this, toolId] { mShownPaletteTool = toolId; });
-    }
 }
 
 void cApplication::AppClose() {

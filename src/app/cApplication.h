@@ -222,10 +222,6 @@ public:
     bool ChangeColor(const QString& toolId, qint32 color);
     // The colour tool whose popup was opened last: the colour items apply to it.
     void SetPendingColorTool(const QString& toolId);
-    // The colour tool of the palette shown last on its own (a submenu, the "Font Colors" of the
-    // Diagram band): a colour chosen while no colour tool is pending goes to it. "" when none
-    // was shown since the last choice.
-    QString ShownPaletteTool() const { return mShownPaletteTool; }
     // The picture dialog on the selected entities of the active document.
     void SelectPicture();
     // The text editor on the texts of the entity selected in the active document.
@@ -269,8 +265,6 @@ private:
     void buildFormatCommands();
     void connectFormatNotifier();
     void chooseColor(qint32 color);
-    // Each colour palette, when it opens, names its colour tool as the one shown last.
-    void followColorPalettes();
     // Closing steps of the commands.
     void historyReset();
     void historyResetWithoutNetsTest();
@@ -290,7 +284,6 @@ private:
     bool lSkinChanged = false;
     bool lLanguageChanged = false;
     QString mColorToolId;
-    QString mShownPaletteTool;
     QString mZoomTextOnFocus;
     QString mNoProfileText;
     bool lNewDocumentCaption = false;

@@ -20,7 +20,6 @@
 #include <QPoint>
 #include <QScopeGuard>
 
-#include <utility>
 #include <vector>
 
 namespace {
@@ -255,11 +254,8 @@ void cApplication::buildFormatCommands() {
 }
 
 void cApplication::chooseColor(qint32 color) {
-    // With no colour tool pending the palette the user chose from decides; with neither the
-    // colour applies nothing and saves nothing.
-    const QString shown = std::exchange(mShownPaletteTool, QString());
-    const QString toolId = mColorToolId.isEmpty() ? shown : mColorToolId;
-    if (!ChangeColor(toolId, color)) return;
+    // A colour chosen while no colour tool is pending applies nothing and saves nothing.
+    if (!ChangeColor(mColorToolId, color)) return;
     if (const auto document = mActiveDocument) document->SaveNet();
 }
 

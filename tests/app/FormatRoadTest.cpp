@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QToolBar>
 
-#include <QTimer>
 #include <QToolButton>
 
 #include "diagram/frmSelectPicture.h"
@@ -40,43 +39,6 @@ protected:
         auto* b = dialog.findChild<SSCommand*>(QLatin1String(button));
         ASSERT_NE(b, nullptr) << button;
         QTest::mouseClick(b, Qt::LeftButton);
-    }
-
-    // The button of a tool on a band of the main toolbar.
-    QToolButton* buttonOf(const QString& id) const {
-        QToolButton* found = nullptr;
-        for (QToolButton* button : app().ofrmMain->findChildren<QToolButton*>())
-            if (button->defaultAction() == tool(id).action() && (!found || button->isVisible())) found = button;
-        return found;
-    }
-    // Clicks the item in the popup menu open now; an item that holds a menu opens it.
-    void chooseInPopup(const QString& id) {
-        QMenu* popup = app().oToolMain->activePopup();
-        ASSERT_NE(popup, nullptr) << id.toStdString();
-        const QRect place = popup->actionGeometry(tool(id).action());
-        ASSERT_TRUE(place.isValid()) << id.toStdString() << " is not in " << popup->objectName().toStdString();
-        QTest::mouseClick(popup, Qt::LeftButton, {}, place.center());
-        QCoreApplication::processEvents();
-        // A submenu opens a moment after the click.
-        if (QMenu* submenu = tool(id).action()->menu()) {
-            for (int i = 0; i < 100 && app().oToolMain->activePopup() != submenu; ++i) QTest::qWait(10);
-            ASSERT_EQ(app().oToolMain->activePopup(), submenu) << id.toStdString();
-        }
-    }
-    // Opens the menu tool of a band (its button pops the menu and waits) and clicks the item.
-    void chooseOnBand(const QString& menuId, const QString& item) {
-        QToolButton* button = buttonOf(menuId);
-        ASSERT_NE(button, nullptr) << menuId.toStdString();
-        bool chosen = false;
-        QTimer::singleShot(0, [&] {
-            chooseInPopup(item);
-            chosen = true;
-            // Whatever happened, the menu's own loop must end.
-            if (QMenu* open = app().oToolMain->activePopup()) open->close();
-        });
-        QTest::mouseClick(button, Qt::LeftButton);
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(chosen);
     }
 
     DiagramNode* state = nullptr;
@@ -256,100 +218,6 @@ TEST_F(FormatRoadTest, ColoursGoToTheSelectionAndToTheirTool) {
     click(QStringLiteral("ID_ColorMore..."));
     EXPECT_EQ(state->DrawColor(), 0x123456);
     EXPECT_EQ(doc().UndoPosition(), position + 1);
-    EXPECT_TRUE(isConsistent(doc()));
-}
-
-// The palettes also stand on their own: "Font Colors" on the Diagram band and the colour
-// submenus of the context menus. Chosen there with no colour tool pending, a colour goes to the
-// palette's own tool; a colour tool made pending by a drop-down still wins.
-TEST_F(FormatRoadTest, APaletteOpenedOnItsOwnColoursWithItsOwnTool) {
-    newProcess();
-    state = draw(QStringLiteral("ID_State"), 2000, 2500);
-    ASSERT_NE(state, nullptr);
-
-    // Every colour of the band's Font Colors gives the selected entity its text colour.
-    const struct {
-        const char* item;
-        qint32 color;
-    } colours[] = {{"ID_ColorWhite", 0xFFFFFF}, {"ID_ColorYellow", 0x00FFFF}, {"ID_ColorRed", 0x0000FF},
-                   {"ID_ColorGreen", 0x00FF00}, {"ID_ColorCyan", 0xFFFF00},   {"ID_ColorBlue", 0xFF0000},
-                   {"ID_ColorGray", 0xC0C0C0},  {"ID_ColorBlack", 0x000000}};
-    for (const auto& c : colours) {
-        SCOPED_TRACE(c.item);
-        clickAt(centre(state));
-        const qint16 position = doc().UndoPosition();
-        chooseOnBand(QStringLiteral("ID_FontColors"), QLatin1String(c.item));
-        EXPECT_EQ(state->ForeColor(), c.color);
-        EXPECT_EQ(tool(QStringLiteral("ID_FontColor")).tag().toInt(), c.color);
-        EXPECT_EQ(doc().UndoPosition(), position + 1);
-        EXPECT_EQ(entityOf(state).selectText(QStringLiteral("Graphic/ForeColor")),
-                  QStringLiteral("%1").arg(c.color, 6, 16, QLatin1Char('0')).toUpper());
-    }
-
-    // The colour submenus of the context menus, each on its own tool.
-    const struct {
-        const char* name;
-        bool onEntity;  // else on the empty diagram
-        QStringList path;
-        const char* colorTool;
-        qint32 color;
-        std::function<qint32()> shown;
-    } palettes[] = {
-        {"fill",
-         true,
-         {"ID_ShapeGraphicalProperties", "ID_ShapeFillColors", "ID_ColorGreen"},
-         "ID_ShapeFillColor",
-         0x00FF00,
-         [&] { return state->FillColor(); }},
-        {"lines",
-         true,
-         {"ID_ShapeGraphicalProperties", "ID_DrawColors", "ID_ColorBlue"},
-         "ID_DrawColor",
-         0xFF0000,
-         [&] { return state->DrawColor(); }},
-        {"text",
-         true,
-         {"ID_TextProperties", "ID_FontColors", "ID_ColorGray"},
-         "ID_FontColor",
-         0xC0C0C0,
-         [&] { return state->ForeColor(); }},
-        {"grid",
-         false,
-         {"ID_DiagramGraphicalProperties", "ID_GridColors", "ID_ColorYellow"},
-         "ID_GridColor",
-         0x00FFFF,
-         [&] { return diagram().GridColor(); }},
-        {"back",
-         false,
-         {"ID_DiagramGraphicalProperties", "ID_BackColors", "ID_ColorCyan"},
-         "ID_BackColor",
-         0xFFFF00,
-         [&] { return diagram().BackColor(); }},
-    };
-    for (const auto& p : palettes) {
-        SCOPED_TRACE(p.name);
-        clickAt(centre(state));
-        const qint16 position = doc().UndoPosition();
-        clickAt(p.onEntity ? centre(state) : at(12000, 9000), Qt::RightButton);
-        for (const QString& id : p.path) chooseInPopup(id);
-        EXPECT_EQ(app().oToolMain->activePopup(), nullptr);
-        EXPECT_EQ(p.shown(), p.color);
-        EXPECT_EQ(tool(QLatin1String(p.colorTool)).tag().toInt(), p.color);
-        EXPECT_EQ(doc().UndoPosition(), position + 1);
-    }
-
-    // The fill's drop-down makes the fill pending; closed without a choice, the band's Font
-    // Colors then fills.
-    clickAt(centre(state));
-    QToolButton* fill = buttonOf(QStringLiteral("ID_ShapeFillColor"));
-    ASSERT_NE(fill, nullptr);
-    QTest::mouseClick(fill, Qt::LeftButton, {}, QPoint(fill->width() - 3, fill->height() / 2));
-    ASSERT_NE(app().oToolMain->activePopup(), nullptr);
-    app().oToolMain->activePopup()->close();
-    const qint32 text = state->ForeColor();
-    chooseOnBand(QStringLiteral("ID_FontColors"), QStringLiteral("ID_ColorRed"));
-    EXPECT_EQ(state->FillColor(), 0x0000FF);
-    EXPECT_EQ(state->ForeColor(), text);
     EXPECT_TRUE(isConsistent(doc()));
 }
 
