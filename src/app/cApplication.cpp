@@ -69,10 +69,16 @@ void cApplication::setActiveDocument(const std::shared_ptr<cDocument>& document)
     mActiveDocument = document;
     // The documents report their grid only while they are the active one.
     setActiveDocumentKey(document ? document->DocKey : QString());
+    // The main window is marked changed while the active document has unsaved changes.
+    if (ofrmMain) ofrmMain->setWindowModified(document && document->IsChanged());
     if (!document) return;
     // The property command of a note edits its text through the application's text editor.
     document->SetShapeTextEditor([this] { ChangeShapeText(); });
     document->SetServerClient(oSynchronizer.get());
+    if (ofrmMain)
+        mActiveConnections << document->handle(&cDocument::changedStateChanged, ofrmMain,
+                                               QStringLiteral("frmMain.setWindowModified"),
+                                               [this](bool changed) { ofrmMain->setWindowModified(changed); });
     mActiveConnections << document->handle(&cDocument::ActualizarRedraw, this,
                                            QStringLiteral("cApplication.ActiveDocument_ActualizarRedraw"),
                                            [this](bool on) { ActiveDocument_ActualizarRedraw(on); });

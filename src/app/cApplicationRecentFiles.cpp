@@ -6,6 +6,8 @@
 #include "platform/cCustomize.h"
 #include "platform/controls/ToolBarControl.h"
 
+#include <QPixmap>
+
 namespace {
 constexpr int MaxRecentFiles = 4;
 
@@ -120,8 +122,14 @@ void cApplication::AddToWindowList(const QString& caption) {
         platform::Tool& entry = oToolMain->add(caption, platform::ToolKind::StateButton);
         entry.setCaption(literalCaption(lNewDocumentCaption ? caption : ShortenMRUPath(caption)));
         entry.setGroup(QStringLiteral("WindowList"));
+        // The check mark shows on the entry of the active document only: an entry that is not
+        // pressed shows an empty picture of the same size.
+        const QPixmap check = ofrmMain->imgGraphicTool.picture(QStringLiteral("CHECK"));
+        QPixmap blank(check.isNull() ? QSize(16, 16) : check.size());
+        blank.fill(Qt::transparent);
+        entry.setPicture(QIcon(blank));
+        entry.setPressedPicture(QIcon(check));
         entry.setState(1);
-        entry.setPicture(QIcon(ofrmMain->imgGraphicTool.picture(QStringLiteral("CHECK"))));
         entry.setExtraSetting(0);
         platform::Tool& menu = oToolMain->tool(QStringLiteral("ID_Window"));
         menu.insertItem(entry, menu.itemCount() + 1);

@@ -16,7 +16,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 const QString NavigatorKey = QStringLiteral("frmTemplatesNavigator");
@@ -250,9 +254,30 @@ void frmMain::Arrange(int arrangement) {
         if (w->isVisible() && !w->isMinimized()) open.append(w);
     const QRect area = workArea->viewport()->rect();
     switch (arrangement) {
-    case 0:
-        workArea->cascadeSubWindows();
+    case 0: {
+        // Qt's own cascade gives each window its size hint, which for a document window is the
+        // whole area: the window on top then hides all the others. Here each window is the area
+        // less the steps of the others, one title bar lower than the one before, and the active
+        // one comes last, on top.
+        if (open.isEmpty()) break;
+        if (QMdiSubWindow* active = workArea->activeSubWindow(); open.removeOne(active)) open.append(active);
+        QStyleOptionTitleBar option;
+        option.initFrom(open.first());
+        const int step =
+            std::max(open.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, open.first()), 8);
+        // Beyond half the area the steps start again at the top.
+        const int steps = std::max(1, std::min(area.width(), area.height()) / 2 / step);
+        const int n = std::min(int(open.size()), steps);
+        const QSize size(area.width() - (n - 1) * step, area.height() - (n - 1) * step);
+        for (int i = 0; i < int(open.size()); ++i) {
+            QMdiSubWindow* w = open.at(i);
+            w->showNormal();
+            w->setGeometry(QRect(QPoint((i % steps) * step, (i % steps) * step), size));
+            w->raise();
+        }
+        workArea->setActiveSubWindow(open.last());
         break;
+    }
     case 1:
     case 2: {
         if (open.isEmpty()) break;

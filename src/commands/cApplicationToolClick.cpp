@@ -8,6 +8,7 @@
 #include "core/ZoomNumber.h"
 #include "core/frmAbout.h"
 #include "diagram/frmBuscar.h"
+#include "diagram/DocumentWindow.h"
 #include "document/cDocument.h"
 #include "nets/cDataEntity.h"
 #include "platform/controls/DockHost.h"
@@ -354,7 +355,7 @@ void cApplication::windowListStep(platform::Tool& tool) {
     if (ofrmMain) {
         for (QMdiSubWindow* window : ofrmMain->workArea->subWindowList(QMdiArea::CreationOrder)) {
             const QWidget* form = window->widget();
-            if (window->windowTitle() == caption || (form && form->windowTitle() == caption)) {
+            if (window->windowTitle() == caption || (form && windowCaption(form) == caption)) {
                 ofrmMain->workArea->setActiveSubWindow(window);
                 if (QWidget* focus = window->widget()) focus->setFocus();
                 return;
@@ -362,7 +363,7 @@ void cApplication::windowListStep(platform::Tool& tool) {
         }
     }
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->windowTitle() == caption) {
+        if (window->isVisible() && windowCaption(window) == caption) {
             window->activateWindow();
             window->setFocus();
             return;

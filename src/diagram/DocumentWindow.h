@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // Installs the maker of document windows (cDocument::SetWindowMaker). The application calls it
 // once at start-up; without it documents load without a window.
 void installDocumentWindow();
@@ -12,3 +14,7 @@ void installDocumentWindow();
 // document reports its grid to the notifier only while it is the active one.
 void setActiveDocumentKey(const QString& docKey);
 QString activeDocumentKey();
+
+// The caption of a window of the work area: a document window's caption without the mark of
+// unsaved changes, any other window's title.
+QString windowCaption(const QWidget* window);

@@ -11,10 +11,12 @@
 #include "panels/frmDocumentation.h"
 #include "panels/frmTasks.h"
 #include "platform/ThreeD.h"
+#include "platform/cCustomize.h"
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramPicture.h"
 #include "platform/emf/PictureFiles.h"
 
+#include <QFileInfo>
 #include <QScopeGuard>
 
 namespace {
@@ -73,8 +75,19 @@ void cDocument::ExportAsPictureToDisk(QString& fileName) {
         request.filter = PictureFilter;
         request.flags = PictureDialogFlags;
         if (ofrmDocument) request.fileName = ofrmDocument->PanelNet->Caption() + QStringLiteral(".emf");
+        // The dialog opens where the last picture went, else in the work folder; never in the
+        // program's start folder.
+        cCustomize settings;
+        request.initDir = settings.GetLastPictureFolder();
+        if (request.initDir.trimmed().isEmpty() || !QFileInfo(request.initDir).isDir())
+            request.initDir = settings.GetWorkFolder();
         const FileDialogResult chosen = ui().saveFile(request);
         if (!chosen.accepted || chosen.path.isEmpty()) return;
         PictureFiles::save(picture, chosen.path);
+        // The picture is written: a folder that cannot be remembered is only logged.
+        step([&] { settings.SetLastPictureFolder(QFileInfo(chosen.path).absolutePath()); },
+             [](const Failure& f) {
+                 General::ReportError(f, QStringLiteral("cDocument.ExportAsPictureToDisk"), QString(), false);
+             });
     });
 }

@@ -97,6 +97,11 @@ void connectWindow(frmDocument* w, cDocument* doc) {
     });
     onDiagram(&DiagramControl::DblClick, "cDocument.AddFlow_DblClick",
               documentHandler(doc, &cDocument::AddFlow_DblClick));
+
+    // The title's "[*]" shows whether the document has unsaved changes.
+    w->setWindowModified(doc->IsChanged());
+    doc->handle(&cDocument::changedStateChanged, w, QStringLiteral("frmDocument.setWindowModified"),
+                [w](bool changed) { w->setWindowModified(changed); });
 }
 
 }  // namespace
@@ -108,6 +113,12 @@ void setActiveDocumentKey(const QString& docKey) {
         [](const cDocument& d) { return !d.DocKey.isEmpty() && d.DocKey == activeKey(); });
 }
 QString activeDocumentKey() { return activeKey(); }
+
+QString windowCaption(const QWidget* window) {
+    if (!window) return QString();
+    if (const auto* document = qobject_cast<const frmDocument*>(window)) return document->Caption();
+    return window->windowTitle();
+}
 
 void installDocumentWindow() {
     cDocument::SetWindowMaker([](cDocument& doc) {

@@ -53,6 +53,13 @@ void cDocument::RaiseActualizarSnapToGrid(bool State) {
 void cDocument::RaiseActualizarGridSize(const QString& Valor) {
     raise([&] { Q_EMIT ActualizarGridSize(Valor, QPrivateSignal()); });
 }
+cDocument::ChangedFlag& cDocument::ChangedFlag::operator=(bool value) {
+    if (value == value_) return *this;
+    value_ = value;
+    owner_.raise([&] { Q_EMIT owner_.changedStateChanged(value, QPrivateSignal()); });
+    return *this;
+}
+
 void cDocument::RaiseActualizarUndo(bool Habilitar) {
     raise([&] { Q_EMIT ActualizarUndo(Habilitar, QPrivateSignal()); });
 }

@@ -446,6 +446,9 @@ Q_SIGNALS:
     void ActualizarUndo(bool Habilitar, QPrivateSignal);
     void ActualizarRedo(bool Habilitar, QPrivateSignal);
     void ActualizarRedraw(bool value, QPrivateSignal);
+    // The document now has unsaved changes (true) or none (false): raised whenever the changed
+    // flag takes another value, so that the windows can mark their titles.
+    void changedStateChanged(bool changed, QPrivateSignal);
 
 private:
     // Raise operations of the events (any folder's operations of cDocument use them).
@@ -527,7 +530,20 @@ private:
     qint32 mRootNetId = 0;
     std::shared_ptr<BusinessProcess> mBusinessProcess;
     bool mHasFile = false;
-    bool mChanged = false;
+    // Reads and assigns like a bool; a new value is announced (changedStateChanged).
+    class ChangedFlag {
+    public:
+        explicit ChangedFlag(cDocument& owner) : owner_(owner) {}
+        ChangedFlag(const ChangedFlag&) = delete;
+        ChangedFlag& operator=(const ChangedFlag&) = delete;
+        ChangedFlag& operator=(bool value);
+        operator bool() const { return value_; }
+
+    private:
+        cDocument& owner_;
+        bool value_ = false;
+    };
+    ChangedFlag mChanged{*this};
     std::function<void()> mShapeTextEditor;
     Synchronizer* mServerClient = nullptr;
     void editActivityOf(DiagramNode& node);

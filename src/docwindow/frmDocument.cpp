@@ -564,6 +564,22 @@ void frmDocument::flowGraficos_Error(DiagramErrorArgs* args) { reportDiagramErro
 
 // ---- showing, activation and closing ---------------------------------------------------------
 
+namespace {
+const QString ModifiedMark = QStringLiteral("[*]");
+}
+
+// A "[*]" of the caption itself is doubled, so that only the mark at the end stands for the
+// changes.
+QString frmDocument::Caption() const {
+    QString title = windowTitle();
+    if (title.endsWith(ModifiedMark)) title.chop(ModifiedMark.size());
+    return title.replace(QStringLiteral("[*][*]"), ModifiedMark);
+}
+
+void frmDocument::setCaption(const QString& caption) {
+    setWindowTitle(QString(caption).replace(ModifiedMark, QStringLiteral("[*][*]")) + ModifiedMark);
+}
+
 QMdiSubWindow* frmDocument::mdiFrame() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
 
 bool frmDocument::windowActive() const {

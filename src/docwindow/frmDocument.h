@@ -81,8 +81,10 @@ public:
     QTimer* tmrFlash;              // 250 ms, stopped: the entity blink
     platform::ImageList ImgCursors;  // mouse pointers "LINK", "ENTITY", "CATCH1", "CATCH"
 
-    QString Caption() const { return windowTitle(); }
-    void setCaption(const QString& caption) { setWindowTitle(caption); }
+    // The title carries Qt's placeholder "[*]": it shows a "*" while the document has unsaved
+    // changes (windowModified). The caption is the title without it.
+    QString Caption() const;
+    void setCaption(const QString& caption);
 
     // Opens the window maximised (in the MDI area when there is one) and activates it.
     void Show();

@@ -28,6 +28,7 @@ namespace Key {
 const QString CurrentLanguage = QStringLiteral("CurrentLanguage");
 const QString LanguagesFolder = QStringLiteral("LanguagesFolder");
 const QString LastSaveFolder = QStringLiteral("LastSaveFolder");
+const QString LastPictureFolder = QStringLiteral("LastPictureFolder");
 const QString LastDocumentFolder = QStringLiteral("LastDocumentFolder");
 const QString TemplatesFolder = QStringLiteral("TemplatesFolder");
 const QString PatternsFolder = QStringLiteral("PatternsFolder");
@@ -421,6 +422,15 @@ QString cCustomize::GetLastSaveFolder() const {
 
 void cCustomize::SetLastSaveFolder(const QString& folder) {
     traced("cCustomize.SetLastSaveFolder", [&] { SettingsBackend::instance().setValue(Key::LastSaveFolder, folder); });
+}
+
+QString cCustomize::GetLastPictureFolder() const {
+    return slashes(SettingsBackend::instance().value(Key::LastPictureFolder));
+}
+
+void cCustomize::SetLastPictureFolder(const QString& folder) {
+    traced("cCustomize.SetLastPictureFolder",
+           [&] { SettingsBackend::instance().setValue(Key::LastPictureFolder, folder); });
 }
 
 QString cCustomize::GetLastDocumentFolder() const {

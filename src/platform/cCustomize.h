@@ -98,6 +98,9 @@ public:
     QString GetLogFolder() const;   // the error logs; created when missing
     QString GetLastSaveFolder() const;
     void SetLastSaveFolder(const QString& folder);
+    // The folder of the last picture of a net written to a file chosen by the user.
+    QString GetLastPictureFolder() const;
+    void SetLastPictureFolder(const QString& folder);
     QString GetLastDocumentFolder() const;
     void SetLastDocumentFolder(const QString& folder);
     QString GetTemplatesFolder() const;  // writable; seeded from the shipped patterns

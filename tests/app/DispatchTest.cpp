@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 
 #include "app/frmMain.h"
+#include "diagram/DocumentWindow.h"
 #include "document/cDocument.h"
 #include "platform/Notifier.h"
 #include "platform/controls/DockHost.h"
@@ -107,7 +108,8 @@ TEST_F(AppTest, ChoosingAWindowListEntryBringsItsWindowForward) {
     }
     area->setActiveSubWindow(area->subWindowList().last());
     click(a);
-    ASSERT_NE(area->activeSubWindow(), nullptr);
-    EXPECT_EQ(area->activeSubWindow()->windowTitle(), a);
+    const QMdiSubWindow* front = area->activeSubWindow();
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(windowCaption(front->widget()), a);
     EXPECT_EQ(tool(a).state(), 1);
 }

@@ -5,6 +5,7 @@
 
 #include "app/frmMain.h"
 #include "core/General.h"
+#include "diagram/DocumentWindow.h"
 #include "document/cDocument.h"
 #include "platform/Notifier.h"
 #include "platform/WholeFile.h"
@@ -263,7 +264,7 @@ TEST_F(AppTest, TwoPathsThatDifferInLetterCaseOnlyHaveAWindowListEntryEach) {
     click(lower);
     const QMdiSubWindow* front = app().ofrmMain->workArea->activeSubWindow();
     ASSERT_NE(front, nullptr);
-    EXPECT_EQ(front->widget()->windowTitle(), lower);
+    EXPECT_EQ(windowCaption(front->widget()), lower);
     app().oNotifier->RaiseDocActivate(app().Documents.at(1)->DocKey);
     EXPECT_EQ(app().ActiveDocument()->Caption(), lower);
     EXPECT_EQ(tool(lower).state(), 1);

@@ -230,6 +230,9 @@ TEST_F(DrawingRoadTest, TheDeleteKeyRemovesFromNetAndDefinitionAfterTheQuestions
     clickAt(centre(state));
     driver->answerMessage(MsgResult::No);
     key(Qt::Key_Delete);
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_EQ(driver->messages().first().message.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(driver->messages().first().message.defaultButton, 1) << "Enter keeps the entity";
     EXPECT_TRUE(netHasEntity(NetFormat::keyId(state->Key())));
     EXPECT_EQ(netLinks().size(), 1);
     EXPECT_TRUE(isConsistent(doc()));

@@ -12,6 +12,7 @@
 #include "panels/frmTasks.h"
 #include "document/cDocument.h"
 #include "platform/ThreeD.h"
+#include "platform/cCustomize.h"
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramNode.h"
 #include "platform/emf/PictureFiles.h"
@@ -149,4 +150,33 @@ TEST_F(NetPicturesTest, ACallersFileIsTheWholeNetWithoutAQuestionAndAnUnwritable
     EXPECT_TRUE(f.source.contains(QStringLiteral("cDocument.ExportAsPictureToDisk()")));
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_EQ(driver->asked.size(), askedBefore);
+}
+
+// The file dialog opens in the work folder at first, then where the last picture went, also in
+// the next run; a folder that is gone sends it back to the work folder. A cancelled dialog
+// remembers nothing.
+TEST_F(NetPicturesTest, TheFileDialogOpensWhereTheLastPictureWent) {
+    startWithDocument();
+    const QString work = cCustomize().GetWorkFolder();
+    const QString pictures = root.filePath(QStringLiteral("pictures"));
+    QDir().mkpath(pictures);
+    const auto export_ = [&](const QString& answer) {
+        driver->asked.clear();
+        driver->answerMessage(MsgResult::No);
+        driver->answerSaveFile(answer);  // "" cancels
+        click(QStringLiteral("ID_Disk"));
+        EXPECT_EQ(driver->asked.size(), 2);
+        return driver->asked.size() == 2 ? driver->asked[1].file.initDir : QString();
+    };
+    EXPECT_EQ(export_(QString()), work);
+    EXPECT_EQ(export_(pictures + QStringLiteral("/net.emf")), work);
+    EXPECT_TRUE(QFile::exists(pictures + QStringLiteral("/net.emf")));
+    EXPECT_EQ(export_(QString()), pictures);
+
+    restart();
+    openThroughDialog(writeDocument(QStringLiteral("docs/Orders.qmf")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(export_(QString()), pictures);
+    QDir(pictures).removeRecursively();
+    EXPECT_EQ(export_(QString()), work);
 }

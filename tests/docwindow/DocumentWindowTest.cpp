@@ -87,7 +87,8 @@ TEST_F(DocWindowTest, TheFirstActivationDocksThePanelsLaysOutTheDiagramAndRaises
     EXPECT_FALSE(w->firstActivatePending());
     ASSERT_NE(frameOf(w), nullptr);
     EXPECT_TRUE(frameOf(w)->isMaximized());
-    EXPECT_EQ(frameOf(w)->windowTitle(), QStringLiteral("Process1.qmf"));
+    EXPECT_EQ(w->Caption(), QStringLiteral("Process1.qmf"));
+    EXPECT_EQ(frameOf(w)->windowTitle(), QStringLiteral("Process1.qmf[*]"));
 
     platform::DockHost& host = *w->TabDock;
     EXPECT_EQ(host.form(frmDocument::KeyTasks).panel(), 1);
@@ -413,11 +414,22 @@ TEST_F(DocWindowTest, ChangeSettingsTakesTheSkinsColoursAndANegativeColourLeaves
     EXPECT_TRUE(driver->messages().isEmpty());
 }
 
+// The frame shows the caption with the mark of unsaved changes after it; a "[*]" of the caption
+// itself stays text.
 TEST_F(DocWindowTest, TheFrameShowsTheCaptionAndFollowsItsChanges) {
     frmDocument* w = open();
-    for (const QString& caption :
-         {QStringLiteral("/home/user/Orders.qmf"), QStringLiteral("/home/user/Orders 2.qmf")}) {
-        w->setCaption(caption);
-        EXPECT_EQ(frameOf(w)->windowTitle(), caption);
+    const struct {
+        QString caption, title;
+    } cases[] = {{QStringLiteral("/home/user/Orders.qmf"), QStringLiteral("/home/user/Orders.qmf[*]")},
+                 {QStringLiteral("/home/user/Orders 2.qmf"), QStringLiteral("/home/user/Orders 2.qmf[*]")},
+                 {QStringLiteral("/home/user/Draft [*].qmf"), QStringLiteral("/home/user/Draft [*][*].qmf[*]")}};
+    for (const auto& c : cases) {
+        w->setCaption(c.caption);
+        EXPECT_EQ(w->Caption(), c.caption);
+        EXPECT_EQ(frameOf(w)->windowTitle(), c.title);
+        for (const bool changed : {true, false}) {
+            w->setWindowModified(changed);
+            EXPECT_EQ(frameOf(w)->isWindowModified(), changed) << c.caption.toStdString();
+        }
     }
 }

@@ -1,0 +1,122 @@
+// The document windows in the main window, as the user sees them: the titles mark unsaved
+// changes, the Window menu ticks the active document only, and Cascade shows every window.
+
+#include "DiagramRoad.h"
+
+#include "docwindow/frmDocument.h"
+#include "docwindow/frmTrees.h"
+#include "panels/frmDocumentation.h"
+#include "panels/frmTasks.h"
+
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QWindow>
+
+class WindowsRoadTest : public DiagramRoadTest {
+protected:
+    QMdiArea* area() const { return app().ofrmMain->workArea; }
+    frmDocument* windowOf(const cDocument& document) const { return document.Window(); }
+    QMdiSubWindow* frameOf(const cDocument& document) const {
+        return qobject_cast<QMdiSubWindow*>(windowOf(document)->parentWidget());
+    }
+
+    // Whether the menu shows a mark on the entry: the picture it paints for the entry's state.
+    bool ticked(const QString& entry) const {
+        const QAction* action = tool(entry).action();
+        const QImage shown =
+            action->icon().pixmap(QSize(16, 16), QIcon::Normal, action->isChecked() ? QIcon::On : QIcon::Off).toImage();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (qAlpha(shown.pixel(x, y)) != 0) return true;
+        return false;
+    }
+    QStringList tickedEntries() const {
+        QStringList entries;
+        for (const QString& id : windowMenu())
+            if (tool(id).group() == QLatin1String("WindowList") && ticked(id)) entries << id;
+        return entries;
+    }
+
+    // The title the window system shows for the main window.
+    QString shownMainTitle() const {
+        QWindow* handle = app().ofrmMain->windowHandle();
+        return handle ? handle->title() : QString();
+    }
+};
+
+TEST_F(WindowsRoadTest, TheWindowMenuTicksTheActiveDocumentAndCascadeShowsEveryWindow) {
+    start();
+    app().ofrmMain->activateWindow();
+    QApplication::setActiveWindow(app().ofrmMain);
+    QStringList files;
+    for (const char* name : {"a.qmf", "b.qmf", "c.qmf"}) {
+        files << cApplication::FileIdentity(writeDocument(QLatin1String(name)));
+        openThroughDialog(files.last());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tickedEntries(), QStringList{files.last()});
+    }
+    ASSERT_EQ(app().Documents.Count(), 3);
+
+    // Choosing an entry brings its window forward; its activation moves the tick.
+    click(files.first());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(area()->activeSubWindow(), frameOf(*app().Documents.at(0)));
+    EXPECT_EQ(app().ActiveDocument()->Caption(), files.first());
+    EXPECT_EQ(tickedEntries(), QStringList{files.first()});
+
+    // Cascade: every document window shown, none maximised, each a step below the one before.
+    click(QStringLiteral("ID_Cascade"));
+    QCoreApplication::processEvents();
+    QList<int> tops;
+    for (const auto& document : app().Documents.list()) {
+        QMdiSubWindow* frame = frameOf(*document);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->isVisible()) << document->Caption().toStdString();
+        EXPECT_FALSE(frame->isMaximized()) << document->Caption().toStdString();
+        EXPECT_FALSE(frame->isMinimized()) << document->Caption().toStdString();
+        EXPECT_TRUE(area()->viewport()->rect().contains(frame->geometry().topLeft()));
+        EXPECT_LT(frame->width(), area()->viewport()->width()) << "a maximised window hides the others";
+        tops << frame->y();
+    }
+    std::sort(tops.begin(), tops.end());
+    EXPECT_EQ(std::unique(tops.begin(), tops.end()), tops.end()) << "each window's title bar shows";
+    EXPECT_EQ(tickedEntries(), QStringList{files.first()});
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+// A change marks the document's title and the main window's; a save takes the mark away, and
+// the main window follows the document that is active.
+TEST_F(WindowsRoadTest, TheTitlesMarkUnsavedChanges) {
+    cDocument& first = newProcess();
+    frmDocument* window = windowOf(first);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(first.IsChanged());
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_FALSE(app().ofrmMain->isWindowModified());
+    EXPECT_FALSE(shownMainTitle().contains(u'*')) << shownMainTitle().toStdString();
+
+    ASSERT_NE(draw(QStringLiteral("ID_State"), 3000, 3000), nullptr);
+    EXPECT_TRUE(first.IsChanged());
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(app().ofrmMain->isWindowModified());
+    EXPECT_TRUE(shownMainTitle().contains(first.Caption() + u'*')) << shownMainTitle().toStdString();
+    // The caption stays the document's own: the window list still finds the window.
+    EXPECT_EQ(window->Caption(), first.Caption());
+
+    saveAndReload(QStringLiteral("saved.qmf"));
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_FALSE(app().ofrmMain->isWindowModified());
+    EXPECT_EQ(window->Caption(), first.Caption());
+    EXPECT_FALSE(shownMainTitle().contains(u'*')) << shownMainTitle().toStdString();
+
+    // Changed again, then another document opened: the main window shows the new one's state.
+    ASSERT_NE(draw(QStringLiteral("ID_State"), 6000, 3000), nullptr);
+    EXPECT_TRUE(app().ofrmMain->isWindowModified());
+    openThroughDialog(writeDocument(QStringLiteral("other.qmf")));
+    ASSERT_EQ(app().Documents.Count(), 2);
+    EXPECT_FALSE(app().ActiveDocument()->IsChanged());
+    EXPECT_FALSE(app().ofrmMain->isWindowModified());
+    EXPECT_TRUE(window->isWindowModified());
+}
