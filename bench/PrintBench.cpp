@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -18,7 +19,11 @@ namespace {
 class PdfUi : public QtUiServices {
 public:
     explicit PdfUi(QString file) : file_(std::move(file)) {}
-    QString printOutputFile() override { return file_; }
+    bool setUpPrinter(QPrinter& printer) override {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file_);
+        return true;
+    }
 
 private:
     QString file_;

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPrinter>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -39,8 +40,11 @@ public:
     bool openUrl(const QUrl&) override { return false; }
     bool startProgram(const QString&, const QStringList&) override { return false; }
     QDateTime now() override { return QDateTime(QDate(2026, 1, 1), QTime(0, 0)); }
-    int printerCount() override { return 0; }
-    QString printOutputFile() override { return QDir::tempPath() + QStringLiteral("/procyra-fuzz-print.pdf"); }
+    bool setUpPrinter(QPrinter& printer) override {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir::tempPath() + QStringLiteral("/procyra-fuzz-print.pdf"));
+        return true;
+    }
     QString tempDir() override { return QDir::tempPath(); }
     QStringList fontFamilies() override { return {}; }
 };

@@ -2,6 +2,7 @@
 #include "app/cApplication.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
+#include "base/UiServices.h"
 #include "core/General.h"
 #include "platform/SnapshotFolders.h"
 #include "platform/TerminationSignals.h"
@@ -24,8 +25,18 @@ QString& commandLineText() {
     return text;
 }
 
+int& exitCode() {
+    static int code = 0;
+    return code;
+}
+
+bool& endRequested() {
+    static bool requested = false;
+    return requested;
+}
+
 std::function<void()>& endHook() {
-    static std::function<void()> hook = [] { QCoreApplication::exit(0); };
+    static std::function<void()> hook = [] { QCoreApplication::exit(exitCode()); };
     return hook;
 }
 }  // namespace
@@ -39,13 +50,23 @@ void SetCommandLine(const QString& text) { commandLineText() = text; }
 
 void SetEndHook(std::function<void()> hook) { endHook() = std::move(hook); }
 
-void EndApplication() {
+void EndApplication(int code) {
+    exitCode() = code;
+    endRequested() = true;
     // Ends inside a handler of the application object itself (the close request, a tool
     // click): the object goes once those calls have returned, and the event loop ends.
     quietStep([] {
         if (cApplication* app = std::exchange(gApplication, nullptr)) app->deleteLater();
     });
     quietStep([] { endHook()(); });
+}
+
+void EndOnSignal(int number) {
+    // Whoever ends the session does not wait for answers: nothing is asked from here on, and
+    // nothing is saved. The documents go with the application object, their files as they were
+    // last saved.
+    setSessionEnding(true);
+    EndApplication(128 + number);
 }
 
 bool StartUp() {
@@ -91,11 +112,15 @@ int Main(int argc, char** argv) {
         ReportError(f.description, f.source, f, extra, title, show);
     });
     // A logout or kill ends the run through the event loop, so the documents' snapshot folders
-    // go with them; those a crash left behind go now.
-    TerminationSignals::install();
+    // go with them; those a crash left behind go now. Should the loop not get round to it, the
+    // watchdog ends the program all the same.
+    TerminationSignals::install([](int number) { EndOnSignal(number); }, std::chrono::seconds(5));
     quietStep([] { SnapshotFolder::removeStale(QDir::tempPath()); });
     SetCommandLine(QCoreApplication::arguments().mid(1).join(u' '));
-    const int code = StartUp() ? QApplication::exec() : 1;
+    const bool started = StartUp();
+    // Asked to end during start-up (a signal while a question of the start was open), the
+    // program ends without entering the loop, with the code it was asked for.
+    const int code = endRequested() ? exitCode() : started ? QApplication::exec() : 1;
     // Whatever start-up or the run left behind goes before the application does.
     delete std::exchange(gApplication, nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -328,8 +328,12 @@ void SetCommandLine(const QString& text);
 bool StartUp();
 
 // Ends the program: releases the application object (once every call on the stack has
-// returned) and asks the event loop to end. Tests replace how the program ends.
-void EndApplication();
+// returned) and asks the event loop to end with exitCode. Tests replace how the program ends.
+void EndApplication(int exitCode = 0);
 void SetEndHook(std::function<void()> hook);
+// A logout or kill (the signal's number): the program ends without asking anything (a
+// question already open is answered as Esc answers it) and saves nothing; exit code 128 +
+// number.
+void EndOnSignal(int number);
 
 }  // namespace General

@@ -12,10 +12,12 @@
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPrinterInfo>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QWindow>
 
 namespace {
 std::unique_ptr<UiServices>& installed() {
@@ -25,6 +27,51 @@ std::unique_ptr<UiServices>& installed() {
 
 QColor fromBgr(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 int toBgr(const QColor& c) { return c.red() + 256 * c.green() + 65536 * c.blue(); }
+
+bool& endingFlag() {
+    static bool ending = false;
+    return ending;
+}
+
+// The widget of a top-level window, if it is one of ours.
+QWidget* widgetOf(const QWindow* window) {
+    if (!window) return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == window) return w;
+    return nullptr;
+}
+
+// The window a box or common dialog belongs to: the dialog in front (a box of a nested dialog
+// belongs to that dialog, not to whatever window is active). Where that dialog draws its own frame,
+// the nearest framed window behind it: a window manager may hand the focus back and forth for ever
+// between a frameless window and a modal window that stands on it, and the box never gets a key.
+QWidget* dialogParent() {
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front) front = QApplication::activeWindow();
+    QWidget* owner = front;
+    for (int depth = 0; owner && (owner->windowFlags() & Qt::FramelessWindowHint) && depth < 16; ++depth) {
+        QWidget* behind = owner->parentWidget()
+                              ? owner->parentWidget()->window()
+                              : widgetOf(owner->windowHandle() ? owner->windowHandle()->transientParent() : nullptr);
+        if (!behind) return front;
+        owner = behind;
+    }
+    return owner ? owner : front;
+}
+
+// The answer of Esc or of a box closed without a button.
+MsgResult escapeAnswer(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return MsgResult::Ok;
+    case MsgButtons::YesNo:
+        return MsgResult::No;
+    case MsgButtons::OkCancel:
+    case MsgButtons::YesNoCancel:
+        return MsgResult::Cancel;
+    }
+    return MsgResult::Cancel;
+}
 
 FileDialogResult finishFileResult(const QString& path, const FileDialogRequest& request) {
     FileDialogResult r;
@@ -36,6 +83,9 @@ FileDialogResult finishFileResult(const QString& path, const FileDialogRequest& 
     return r;
 }
 }  // namespace
+
+void setSessionEnding(bool ending) { endingFlag() = ending; }
+bool sessionEnding() { return endingFlag(); }
 
 UiServices& ui() {
     auto& s = installed();
@@ -66,7 +116,8 @@ QString toQtFileFilter(const QString& storedFilter) {
 }
 
 MsgResult QtUiServices::message(const MessageRequest& request) {
-    QMessageBox box(QApplication::activeWindow());
+    if (sessionEnding()) return escapeAnswer(request.buttons);
+    QMessageBox box(dialogParent());
     box.setTextFormat(Qt::PlainText);
     // Message texts use a lone carriage return as line break.
     QString text = request.text;
@@ -74,63 +125,101 @@ MsgResult QtUiServices::message(const MessageRequest& request) {
     box.setText(text);
     box.setWindowTitle(request.title);
     switch (request.icon) {
-    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MsgIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MsgIcon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
     }
     QList<QMessageBox::StandardButton> order;
     switch (request.buttons) {
-    case MsgButtons::Ok: order = {QMessageBox::Ok}; break;
-    case MsgButtons::OkCancel: order = {QMessageBox::Ok, QMessageBox::Cancel}; break;
-    case MsgButtons::YesNo: order = {QMessageBox::Yes, QMessageBox::No}; break;
-    case MsgButtons::YesNoCancel: order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}; break;
+    case MsgButtons::Ok:
+        order = {QMessageBox::Ok};
+        break;
+    case MsgButtons::OkCancel:
+        order = {QMessageBox::Ok, QMessageBox::Cancel};
+        break;
+    case MsgButtons::YesNo:
+        order = {QMessageBox::Yes, QMessageBox::No};
+        break;
+    case MsgButtons::YesNoCancel:
+        order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+        break;
     }
     for (auto b : order) box.addButton(b);
     box.setDefaultButton(order.value(request.defaultButton, order.first()));
+    // Shown, raised and activated before its loop starts, so Enter and Esc go to the box.
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    box.raise();
+    box.activateWindow();
+    // A box ended without a button (its loop quit as the program ends) answers as Esc does,
+    // never as OK.
     switch (box.exec()) {
-    case QMessageBox::Yes: return MsgResult::Yes;
-    case QMessageBox::No: return MsgResult::No;
-    case QMessageBox::Cancel: return MsgResult::Cancel;
-    default: return request.buttons == MsgButtons::YesNoCancel ? MsgResult::Cancel : MsgResult::Ok;
+    case QMessageBox::Ok:
+        return MsgResult::Ok;
+    case QMessageBox::Yes:
+        return MsgResult::Yes;
+    case QMessageBox::No:
+        return MsgResult::No;
+    case QMessageBox::Cancel:
+        return MsgResult::Cancel;
+    default:
+        return escapeAnswer(request.buttons);
     }
 }
 
 FileDialogResult QtUiServices::openFile(const FileDialogRequest& request) {
-    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title,
-                                                      request.initDir, toQtFileFilter(request.filter));
+    if (sessionEnding()) return {};
+    const QString path =
+        QFileDialog::getOpenFileName(dialogParent(), request.title, request.initDir, toQtFileFilter(request.filter));
     return finishFileResult(path, request);
 }
 
 FileDialogResult QtUiServices::saveFile(const FileDialogRequest& request) {
+    if (sessionEnding()) return {};
     QString start = request.initDir;
     if (!request.fileName.isEmpty()) start = QDir(request.initDir).filePath(request.fileName);
-    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start,
-                                                      toQtFileFilter(request.filter));
+    const QString path =
+        QFileDialog::getSaveFileName(dialogParent(), request.title, start, toQtFileFilter(request.filter));
     return finishFileResult(path, request);
 }
 
 std::optional<int> QtUiServices::chooseColor(const ColorRequest& request) {
+    if (sessionEnding()) return std::nullopt;
     const QColor start = request.startBgr && *request.startBgr >= 0 ? fromBgr(*request.startBgr) : QColor(Qt::white);
-    const QColor c = QColorDialog::getColor(start, QApplication::activeWindow());
+    const QColor c = QColorDialog::getColor(start, dialogParent());
     if (!c.isValid()) return std::nullopt;
     return toBgr(c);
 }
 
 std::optional<FontSpec> QtUiServices::chooseFont(const FontSpec& initial) {
+    if (sessionEnding()) return std::nullopt;
     QFont f(initial.name);
     f.setPointSizeF(initial.size > 0 ? initial.size : 10);
     f.setBold(initial.bold);
     f.setItalic(initial.italic);
     f.setUnderline(initial.underline);
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, f, QApplication::activeWindow());
+    const QFont chosen = QFontDialog::getFont(&ok, f, dialogParent());
     if (!ok) return std::nullopt;
     return FontSpec{chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic(), chosen.underline()};
 }
 
-int QtUiServices::runModal(QDialog& dialog) { return dialog.exec(); }
+int QtUiServices::runModal(QDialog& dialog) {
+    if (sessionEnding()) return QDialog::Rejected;
+    return dialog.exec();
+}
 
 QString QtUiServices::clipboardText() { return QGuiApplication::clipboard()->text(); }
 void QtUiServices::setClipboardText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
@@ -153,9 +242,7 @@ void QtUiServices::setClipboardData(const QMap<QString, QByteArray>& dataByMime)
 
 void QtUiServices::clearClipboard() { QGuiApplication::clipboard()->clear(); }
 
-bool QtUiServices::openDocument(const QString& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
+bool QtUiServices::openDocument(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
 bool QtUiServices::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
@@ -164,7 +251,11 @@ bool QtUiServices::startProgram(const QString& program, const QStringList& argum
 }
 
 QDateTime QtUiServices::now() { return QDateTime::currentDateTime(); }
-int QtUiServices::printerCount() { return QPrinterInfo::availablePrinterNames().size(); }
-QString QtUiServices::printOutputFile() { return {}; }
+
+bool QtUiServices::setUpPrinter(QPrinter& printer) {
+    if (sessionEnding()) return false;
+    QPrintDialog dialog(&printer, dialogParent());
+    return dialog.exec() == QDialog::Accepted;
+}
 QString QtUiServices::tempDir() { return QDir::tempPath(); }
 QStringList QtUiServices::fontFamilies() { return QFontDatabase::families(); }

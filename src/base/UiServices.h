@@ -14,6 +14,7 @@
 #include <optional>
 
 class QDialog;
+class QPrinter;
 
 enum class MsgIcon { None, Information, Question, Critical, Exclamation };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -81,10 +82,9 @@ public:
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
 
     virtual QDateTime now() = 0;
-    virtual int printerCount() = 0;
-    // Where printed pages go: an empty path means the default printer, any other path a PDF
-    // file written there. The program prints to the printer; tests print to a file.
-    virtual QString printOutputFile() = 0;
+    // The print dialog on a printer the caller has prepared (document name, a proposed PDF
+    // file); false when the user cancelled. Without a system printer it offers a PDF file.
+    virtual bool setUpPrinter(QPrinter& printer) = 0;
     virtual QString tempDir() = 0;
     virtual QStringList fontFamilies() = 0;
 };
@@ -94,9 +94,18 @@ UiServices& ui();
 // Installs services and returns the previous ones.
 std::unique_ptr<UiServices> setUi(std::unique_ptr<UiServices> services);
 
+// While the program ends on a logout or kill, the program's services ask nothing: a message
+// gets its escape answer (Cancel, No, or OK when it is the only button), any other dialog is
+// taken as cancelled, unseen.
+void setSessionEnding(bool ending);
+bool sessionEnding();
+
 // Converts a stored filter "label|pattern|..." into Qt's "label (pattern);;..." form.
 QString toQtFileFilter(const QString& storedFilter);
 
+// The real dialogs. Each is parented to the dialog in front (the active modal window, else the
+// active window), and a message box is raised and made the active window, so that its keys
+// reach it whatever the window manager does with stacking and focus.
 class QtUiServices : public UiServices {
 public:
     MsgResult message(const MessageRequest& request) override;
@@ -115,8 +124,7 @@ public:
     bool openUrl(const QUrl& url) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
     QDateTime now() override;
-    int printerCount() override;
-    QString printOutputFile() override;
+    bool setUpPrinter(QPrinter& printer) override;
     QString tempDir() override;
     QStringList fontFamilies() override;
 };

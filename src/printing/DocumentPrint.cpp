@@ -1,8 +1,5 @@
 #include "printing/DocumentPrint.h"
 
-#include "base/UiServices.h"
-#include "core/General.h"
-#include "core/TextLoader.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
 #include "platform/diagram/DiagramControl.h"
@@ -31,14 +28,6 @@ void cDocument::DocPrint() {
     traced("cDocument.DocPrint", [&] {
         DiagramControl* diagram = Diagram();
         if (!diagram) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document shows no net"));
-        // No printer is no fault of the document: the user is told, as the preview tells.
-        if (ui().printOutputFile().isEmpty() && ui().printerCount() == 0) {
-            QString text;
-            quietStep([&] { text = TextLoader().get(QStringLiteral("frmPrintPreview"), QStringLiteral("MsgNoPrinter")); });
-            if (text.isEmpty()) text = QStringLiteral("There is no printer installed.");
-            ui().message({text, General::ApplicationTitle(), MsgIcon::Information, MsgButtons::Ok});
-            return;
-        }
         DocumentPrintHolders& window = DocumentPrintHolders::of(*diagram);
         PrintControl& prn = *window.PrnFlow;
         prn.setDiagram(diagram);

@@ -237,6 +237,8 @@ frmPageSettings::frmPageSettings()
     layout->addLayout(buttons);
     resize(tw(7800), tw(7200));
 
+    // Esc cancels, as in every other dialog of the program.
+    cmdCancel->setCancel(true);
     connect(cmdOk, &SSCommand::Click, this, [this] { cmdOk_Click(); });
     connect(cmdCancel, &SSCommand::Click, this, [this] { cmdCancel_Click(); });
     connect(cmdBorderColor, &SSCommand::Click, this, [this] { pickColor(0); });

@@ -155,35 +155,24 @@ void frmPrintPreview::ChangeLanguage() {
 
 void frmPrintPreview::Form_Activate() {
     if (!FirstActivation) return;
+    ScopedFlag<bool> activating(mActivating, true);
     ChangeLanguage();
-    int printers = 0;
-    step([&] { printers = ui().printerCount(); },
-         [&](const Failure& f) { report(f, QStringLiteral("Form_Activate"), false); });
-    if (printers == 0) {
-        MessageRequest request;
-        request.text = VarMsgNoPrinter;
-        request.title = windowTitle();
-        request.icon = MsgIcon::Information;
-        ui().message(request);
-        FirstActivation = false;
-        ClosePreview();
-        return;
-    }
-    try {
-        SetSettings();
-    } catch (Failure& f) {
+    // No printer installed is no reason to stop: the pages are laid out on the default paper,
+    // and Print offers a PDF file.
+    const auto fail = [&](Failure f) {
         // Nothing to preview: the opener reports it once the window is gone.
         f.appendPiece(QStringLiteral("frmPrintPreview.Form_Activate"));
         mFailure = f;
         FirstActivation = false;
         ClosePreview();
+    };
+    try {
+        SetSettings();
+    } catch (const Failure& f) {
+        fail(f);
         return;
     } catch (const std::exception& e) {
-        Failure f = Failure::fromStd(e);
-        f.appendPiece(QStringLiteral("frmPrintPreview.Form_Activate"));
-        mFailure = f;
-        FirstActivation = false;
-        ClosePreview();
+        fail(Failure::fromStd(e));
         return;
     }
     PrnFlow->show();
@@ -284,7 +273,16 @@ void frmPrintPreview::ShowPageSetup() {
     PrnFlow->Render();
 }
 
-void frmPrintPreview::ClosePreview() { done(QDialog::Accepted); }
+void frmPrintPreview::ClosePreview() {
+    // The first activation runs inside the show, before the modal loop has started: closing
+    // now would leave that loop running behind a hidden window. The close waits for the loop.
+    if (mActivating) {
+        QMetaObject::invokeMethod(
+            this, [this] { done(QDialog::Accepted); }, Qt::QueuedConnection);
+        return;
+    }
+    done(QDialog::Accepted);
+}
 
 bool frmPrintPreview::keyUp(int key, Qt::KeyboardModifiers modifiers) {
     const Qt::KeyboardModifiers held = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);

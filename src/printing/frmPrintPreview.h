@@ -46,7 +46,7 @@ public:
     int CurrentPage() const { return mCurrentPage; }
     int PageCount() const { return mPageCount; }
     int ZoomValue() const { return mZoomValue; }
-    QString VarMsgNoPrinter;
+    QString VarMsgNoPrinter;  // loaded with the texts; the preview works without a printer
 
     void ChangeLanguage();
     void ChangeSettings();
@@ -78,6 +78,7 @@ private:
 
     PrintHolders mHolders;
     bool FirstActivation = false;
+    bool mActivating = false;  // the first activation is running (inside the show)
     int mCurrentPage = 0;
     int mPageCount = 0;
     int mZoomValue = 100;

@@ -6,6 +6,12 @@
 
 #include "DiagramRoad.h"
 
+#include "platform/diagram/DiagramUnits.h"
+
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QStyle>
+
 class DrawingRoadTest : public DiagramRoadTest {};
 
 // Every entity tool: one click draws the entity into the net and the definition as one undo
@@ -784,4 +790,72 @@ TEST_F(DrawingRoadTest, APatternFromTheNavigatorIsPastedIntoTheActiveDocument) {
     driver->clipboard = {{DiagramControl::ClipMimeType, pattern}};
     app().oNotifier->RaiseInsertFromThumbnail();
     EXPECT_EQ(driver->clipboard.value(DiagramControl::ClipMimeType), pattern);
+}
+
+namespace {
+// Counts what a settled window no longer sees: shows and hides, and resizes.
+struct Churn : QObject {
+    int showHide = 0;
+    int resizes = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Hide) ++showHide;
+        if (e->type() == QEvent::Resize) ++resizes;
+        return false;
+    }
+};
+}  // namespace
+
+// A new process in a main window of 1280 by 800 with the panels as they open, its first entity
+// drawn so that its lower edge lies where the width of a scroll bar decides whether the diagram
+// needs one: the drawing finishes, the scroll bars and the viewport stop changing at once, and
+// the program answers the next command.
+TEST_F(DrawingRoadTest, TheFirstEntityOfANewProcessLeavesTheWindowSettled) {
+    newProcess();
+    app().ofrmMain->setWindowState(Qt::WindowNoState);
+    app().ofrmMain->resize(1280, 800);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(doc().Diagram()->isVisible());
+    ASSERT_EQ(diagram().ScrollY(), 0);
+    ASSERT_EQ(diagram().YZoom(), 100);
+    const int bar = diagram().style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &diagram());
+    const double band = diagram().maximumViewportSize().height() / 2.0 + bar / 4.0;  // pixels
+
+    // Where the tool puts an entity for a click, learnt from one drawn and taken back.
+    const double probeY = 1500;
+    const int nodes = diagram().Nodes().Count();  // the net's title
+    DiagramNode* probe = draw(QStringLiteral("ID_Activity"), 3000, probeY);
+    ASSERT_NE(probe, nullptr);
+    const double below = probe->Top() + probe->Height() - probeY;  // twips from the click to the lower edge
+    undo();
+    ASSERT_EQ(diagram().Nodes().Count(), nodes);
+
+    Churn churn;
+    for (QWidget* w : {static_cast<QWidget*>(diagram().horizontalScrollBar()),
+                       static_cast<QWidget*>(diagram().verticalScrollBar()), diagram().viewport()})
+        w->installEventFilter(&churn);
+    DiagramNode* node = draw(QStringLiteral("ID_Activity"), 3000, DiagramUnits::toTwips(band) - below);
+    ASSERT_NE(node, nullptr);
+    const double bottom = DiagramUnits::toPixels(node->Top() + node->Height());
+    ASSERT_GT(bottom, diagram().maximumViewportSize().height() / 2.0);
+    ASSERT_LE(bottom, diagram().maximumViewportSize().height() / 2.0 + bar / 2.0);
+    EXPECT_TRUE(netHasEntity(NetFormat::keyId(node->Key())));
+
+    // A window that has settled sees a scroll bar come once at most, and the viewport resized
+    // with it.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_LE(churn.showHide, 4);
+    EXPECT_LE(churn.resizes, 4);
+    const int before = churn.showHide + churn.resizes;
+    clock.restart();
+    while (clock.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(churn.showHide + churn.resizes, before);
+
+    // And it answers the user: the next entity is drawn, the history holds both.
+    const qint16 position = doc().UndoPosition();
+    ASSERT_NE(draw(QStringLiteral("ID_State"), 6000, 1500), nullptr);
+    EXPECT_EQ(doc().UndoPosition(), position + 1);
+    EXPECT_TRUE(isConsistent(doc()));
+    EXPECT_TRUE(driver->messages().isEmpty());
 }

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QImage>
 
-
 class FormPictures : public ProcyraTest {};
 
 TEST_F(FormPictures, ThePageSetupAndThePreviewAreDrawn) {
@@ -28,7 +27,6 @@ TEST_F(FormPictures, ThePageSetupAndThePreviewAreDrawn) {
         node->setText(QStringLiteral("Activity %1").arg(i + 1));
         if (i > 0) diagram.AddLink(diagram.Nodes().Item(i), node);
     }
-    driver->printers = 1;
     driver->answerModal([&](QDialog& d) {
         d.setWindowState(Qt::WindowNoState);
         d.resize(900, 640);

@@ -4,6 +4,7 @@
 
 #include "AppFixture.h"
 #include "PrintTestSupport.h"
+#include "RealDialogs.h"
 
 #include "app/frmMain.h"
 #include "document/cDocument.h"
@@ -14,10 +15,17 @@
 #include "platform/diagram/DiagramControl.h"
 #include "platform/print/PrintControl.h"
 #include "printing/cPageSettings.h"
+#include "printing/frmPageSettings.h"
 #include "printing/frmPrintPreview.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QPrinterInfo>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -30,7 +38,6 @@ protected:
         QCoreApplication::processEvents();
         pdf = root.filePath(QStringLiteral("paper.pdf"));
         driver->printFile = pdf;
-        driver->printers = 1;
         return *app().ActiveDocument();
     }
 
@@ -140,29 +147,80 @@ TEST_F(PrintingToolsTest, ThePreviewPagesZoomsSetsUpThePageAndPrints) {
     EXPECT_EQ(driver->pendingAnswers(), 0);
 }
 
-TEST_F(PrintingToolsTest, WithoutAPrinterThePreviewSaysSoAndCloses) {
-    startWithDocument();
-    driver->printers = 0;
-    driver->answerModal([](QDialog& d) { EXPECT_FALSE(d.isVisible()); });
-    driver->answerMessage(MsgResult::Ok);
-    click(QStringLiteral("ID_PrintPreview"));
-    ASSERT_EQ(driver->messages().size(), 1);
-    EXPECT_EQ(driver->messages().first().message.icon, MsgIcon::Information);
-    EXPECT_FALSE(driver->messages().first().message.text.isEmpty());
-    EXPECT_FALSE(QFile::exists(pdf));
+// Print asks the print dialog first; without a system printer the dialog is offered a PDF file
+// named after the document, beside it.
+TEST_F(PrintingToolsTest, PrintAsksThePrintDialogWhichProposesAPdfBesideTheDocument) {
+    cDocument& document = startWithDocument();
+    click(QStringLiteral("ID_Print"));
+    ASSERT_FALSE(driver->asked.isEmpty());
+    const AskedRequest asked = driver->asked.last();
+    EXPECT_EQ(asked.kind, QStringLiteral("print"));
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        const QFileInfo caption(document.Caption());
+        EXPECT_EQ(asked.file.fileName,
+                  caption.absolutePath() + u'/' + caption.completeBaseName() + QStringLiteral(".pdf"));
+    }
+    EXPECT_TRUE(driver->messages().isEmpty());
+    EXPECT_GE(readPdf(pdf).size(), 1);
 }
 
-// Print without a printer is no failure of the document: the user is told, no error box.
-TEST_F(PrintingToolsTest, WithoutAPrinterPrintSaysSoAndPrintsNothing) {
-    startWithDocument();
-    driver->printers = 0;
-    driver->toDefaultPrinter = true;
-    driver->answerMessage(MsgResult::Ok);
+// On a machine with no printer, through the real windows: the preview shows the pages, Ctrl+P
+// opens the real print dialog, its Print button writes the PDF it proposed, Esc closes the
+// preview; the Print tool does the same without the preview. Nothing blocks on the way.
+TEST_F(PrintingToolsTest, WithoutAPrinterThePreviewAndPrintWriteAPdfThroughTheRealDialogs) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+    cDocument& document = startWithDocument();
+    const QFileInfo caption(document.Caption());
+    const QString proposed = caption.absolutePath() + u'/' + caption.completeBaseName() + QStringLiteral(".pdf");
+    RealDialogs real;
+    const auto print = [&] {
+        real.when<QPrintDialog>([&](QPrintDialog& dialog) {
+            EXPECT_EQ(control<QLineEdit>(dialog, "filename")->text(), proposed);
+            auto* buttons = dialog.findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            buttons->button(QDialogButtonBox::Ok)->click();
+        });
+    };
+    int pages = 0;
+    real.when<frmPrintPreview>([&](frmPrintPreview& p) {
+        EXPECT_TRUE(p.PrnFlow->isVisible());
+        pages = p.PageCount();
+        EXPECT_EQ(label(p, "lblPages"), QStringLiteral("1 - %1").arg(pages));
+        QTimer::singleShot(0, &p, [&p] { QTest::keyClick(&p, Qt::Key_P, Qt::ControlModifier); });
+    });
+    print();
+    real.when<frmPrintPreview>([&](frmPrintPreview& p) {
+        EXPECT_EQ(readPdf(proposed).size(), pages);
+        ASSERT_TRUE(QFile::remove(proposed));
+        QTest::keyClick(&p, Qt::Key_Escape);
+    });
+    click(QStringLiteral("ID_PrintPreview"));
+    EXPECT_EQ(real.pendingSteps(), 0);
+    EXPECT_GE(pages, 1);
+
+    print();
     click(QStringLiteral("ID_Print"));
-    ASSERT_EQ(driver->messages().size(), 1);
-    EXPECT_EQ(driver->messages().first().message.icon, MsgIcon::Information);
-    EXPECT_TRUE(driver->messages().first().message.text.contains(QLatin1String("no printer")));
+    EXPECT_EQ(real.pendingSteps(), 0);
+    EXPECT_EQ(readPdf(proposed).size(), pages);
+    EXPECT_FALSE(real.timedOut());
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+TEST_F(PrintingToolsTest, CancellingThePrintDialogPrintsNothingAndSaysNothing) {
+    startWithDocument();
+    driver->answerPrint(QString());
+    click(QStringLiteral("ID_Print"));
+    driver->answerModal([&](QDialog& d) {
+        driver->answerPrint(QString());
+        press(d, "cmdPrint");
+        EXPECT_TRUE(preview(d).PrnFlow->Preview());
+        EXPECT_EQ(preview(d).CurrentPage(), 1);
+        press(d, "cmdExit");
+    });
+    click(QStringLiteral("ID_PrintPreview"));
     EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(driver->messages().isEmpty());
+    EXPECT_EQ(driver->pendingAnswers(), 0);
 }
 
 TEST_F(PrintingToolsTest, PageSetupFromTheToolStoresWhatTheUserChose) {
@@ -176,4 +234,66 @@ TEST_F(PrintingToolsTest, PageSetupFromTheToolStoresWhatTheUserChose) {
     s.SetPageSettingsXML(cCustomize().GetPageSettings());
     EXPECT_EQ(s.GetFooterMiddle(), QStringLiteral("Confidential"));
     EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+// Through the real windows: Esc in the page setup cancels (the focus in a text box) and stores
+// nothing; from the preview, the page setup's error box about a blank margin is in front of the
+// page setup, takes Enter, and the preview is back with its pages.
+TEST_F(PrintingToolsTest, ThePageSetupAnswersEscAndItsErrorBoxInFrontOfThePreviewAnswersEnter) {
+    startWithDocument();
+    const QString stored = cCustomize().GetPageSettings().xml();
+    RealDialogs real;
+    real.when<frmPageSettings>([&](frmPageSettings& setup) {
+        setup.txtFooter2->setText(QStringLiteral("Confidential"));
+        setup.txtFooter2->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), setup.txtFooter2);
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+    });
+    click(QStringLiteral("ID_PageSetup"));
+    EXPECT_EQ(real.pendingSteps(), 0);
+    EXPECT_EQ(cCustomize().GetPageSettings().xml(), stored);
+
+    frmPageSettings* nested = nullptr;
+    real.when<frmPrintPreview>([&](frmPrintPreview& p) {
+        QTimer::singleShot(0, &p, [&p] { QTest::keyClick(&p, Qt::Key_P, Qt::AltModifier); });
+    });
+    real.when<frmPageSettings>([&](frmPageSettings& setup) {
+        nested = &setup;
+        setup.pvMarginLeft->setText(QString());
+        QTimer::singleShot(0, &setup, [&setup] { setup.cmdOk->click(); });
+    });
+    real.when<QMessageBox>([&](QMessageBox& box) {
+        // The page setup draws its own frame: the box stands on it, or on the framed window
+        // behind it where the system tells which one that is.
+        ASSERT_NE(box.parentWidget(), nullptr);
+        EXPECT_TRUE(box.parentWidget() == nested || !(box.parentWidget()->windowFlags() & Qt::FramelessWindowHint));
+        EXPECT_EQ(QApplication::activeWindow(), &box);
+        EXPECT_EQ(box.icon(), QMessageBox::Critical);
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+    });
+    real.when<frmPrintPreview>([&](frmPrintPreview& p) {
+        EXPECT_TRUE(p.PrnFlow->isVisible());
+        EXPECT_EQ(p.CurrentPage(), 1);
+        QTest::keyClick(&p, Qt::Key_Escape);
+    });
+    click(QStringLiteral("ID_PrintPreview"));
+    EXPECT_EQ(real.pendingSteps(), 0);
+    EXPECT_FALSE(real.timedOut());
+    EXPECT_EQ(cCustomize().GetPageSettings().xml(), stored);
+}
+
+// A preview whose first set-up fails (its diagram is gone) closes itself inside the show: the
+// real modal loop still ends, and the failure comes back to the opener.
+TEST_F(PrintingToolsTest, APreviewThatCannotSetUpEndsItsModalLoopAndHandsTheFailureBack) {
+    RealDialogs real(5000);
+    frmPrintPreview preview;
+    preview.Filename = QStringLiteral("Orders.qmf");
+    ui().runModal(preview);
+    EXPECT_FALSE(real.timedOut());
+    EXPECT_FALSE(preview.isVisible());
+    const std::optional<Failure> failure = preview.takeFailure();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->source.contains(QStringLiteral("frmPrintPreview.Form_Activate")))
+        << failure->source.toStdString();
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPrinter>
 
 ScriptedUi::~ScriptedUi() = default;
 
@@ -13,6 +14,10 @@ ScriptedUi& ScriptedUi::answerSaveFile(const QString& path) { answers_.push_back
 ScriptedUi& ScriptedUi::answerColor(std::optional<int> bgr) { answers_.push_back(ColorAnswer{bgr}); return *this; }
 ScriptedUi& ScriptedUi::answerFont(std::optional<FontSpec> font) {
     answers_.push_back(FontAnswer{font.value_or(FontSpec{}), font.has_value()});
+    return *this;
+}
+ScriptedUi& ScriptedUi::answerPrint(const QString& pdfPath) {
+    answers_.push_back(PrintAnswer{pdfPath});
     return *this;
 }
 ScriptedUi& ScriptedUi::answerModal(std::function<void(QDialog&)> action) {
@@ -144,8 +149,19 @@ bool ScriptedUi::startProgram(const QString& program, const QStringList& argumen
     return launchesSucceed;
 }
 
-QString ScriptedUi::printOutputFile() {
-    if (toDefaultPrinter) return {};
-    return printFile.isEmpty() ? QDir(tempDir()).filePath(QStringLiteral("procyra-test-print.pdf")) : printFile;
+bool ScriptedUi::setUpPrinter(QPrinter& printer) {
+    AskedRequest a;
+    a.kind = QStringLiteral("print");
+    a.file.fileName = printer.outputFileName();
+    asked << a;
+    QString pdf = printFile.isEmpty() ? QDir(tempDir()).filePath(QStringLiteral("procyra-test-print.pdf")) : printFile;
+    if (!answers_.empty() && std::holds_alternative<PrintAnswer>(answers_.front())) {
+        pdf = std::get<PrintAnswer>(answers_.front()).pdf;
+        answers_.pop_front();
+        if (pdf.isEmpty()) return false;
+    }
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
 }
 QString ScriptedUi::tempDir() { return temp.isEmpty() ? QDir::tempPath() : temp; }

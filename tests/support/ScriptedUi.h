@@ -13,9 +13,9 @@
 #include <variant>
 
 struct AskedRequest {
-    QString kind;  // "message", "openFile", "saveFile", "color", "font", "modal"
+    QString kind;  // "message", "openFile", "saveFile", "color", "font", "modal", "print"
     MessageRequest message;
-    FileDialogRequest file;
+    FileDialogRequest file;  // for "print": fileName is the PDF file the dialog proposed
     ColorRequest color;
     FontSpec font;
     QString dialogName;  // objectName of a modal dialog
@@ -33,6 +33,9 @@ public:
     ScriptedUi& answerFont(std::optional<FontSpec> font);
     // The action runs while the dialog is "shown": find controls by objectName, fill, click.
     ScriptedUi& answerModal(std::function<void(QDialog&)> action);
+    // The print dialog: prints to this PDF file; "" = cancel. An unqueued print dialog prints
+    // to printFile.
+    ScriptedUi& answerPrint(const QString& pdfPath);
 
     int pendingAnswers() const { return int(answers_.size()); }
     QList<AskedRequest> asked;  // every request, in order
@@ -45,13 +48,9 @@ public:
     bool launchesSucceed = true;
 
     QDateTime fixedNow = QDateTime(QDate(2026, 1, 15), QTime(10, 30, 0));
-    int printers = 0;
-    // Printing always goes to this PDF file (a file in the temporary folder when left empty),
-    // never to a printer.
+    // Printing goes to this PDF file (a file in the temporary folder when left empty), never
+    // to a printer.
     QString printFile;
-    // Printing asks for the default printer, as the program does (printers decides whether
-    // there is one; nothing is printed in a test either way).
-    bool toDefaultPrinter = false;
     QString temp;  // defaults to QDir::tempPath()
     QStringList fonts{QStringLiteral("Arial"), QStringLiteral("Times New Roman")};
 
@@ -73,8 +72,7 @@ public:
     bool openUrl(const QUrl& url) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
     QDateTime now() override { return fixedNow; }
-    int printerCount() override { return printers; }
-    QString printOutputFile() override;
+    bool setUpPrinter(QPrinter& printer) override;
     QString tempDir() override;
     QStringList fontFamilies() override { return fonts; }
 
@@ -84,7 +82,8 @@ private:
     struct ColorAnswer { std::optional<int> bgr; };
     struct FontAnswer { FontSpec font; bool chosen = false; };
     struct ModalAnswer { std::function<void(QDialog&)> action; };
-    using Answer = std::variant<MsgAnswer, FileAnswer, ColorAnswer, FontAnswer, ModalAnswer>;
+    struct PrintAnswer { QString pdf; };
+    using Answer = std::variant<MsgAnswer, FileAnswer, ColorAnswer, FontAnswer, ModalAnswer, PrintAnswer>;
 
     template <class T>
     std::optional<T> take(const QString& what);

@@ -776,7 +776,9 @@ void DiagramControl::applyScroll() {
 }
 
 // The scene rectangle holds the origin, every node, the scrolled-to point with a viewport
-// after it, and half a viewport of room beyond the content.
+// after it, and half a viewport of room beyond the content. The viewport is measured without
+// scroll bars: measured as it is at the moment, a scroll bar that appears takes room, the
+// smaller room may need no scroll bar, it goes, the room grows, it comes back, for ever.
 void DiagramControl::updateSceneRect() {
     sceneRectPending_ = false;
     ScopedFlag<bool> guard(settingScroll_, true);
@@ -788,8 +790,9 @@ void DiagramControl::updateSceneRect() {
     const QRectF extent = extent_.any
                               ? QRectF(QPointF(extent_.left, extent_.top), QPointF(extent_.right, extent_.bottom))
                               : QRectF(0, 0, 0, 0);
-    const double viewW = viewport()->width() * 100.0 / drawnXZoom();
-    const double viewH = viewport()->height() * 100.0 / drawnYZoom();
+    const QSize room = maximumViewportSize();
+    const double viewW = room.width() * 100.0 / drawnXZoom();
+    const double viewH = room.height() * 100.0 / drawnYZoom();
     const QRectF view(DiagramUnits::toPixels(scrollX_), DiagramUnits::toPixels(scrollY_), viewW, viewH);
     QRectF r = extent.adjusted(0, 0, viewW / 2, viewH / 2) | view;
     setSceneRect(r);

@@ -4,6 +4,8 @@
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramUnits.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QPainter>
@@ -138,15 +140,19 @@ QRectF PrintControl::diagramExtentTwips() const {
 
 std::unique_ptr<QPrinter> PrintControl::makePrinter() const {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    const QString file = ui().printOutputFile();
-    if (!file.isEmpty()) {
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(file);
-    }
     // The margins are ours, from the paper's edges.
     printer->setFullPage(true);
     printer->setDocName(documentName_);
     return printer;
+}
+
+QString PrintControl::proposedPdfFile() const {
+    const QFileInfo document(documentName_);
+    QString name = document.completeBaseName().trimmed();
+    if (name.isEmpty()) name = QStringLiteral("print");
+    const QString folder =
+        document.isAbsolute() && document.dir().exists() ? document.absolutePath() : QDir::homePath();
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
 }
 
 PagePlan PrintControl::plan() const {
@@ -203,9 +209,11 @@ void PrintControl::Render() {
             updatePageView();
             return;
         }
-        if (ui().printOutputFile().isEmpty() && ui().printerCount() == 0)
-            throw Failure(FailureNo::DeviceIoError, QStringLiteral("There is no printer to print on"));
         const auto printer = makePrinter();
+        // Without a system printer the printer writes PDF: the dialog proposes a file named
+        // after the document, beside it.
+        if (printer->outputFormat() == QPrinter::PdfFormat) printer->setOutputFileName(proposedPdfFile());
+        if (!ui().setUpPrinter(*printer)) return;  // cancelled: nothing printed
         paperTwips_ = printer->pageLayout().fullRect(QPageLayout::Point).size() * TwipsPerPoint;
         const int count = PageCount();
         QPainter painter;

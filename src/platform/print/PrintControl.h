@@ -19,7 +19,9 @@
 //   for later page and zoom changes. A handler's failure returns to Render's caller.
 // - The diagram is drawn with the control's own painter from the diagram's scene, without
 //   background or grid: the live control's selection, zoom and scroll are never touched.
-// - Printing goes where ui().printOutputFile() says: a PDF file, or the default printer.
+// - Printing asks through ui().setUpPrinter (the print dialog) where to print; cancelled, it
+//   prints nothing. Without a system printer it prints to a PDF file, proposed beside the
+//   document under the document's name.
 // - A diagram that is gone (its document closed) makes PageCount and Render fail with 91.
 
 #include "platform/EventRaiser.h"
@@ -143,6 +145,7 @@ private:
     QGraphicsScene* scene() const;
     QRectF diagramExtentTwips() const;
     std::unique_ptr<QPrinter> makePrinter() const;
+    QString proposedPdfFile() const;
     void takeStyles();
     void drawBorder(QPainter& painter, const QRectF& body, double k) const;
     void drawText(QPainter& painter, const QString& text, const TextStyle& style, const QRectF& band, bool top,

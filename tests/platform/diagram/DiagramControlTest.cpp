@@ -2,9 +2,11 @@
 
 #include "platform/diagram/DiagramUnits.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QStyle>
 #include <QPointer>
 
 #include <functional>
@@ -297,12 +299,59 @@ QRectF wholeSceneRect(DiagramControl& d) {
     for (const DiagramNode* n : d.Nodes()) extent |= DiagramUnits::toPixels(n->Rect());
     for (const DiagramLink* l : d.allLinks())
         for (const QPointF& p : l->Points()) extent |= QRectF(DiagramUnits::toPixels(p), QSizeF(1, 1));
-    const double viewW = d.viewport()->width() * 100.0 / d.XZoom();
-    const double viewH = d.viewport()->height() * 100.0 / d.YZoom();
+    // The viewport without scroll bars, so that a scroll bar never changes the rectangle.
+    const double viewW = d.maximumViewportSize().width() * 100.0 / d.XZoom();
+    const double viewH = d.maximumViewportSize().height() * 100.0 / d.YZoom();
     const QRectF view(DiagramUnits::toPixels(d.ScrollX()), DiagramUnits::toPixels(d.ScrollY()), viewW, viewH);
     return extent.adjusted(0, 0, viewW / 2, viewH / 2) | view;
 }
+
+// Counts how often a widget is shown or hidden.
+struct ShowHideCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Hide) ++count;
+        return false;
+    }
+};
 }  // namespace
+
+// A drawing whose edge lies where a scroll bar's own width decides whether it is needed: the
+// bars come or stay away once, and the event loop goes quiet (no bar shown and hidden for ever).
+TEST_F(DiagramFixture, ScrollBarsSettleWhenTheDrawingEndsWhereABarsWidthDecides) {
+    const int bar = diagram->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, diagram.get());
+    ASSERT_GT(bar, 2);
+    const QSize room = diagram->maximumViewportSize();
+    struct Case {
+        const char* name;
+        double right, bottom;  // the drawing's far edges in pixels
+    };
+    const Case cases[] = {
+        {"bottom edge in the band", 100, room.height() / 2.0 + bar / 4.0},
+        {"right edge in the band", room.width() / 2.0 + bar / 4.0, 100},
+        {"both edges in the band", room.width() / 2.0 + bar / 4.0, room.height() / 2.0 + bar / 4.0},
+        {"beyond the band", room.width() / 2.0 + bar * 2.0, room.height() / 2.0 + bar * 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (DiagramNode* n : diagram->Nodes().toList()) diagram->RemoveNode(n);
+        diagram->setScrollX(0);
+        diagram->setScrollY(0);
+        QCoreApplication::processEvents();
+        ShowHideCounter horizontal, vertical;
+        diagram->horizontalScrollBar()->installEventFilter(&horizontal);
+        diagram->verticalScrollBar()->installEventFilter(&vertical);
+        addNode(QString(), 600, 600, DiagramUnits::toTwips(c.right) - 600, DiagramUnits::toTwips(c.bottom) - 600);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_LE(horizontal.count, 2);
+        EXPECT_LE(vertical.count, 2);
+        EXPECT_EQ(diagram->sceneRect(), wholeSceneRect(*diagram));
+        diagram->horizontalScrollBar()->removeEventFilter(&horizontal);
+        diagram->verticalScrollBar()->removeEventFilter(&vertical);
+    }
+}
 
 // The scene's rectangle (the scroll range) follows every change of the drawing as a whole
 // reckoning would: nodes drawn, moved, resized, shrunk to nothing and removed, bend points

@@ -1,0 +1,130 @@
+// The real message boxes of the UI seam, opened from a dialog that was itself opened from a
+// dialog: each box belongs to the dialog in front, becomes the active window and answers Enter
+// and Esc.
+
+#include "RealDialogs.h"
+#include "TestSupport.h"
+
+#include <QMessageBox>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+struct KeyCase {
+    const char* name;
+    MsgButtons buttons;
+    int defaultButton;
+    Qt::Key key;
+    MsgResult expected;
+};
+
+}  // namespace
+
+TEST_F(ProcyraTest, ABoxOfANestedDialogIsInFrontAndAnswersEnterAndEsc) {
+    const KeyCase cases[] = {
+        {"OK alone, Enter", MsgButtons::Ok, 0, Qt::Key_Return, MsgResult::Ok},
+        {"OK alone, Esc", MsgButtons::Ok, 0, Qt::Key_Escape, MsgResult::Ok},
+        {"OK and Cancel, Enter", MsgButtons::OkCancel, 0, Qt::Key_Return, MsgResult::Ok},
+        {"OK and Cancel, Esc", MsgButtons::OkCancel, 0, Qt::Key_Escape, MsgResult::Cancel},
+        {"Yes and No, Enter on No", MsgButtons::YesNo, 1, Qt::Key_Enter, MsgResult::No},
+        {"Yes and No, Esc", MsgButtons::YesNo, 0, Qt::Key_Escape, MsgResult::No},
+        {"Yes, No and Cancel, Enter", MsgButtons::YesNoCancel, 0, Qt::Key_Return, MsgResult::Yes},
+        {"Yes, No and Cancel, Esc", MsgButtons::YesNoCancel, 0, Qt::Key_Escape, MsgResult::Cancel},
+    };
+    RealDialogs real;
+    QDialog outer;
+    outer.setObjectName(QStringLiteral("outer"));
+    QDialog inner;
+    inner.setObjectName(QStringLiteral("inner"));
+    QList<MsgResult> answers;
+
+    real.when<QDialog>([&](QDialog&) { QTimer::singleShot(0, [&] { ui().runModal(inner); }); },
+                       QStringLiteral("outer"));
+    real.when<QDialog>(
+        [&](QDialog&) {
+            QTimer::singleShot(0, [&] {
+                for (const KeyCase& c : cases) {
+                    answers << ui().message({QString::fromLatin1(c.name), QStringLiteral("Check"), MsgIcon::Information,
+                                             c.buttons, c.defaultButton});
+                }
+                inner.accept();
+            });
+        },
+        QStringLiteral("inner"));
+    for (const KeyCase& c : cases)
+        real.when<QMessageBox>([&](QMessageBox& box) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(box.text(), QString::fromLatin1(c.name));
+            EXPECT_EQ(box.parentWidget(), &inner);
+            EXPECT_EQ(QApplication::activeWindow(), &box);
+            // The key goes where the system sends it: to the focus of the active window.
+            QTest::keyClick(static_cast<QWidget*>(nullptr), c.key);
+        });
+    real.when<QDialog>([&](QDialog& front) { QTest::keyClick(&front, Qt::Key_Escape); }, QStringLiteral("outer"));
+
+    ui().runModal(outer);
+    EXPECT_FALSE(real.timedOut());
+    EXPECT_EQ(real.pendingSteps(), 0);
+    ASSERT_EQ(answers.size(), qsizetype(std::size(cases)));
+    for (qsizetype i = 0; i < answers.size(); ++i) EXPECT_EQ(answers[i], cases[i].expected) << cases[i].name;
+}
+
+// While the program ends on a logout or kill, nothing is asked: each kind of question gets the
+// answer of Esc, and no window is shown.
+TEST_F(ProcyraTest, WhileTheSessionEndsTheRealSeamAsksNothing) {
+    RealDialogs real(2000);
+    struct Ending {
+        Ending() { setSessionEnding(true); }
+        ~Ending() { setSessionEnding(false); }
+    };
+    std::optional<Ending> ending(std::in_place);
+    const std::pair<MsgButtons, MsgResult> cases[] = {{MsgButtons::Ok, MsgResult::Ok},
+                                                      {MsgButtons::OkCancel, MsgResult::Cancel},
+                                                      {MsgButtons::YesNo, MsgResult::No},
+                                                      {MsgButtons::YesNoCancel, MsgResult::Cancel}};
+    for (const auto& [buttons, expected] : cases)
+        EXPECT_EQ(ui().message({QStringLiteral("Save changes?"), {}, MsgIcon::Question, buttons, 0}), expected);
+    QDialog dialog;
+    EXPECT_EQ(ui().runModal(dialog), QDialog::Rejected);
+    EXPECT_FALSE(ui().saveFile({}).accepted);
+    EXPECT_FALSE(ui().openFile({}).accepted);
+    ending.reset();
+    EXPECT_FALSE(sessionEnding());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(real.timedOut());
+}
+
+// A nested dialog that draws its own frame: its box stands on the framed window behind it (a
+// window manager may pass the focus back and forth between a frameless window and a modal box on
+// it for ever), and still takes the keys.
+TEST_F(ProcyraTest, ABoxOfAFramelessNestedDialogStandsOnTheFramedWindowBehindIt) {
+    RealDialogs real;
+    QDialog outer;
+    outer.setObjectName(QStringLiteral("outer"));
+    QDialog frameless(&outer, Qt::Dialog | Qt::FramelessWindowHint);
+    frameless.setObjectName(QStringLiteral("frameless"));
+    MsgResult answer = MsgResult::Ok;
+    real.when<QDialog>([&](QDialog&) { QTimer::singleShot(0, [&] { ui().runModal(frameless); }); },
+                       QStringLiteral("outer"));
+    real.when<QDialog>(
+        [&](QDialog&) {
+            QTimer::singleShot(0, [&] {
+                answer =
+                    ui().message({QStringLiteral("Script Ok!"), {}, MsgIcon::Information, MsgButtons::OkCancel, 0});
+                frameless.accept();
+                outer.accept();
+            });
+        },
+        QStringLiteral("frameless"));
+    real.when<QMessageBox>([&](QMessageBox& box) {
+        EXPECT_EQ(box.parentWidget(), &outer);
+        EXPECT_EQ(QApplication::activeWindow(), &box);
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+    });
+    ui().runModal(outer);
+    EXPECT_FALSE(real.timedOut());
+    EXPECT_EQ(real.pendingSteps(), 0);
+    EXPECT_EQ(answer, MsgResult::Cancel);
+}
