@@ -104,8 +104,8 @@ bool sessionEnding();
 QString toQtFileFilter(const QString& storedFilter);
 
 // The real dialogs. Each is parented to the dialog in front (the active modal window, else the
-// active window), and a message box is raised and made the active window, so that its keys
-// reach it whatever the window manager does with stacking and focus.
+// active window; over a frameless dialog, the nearest framed window behind it), and a message box is raised and made
+// the active window, so that its keys reach it whatever the window manager does with stacking and focus.
 class QtUiServices : public UiServices {
 public:
     MsgResult message(const MessageRequest& request) override;

@@ -54,8 +54,8 @@ private:
 class XmlChildWatch {
 public:
     struct Changes {
-        // The layer cannot tell what changed (a new tree, an undo step, a transaction taken
-        // back, more changes than are worth listing): read every child again.
+        // The layer cannot tell what changed (a new tree, a transaction taken back, more
+        // changes than are worth listing): read every child again.
         bool lost = true;
         // Children inserted, removed (no longer children of the element) or changed below; a
         // child may be listed more than once.
@@ -158,10 +158,10 @@ public:
     // rewritten in place. Indexes of a part of the tree compare it to know they are current.
     quint64 structureEdits() const;
     // The same for the children of this node alone: it moves when a child is inserted or removed
-    // here, or when the layer cannot tell where nodes went (a new tree, an undo step), and not for
+    // here, or when the layer cannot tell where nodes went (a new tree, a transaction taken back), and not for
     // edits below the children. An index of one element's children keeps by it.
     quint64 childEdits() const;
-    // The changes of the document that the layer could not place (a new tree, an undo step).
+    // The changes of the document that the layer could not place (a new tree, a transaction taken back).
     quint64 unplacedEdits() const;
     // A slot for data that code keeps about this node (an index of its children), owned by the
     // node's document and dropped with it or with a new parse. tag tells the users apart.
@@ -235,7 +235,7 @@ public:
 
     bool operator==(const XmlDocument& other) const { return holder_ == other.holder_; }
 
-    // Nodes moved where the layer cannot tell (an undo step, a transaction taken back): every
+    // Nodes moved where the layer cannot tell (a transaction taken back): every
     // index kept by childEdits() reads its part of the tree again.
     void noteEdit() const;
 
