@@ -3,14 +3,19 @@
 #include "core/General.h"
 #include "core/GeneralDialogs.h"
 #include "platform/cCustomize.h"
+#include "platform/controls/FitTexts.h"
 
 #include <QEvent>
+#include <QScopeGuard>
 
 DialogForm::DialogForm(const QString& name, Frame frame) : FramedDialog(nullptr, frame) { setObjectName(name); }
 
 void DialogForm::Load() {
     if (loaded_) return;
     loaded_ = true;
+    const auto fit = qScopeGuard([this] {
+        if (fitTexts_) platform::fitTexts(*this);
+    });
     Form_Load();
 }
 

@@ -22,6 +22,9 @@ public:
 
 protected:
     virtual void Form_Load() {}
+    // Called from Form_Load: once the load ends, whichever way, every caption is widened to its
+    // text (a form laid out at fixed sizes clips longer texts of another font or language).
+    void fitTextsAfterLoad() { fitTexts_ = true; }
     virtual void Form_Activate() {}
 
     // Hands f to the error reporter with " <form>.<handler>() " appended and the caption as title.
@@ -42,5 +45,6 @@ private:
     void activate();
 
     bool loaded_ = false;
+    bool fitTexts_ = false;
     bool active_ = false;
 };

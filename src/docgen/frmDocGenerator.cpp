@@ -9,7 +9,6 @@
 #include "platform/cCustomize.h"
 #include "reports/cReportsFilter.h"
 #include "reports/frmReportFilters.h"
-#include "platform/controls/FitTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,7 +22,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QScopeGuard>
 
 namespace {
 
@@ -308,8 +306,7 @@ void frmDocGenerator::FillStyles() {
 }
 
 void frmDocGenerator::Form_Load() {
-    // Once the texts are in, every caption gets the room it needs, whichever way the load ends.
-    const auto fit = qScopeGuard([this] { platform::fitTexts(*this); });
+    fitTextsAfterLoad();
     const auto log = [&](const Failure& f) { report(f, QStringLiteral("Form_Load"), false); };
     step([&] { ChangeSettings(); }, log);
     step([&] { ChangeLanguage(); }, log);

@@ -10,7 +10,6 @@
 #include "platform/controls/ProgressPanel.h"
 #include "server/Synchronizer.h"
 #include "platform/controls/DropDownPlacement.h"
-#include "platform/controls/FitTexts.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -111,8 +110,7 @@ frmConnect::frmConnect()
 }
 
 void frmConnect::Form_Load() {
-    // Once the texts are in, every caption gets the room it needs, whichever way the load ends.
-    const auto fit = qScopeGuard([this] { platform::fitTexts(*this); });
+    fitTextsAfterLoad();
     auto log = [&](const Failure& f) { report(f, QStringLiteral("Form_Load"), false); };
     step([&] { ChangeSettings(); }, log);
     step([&] { ChangeLanguage(); }, log);

@@ -13,10 +13,8 @@
 #include "platform/processmodel/DistributionMethod.h"
 #include "platform/processmodel/SimulationSchedule.h"
 #include "platform/processmodel/StateCondition.h"
-#include "platform/controls/FitTexts.h"
 
 #include <QGroupBox>
-#include <QScopeGuard>
 
 namespace {
 const QString Final = QStringLiteral("ActividadFinal");
@@ -197,8 +195,7 @@ void frmEditActivity::loadWorkingCopy() {
 }
 
 void frmEditActivity::Form_Load() {
-    // Once the texts are in, every caption gets the room it needs, whichever way the load ends.
-    const auto fit = qScopeGuard([this] { platform::fitTexts(*this); });
+    fitTextsAfterLoad();
     const QString handler = QStringLiteral("Form_Load");
     logStep(handler, [&] { ChangeSettings(); });
     logStep(handler, [&] { SetControlBackColor(*txtId, ssTabProperties->backColor()); });

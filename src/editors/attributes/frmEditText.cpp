@@ -3,10 +3,8 @@
 #include "base/UiServices.h"
 #include "core/TextLoader.h"
 #include "platform/cCustomize.h"
-#include "platform/controls/FitTexts.h"
 
 #include <QLabel>
-#include <QScopeGuard>
 
 namespace {
 const QString Section = QStringLiteral("frmEditText");
@@ -88,8 +86,7 @@ void frmEditText::ChangeLanguage() {
 }
 
 void frmEditText::Form_Load() {
-    // Once the texts are in, every caption gets the room it needs, whichever way the load ends.
-    const auto fit = qScopeGuard([this] { platform::fitTexts(*this); });
+    fitTextsAfterLoad();
     const auto log = [&](const Failure& f) { report(f, QStringLiteral("Form_Load"), false); };
     step([&] { ChangeSettings(); }, log);
     step([&] { ChangeLanguage(); }, log);

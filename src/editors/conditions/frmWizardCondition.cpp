@@ -4,14 +4,12 @@
 #include "core/General.h"
 #include "core/TextLoader.h"
 #include "platform/cCustomize.h"
-#include "platform/controls/FitTexts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <QScopeGuard>
 
 namespace {
 const QString Section = QStringLiteral("frmWizardCondition");
@@ -158,8 +156,7 @@ void frmWizardCondition::ChangeLanguage() {
 }
 
 void frmWizardCondition::Form_Load() {
-    // Once the texts are in, every caption gets the room it needs, whichever way the load ends.
-    const auto fit = qScopeGuard([this] { platform::fitTexts(*this); });
+    fitTextsAfterLoad();
     auto log = [&](const Failure& f) { report(f, QStringLiteral("Form_Load"), false); };
     step([&] { ChangeSettings(); }, log);
     step([&] { ChangeLanguage(); }, log);

@@ -10,7 +10,6 @@
 #include "panels/frmTasks.h"
 #include "document/cDocument.h"
 #include "platform/diagram/NetManager.h"
-#include "platform/controls/FitTexts.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -20,7 +19,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <QScopeGuard>
 
 namespace {
 const QString Section = QStringLiteral("frmEditBPProperties");
@@ -185,8 +183,7 @@ void frmEditBPProperties::ChangeLanguage() {
 }
 
 void frmEditBPProperties::Form_Load() {
-    // Once the texts are in, every caption gets the room it needs, whichever way the load ends.
-    const auto fit = qScopeGuard([this] { platform::fitTexts(*this); });
+    fitTextsAfterLoad();
     const auto log = [&](const Failure& f) { report(f, QStringLiteral("Form_Load"), false); };
     step([&] { ChangeSettings(); }, log);
     step([&] { ChangeLanguage(); }, log);

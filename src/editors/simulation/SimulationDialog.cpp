@@ -6,13 +6,11 @@
 #include "editors/common/EditorLayout.h"
 #include "platform/ControlColors.h"
 #include "platform/cCustomize.h"
-#include "platform/controls/FitTexts.h"
 
 #include <QCheckBox>
 #include <QLabel>
 
 #include <optional>
-#include <QScopeGuard>
 
 SimulationDialog::SimulationDialog(const QString& name, const QString& caption, int widthTw, int heightTw)
     : DialogForm(name),
@@ -76,8 +74,7 @@ void SimulationDialog::ChangeSettings() {
 }
 
 void SimulationDialog::Form_Load() {
-    // Once the texts are in, every caption gets the room it needs, whichever way the load ends.
-    const auto fit = qScopeGuard([this] { platform::fitTexts(*this); });
+    fitTextsAfterLoad();
     auto log = [&](const Failure& f) { report(f, QStringLiteral("Form_Load"), false); };
     step([&] { ChangeSettings(); }, log);
     step([&] { ChangeLanguage(); }, log);
