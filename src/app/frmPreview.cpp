@@ -4,6 +4,7 @@
 #include "platform/ControlColors.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ToolBarControl.h"
+#include "platform/controls/ToolCommands.h"
 #include "platform/diagram/ThumbNet.h"
 #include "platform/controls/ControlSupport.h"
 
@@ -125,16 +126,21 @@ void frmPreview::zoomStep(int delta) {
     ChangeZoomValue(base + delta);
 }
 
+const platform::ToolCommands<frmPreview>& frmPreview::toolCommands() {
+    static const platform::ToolCommands<frmPreview> commands{
+        {"ID_ZoomIn", [](frmPreview& f) { f.zoomStep(10); }},
+        {"ID_ZoomOut", [](frmPreview& f) { f.zoomStep(-10); }},
+    };
+    return commands;
+}
+
+bool frmPreview::handlesTool(const QString& id) const { return toolCommands().contains(id); }
+
 void frmPreview::ToolBarNet_ToolClick(platform::Tool* tool) {
     if (!tool) return;
-    step(
-        [&] {
-            if (tool->id() == QStringLiteral("ID_ZoomIn"))
-                zoomStep(10);
-            else if (tool->id() == QStringLiteral("ID_ZoomOut"))
-                zoomStep(-10);
-        },
-        [&](const Failure& f) { report(f, "ToolBarNet_ToolClick", true); });
+    const auto* command = toolCommands().find(tool->id());
+    if (!command) return;
+    step([&] { (*command)(*this); }, [&](const Failure& f) { report(f, "ToolBarNet_ToolClick", true); });
 }
 
 void frmPreview::Form_KeyDown(int keyCode, int) {

@@ -13,6 +13,8 @@ class ThumbNet;
 namespace platform {
 class Tool;
 class ToolBarControl;
+template <class Form>
+class ToolCommands;
 }  // namespace platform
 
 class frmPreview : public QDialog {
@@ -27,6 +29,8 @@ public:
     void ChangeSettings();
     // Key codes as the window sees them first: 27 closes, 107 and 109 step the zoom.
     void Form_KeyDown(int keyCode, int shift);
+    // Whether a click on the toolbar's tool of this ID runs a command of the window.
+    bool handlesTool(const QString& id) const;
 
     ThumbNet* thumbNet = nullptr;
     platform::ToolBarControl* ToolBarNet = nullptr;
@@ -42,6 +46,7 @@ private:
     void Form_Load();
     void ChangeZoomValue(int zoom);
     void zoomStep(int delta);
+    static const platform::ToolCommands<frmPreview>& toolCommands();
     void ToolBarNet_ToolClick(platform::Tool* tool);
     void report(const Failure& f, const char* procedure, bool show);
     void watchKeys(QObject* object);

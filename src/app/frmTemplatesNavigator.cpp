@@ -10,9 +10,9 @@
 #include "platform/Notifier.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ToolBarControl.h"
+#include "platform/controls/ToolCommands.h"
 #include "platform/diagram/ThumbNetBws.h"
 
-#include <QHash>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -187,50 +187,56 @@ void frmTemplatesNavigator::zoomStep(int delta) {
     NetBws->SetZoom(next);
 }
 
-void frmTemplatesNavigator::ToolbarBws_ToolClick(platform::Tool* tool) {
-    if (!tool) return;
-    const QString id = tool->id();
-    static const QHash<QString, std::function<void(frmTemplatesNavigator&)>> commands{
-        {QStringLiteral("ID_FirstPage"),
-         [](frmTemplatesNavigator& f) {
+const platform::ToolCommands<frmTemplatesNavigator>& frmTemplatesNavigator::toolCommands() {
+    using Form = frmTemplatesNavigator;
+    static const platform::ToolCommands<Form> commands{
+        {"ID_FirstPage",
+         [](Form& f) {
              f.NetBws->FirstPage();
              f.RefreshPages();
          }},
-        {QStringLiteral("ID_NextPage"),
-         [](frmTemplatesNavigator& f) {
+        {"ID_NextPage",
+         [](Form& f) {
              f.NetBws->NextPage();
              f.RefreshPages();
          }},
-        {QStringLiteral("ID_PreviousPage"),
-         [](frmTemplatesNavigator& f) {
+        {"ID_PreviousPage",
+         [](Form& f) {
              f.NetBws->PreviousPage();
              f.RefreshPages();
          }},
-        {QStringLiteral("ID_LastPage"),
-         [](frmTemplatesNavigator& f) {
+        {"ID_LastPage",
+         [](Form& f) {
              f.NetBws->LastPage();
              f.RefreshPages();
          }},
-        {QStringLiteral("ID_Copy"), [](frmTemplatesNavigator& f) { f.NetBws->CopyNet(); }},
-        {QStringLiteral("ID_Insert"), [](frmTemplatesNavigator& f) { f.insert(); }},
-        {QStringLiteral("ID_SelectPath"),
-         [](frmTemplatesNavigator& f) {
+        {"ID_Copy", [](Form& f) { f.NetBws->CopyNet(); }},
+        {"ID_Insert", &Form::insert},
+        {"ID_SelectPath",
+         [](Form& f) {
              f.NetBws->SelectFolder();
              f.sPatternsPath = f.NetBws->Folder();
              cCustomize().SetPatternsFolder(f.sPatternsPath);
              f.RefreshPages();
          }},
-        {QStringLiteral("ID_Refresh"),
-         [](frmTemplatesNavigator& f) {
+        {"ID_Refresh",
+         [](Form& f) {
              f.NetBws->Reload();
              f.RefreshPages();
          }},
-        {QStringLiteral("ID_ZoomIn"), [](frmTemplatesNavigator& f) { f.zoomStep(10); }},
-        {QStringLiteral("ID_ZoomOut"), [](frmTemplatesNavigator& f) { f.zoomStep(-10); }},
-        {QStringLiteral("ID_Preview"), [](frmTemplatesNavigator& f) { f.NetBws->PreviewSelected(); }},
+        {"ID_ZoomIn", [](Form& f) { f.zoomStep(10); }},
+        {"ID_ZoomOut", [](Form& f) { f.zoomStep(-10); }},
+        {"ID_Preview", [](Form& f) { f.NetBws->PreviewSelected(); }},
     };
-    const auto command = commands.constFind(id);
-    if (command == commands.constEnd()) return;
+    return commands;
+}
+
+bool frmTemplatesNavigator::handlesTool(const QString& id) const { return toolCommands().contains(id); }
+
+void frmTemplatesNavigator::ToolbarBws_ToolClick(platform::Tool* tool) {
+    if (!tool) return;
+    const auto* command = toolCommands().find(tool->id());
+    if (!command) return;
     step(
         [&] {
             restartActiveHistory();

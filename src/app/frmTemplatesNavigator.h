@@ -14,6 +14,8 @@ class ThumbNetBws;
 namespace platform {
 class Tool;
 class ToolBarControl;
+template <class Form>
+class ToolCommands;
 }  // namespace platform
 
 class frmTemplatesNavigator : public QWidget {
@@ -31,6 +33,8 @@ public:
     QString Caption() const { return windowTitle(); }
     // The folder whose patterns are shown.
     QString PatternsPath() const { return sPatternsPath; }
+    // Whether a click on the toolbar's tool of this ID runs a command of the navigator.
+    bool handlesTool(const QString& id) const;
 
     Notifier* oNotifier = nullptr;
     QString sPage;
@@ -47,6 +51,7 @@ private:
     void Form_Load();
     void ChangeLanguageBrowse();
     void RefreshPages();
+    static const platform::ToolCommands<frmTemplatesNavigator>& toolCommands();
     void ToolbarBws_ToolClick(platform::Tool* tool);
     void NetBws_NetClick(long value);
     void NetBws_NetPreview(const QString& path);

@@ -15,6 +15,7 @@
 #include "platform/controls/DataTable.h"
 #include "platform/controls/TabControl.h"
 #include "platform/controls/ToolBarControl.h"
+#include "platform/controls/ToolCommands.h"
 #include "platform/controls/TreeView.h"
 #include "platform/controls/TreeViewX.h"
 
@@ -1002,57 +1003,47 @@ void frmTrees::dtAttributes_LfDblClick(int row) {
 
 // ---- toolbar, tabs, activation ----------------------------------------------------------------
 
+const platform::ToolCommands<frmTrees>& frmTrees::toolCommands() {
+    static const platform::ToolCommands<frmTrees> commands{
+        {"ID_Expand", &frmTrees::ExpandNets},
+        {"ID_Collapse", &frmTrees::CollapseNets},
+        {"ID_Go", &frmTrees::GoToNet},
+        {"ID_EditAttribute", &frmTrees::EditAttribute},
+        {"ID_DeleteAttribute", &frmTrees::DeleteAttribute},
+        {"ID_NewAttribute", &frmTrees::NewAttribute},
+        {"ID_NewProfile", &frmTrees::NewProfile},
+        {"ID_EditProfile", &frmTrees::EditProfile},
+        {"ID_DeleteProfile", &frmTrees::DeleteProfile},
+        {"ID_DuplicateProfile", &frmTrees::DuplicateProfile},
+        {"ID_Profile_Server", &frmTrees::AgregateProfile},
+        {"ID_Filters", &frmTrees::EditFilters},
+        {"ID_NewRootMenuItem", &frmTrees::AddRootItem},
+        {"ID_AddItem", &frmTrees::AddItem},
+        {"ID_EditItem", &frmTrees::EditItem},
+        {"ID_DeleteItem", &frmTrees::DeleteItem},
+        {"ID_MoveDown", &frmTrees::DownItem},
+        {"ID_MoveUp", &frmTrees::UpItem},
+        {"ID_AssignActivity", &frmTrees::AssignActivity},
+        {"ID_RemoveActivity", &frmTrees::RemoveActivity},
+        {"ID_GoToActivity", &frmTrees::GoToItemActivity},
+        {"ID_Functions", &frmTrees::AddRemoveFunction},
+        {"ID_SetDefaultFunction", &frmTrees::SetDefaultFunction},
+    };
+    return commands;
+}
+
+bool frmTrees::handlesTool(const QString& id) const { return toolCommands().contains(id); }
+
 void frmTrees::ssToolTrees_ToolClick(platform::Tool* tool) {
     if (!tool) return;
     const QString id = tool->id();
+    // A tool without a command (a combo, the menu holder) neither marks the panel nor tells the
+    // document.
+    const auto* command = toolCommands().find(id);
+    if (!command) return;
     lChanged = true;
     try {
-        if (id == QLatin1String("ID_Expand"))
-            ExpandNets();
-        else if (id == QLatin1String("ID_Collapse"))
-            CollapseNets();
-        else if (id == QLatin1String("ID_Go"))
-            GoToNet();
-        else if (id == QLatin1String("ID_EditAttribute"))
-            EditAttribute();
-        else if (id == QLatin1String("ID_DeleteAttribute"))
-            DeleteAttribute();
-        else if (id == QLatin1String("ID_NewAttribute"))
-            NewAttribute();
-        else if (id == QLatin1String("ID_NewProfile"))
-            NewProfile();
-        else if (id == QLatin1String("ID_EditProfile"))
-            EditProfile();
-        else if (id == QLatin1String("ID_DeleteProfile"))
-            DeleteProfile();
-        else if (id == QLatin1String("ID_DuplicateProfile"))
-            DuplicateProfile();
-        else if (id == QLatin1String("ID_Profile_Server"))
-            AgregateProfile();
-        else if (id == QLatin1String("ID_Filters"))
-            EditFilters();
-        else if (id == QLatin1String("ID_NewRootMenuItem"))
-            AddRootItem();
-        else if (id == QLatin1String("ID_AddItem"))
-            AddItem();
-        else if (id == QLatin1String("ID_EditItem"))
-            EditItem();
-        else if (id == QLatin1String("ID_DeleteItem"))
-            DeleteItem();
-        else if (id == QLatin1String("ID_MoveDown"))
-            DownItem();
-        else if (id == QLatin1String("ID_MoveUp"))
-            UpItem();
-        else if (id == QLatin1String("ID_AssignActivity"))
-            AssignActivity();
-        else if (id == QLatin1String("ID_RemoveActivity"))
-            RemoveActivity();
-        else if (id == QLatin1String("ID_GoToActivity"))
-            GoToItemActivity();
-        else if (id == QLatin1String("ID_Functions"))
-            AddRemoveFunction();
-        else if (id == QLatin1String("ID_SetDefaultFunction"))
-            SetDefaultFunction();
+        (*command)(*this);
     } catch (const Failure& f) {
         General::ReportError(f, QStringLiteral("frmTrees.ssToolTrees_ToolClick"), Caption());
     }

@@ -29,6 +29,8 @@ class DataTable;
 class TabControl;
 class Tool;
 class ToolBarControl;
+template <class Form>
+class ToolCommands;
 class TreeView;
 class TreeViewX;
 class TreeNode;
@@ -134,6 +136,8 @@ public:
 
     // The controls, for the window's layout and for tests.
     platform::ToolBarControl& toolbar() const { return *ssToolTrees; }
+    // Whether a click on the toolbar's tool of this ID runs a command of the panel.
+    bool handlesTool(const QString& id) const;
     platform::TabControl& tabs() const { return *ssTrees; }
     platform::TreeView& netsTree() const { return *tvwNets; }
     platform::TreeViewX& profileTree() const { return *TreeProfile; }
@@ -217,6 +221,7 @@ private:
     void dtAttributes_KeyDown(int* KeyCode);
     void dtAttributes_LfDblClick(int row);
 
+    static const platform::ToolCommands<frmTrees>& toolCommands();
     void ssToolTrees_ToolClick(platform::Tool* tool);
     void ssToolTrees_CtlClick(platform::Tool* tool);
     void ssTrees_TabClick();

@@ -9,6 +9,7 @@
 #include "platform/controls/RichTextBox.h"
 #include "platform/controls/TabControl.h"
 #include "platform/controls/ToolBarControl.h"
+#include "platform/controls/ToolCommands.h"
 #include "platform/processmodel/MultiLanguageText.h"
 
 #include <QCursor>
@@ -32,12 +33,6 @@ const struct {
     {"ID_ColorRed", 255}, {"ID_ColorBlue", 16711680}, {"ID_ColorGreen", 65280},   {"ID_ColorWhite", 16777215},
     {"ID_ColorBlack", 0}, {"ID_ColorYellow", 65535},  {"ID_ColorGray", 12632256}, {"ID_ColorCyan", 16776960},
 };
-
-std::optional<qint32> fixedColor(const QString& id) {
-    for (const auto& c : FixedColors)
-        if (id == QLatin1String(c.id)) return c.bgr;
-    return std::nullopt;
-}
 }  // namespace
 
 frmDocumentation::frmDocumentation(QWidget* parent)
@@ -353,67 +348,62 @@ void frmDocumentation::Paste() {
     if (!plain.isEmpty()) txtDocumentation->setSelText(plain);
 }
 
+const platform::ToolCommands<frmDocumentation>& frmDocumentation::toolCommands() {
+    using Panel = frmDocumentation;
+    static const platform::ToolCommands<Panel> commands = [] {
+        // A mixed selection takes the attribute, as an unset one does.
+        const auto toggle = [](std::optional<bool> (platform::RichTextBox::*get)() const,
+                               void (platform::RichTextBox::*set)(bool)) {
+            return [get, set](Panel& p) { (p.txtDocumentation->*set)(!(p.txtDocumentation->*get)().value_or(false)); };
+        };
+        const auto align = [](Qt::Alignment alignment) {
+            return [alignment](Panel& p) { p.txtDocumentation->setSelAlignment(alignment); };
+        };
+        // The colour is remembered on the colour tool and given to the selection.
+        const auto pickColor = [](Panel& p, qint32 color) {
+            p.ToolbarDocumentation->tool(ToolFontColor).setTag(color);
+            p.setSelectionColor(color);
+        };
+        platform::ToolCommands<Panel> table{
+            {"ID_Cut", [](Panel& p) { p.txtDocumentation->cutToClipboard(); }},
+            {"ID_Copy", [](Panel& p) { p.txtDocumentation->copyToClipboard(); }},
+            {"ID_Paste", &Panel::Paste},
+            {"ID_Bold", toggle(&platform::RichTextBox::selBold, &platform::RichTextBox::setSelBold)},
+            {"ID_Italic", toggle(&platform::RichTextBox::selItalic, &platform::RichTextBox::setSelItalic)},
+            {"ID_Underline", toggle(&platform::RichTextBox::selUnderline, &platform::RichTextBox::setSelUnderline)},
+            {"ID_Left", align(Qt::AlignLeft)},
+            {"ID_Right", align(Qt::AlignRight)},
+            {"ID_Center", align(Qt::AlignHCenter)},
+            {"ID_Find",
+             [](Panel& p) {
+                 const QString what = p.ToolbarDocumentation->tool(ToolFindWhat).text();
+                 if (!what.isEmpty()) p.FindText(what);
+             }},
+            {"ID_SetDefaultForDisplay", &Panel::SetDefaultForDisplay},
+            {"ID_FontColor",
+             [](Panel& p) { p.setSelectionColor(p.ToolbarDocumentation->tool(ToolFontColor).tagAsInt32()); }},
+            {"ID_ColorMore...",
+             [pickColor](Panel& p) {
+                 const qint32 color = p.SelectMoreColor();
+                 if (color >= 0) pickColor(p, color);
+             }},
+        };
+        for (const auto& c : FixedColors)
+            table.add(QLatin1String(c.id), [pickColor, color = c.bgr](Panel& p) { pickColor(p, color); });
+        return table;
+    }();
+    return commands;
+}
+
+bool frmDocumentation::handlesTool(const QString& id) const { return toolCommands().contains(id); }
+
 void frmDocumentation::ToolbarDocumentation_ToolClick(platform::Tool* tool) {
     if (lUpdating || !tool) return;
-    const QString id = tool->id();
-    const auto mark = [&] { lCambio = true; };
-    const auto run = [&](const std::function<void()>& statement) {
-        step(statement, [&](const Failure& f) { report(f, "ToolbarDocumentation_ToolClick", true); });
-    };
-    const auto toggle = [&](std::optional<bool> (platform::RichTextBox::*get)() const,
-                            void (platform::RichTextBox::*set)(bool)) {
-        mark();
-        // A mixed selection takes the attribute, as an unset one does.
-        run([&] { (txtDocumentation->*set)(!(txtDocumentation->*get)().value_or(false)); });
-    };
-    if (id == QLatin1String("ID_Cut")) {
-        mark();
-        run([&] { txtDocumentation->cutToClipboard(); });
-    } else if (id == QLatin1String("ID_Copy")) {
-        mark();
-        run([&] { txtDocumentation->copyToClipboard(); });
-    } else if (id == QLatin1String("ID_Paste")) {
-        mark();
-        run([&] { Paste(); });
-    } else if (id == QLatin1String("ID_Bold")) {
-        toggle(&platform::RichTextBox::selBold, &platform::RichTextBox::setSelBold);
-    } else if (id == QLatin1String("ID_Italic")) {
-        toggle(&platform::RichTextBox::selItalic, &platform::RichTextBox::setSelItalic);
-    } else if (id == QLatin1String("ID_Underline")) {
-        toggle(&platform::RichTextBox::selUnderline, &platform::RichTextBox::setSelUnderline);
-    } else if (id == QLatin1String("ID_Left") || id == QLatin1String("ID_Right") || id == QLatin1String("ID_Center")) {
-        mark();
-        const Qt::Alignment alignment = id == QLatin1String("ID_Left")    ? Qt::AlignLeft
-                                        : id == QLatin1String("ID_Right") ? Qt::AlignRight
-                                                                          : Qt::AlignHCenter;
-        run([&] { txtDocumentation->setSelAlignment(alignment); });
-    } else if (id == QLatin1String("ID_Find")) {
-        mark();
-        run([&] {
-            const QString what = ToolbarDocumentation->tool(ToolFindWhat).text();
-            if (!what.isEmpty()) FindText(what);
-        });
-    } else if (id == QLatin1String("ID_SetDefaultForDisplay")) {
-        mark();
-        run([&] { SetDefaultForDisplay(); });
-    } else if (id == ToolFontColor) {
-        mark();
-        run([&] { setSelectionColor(tool->tagAsInt32()); });
-    } else if (const std::optional<qint32> color = fixedColor(id)) {
-        mark();
-        run([&] {
-            ToolbarDocumentation->tool(ToolFontColor).setTag(*color);
-            setSelectionColor(*color);
-        });
-    } else if (id == QLatin1String("ID_ColorMore...")) {
-        mark();
-        run([&] {
-            const qint32 color = SelectMoreColor();
-            if (color < 0) return;
-            ToolbarDocumentation->tool(ToolFontColor).setTag(color);
-            setSelectionColor(color);
-        });
-    }
+    const auto* command = toolCommands().find(tool->id());
+    if (!command) return;
+    // Every command marks the panel used, also when it then fails.
+    lCambio = true;
+    step([&] { (*command)(*this); }, [&](const Failure& f) { report(f, "ToolbarDocumentation_ToolClick", true); });
 }
 
 void frmDocumentation::ToolbarDocumentation_ToolDropDown(platform::Tool* tool) {

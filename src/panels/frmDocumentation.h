@@ -28,6 +28,8 @@ class RichTextBox;
 class TabControl;
 class Tool;
 class ToolBarControl;
+template <class Form>
+class ToolCommands;
 }  // namespace platform
 
 class frmDocumentation : public PanelForm {
@@ -75,6 +77,8 @@ public:
     platform::ToolBarControl& toolbar() const { return *ToolbarDocumentation; }
     platform::TabControl& tabs() const { return *ssTabDocumentation; }
     platform::RichTextBox& editor() const { return *txtDocumentation; }
+    // Whether a click on the tool of this ID runs a command of the panel.
+    bool handlesTool(const QString& id) const;
 
 Q_SIGNALS:
     // Raised when the panel loses the focus: first whether it was used since it was activated,
@@ -105,6 +109,7 @@ private:
     void showTabNode(int tabIndex);
     void setCaptionFor(const QString& middle);
 
+    static const platform::ToolCommands<frmDocumentation>& toolCommands();
     void ToolbarDocumentation_ToolClick(platform::Tool* tool);
     void ToolbarDocumentation_ToolDropDown(platform::Tool* tool);
     void ToolbarDocumentation_ComboCloseUp(platform::Tool* tool);

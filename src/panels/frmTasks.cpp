@@ -12,6 +12,7 @@
 #include "platform/controls/MonthCalendar.h"
 #include "platform/controls/RichTextBox.h"
 #include "platform/controls/ToolBarControl.h"
+#include "platform/controls/ToolCommands.h"
 
 #include <QKeyEvent>
 #include <QScopeGuard>
@@ -444,10 +445,20 @@ void frmTasks::dttasks_ClickCellButton(int row, int col) {
     });
 }
 
+const platform::ToolCommands<frmTasks>& frmTasks::toolCommands() {
+    static const platform::ToolCommands<frmTasks> commands{
+        {"ID_NewTask", &frmTasks::AppendTask},
+        {"ID_DeleteTask", &frmTasks::DeleteTask},
+    };
+    return commands;
+}
+
+bool frmTasks::handlesTool(const QString& id) const { return toolCommands().contains(id); }
+
 void frmTasks::oToolBarTasks_ToolClick(platform::Tool* tool) {
     if (!tool) return;
-    if (tool->id() == QLatin1String("ID_NewTask")) handler("oToolBarTasks_ToolClick", [&] { AppendTask(); });
-    if (tool->id() == QLatin1String("ID_DeleteTask")) handler("oToolBarTasks_ToolClick", [&] { DeleteTask(); });
+    if (const auto* command = toolCommands().find(tool->id()))
+        handler("oToolBarTasks_ToolClick", [&] { (*command)(*this); });
 }
 
 // Insert, Delete and Enter belong to the grid: Delete must not reach the main window's tool that

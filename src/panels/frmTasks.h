@@ -20,6 +20,8 @@ namespace platform {
 class DataTable;
 class Tool;
 class ToolBarControl;
+template <class Form>
+class ToolCommands;
 }  // namespace platform
 
 class frmTasks : public PanelForm {
@@ -40,6 +42,8 @@ public:
     bool edited() const { return lCambio; }
     platform::DataTable& grid() const { return *dtTasks; }
     platform::ToolBarControl& toolbar() const { return *oToolBarTasks; }
+    // Whether a click on the toolbar's tool of this ID runs a command of the panel.
+    bool handlesTool(const QString& id) const;
 
 Q_SIGNALS:
     // The panel changed the document since it was activated (raised when it loses the focus).
@@ -75,6 +79,7 @@ private:
     void dttasks_KeyPress(int* keyAscii);
     void dttasks_BeforeBeginEdit(int row, int col, int* answer);
     void dttasks_ClickCellButton(int row, int col);
+    static const platform::ToolCommands<frmTasks>& toolCommands();
     void oToolBarTasks_ToolClick(platform::Tool* tool);
     // Runs a handler's body; a failure is reported and shown.
     void handler(const char* name, const std::function<void()>& body);

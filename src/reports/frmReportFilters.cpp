@@ -10,6 +10,7 @@
 #include "platform/controls/DataTable.h"
 #include "platform/controls/Splitter.h"
 #include "platform/controls/ToolBarControl.h"
+#include "platform/controls/ToolCommands.h"
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramLink.h"
 #include "platform/diagram/DiagramNode.h"
@@ -406,43 +407,49 @@ void frmReportFilters::SetEditMode(bool edit) {
     for (const char* id : {"ID_Close", "ID_New", "ID_Edit", "ID_Delete", "ID_Reports"}) tool(id).setEnabled(!edit);
 }
 
-void frmReportFilters::ssToolMain_ToolClick(const QString& id) {
-    if (id == QLatin1String("ID_Close")) {
-        done(QDialog::Accepted);
-    } else if (id == QLatin1String("ID_Ok")) {
-        AcceptEdit();
-    } else if (id == QLatin1String("ID_Cancel")) {
-        CancelEdit();
-    } else if (id == QLatin1String("ID_New")) {
-        bNewReport = true;
-        EmptyTables();
-        cReportFilter record;
-        record.Create();
-        record.SetReportId(oReportsFilter.GetNextReportId());
-        oCurrentReport = record;
-        SetEditMode(true);
-        txtName->setFocus();
-    } else if (id == QLatin1String("ID_Edit")) {
-        if (tool("ID_Reports").listIndex() < 0 || !oCurrentReport) return;
-        bNewReport = false;
-        cReportFilter copy;
-        copy.SetReportFilterXML(oCurrentReport->GetReportFilterXML().cloneNode(true));
-        oCurrentReport = copy;
-        SetEditMode(true);
-        txtName->setFocus();
-    } else if (id == QLatin1String("ID_Delete")) {
-        DeleteReport();
-    } else if (id == QLatin1String("ID_ZoomIn")) {
-        const qint32 v = zoomBoxValue();
-        ChangeZoomValue(v + 10 < ZoomMax ? v + 10 : ZoomMax);
-    } else if (id == QLatin1String("ID_ZoomOut")) {
-        const qint32 v = zoomBoxValue();
-        ChangeZoomValue(v - 10 < ZoomMin ? ZoomMin : v - 10);
-    } else if (id == QLatin1String("ID_DeleteEntity")) {
-        DeleteEntity();
-    } else if (id == QLatin1String("ID_CheckAll") || id == QLatin1String("ID_UnCheckAll")) {
-        CheckAll(id == QLatin1String("ID_CheckAll"));
-    } else {
+const platform::ToolCommands<frmReportFilters>& frmReportFilters::toolCommands() {
+    using Form = frmReportFilters;
+    static const platform::ToolCommands<Form> commands = [] {
+        platform::ToolCommands<Form> table{
+            {"ID_Close", [](Form& f) { f.done(QDialog::Accepted); }},
+            {"ID_Ok", &Form::AcceptEdit},
+            {"ID_Cancel", &Form::CancelEdit},
+            {"ID_New",
+             [](Form& f) {
+                 f.bNewReport = true;
+                 f.EmptyTables();
+                 cReportFilter record;
+                 record.Create();
+                 record.SetReportId(f.oReportsFilter.GetNextReportId());
+                 f.oCurrentReport = record;
+                 f.SetEditMode(true);
+                 f.txtName->setFocus();
+             }},
+            {"ID_Edit",
+             [](Form& f) {
+                 if (f.tool("ID_Reports").listIndex() < 0 || !f.oCurrentReport) return;
+                 f.bNewReport = false;
+                 cReportFilter copy;
+                 copy.SetReportFilterXML(f.oCurrentReport->GetReportFilterXML().cloneNode(true));
+                 f.oCurrentReport = copy;
+                 f.SetEditMode(true);
+                 f.txtName->setFocus();
+             }},
+            {"ID_Delete", &Form::DeleteReport},
+            {"ID_ZoomIn",
+             [](Form& f) {
+                 const qint32 v = f.zoomBoxValue();
+                 f.ChangeZoomValue(v + 10 < ZoomMax ? v + 10 : ZoomMax);
+             }},
+            {"ID_ZoomOut",
+             [](Form& f) {
+                 const qint32 v = f.zoomBoxValue();
+                 f.ChangeZoomValue(v - 10 < ZoomMin ? ZoomMin : v - 10);
+             }},
+            {"ID_DeleteEntity", &Form::DeleteEntity},
+            {"ID_CheckAll", [](Form& f) { f.CheckAll(true); }},
+            {"ID_UnCheckAll", [](Form& f) { f.CheckAll(false); }},
+        };
         const std::pair<const char*, QString> selections[] = {
             {"ID_SelectAllEntities", QString()},
             {"ID_SelectAllInitialActivities", NetFormat::InitialActivity},
@@ -450,9 +457,17 @@ void frmReportFilters::ssToolMain_ToolClick(const QString& id) {
             {"ID_SelectAllExternalProcesses", NetFormat::ExternalProcess},
             {"ID_SelectAllSubprocesses", NetFormat::Subprocess},
             {"ID_SelectAllStates", NetFormat::State}};
-        for (const auto& [tool, type] : selections)
-            if (id == QLatin1String(tool)) SelectEntitiesByType(type);
-    }
+        for (const auto& [id, type] : selections)
+            table.add(QLatin1String(id), [type](Form& f) { f.SelectEntitiesByType(type); });
+        return table;
+    }();
+    return commands;
+}
+
+bool frmReportFilters::handlesTool(const QString& id) const { return toolCommands().contains(id); }
+
+void frmReportFilters::ssToolMain_ToolClick(const QString& id) {
+    if (const auto* command = toolCommands().find(id)) (*command)(*this);
 }
 
 void frmReportFilters::ssToolMain_CtlClick(const QString& id) {

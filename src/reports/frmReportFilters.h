@@ -29,6 +29,8 @@ class DataTable;
 class Splitter;
 class Tool;
 class ToolBarControl;
+template <class Form>
+class ToolCommands;
 }  // namespace platform
 
 class frmReportFilters : public QDialog {
@@ -55,6 +57,8 @@ public:
 
     // Commands and operations (also called by the tests as the user's tools would).
     void ssToolMain_ToolClick(const QString& toolId);
+    // Whether ssToolMain_ToolClick runs a command for the tool of this ID.
+    bool handlesTool(const QString& id) const;
     void ssToolMain_CtlClick(const QString& toolId);
     void SetEditMode(bool edit);
     void CancelEdit();
@@ -90,6 +94,7 @@ protected:
     void done(int result) override;
 
 private:
+    static const platform::ToolCommands<frmReportFilters>& toolCommands();
     void Form_Activate();
     void Form_Unload();
     void handle(const char* handler, const std::function<void()>& body);

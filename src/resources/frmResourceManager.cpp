@@ -15,6 +15,7 @@
 #include "platform/controls/Splitter.h"
 #include "platform/controls/TabControl.h"
 #include "platform/controls/ToolBarControl.h"
+#include "platform/controls/ToolCommands.h"
 #include "platform/controls/TreeView.h"
 #include "platform/processmodel/ResourceTypes.h"
 #include "resources/ResourceCatalog.h"
@@ -505,26 +506,27 @@ void frmResourceManager::pvOutlook_ItemClick(const QString& key) {
     if (imgIconos.exists(view)) panelTitle->setPicture(imgIconos.picture(view));
 }
 
-void frmResourceManager::ssToolbarMain_ToolClick(const QString& id) {
-    using Command = void (frmResourceManager::*)();
-    static const std::pair<const char*, Command> commands[] = {
-        {"ID_NewResource", &frmResourceManager::NewResource},
-        {"ID_EditResource", &frmResourceManager::EditResource},
-        {"ID_DeleteResource", &frmResourceManager::DeleteResource},
-        {"ID_RefreshResources", &frmResourceManager::RefreshResources},
-        {"ID_AddRemoveResources", &frmResourceManager::AddRemoveResources},
-        {"ID_NewRootStructure", &frmResourceManager::NewRootStructure},
-        {"ID_NewStructure", &frmResourceManager::NewStructure},
-        {"ID_EditStructure", &frmResourceManager::EditStructure},
-        {"ID_DeleteStructure", &frmResourceManager::DeleteStructure},
+const platform::ToolCommands<frmResourceManager>& frmResourceManager::toolCommands() {
+    using Form = frmResourceManager;
+    static const platform::ToolCommands<Form> commands{
+        {"ID_NewResource", &Form::NewResource},
+        {"ID_EditResource", &Form::EditResource},
+        {"ID_DeleteResource", &Form::DeleteResource},
+        {"ID_RefreshResources", &Form::RefreshResources},
+        {"ID_AddRemoveResources", &Form::AddRemoveResources},
+        {"ID_NewRootStructure", &Form::NewRootStructure},
+        {"ID_NewStructure", &Form::NewStructure},
+        {"ID_EditStructure", &Form::EditStructure},
+        {"ID_DeleteStructure", &Form::DeleteStructure},
+        {"ID_Close", [](Form& f) { f.reject(); }},
     };
-    for (const auto& [tool, command] : commands) {
-        if (id == QLatin1String(tool)) {
-            (this->*command)();
-            return;
-        }
-    }
-    if (id == QLatin1String("ID_Close")) reject();
+    return commands;
+}
+
+bool frmResourceManager::handlesTool(const QString& id) const { return toolCommands().contains(id); }
+
+void frmResourceManager::ssToolbarMain_ToolClick(const QString& id) {
+    if (const auto* command = toolCommands().find(id)) (*command)(*this);
 }
 
 void frmResourceManager::setEditorEditing(Editor& e, bool editing) {

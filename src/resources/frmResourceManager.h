@@ -36,6 +36,8 @@ class Splitter;
 class TabControl;
 class Tool;
 class ToolBarControl;
+template <class Form>
+class ToolCommands;
 class TreeNode;
 class TreeView;
 }  // namespace platform
@@ -113,6 +115,9 @@ public:
     Editor resourceEditor;   // txtId, cmbType, ... cmdOkResource, cmdCancelResource
     Editor structureEditor;  // txtResId, cmbResType, ... cmdOkResStructure, cmdCancelResStructure
 
+    // Whether a click on the toolbar's tool of this ID runs a command of the dialog.
+    bool handlesTool(const QString& id) const;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -126,6 +131,7 @@ private:
     void FillCombos();
     void ShowGroupTools(const QString& view);
     void pvOutlook_ItemClick(const QString& key);
+    static const platform::ToolCommands<frmResourceManager>& toolCommands();
     void ssToolbarMain_ToolClick(const QString& id);
     void SetEditingResource(bool editing);
     void SetEditingResourceStr(bool editing);

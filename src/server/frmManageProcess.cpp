@@ -8,6 +8,7 @@
 #include "platform/cCustomize.h"
 #include "platform/controls/ProgressPanel.h"
 #include "platform/controls/ToolBarControl.h"
+#include "platform/controls/ToolCommands.h"
 #include "platform/controls/TreeViewX.h"
 #include "platform/processmodel/ProcessOrganization.h"
 #include "server/Synchronizer.h"
@@ -385,21 +386,23 @@ void frmManageProcess::TreeProcess_RButtonUp(platform::TreeNode node) {
         ssToolbarManage->popupMenu(QStringLiteral("ID_Version"), QCursor::pos());
 }
 
+const platform::ToolCommands<frmManageProcess>& frmManageProcess::toolCommands() {
+    static const platform::ToolCommands<frmManageProcess> commands{
+        {"ID_LocalCopy", &frmManageProcess::LocalCopy},
+        {"ID_SetVersionAsActive", &frmManageProcess::SetActiveVersion},
+        {"ID_DeleteVersion", &frmManageProcess::DeleteVersion},
+        {"ID_RefreshVersions", [](frmManageProcess& f) { f.FillVersions(f.TreeProcess->selectedNode()); }},
+        {"ID_RefreshProcess", &frmManageProcess::FillProcess},
+    };
+    return commands;
+}
+
+bool frmManageProcess::handlesTool(const QString& id) const { return toolCommands().contains(id); }
+
 void frmManageProcess::ssToolbarManage_ToolClick(platform::Tool* tool) {
     if (!tool || isBusy()) return;
-    const QString id = tool->id();
-    handle(QStringLiteral("ssToolbarManage_ToolClick"), [&] {
-        if (id == QLatin1String("ID_LocalCopy"))
-            LocalCopy();
-        else if (id == QLatin1String("ID_SetVersionAsActive"))
-            SetActiveVersion();
-        else if (id == QLatin1String("ID_DeleteVersion"))
-            DeleteVersion();
-        else if (id == QLatin1String("ID_RefreshVersions"))
-            FillVersions(TreeProcess->selectedNode());
-        else if (id == QLatin1String("ID_RefreshProcess"))
-            FillProcess();
-    });
+    if (const auto* command = toolCommands().find(tool->id()))
+        handle(QStringLiteral("ssToolbarManage_ToolClick"), [&] { (*command)(*this); });
 }
 
 void frmManageProcess::cmdCancel_Click() {

@@ -22,6 +22,8 @@ class Synchronizer;
 namespace platform {
 class Tool;
 class ToolBarControl;
+template <class Form>
+class ToolCommands;
 class TreeViewX;
 }  // namespace platform
 
@@ -62,11 +64,15 @@ public:
     void SetActiveVersion();
     void LocalCopy();
 
+    // Whether a click on the toolbar's tool of this ID runs a command of the dialog.
+    bool handlesTool(const QString& id) const;
+
 protected:
     void Form_Load() override;
     void Form_Activate() override;
 
 private:
+    static const platform::ToolCommands<frmManageProcess>& toolCommands();
     void ssToolbarManage_ToolClick(platform::Tool* tool);
     void TreeProcess_BeforeSelChange();
     void TreeProcess_AfterSelChange(const platform::TreeNode& node);

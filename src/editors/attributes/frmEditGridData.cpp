@@ -6,6 +6,7 @@
 #include "platform/ErrorLogger.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ToolBarControl.h"
+#include "platform/controls/ToolCommands.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,8 +15,6 @@
 
 namespace {
 const QString Section = QStringLiteral("frmEditGridData");
-const QString ToolNew = QStringLiteral("ID_NewColumn");
-const QString ToolDelete = QStringLiteral("ID_DeleteColumn");
 }  // namespace
 
 frmEditGridData::frmEditGridData()
@@ -67,12 +66,8 @@ frmEditGridData::frmEditGridData()
     connect(btnCancel, &SSCommand::Click, this, [this] { CancelDialog(); });
     connect(oToolBarTasks, &platform::ToolBarControl::toolClick, this, [this](platform::Tool* tool) {
         if (!tool) return;
-        handle(QStringLiteral("oToolBarTasks_ToolClick"), [&] {
-            if (tool->id() == ToolNew)
-                NewColumnRow();
-            else if (tool->id() == ToolDelete)
-                DeleteColumnRow();
-        });
+        if (const auto* command = toolCommands().find(tool->id()))
+            handle(QStringLiteral("oToolBarTasks_ToolClick"), [&] { (*command)(*this); });
     });
     connect(dtGrid, &platform::DataTable::keyDown, this, [this](int* keyCode, int) {
         if (*keyCode == 45) {
@@ -87,6 +82,16 @@ frmEditGridData::frmEditGridData()
 }
 
 frmEditGridData::~frmEditGridData() = default;
+
+const platform::ToolCommands<frmEditGridData>& frmEditGridData::toolCommands() {
+    static const platform::ToolCommands<frmEditGridData> commands{
+        {"ID_NewColumn", &frmEditGridData::NewColumnRow},
+        {"ID_DeleteColumn", &frmEditGridData::DeleteColumnRow},
+    };
+    return commands;
+}
+
+bool frmEditGridData::handlesTool(const QString& id) const { return toolCommands().contains(id); }
 
 void frmEditGridData::logFailure(const Failure& f, const char* procedure) {
     ErrorLogger::writeGridDataEntry(

@@ -13,7 +13,9 @@
 
 namespace platform {
 class ToolBarControl;
-}
+template <class Form>
+class ToolCommands;
+}  // namespace platform
 
 class frmEditGridData : public DialogForm {
     Q_OBJECT
@@ -26,6 +28,8 @@ public:
 
     void ChangeLanguage();
     void ChangeSettings();
+    // Whether a click on the toolbar's tool of this ID runs a command of the dialog.
+    bool handlesTool(const QString& id) const;
 
     platform::ToolBarControl* oToolBarTasks;
     platform::DataTable* dtGrid;
@@ -41,6 +45,7 @@ protected:
     void Form_Activate() override;
 
 private:
+    static const platform::ToolCommands<frmEditGridData>& toolCommands();
     void FillColumns();
     void NewColumnRow();
     void DeleteColumnRow();
