@@ -1,17 +1,28 @@
 // The commands of the main toolbar and menus as the user reaches them: the conversion of a
 // document to the generic process type, the server tools' fresh history, the toolbar following
 // the font of the clicked entity, the patterns navigator's tool following its dock, the colour
-// popups, and a walk over every tool of the main toolbar's layout.
+// popups, and a walk over every tool of every toolbar's definition.
 
 #include "DiagramRoad.h"
 
+#include "app/frmPreview.h"
+#include "app/frmTemplatesNavigator.h"
+#include "docwindow/frmDocument.h"
+#include "docwindow/frmTrees.h"
+#include "editors/attributes/frmEditGridData.h"
+#include "panels/frmDocumentation.h"
+#include "panels/frmTasks.h"
 #include "platform/controls/DockHost.h"
+#include "reports/frmReportFilters.h"
+#include "resources/frmResourceManager.h"
+#include "server/frmManageProcess.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
 #include <QToolBar>
@@ -406,38 +417,153 @@ TEST_F(CommandsRoadTest, TheContextMenusColourPopupsGoToTheirOwnTool) {
     }
 }
 
-// ---- every tool of the main toolbar
+// ---- every tool of every toolbar
 
-// Each tool of the main toolbar's layout runs a command of the dispatch, or holds other tools
-// (a menu) or a value (a combo, the zoom box). The few that do nothing on purpose are listed
-// with the reason; each of them must still be a tool of the layout without a command.
-TEST_F(CommandsRoadTest, EveryToolOfTheMainToolbarHasACommandOrAReasonForNone) {
+namespace {
+// Whether a click on the tool of an ID runs a command of the form.
+using Served = std::function<bool(const QString&)>;
+template <class Form>
+Served servedBy(const Form& form) {
+    return [&form](const QString& id) { return form.handlesTool(id); };
+}
+// The tools of a shipped toolbar definition: ID and kind name.
+QList<std::pair<QString, QString>> definedTools(const QString& path) {
+    XmlDocument xml;
+    EXPECT_TRUE(xml.loadFile(path)) << path.toStdString();
+    QList<std::pair<QString, QString>> tools;
+    for (const XmlNode& tool : xml.selectNodes(QStringLiteral("/ToolbarDefinition/Tools/Tool")))
+        tools.append({tool.selectSingleNode(QStringLiteral("Id")).text().trimmed(),
+                      tool.selectSingleNode(QStringLiteral("Kind")).text().trimmed()});
+    return tools;
+}
+}  // namespace
+
+// Each tool of each toolbar definition runs a command of its form's click dispatch, or holds
+// other tools (a menu), a value (a combo, an edit box) or a text. The few that do nothing on
+// purpose are listed with the reason; each of them must still be a tool of its form without a
+// command. The forms are those the program opens, with a document open; each one's toolbar
+// must hold every tool of the definition file read here.
+TEST_F(CommandsRoadTest, EveryToolOfEveryToolbarHasACommandOrAReasonForNone) {
     startWith(writeDocument(QStringLiteral("a.qmf")));
+    using Walk = std::function<void(QWidget&, const Served&)>;
+    // A modal dialog that a tool of the main toolbar opens, walked while it is shown.
+    const auto throughTool = [this]<class Form>(const char* toolId, const Walk& walk, Form*) {
+        bool shown = false;
+        driver->answerModal([&](QDialog& d) {
+            shown = true;
+            auto* form = dynamic_cast<Form*>(&d);
+            ASSERT_NE(form, nullptr) << d.objectName().toStdString();
+            walk(*form, servedBy(*form));
+        });
+        click(QLatin1String(toolId));
+        EXPECT_TRUE(shown) << toolId;
+    };
+    frmDocument& window = *doc().Window();
     const struct {
+        const char* form;     // the definition is share/toolbars/<form>.<control>.xml
+        const char* control;  // the toolbar control's name
+        std::function<void(const Walk&)> open;
+    } forms[] = {
+        {"frmMain", "ssToolMain",
+         [this](const Walk& walk) {
+             walk(*app().ofrmMain, [this](const QString& id) { return app().hasCommand(id); });
+         }},
+        {"frmDocumentation", "ToolbarDocumentation",
+         [&](const Walk& walk) { walk(*window.documentationPanel(), servedBy(*window.documentationPanel())); }},
+        {"frmTasks", "oToolBarTasks",
+         [&](const Walk& walk) { walk(*window.tasksPanel(), servedBy(*window.tasksPanel())); }},
+        {"frmTrees", "ssToolTrees",
+         [&](const Walk& walk) { walk(*window.treesPanel(), servedBy(*window.treesPanel())); }},
+        {"frmTemplatesNavigator", "ToolbarBws",
+         [this](const Walk& walk) {
+             frmTemplatesNavigator& navigator = *app().ofrmMain->navigator();
+             walk(navigator, servedBy(navigator));
+         }},
+        {"frmReportFilters", "ssToolMain",
+         [&](const Walk& walk) { throughTool("ID_ReportFilters", walk, static_cast<frmReportFilters*>(nullptr)); }},
+        {"frmResourceManager", "ssToolbarMain",
+         [&](const Walk& walk) {
+             throughTool("ID_DocumentResources", walk, static_cast<frmResourceManager*>(nullptr));
+         }},
+        // Opened from the attribute editor, the server tools and the patterns navigator's preview;
+        // each is made as its opener makes it.
+        {"frmEditGridData", "oToolBarTasks",
+         [](const Walk& walk) {
+             frmEditGridData dialog;
+             walk(dialog, servedBy(dialog));
+         }},
+        {"frmManageProcess", "ssToolbarManage",
+         [](const Walk& walk) {
+             frmManageProcess dialog;
+             walk(dialog, servedBy(dialog));
+         }},
+        {"frmPreview", "ToolBarNet",
+         [this](const Walk& walk) {
+             frmPreview preview(app().ofrmMain);
+             walk(preview, servedBy(preview));
+         }},
+    };
+    const struct {
+        const char* form;
         const char* id;
         const char* reason;
     } deliberate[] = {
-        {"ID_AsignaraPerfil",
+        {"frmMain", "ID_AsignaraPerfil",
          "stands in the entity's menu with a caption and an enabling rule, but no command is defined for it; "
          "activities are assigned to a profile through the profile combo"},
     };
-    QStringList noOps;
-    for (const auto& d : deliberate) {
-        noOps << QLatin1String(d.id);
-        const platform::Tool* t = app().oToolMain->findTool(QLatin1String(d.id));
-        ASSERT_NE(t, nullptr) << d.id;
-        EXPECT_FALSE(app().hasCommand(QLatin1String(d.id))) << d.id << " has a command now: " << d.reason;
-    }
+
     QStringList missing;
-    int walked = 0;
-    for (const platform::Tool* t : app().oToolMain->tools()) {
-        const platform::ToolKind kind = t->kind();
-        if (kind == platform::ToolKind::Separator || t->group() == QLatin1String("WindowList")) continue;
-        ++walked;
-        const bool holder =
-            kind == platform::ToolKind::Menu || kind == platform::ToolKind::Combo || kind == platform::ToolKind::Edit;
-        if (!holder && !app().hasCommand(t->id()) && !noOps.contains(t->id())) missing << t->id();
+    QStringList walkedForms;
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.form);
+        const QString path = platform::ToolBarControl::definitionPath(QLatin1String(f.form), QLatin1String(f.control));
+        const auto defined = definedTools(path);
+        ASSERT_FALSE(defined.isEmpty()) << path.toStdString();
+        QStringList noOps;
+        for (const auto& d : deliberate)
+            if (QLatin1String(d.form) == QLatin1String(f.form)) noOps << QLatin1String(d.id);
+        const auto reasonFor = [&](const QString& id) {
+            for (const auto& d : deliberate)
+                if (QLatin1String(d.form) == QLatin1String(f.form) && QLatin1String(d.id) == id) return d.reason;
+            return "";
+        };
+        f.open([&](QWidget& form, const Served& served) {
+            auto* control = form.findChild<platform::ToolBarControl*>(QLatin1String(f.control));
+            ASSERT_NE(control, nullptr) << f.control;
+            // The form's toolbar is the definition's: every tool of the file stands on it.
+            for (const auto& [id, kind] : defined) {
+                if (id == QLatin1String("separator")) continue;
+                const platform::Tool* t = control->findTool(id);
+                ASSERT_TRUE(t && t->id() == id) << id.toStdString();
+                EXPECT_EQ(t->kind(), platform::toolKindFromName(kind)) << id.toStdString();
+            }
+            for (const QString& id : noOps) {
+                EXPECT_NE(control->findTool(id), nullptr) << id.toStdString();
+                EXPECT_FALSE(served(id)) << id.toStdString() << " has a command now: " << reasonFor(id);
+            }
+            // The definition's tools and any the form added at run time.
+            for (const platform::Tool* t : control->tools()) {
+                const platform::ToolKind kind = t->kind();
+                if (kind == platform::ToolKind::Separator || t->group() == QLatin1String("WindowList")) continue;
+                // A text tool only shows its caption; it raises no click.
+                const bool holder = kind == platform::ToolKind::Menu || kind == platform::ToolKind::Combo ||
+                                    kind == platform::ToolKind::Edit || kind == platform::ToolKind::Text;
+                if (!holder && !served(t->id()) && !noOps.contains(t->id()))
+                    missing << QLatin1String(f.form) + QLatin1Char('.') + t->id();
+            }
+            walkedForms << QLatin1String(f.form);
+        });
     }
-    EXPECT_GT(walked, 200);
+    EXPECT_EQ(walkedForms.size(), qsizetype(std::size(forms))) << walkedForms.join(u' ').toStdString();
+    // A definition shipped for a form the walk does not know fails too.
+    QStringList rows;
+    for (const auto& f : forms) rows << QLatin1String(f.form) + QLatin1Char('.') + QLatin1String(f.control) + ".xml";
+    const QString folder =
+        QFileInfo(platform::ToolBarControl::definitionPath(QStringLiteral("frmMain"), QStringLiteral("ssToolMain")))
+            .path();
+    QStringList shipped = QDir(folder).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    rows.sort();
+    EXPECT_EQ(shipped.join(u' ').toStdString(), rows.join(u' ').toStdString());
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
 }
