@@ -31,8 +31,9 @@ class ExtendedPropertiesTab;
 // What the process dialog asks of its opener.
 struct ProcessPropertiesHooks {
     // Stores the new description (a copy of the title entity) as the root net's title and shows
-    // it where the document shows it. Called by OK as the last part of the store; a failure here
-    // puts back everything the store wrote. Left unset, OK stores into the process alone.
+    // it where the document shows it. Called by OK as the last part of the store; when the store
+    // fails after it began, it is called once more with the title as given, to put that back.
+    // Left unset, OK stores into the process alone.
     std::function<void(const XmlNode& description)> storeTitle;
 };
 
