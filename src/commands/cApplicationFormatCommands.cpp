@@ -14,6 +14,7 @@
 #include "document/cDocument.h"
 #include "platform/Notifier.h"
 #include "platform/controls/ToolBarControl.h"
+#include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramPicture.h"
 
 #include <QHash>
@@ -369,9 +370,13 @@ void cApplication::ChangeBPProperties() {
     traced("cApplication.ChangeBPProperties", [&] {
         const auto document = mActiveDocument;
         if (!document) return;
-        // The editor of what is selected (the process's own dialog when nothing is); a change
-        // made in it is not undone step by step: the history starts again.
+        // The editor of what is selected, the process's own dialog when nothing is. That one
+        // stores its OK as one undo step and leaves the history alone on Cancel; a change made
+        // in any other is not undone step by step: the history starts again.
+        const DiagramControl* diagram = document->Diagram();
+        const bool processDialog = diagram && diagram->SelNodes().Count() == 0;
         document->EditBPProperties();
+        if (processDialog) return;
         ActiveDocument_ActualizarRedraw(false);
         document->InicializarVector();
         ActiveDocument_ActualizarRedraw(true);

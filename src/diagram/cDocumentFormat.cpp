@@ -401,10 +401,17 @@ void cDocument::ChangeBusinessProcesDescription(const XmlNode& description) {
                 nets.SetSelectedEntitiesText(mNets, mCurrentNet, *AddFlow, description);
             }
         } else {
-            XmlNode root = mNets.selectSingleNode(QStringLiteral("Net[NetId='%1']").arg(mRootNetId));
+            XmlNode root =
+                mNets.selectSingleNode(QStringLiteral("Net[NetId=$id]"), {{QStringLiteral("id"), double(mRootNetId)}});
             if (root) nets.SetTitleText(root, description);
         }
         if (AddFlow) AddFlow->Refresh();
+        // The root net's name shows in the caption bar (while it is on display) and the nets tree.
+        if (ofrmDocument) {
+            if (mCurrentNetId == mRootNetId) windowSetNetCaption(nets.GetNetName(mCurrentNet) + QStringLiteral("  "));
+            ofrmDocument->RefreshNets(mNets, mCurrentNetId);
+            ofrmDocument->SelectNet(mCurrentNetId);
+        }
         MarkChanged();
     });
 }

@@ -1,6 +1,7 @@
 // The process properties as the user edits them through "ID_BusinessProcessProperties": the
-// description in two languages, author and comments, and the publication records dropped;
-// OK reaches the saved file, Cancel leaves the document byte-identical.
+// description in two languages, author and comments, the publication records and extended
+// properties dropped; OK reaches the saved file as one undo step, Cancel leaves the document
+// byte-identical, and a store that fails puts back all it wrote.
 
 #include "AppFixture.h"
 #include "ConsistencyCheck.h"
@@ -8,7 +9,7 @@
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
 #include "document/cDocument.h"
-#include "editors/entities/frmEditBPProperties.h"
+#include "editors/entities/ProcessPropertiesEditor.h"
 #include "editors/entities/frmEditOrgFrame.h"
 #include "panels/frmDocumentation.h"
 #include "panels/frmTasks.h"
@@ -45,6 +46,11 @@ protected:
         text.replace(QLatin1String("<Default>1</Default></Language></Languages><Panels>"),
                      QLatin1String("<Default>1</Default></Language><Language><LanguageId><![CDATA[Spanish]]>"
                                    "</LanguageId><Default>0</Default></Language></Languages><Panels>"));
+        // One extended-property value of the process itself.
+        text.replace(QLatin1String("<Publications>"),
+                     QLatin1String("<ExtendedPropertyValues><ExtendedPropertyValue><Type><![CDATA[Cost]]></Type>"
+                                   "<InterfaceType><![CDATA[Grid]]></InterfaceType><Description><![CDATA[Costs]]>"
+                                   "</Description></ExtendedPropertyValue></ExtendedPropertyValues><Publications>"));
         return writeFile(QStringLiteral("docs/Process.qmf"), text.toUtf8());
     }
     cDocument& doc() const { return *app().ActiveDocument(); }
@@ -63,6 +69,44 @@ protected:
             }
         FAIL() << url.toStdString();
     }
+    // Every edit the dialog offers: texts in both languages, a server and the extended
+    // property dropped (each after its question, answered Yes).
+    void editEverything(frmEditBPProperties& d) {
+        QTest::keyClicks(d.txtAuthor, QStringLiteral("Ann"));
+        QTest::keyClicks(d.rtfComments, QStringLiteral("Reviewed"));
+        d.rtfDescription->selectAll();
+        QTest::keyClicks(d.rtfDescription, QStringLiteral("Orders"));
+        d.cmbDescriptionLanguages->setListIndex(d.cmbDescriptionLanguages->findEntry(QStringLiteral("Spanish")));
+        QTest::keyClicks(d.rtfDescription, QStringLiteral("Pedidos"));
+        d.ssTabProperties->setSelectedTab(QStringLiteral("Synchronize"));
+        selectServer(d, QStringLiteral("http://one.example"));
+        driver->answerMessage(MsgResult::Yes);
+        QTest::mouseClick(d.cmdDeleteServer, Qt::LeftButton);
+        d.ssTabProperties->setSelectedTab(QStringLiteral("ExtendedProperties"));
+        ASSERT_EQ(d.dtExtendedProperties->rowCount(), 1);
+        QTest::mouseClick(d.dtExtendedProperties->viewport(), Qt::LeftButton, {},
+                          d.dtExtendedProperties->cellRect(0, 0).center());
+        driver->answerMessage(MsgResult::Yes);
+        QTest::mouseClick(d.cmdDeleteExtProp, Qt::LeftButton);
+        ASSERT_EQ(d.dtExtendedProperties->rowCount(), 0);
+    }
+    // What the dialog edits, as the document holds it.
+    QStringList processFields() const {
+        const XmlDocument& definition = doc().Definition();
+        QStringList fields;
+        for (const char* path : {"Properties/Author", "Properties/Comments",
+                                 "Properties/Description/Languages/Language[LanguageId='English']/Description",
+                                 "Properties/Description/Languages/Language[LanguageId='Spanish']/Description",
+                                 "ExtendedPropertyValues/ExtendedPropertyValue/Type"})
+            fields << stored(definition, path);
+        for (const XmlNode& url : definition.selectNodes(QStringLiteral("//Publications/Publication/ServerUrl")))
+            fields << url.text();
+        fields << definition.documentElement().selectText(QStringLiteral(
+            "/BPDefinition/DovediREVaraz/Nets/Net[NetId=1]/Entities/Entity[Type='TitleEntity']/Languages/"
+            "Language[LanguageId='Spanish']/Description"));
+        fields << doc().Diagram()->Nodes().Find(QStringLiteral("K|1"))->Text();
+        return fields;
+    }
 };
 
 TEST_F(ProcessPropertiesRoadTest, OkWritesTheProcessAndTheTitleCancelChangesNothing) {
@@ -73,8 +117,10 @@ TEST_F(ProcessPropertiesRoadTest, OkWritesTheProcessAndTheTitleCancelChangesNoth
     // The sample's own disagreements: the dialogs add none.
     const QStringList disagreements = consistencyDisagreements(doc());
 
-    // Cancel after every kind of edit: the document stays byte-identical.
+    // Cancel after every kind of edit: the document and its undo history stay as they were.
     const QString before = doc().Definition().xml();
+    const qint16 position = doc().UndoPosition();
+    const QList<qint16> snapshots = doc().UndoFiles();
     driver->answerModal([](QDialog& dialog) {
         auto& d = static_cast<frmEditBPProperties&>(dialog);
         d.txtAuthor->setText(QStringLiteral("Nobody"));
@@ -86,6 +132,8 @@ TEST_F(ProcessPropertiesRoadTest, OkWritesTheProcessAndTheTitleCancelChangesNoth
     click(QStringLiteral("ID_BusinessProcessProperties"));
     EXPECT_EQ(doc().Definition().xml(), before);
     EXPECT_FALSE(doc().IsChanged());
+    EXPECT_EQ(doc().UndoPosition(), position);
+    EXPECT_EQ(doc().UndoFiles(), snapshots);
 
     QStringList servers;
     driver->answerModal([&](QDialog& dialog) {
@@ -304,4 +352,87 @@ TEST_F(ProcessPropertiesRoadTest, RightsTheCatalogueDoesNotListSurviveTheRightsD
         EXPECT_EQ(rightsOfClerk(), c.expected);
     }
     EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+// OK stores every field as one step of the undo history; one Undo takes all of them back.
+TEST_F(ProcessPropertiesRoadTest, OkIsOneUndoStepThatTakesBackEveryField) {
+    const QString path = writeSample();
+    start();
+    openThroughDialog(path);
+    ASSERT_EQ(app().Documents.Count(), 1);
+    const QStringList before = processFields();
+    ASSERT_EQ(before, (QStringList{"", "", "Order handling", "", "Cost", "http://one.example", "http://two.example", "",
+                                   "Order handling"}));
+    const qint16 position = doc().UndoPosition();
+    ASSERT_GE(position, 1);
+
+    driver->answerModal([&](QDialog& dialog) {
+        auto& d = static_cast<frmEditBPProperties&>(dialog);
+        editEverything(d);
+        QTest::mouseClick(d.cmdOk, Qt::LeftButton);
+    });
+    click(QStringLiteral("ID_BusinessProcessProperties"));
+    EXPECT_EQ(processFields(),
+              (QStringList{"Ann", "Reviewed", "Orders", "Pedidos", "", "http://two.example", "Pedidos", "Orders"}));
+    EXPECT_TRUE(doc().IsChanged());
+    EXPECT_EQ(doc().UndoPosition(), position + 1);
+    EXPECT_TRUE(tool(QStringLiteral("ID_Undo")).enabled());
+    // Nothing is left selected: the properties open on the process again.
+    EXPECT_EQ(doc().Diagram()->SelNodes().Count(), 0);
+
+    click(QStringLiteral("ID_Undo"));
+    EXPECT_EQ(doc().UndoPosition(), position);
+    EXPECT_EQ(processFields(), before);
+    click(QStringLiteral("ID_Redo"));
+    EXPECT_EQ(processFields(),
+              (QStringList{"Ann", "Reviewed", "Orders", "Pedidos", "", "http://two.example", "Pedidos", "Orders"}));
+    EXPECT_EQ(driver->messages().size(), 2);  // the two questions, no error
+}
+
+// A store that fails after the process and the title were written puts both back, tells the
+// user and keeps the dialog open with the edits; the next OK stores them.
+TEST_F(ProcessPropertiesRoadTest, AStoreThatFailsPutsEverythingBackAndKeepsTheDialogOpen) {
+    const QString path = writeSample();
+    start();
+    openThroughDialog(path);
+    ASSERT_EQ(app().Documents.Count(), 1);
+    const QString before = doc().Definition().xml();
+    const QStringList fields = processFields();
+    const qint16 position = doc().UndoPosition();
+
+    int titles = 0;
+    ProcessPropertiesHooks hooks;
+    hooks.storeTitle = [&](const XmlNode& description) {
+        doc().ChangeBusinessProcesDescription(description);
+        if (++titles == 1) throw Failure(FailureNo::PermissionDenied, QStringLiteral("The title is locked"));
+    };
+    QStringList afterFailure;
+    driver->answerModal([&](QDialog& dialog) {
+        auto& d = static_cast<frmEditBPProperties&>(dialog);
+        editEverything(d);
+        driver->answerMessage(MsgResult::Ok);
+        QTest::mouseClick(d.cmdOk, Qt::LeftButton);
+        ASSERT_TRUE(d.isVisible());
+        EXPECT_TRUE(d.Cancelado());
+        afterFailure = processFields();
+        EXPECT_EQ(doc().Definition().xml(), before);
+        // The dialog still holds every edit.
+        EXPECT_EQ(d.txtAuthor->text(), QStringLiteral("Ann"));
+        EXPECT_EQ(d.rtfDescription->text(), QStringLiteral("Pedidos"));
+        EXPECT_EQ(d.dtExtendedProperties->rowCount(), 0);
+        EXPECT_EQ(d.TreeServers->root().firstChild().text(), QStringLiteral("http://two.example"));
+        QTest::mouseClick(d.cmdOk, Qt::LeftButton);
+    });
+    const ProcessPropertiesResult result = EditProcessProperties(doc(), hooks);
+    EXPECT_EQ(afterFailure, fields);
+    const QList<AskedRequest> messages = driver->messages();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[2].message.icon, MsgIcon::Critical);
+    EXPECT_TRUE(messages[2].message.text.contains(QStringLiteral("The title is locked")));
+
+    EXPECT_TRUE(result.accepted);
+    EXPECT_EQ(processFields(),
+              (QStringList{"Ann", "Reviewed", "Orders", "Pedidos", "", "http://two.example", "Pedidos", "Orders"}));
+    EXPECT_EQ(titles, 3);                       // the failed one, the old title put back, the stored one
+    EXPECT_EQ(doc().UndoPosition(), position);  // the entry alone takes no snapshot
 }

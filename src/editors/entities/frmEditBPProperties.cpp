@@ -3,22 +3,17 @@
 #include "base/UiServices.h"
 #include "core/General.h"
 #include "core/TextLoader.h"
-#include "docwindow/frmDocument.h"
-#include "docwindow/frmTrees.h"
 #include "editors/extprops/ExtendedPropertiesTab.h"
-#include "panels/frmDocumentation.h"
-#include "panels/frmTasks.h"
-#include "document/cDocument.h"
-#include "platform/diagram/NetManager.h"
 
 #include <QDateTime>
-#include <QLabel>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 const QString Section = QStringLiteral("frmEditBPProperties");
@@ -35,6 +30,48 @@ QString publicationDate(const Publication& publication) {
     const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
     return generalDate(epoch.addMSecs(qint64(std::llround(serial * 86400000.0))));
 }
+
+// Copies of some children of an element, to put them back as they were: each child keeps its
+// identity, and one that was missing is removed again.
+class KeptChildren {
+public:
+    KeptChildren(const XmlNode& parent, std::initializer_list<const char*> names) : parent_(parent) {
+        for (const char* name : names) {
+            const XmlNode child = parent_.child(name);
+            kept_.push_back({name, child, child ? child.cloneNode(true) : XmlNode()});
+        }
+    }
+
+    void restore() {
+        for (Kept& k : kept_) {
+            XmlNode now = parent_.child(k.name);
+            if (!k.element) {
+                if (now) parent_.removeChild(now);
+                continue;
+            }
+            // A part written as a whole took the place of the element.
+            if (now != k.element) {
+                if (now)
+                    parent_.replaceChild(k.element, now);
+                else
+                    parent_.appendChild(k.element);
+            }
+            k.element.removeAllChildren();
+            for (XmlNode& child : k.copy.childNodes()) k.element.appendChild(child);
+        }
+        // The collections' key indexes read the parts again.
+        parent_.ownerDocument().noteEdit();
+    }
+
+private:
+    struct Kept {
+        const char* name;
+        XmlNode element;
+        XmlNode copy;
+    };
+    XmlNode parent_;
+    std::vector<Kept> kept_;
+};
 }  // namespace
 
 frmEditBPProperties::frmEditBPProperties()
@@ -288,59 +325,60 @@ void frmEditBPProperties::DeleteServer() {
     });
 }
 
+void frmEditBPProperties::Store(const XmlNode& description) {
+    traced("frmEditBPProperties.Store", [&] {
+        if (!OBPOrg) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("No process was given to edit"));
+        BusinessProcess& process = *OBPOrg;
+        KeptChildren kept(process.GetXml(), {"Properties", "ExtendedPropertyValues", "Publications"});
+        bool stored = false;
+        bool titleGiven = false;
+        // A failure takes back the title first (the hook writes the process's description too),
+        // then the process's parts exactly as they were.
+        const auto takeBack = qScopeGuard([&] {
+            if (stored) return;
+            if (titleGiven)
+                step([&] { hooks.storeTitle(oNodos.cloneNode(true)); },
+                     [&](const Failure& f) { report(f, QStringLiteral("Store"), false); });
+            step([&] { kept.restore(); }, [&](const Failure& f) { report(f, QStringLiteral("Store"), false); });
+        });
+        process.SetAuthor(txtAuthor->text().trimmed());
+        process.SetComments(rtfComments->text().trimmed());
+        process.SetDescription(description.cloneNode(true));
+        // Unchanged values are left as they are, so a process without any gains no empty list.
+        if (mExtProps && mExtProps->GetXml(false).xml() != mExtPropsLoaded)
+            process.SetExtPropValuesXml(mExtProps->GetXml(false).cloneNode(true));
+        Publications publications = process.GetPublications();
+        for (const QString& server : oDeletedServers) publications.Remove(server.toLower());
+        if (hooks.storeTitle) {
+            titleGiven = true;
+            hooks.storeTitle(description.cloneNode(true));
+        }
+        stored = true;
+    });
+}
+
 void frmEditBPProperties::cmdOk_Click() {
+    const QString handler = QStringLiteral("cmdOk_Click");
+    bool handedBack = false;
     const bool ok = step(
         [&] {
             mDescriptions->SaveDescriptionData();
             if (!ValidateData()) return;
-            // The texts edited go back into the given copy, then the process takes them.
-            mText->writeBack(oNodos);
-            OBPOrg->SetAuthor(txtAuthor->text().trimmed());
-            OBPOrg->SetComments(rtfComments->text().trimmed());
-            OBPOrg->SetDescription(oNodos.cloneNode(true));
-            Publications publications = OBPOrg->GetPublications();
-            for (const QString& server : oDeletedServers) publications.Remove(server.toLower());
-            // Unchanged values are left as they are, so a process without any gains no empty list.
-            if (mExtProps && mExtProps->GetXml(false).xml() != mExtPropsLoaded)
-                OBPOrg->SetExtPropValuesXml(mExtProps->GetXml(false).cloneNode(true));
-            mCancelled = false;
+            // The edited texts go into a copy of the given title; the title itself changes
+            // only once everything is stored.
+            XmlNode description = oNodos.cloneNode(true);
+            mText->writeBack(description);
+            Store(description);
+            oNodos = description;
+            handedBack = true;
         },
-        [&](const Failure& f) { report(f, QStringLiteral("cmdOk_Click"), true); });
-    if (!ok) {
-        mCancelled = true;
-        reject();
-        return;
-    }
-    closeDialog(true, QStringLiteral("cmdOk_Click"));
+        [&](const Failure& f) { report(f, handler, true); });
+    if (!ok || !handedBack) return;  // the dialog stays open; the document is as it was
+    mCancelled = false;
+    closeDialog(true, handler);
 }
 
 void frmEditBPProperties::cmdCancel_Click() {
     mCancelled = true;
     closeDialog(false, QStringLiteral("cmdCancel_Click"));
-}
-
-bool EditProcessProperties(cDocument& doc) {
-    return traced("EditProcessProperties", [&] {
-        NetManager nets;
-        const XmlNode root = doc.GetNets().selectSingleNode(QStringLiteral("Net[NetId=$id]"),
-                                                            {{QStringLiteral("id"), double(doc.RootNetId())}});
-        if (root.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no root net"));
-        const XmlNode title = nets.GetEntityNode(root, 1, QStringLiteral("TitleEntity")).cloneNode(true);
-        frmEditBPProperties dialog;
-        dialog.oNodos = title.cloneNode(true);
-        dialog.oLanguages = doc.GetLanguagesAvailablesforDoc().cloneNode(true);
-        dialog.OBPOrg.emplace(doc.GetBusinessProcess());
-        dialog.BPFileName =
-            doc.Definition().selectSingleNode(QStringLiteral("/BPDefinition/Properties/FileName")).text();
-        if (ui().runModal(dialog) != QDialog::Accepted || dialog.Cancelado()) return false;
-        doc.ChangeBusinessProcesDescription(dialog.oNodos.cloneNode(true));
-        if (frmDocument* window = doc.Window()) {
-            // The root net on display: its caption bar shows the new default text too.
-            if (doc.CurrentNetId() == doc.RootNetId())
-                window->PanelNet->setCaption(nets.GetNetName(doc.CurrentNet()) + QStringLiteral("  "));
-            window->RefreshNets(doc.GetNets(), doc.CurrentNetId());
-            window->SelectNet(doc.CurrentNetId());
-        }
-        return true;
-    });
 }

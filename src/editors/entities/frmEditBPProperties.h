@@ -3,9 +3,11 @@
 // title of the root net), comments and author, the dates of the document file, and the
 // records of the servers the process was published to, which the user may drop.
 //
-// The description is edited in a copy; comments, author and the dropped records are written
-// into the document's own process (OBPOrg) by OK alone, so Cancel changes nothing. The
-// extended properties are edited in a copy of the process's values, handed back by OK too.
+// Everything is edited in working copies: the description in a copy of the title, comments
+// and author in the boxes, the extended properties in a copy of the process's values, the
+// dropped records in a list. OK stores them all into the document's own process (OBPOrg) and
+// the root net's title at once; a store that fails puts back what it wrote, is reported and
+// leaves the dialog open. Cancel changes nothing.
 
 #include "core/ColorScheme.h"
 #include "core/DialogForm.h"
@@ -21,10 +23,19 @@
 
 #include <QLineEdit>
 
+#include <functional>
 #include <optional>
 
-class cDocument;
 class ExtendedPropertiesTab;
+
+// What the process dialog asks of its opener.
+struct ProcessPropertiesHooks {
+    // Stores the new description (a copy of the title entity) as the root net's title and shows
+    // it where the document shows it. Called by OK as the last part of the store; when the store
+    // fails after it began, it is called once more with the title as given, to put that back.
+    // Left unset, OK stores into the process alone.
+    std::function<void(const XmlNode& description)> storeTitle;
+};
 
 class frmEditBPProperties : public DialogForm {
     Q_OBJECT
@@ -35,6 +46,7 @@ public:
     XmlNode oNodos;                         // in: a copy of the root net's title entity; out after OK: its new texts
     std::optional<BusinessProcess> OBPOrg;  // the document's own process, written by OK
     QString BPFileName;
+    ProcessPropertiesHooks hooks;
     QString LabelOrganizations, MsgConfirmDeleteServer;
 
     bool Cancelado() const { return mCancelled; }
@@ -78,16 +90,15 @@ private:
     void TreeServers_NodeClick();
     void cmdOk_Click();
     void cmdCancel_Click();
+    // Writes the edited values into OBPOrg and hands description to the title hook: all of it,
+    // or on a failure nothing (the failure goes on to the caller).
+    void Store(const XmlNode& description);
 
     bool lUpdating = false;
-    bool mCancelled = false;
+    bool mCancelled = true;  // until an OK has stored
     QStringList oDeletedServers;
     std::optional<DescribedCopy> mText;  // the copy being edited
     std::optional<DescriptionLanguages> mDescriptions;
     std::optional<ExtPropValues> mExtProps;  // the working copy of the process's values
     QString mExtPropsLoaded;                 // the copy as loaded, to tell whether OK changes it
 };
-
-// Opens the process properties of doc (nothing needs to be selected) and applies an OK to the
-// process, the root net's title and the nets tree. True on OK.
-bool EditProcessProperties(cDocument& doc);

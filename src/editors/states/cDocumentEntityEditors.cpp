@@ -5,7 +5,7 @@
 #include "document/cDocument.h"
 #include "base/UiServices.h"
 #include "editors/activity/ActivityEditor.h"
-#include "editors/entities/frmEditBPProperties.h"
+#include "editors/entities/ProcessPropertiesEditor.h"
 #include "editors/entities/frmEditOrgFrame.h"
 #include "editors/entry/frmEntryTime.h"
 #include "editors/simulation/EditorDialogs.h"
@@ -48,6 +48,18 @@ ActivityEditorHooks activityHooks() {
     hooks.editSchedule = [](XmlNode& node) { return EditorDialogs().EditSchedule(node); };
     return hooks;
 }
+
+// The process's new description where the document shows it: the root net's title on the
+// diagram, the caption bar over it and the nets tree.
+ProcessPropertiesHooks processHooks(cDocument& doc) {
+    ProcessPropertiesHooks hooks;
+    hooks.storeTitle = [&doc](const XmlNode& description) {
+        doc.ChangeBusinessProcesDescription(description);
+        // Giving the title its text selects it; the dialog opened with nothing selected.
+        if (DiagramControl* diagram = doc.Diagram()) diagram->ClearSelection();
+    };
+    return hooks;
+}
 }  // namespace
 
 void cDocument::EditBPProperties() {
@@ -56,7 +68,8 @@ void cDocument::EditBPProperties() {
         DiagramControl& diagram = *AddFlow;
         // Nothing selected opens the process's own dialog, and two or more nothing.
         if (diagram.SelNodes().Count() == 0) {
-            EditProcessProperties(*this);
+            // The process's OK is one step of the undo history.
+            if (EditProcessProperties(*this, processHooks(*this)).accepted) SaveNet();
             return;
         }
         if (diagram.SelNodes().Count() != 1) return;
