@@ -1,13 +1,14 @@
 # Helpers shared by every folder of the project.
 
-add_library(procyra_options INTERFACE)
-target_compile_options(procyra_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
-target_compile_definitions(procyra_options INTERFACE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
+# The warnings, definitions, include paths and libraries that every target of the program shares.
+add_library(procyra_flags INTERFACE)
+target_compile_options(procyra_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
+target_compile_definitions(procyra_flags INTERFACE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
 # The checkout's own path lives in one generated header, not on every command line, so that
 # ccache can share objects between checkouts.
 configure_file(${PROJECT_SOURCE_DIR}/cmake/ProcyraPaths.h.in ${PROJECT_BINARY_DIR}/generated/ProcyraPaths.h @ONLY)
-target_include_directories(procyra_options INTERFACE ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
-target_link_libraries(procyra_options INTERFACE
+target_include_directories(procyra_flags INTERFACE ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
+target_link_libraries(procyra_flags INTERFACE
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network Qt6::Svg pugixml::pugixml)
 if(PROCYRA_SANITIZE)
   # clang's undefined-behaviour checks include float-to-integer overflow, which GCC's lack;
@@ -16,8 +17,8 @@ if(PROCYRA_SANITIZE)
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     set(PROCYRA_SANITIZERS address,undefined,float-cast-overflow,signed-integer-overflow)
   endif()
-  target_compile_options(procyra_options INTERFACE -fsanitize=${PROCYRA_SANITIZERS} -fno-omit-frame-pointer -fno-sanitize-recover=all)
-  target_link_options(procyra_options INTERFACE -fsanitize=${PROCYRA_SANITIZERS})
+  target_compile_options(procyra_flags INTERFACE -fsanitize=${PROCYRA_SANITIZERS} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  target_link_options(procyra_flags INTERFACE -fsanitize=${PROCYRA_SANITIZERS})
 endif()
 
 set(PROCYRA_PCH_HEADERS
@@ -29,7 +30,7 @@ set(PROCYRA_FOLDER_LIBS "" CACHE INTERNAL "")
 # procyra_add_folder(<name> <sources...>): the object library of one src/ folder.
 function(procyra_add_folder name)
   add_library(procyra_${name} OBJECT ${ARGN})
-  target_link_libraries(procyra_${name} PUBLIC procyra_options)
+  target_link_libraries(procyra_${name} PUBLIC procyra_flags)
   if(name STREQUAL "base")
     target_precompile_headers(procyra_${name} PRIVATE ${PROCYRA_PCH_HEADERS})
   else()

@@ -13,8 +13,6 @@
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
 #include "editors/extprops/PlugInSeams.h"
-#include "panels/frmDocumentation.h"
-#include "panels/frmTasks.h"
 #include "platform/Notifier.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/DockHost.h"

@@ -312,40 +312,36 @@ void cApplication::buildCommandTable() {
 }
 
 void cApplication::oToolMain_ToolClick(platform::Tool* tool) {
-    try {
-        nOfficeLaunch = 0;
-        if (lUpdatingTools || !tool) return;
-        // Read before the command runs: a command may change the toolbar.
-        const QString id = tool->id();
-        const QString group = tool->group();
-        const QVariant tag = tool->tag();
-        if (const auto command = mCommands.constFind(id); command != mCommands.constEnd()) {
-            command.value()(*tool);
-        } else if (id.left(6) == QLatin1String("ID_MRU")) {
-            // A recent file: the path it carries.
-            AppDocOpen(tag.toString());
-        }
-        if (group == QLatin1String("WindowList")) windowListStep(*tool);
-    } catch (const Failure& f) {
-        QString extra, title;
-        bool show = true;
-        if (nOfficeLaunch == 1) {
-            QString description;
+    // The boundary of every command: a failure is reported here and goes no further. An office
+    // program that did not start gets its own message instead of the failure's text.
+    step(
+        [&] {
+            nOfficeLaunch = 0;
+            if (lUpdatingTools || !tool) return;
+            // Read before the command runs: a command may change the toolbar.
+            const QString id = tool->id();
+            const QString group = tool->group();
+            const QVariant tag = tool->tag();
+            if (const auto command = mCommands.constFind(id); command != mCommands.constEnd()) {
+                command.value()(*tool);
+            } else if (id.left(6) == QLatin1String("ID_MRU")) {
+                // A recent file: the path it carries.
+                AppDocOpen(tag.toString());
+            }
+            if (group == QLatin1String("WindowList")) windowListStep(*tool);
+        },
+        [this](const Failure& f) {
+            if (nOfficeLaunch != 1) {
+                General::ReportError(f, QStringLiteral("cApplication.oToolMain_ToolClick"));
+                return;
+            }
+            QString description, extra, title;
+            bool show = true;
             quietStep([&] {
                 description = General::GetTextLanguage(QStringLiteral("frmMain"), QStringLiteral("MsgOfficeBad"));
             });
             General::ReportError(description, QStringLiteral("Dazuva Designer"), f, extra, title, show);
-        } else {
-            General::ReportError(f.description, f.source + QStringLiteral(" cApplication.oToolMain_ToolClick() "), f,
-                                 extra, title, show);
-        }
-    } catch (const std::exception& e) {
-        const Failure f = Failure::fromStd(e);
-        QString extra, title;
-        bool show = true;
-        General::ReportError(f.description, f.source + QStringLiteral(" cApplication.oToolMain_ToolClick() "), f, extra,
-                             title, show);
-    }
+        });
 }
 
 void cApplication::windowListStep(platform::Tool& tool) {

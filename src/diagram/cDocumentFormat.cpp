@@ -7,9 +7,6 @@
 #include "document/cDocument.h"
 
 #include "docwindow/frmDocument.h"
-#include "docwindow/frmTrees.h"
-#include "panels/frmDocumentation.h"
-#include "panels/frmTasks.h"
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramLink.h"
 #include "platform/diagram/DiagramNode.h"

@@ -6,9 +6,6 @@
 
 #include "core/General.h"
 #include "docwindow/frmDocument.h"
-#include "docwindow/frmTrees.h"
-#include "panels/frmDocumentation.h"
-#include "panels/frmTasks.h"
 #include "document/cDocument.h"
 #include "platform/Notifier.h"
 #include "platform/controls/Cursors.h"

@@ -7,9 +7,6 @@
 #include "base/UiServices.h"
 #include "core/General.h"
 #include "docwindow/frmDocument.h"
-#include "docwindow/frmTrees.h"
-#include "panels/frmDocumentation.h"
-#include "panels/frmTasks.h"
 #include "platform/cCustomize.h"
 #include "platform/diagram/NetManager.h"
 

@@ -275,6 +275,10 @@ void frmDocument::FormHide(const QString& key) {
     reportStep("FormHide", false, [&] { TabDock->hideForm(key); });
 }
 
+frmTasks* frmDocument::tasksPanel() const { return ofrmTasks; }
+frmDocumentation* frmDocument::documentationPanel() const { return ofrmDocumentation; }
+frmTrees* frmDocument::treesPanel() const { return ofrmTrees; }
+
 bool frmDocument::panelShown(const QString& key) const {
     const DockedForm* form = TabDock->findForm(key);
     return form && form->shown();

@@ -148,9 +148,9 @@ public:
     }
 
     // The panels, for the document's glue and for tests.
-    frmTasks* tasksPanel() const { return ofrmTasks; }
-    frmDocumentation* documentationPanel() const { return ofrmDocumentation; }
-    frmTrees* treesPanel() const { return ofrmTrees; }
+    frmTasks* tasksPanel() const;
+    frmDocumentation* documentationPanel() const;
+    frmTrees* treesPanel() const;
     // The diagram rectangle last computed, in twips (left, top, width, height); all 0 before
     // the first calculation.
     QRectF diagramRect() const { return QRectF(DiagramLeft, DiagramTop, DiagramWidth, DiagramHeight); }

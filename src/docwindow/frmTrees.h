@@ -16,6 +16,7 @@
 // CancelAssign.
 
 #include "editors/attributes/AttributeExtPropEditors.h"
+#include "editors/extprops/MenuFunctionsRequest.h"
 #include "panels/PanelForm.h"
 #include "platform/Xml.h"
 #include "platform/controls/ImageList.h"
@@ -36,27 +37,12 @@ class TreeViewX;
 class TreeNode;
 }  // namespace platform
 
-// What the panel hands the menu-functions editor, and what comes back.
-struct MenuFunctionsRequest {
-    XmlNode definition;   // "FreeDefinition" holding a copy of the item's "Functions" element
-    XmlNode attributes;   // "Attributes" with one "AtrId" per process attribute
-    QString description;  // the item's node text as the tree shows it
-    XmlNode languages;    // a copy of the document's languages
-    QString documentType;
-    QString caption;  // the panel's caption, the title of the editor's messages
-};
-struct MenuFunctionsAnswer {
-    enum class Result { Cancelled, Accepted, NotConnected, NotLoaded };
-    Result result = Result::Cancelled;
-    XmlNode functions;  // the new "Functions" element when accepted
-};
-
 class frmTrees : public PanelForm {
     Q_OBJECT
 public:
     // The menu-functions editor runs outside the program; until one is set every edit ends as
     // cancelled, without a message.
-    using MenuFunctionsEditor = std::function<MenuFunctionsAnswer(const MenuFunctionsRequest&)>;
+    using MenuFunctionsEditor = ::MenuFunctionsEditor;
     static void setMenuFunctionsEditor(MenuFunctionsEditor editor);
     // The profiles of the process server the user ticks, each id followed by ","; no value
     // when the program is not connected. The application sets it; until then the panel is

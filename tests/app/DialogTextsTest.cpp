@@ -8,8 +8,6 @@
 #include "docwindow/frmTrees.h"
 #include "editors/activity/frmEditActivity.h"
 #include "options/frmOptions.h"
-#include "panels/frmDocumentation.h"
-#include "panels/frmTasks.h"
 #include "platform/LanguageCatalog.h"
 #include "platform/ThreeD.h"
 #include "platform/controls/DataTable.h"

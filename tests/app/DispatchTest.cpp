@@ -41,6 +41,28 @@ TEST_F(AppTest, AZoomTextThatIsNoNumberIsReportedByTheDispatch) {
     EXPECT_TRUE(box.text.endsWith(QLatin1String(" cApplication.oToolMain_ToolClick() ")));
 }
 
+TEST_F(AppTest, AnOfficeProgramThatDoesNotStartIsReportedWithTheOfficeMessage) {
+    start();
+    // No path is set for the program, so it cannot start.
+    tool(QStringLiteral("ID_MSWord")).setEnabled(true);
+    driver->answerMessage(MsgResult::Ok);
+    click(QStringLiteral("ID_MSWord"));
+    ASSERT_EQ(driver->messages().size(), 1);
+    const MessageRequest box = driver->messages().at(0).message;
+    EXPECT_EQ(box.icon, MsgIcon::Critical);
+    EXPECT_EQ(box.text,
+              QStringLiteral("Error: 53\rDescription: The office program could not be started. Check its path "
+                             "in the options.\rSource: Dazuva Designer"));
+
+    // The next command that fails is reported with its own text again.
+    openThroughDialog(writeDocument(QStringLiteral("a.qmf")));
+    tool(QStringLiteral("ID_ZoomLevel")).setText(QStringLiteral("big"));
+    driver->answerMessage(MsgResult::Ok);
+    click(QStringLiteral("ID_ZoomIn"));
+    ASSERT_EQ(driver->messages().size(), 2);
+    EXPECT_TRUE(driver->messages().at(1).message.text.endsWith(QLatin1String(" cApplication.oToolMain_ToolClick() ")));
+}
+
 TEST_F(AppTest, TheZoomStepsStayBetweenTenAnd999) {
     start();
     openThroughDialog(writeDocument(QStringLiteral("a.qmf")));

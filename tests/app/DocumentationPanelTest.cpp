@@ -6,8 +6,6 @@
 #include "DiagramRoad.h"
 
 #include "docwindow/frmDocument.h"
-#include "docwindow/frmTrees.h"
-#include "panels/frmTasks.h"
 #include "panels/frmDocumentation.h"
 #include "platform/controls/RichTextBox.h"
 #include "platform/controls/TabControl.h"

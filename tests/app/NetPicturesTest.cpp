@@ -7,9 +7,6 @@
 #include "../platform/emf/EmfRecords.h"
 
 #include "docwindow/frmDocument.h"
-#include "docwindow/frmTrees.h"
-#include "panels/frmDocumentation.h"
-#include "panels/frmTasks.h"
 #include "document/cDocument.h"
 #include "platform/ThreeD.h"
 #include "platform/cCustomize.h"

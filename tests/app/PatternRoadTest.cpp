@@ -5,10 +5,7 @@
 #include "AppFixture.h"
 
 #include "app/frmMain.h"
-#include "docwindow/frmTrees.h"
 #include "document/cDocument.h"
-#include "panels/frmDocumentation.h"
-#include "panels/frmTasks.h"
 #include "platform/MaskEdit.h"
 #include "platform/ThreeD.h"
 #include "platform/cCustomize.h"

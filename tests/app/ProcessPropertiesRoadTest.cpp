@@ -11,8 +11,6 @@
 #include "document/cDocument.h"
 #include "editors/entities/ProcessPropertiesEditor.h"
 #include "editors/entities/frmEditOrgFrame.h"
-#include "panels/frmDocumentation.h"
-#include "panels/frmTasks.h"
 #include "platform/controls/DataTable.h"
 #include "platform/controls/TabControl.h"
 #include "platform/ThreeD.h"

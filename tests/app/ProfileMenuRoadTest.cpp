@@ -8,8 +8,6 @@
 #include "app/frmMain.h"
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
-#include "panels/frmDocumentation.h"
-#include "panels/frmTasks.h"
 #include "document/cDocument.h"
 #include "editors/attributes/frmEditText.h"
 #include "editors/extprops/PlugInSeams.h"

@@ -6,9 +6,6 @@
 
 #include "app/frmMain.h"
 #include "diagram/frmBuscar.h"
-#include "docwindow/frmTrees.h"
-#include "panels/frmDocumentation.h"
-#include "panels/frmTasks.h"
 #include "docwindow/frmDocument.h"
 #include "document/cDocument.h"
 #include "nets/cDataEntity.h"

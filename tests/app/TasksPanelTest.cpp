@@ -6,8 +6,6 @@
 
 #include "core/General.h"
 #include "docwindow/frmDocument.h"
-#include "docwindow/frmTrees.h"
-#include "panels/frmDocumentation.h"
 #include "panels/frmTaskEntryDate.h"
 #include "panels/frmTaskEntryPriority.h"
 #include "panels/frmTaskEntryText.h"

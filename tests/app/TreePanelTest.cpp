@@ -6,8 +6,6 @@
 
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
-#include "panels/frmDocumentation.h"
-#include "panels/frmTasks.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/DataTable.h"

@@ -4,9 +4,6 @@
 #include "DiagramRoad.h"
 
 #include "docwindow/frmDocument.h"
-#include "docwindow/frmTrees.h"
-#include "panels/frmDocumentation.h"
-#include "panels/frmTasks.h"
 
 #include <QImage>
 #include <QMdiArea>

@@ -7,8 +7,6 @@
 #include "diagram/DocumentWindow.h"
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
-#include "panels/frmDocumentation.h"
-#include "panels/frmTasks.h"
 #include "document/cDocument.h"
 #include "platform/ErrorLogger.h"
 #include "platform/Notifier.h"

@@ -4,8 +4,6 @@
 
 #include "diagram/DocumentWindow.h"
 #include "docwindow/frmDocument.h"
-#include "docwindow/frmTrees.h"
-#include "panels/frmTasks.h"
 #include "panels/frmDocumentation.h"
 #include "platform/Notifier.h"
 #include "platform/diagram/DiagramControl.h"

@@ -5,9 +5,6 @@
 #include "TestSupport.h"
 
 #include "docwindow/frmDocument.h"
-#include "docwindow/frmTrees.h"
-#include "panels/frmDocumentation.h"
-#include "panels/frmTasks.h"
 #include "platform/ErrorLogger.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/DockHost.h"

@@ -2,6 +2,9 @@
 // the layout of the diagram, showing and hiding panels, activation, colours and closing.
 #include "DocWindowFixture.h"
 
+#include "docwindow/frmTrees.h"
+#include "panels/frmDocumentation.h"
+#include "panels/frmTasks.h"
 #include "platform/ThreeD.h"
 #include "platform/controls/ControlSupport.h"
 #include "platform/diagram/DiagramControl.h"

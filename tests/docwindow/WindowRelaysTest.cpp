@@ -2,6 +2,9 @@
 // become the window's, and the window's operations reach the panels.
 #include "DocWindowFixture.h"
 
+#include "docwindow/frmTrees.h"
+#include "panels/frmDocumentation.h"
+#include "panels/frmTasks.h"
 #include "platform/diagram/DiagramControl.h"
 
 #include <QDockWidget>

@@ -6,8 +6,6 @@
 #include "app/frmMain.h"
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
-#include "panels/frmDocumentation.h"
-#include "panels/frmTasks.h"
 #include "document/cDocument.h"
 #include "platform/ThreeD.h"
 #include "platform/controls/ListView.h"

@@ -11,7 +11,7 @@
 
 namespace PlugInSeams {
 
-frmTrees::MenuFunctionsEditor MenuFunctions(const Synchronizer* server) {
+MenuFunctionsEditor MenuFunctions(const Synchronizer* server) {
     return [server](const MenuFunctionsRequest& request) {
         return traced("PlugInSeams.MenuFunctions", [&] {
             MenuFunctionsAnswer answer;

@@ -3,8 +3,8 @@
 // menu item and the extended-property editors of the attribute dialog. The application hands
 // them to the panel when it starts; without them those commands change nothing.
 
-#include "docwindow/frmTrees.h"
 #include "editors/attributes/AttributeExtPropEditors.h"
+#include "editors/extprops/MenuFunctionsRequest.h"
 
 class Synchronizer;
 
@@ -13,7 +13,7 @@ namespace PlugInSeams {
 // The functions editor named by the settings (FunctionsEditorExeName, FunctionsEditorPath). It
 // runs only while server is connected; the server's address and user go into the request, its
 // password never does.
-frmTrees::MenuFunctionsEditor MenuFunctions(const Synchronizer* server);
+MenuFunctionsEditor MenuFunctions(const Synchronizer* server);
 
 // The extended-property catalogue (entries for "Attribute") and the entries' plug-in editors.
 AttributeExtPropEditors AttributeExtProps();

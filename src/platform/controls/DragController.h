@@ -19,8 +19,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
-
-class QWidget;
+#include <QWidget>
 
 namespace platform {
 

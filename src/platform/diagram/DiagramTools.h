@@ -3,6 +3,10 @@
 // that object receives the moves and the release of the press and draws its own feedback.
 // Positions are diagram twips.
 
+// The tools keep the node or link they work on in a QPointer, which needs the full type.
+#include "platform/diagram/DiagramLink.h"
+#include "platform/diagram/DiagramNode.h"
+
 #include <QList>
 #include <QPointF>
 #include <QPointer>
@@ -12,8 +16,6 @@
 #include <vector>
 
 class DiagramControl;
-class DiagramNode;
-class DiagramLink;
 class QPainter;
 
 struct ToolEvent {

@@ -8,8 +8,6 @@
 #include "diagram/DocumentWindow.h"
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
-#include "panels/frmDocumentation.h"
-#include "panels/frmTasks.h"
 #include "document/cDocument.h"
 #include "editors/attributes/GridData.h"
 #include "editors/attributes/frmEditAttribute.h"
