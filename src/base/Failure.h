@@ -77,20 +77,33 @@ private:
     mutable QByteArray what_;
 };
 
+namespace detail {
+// The body of traced: piece() names the procedure only when a failure passes.
+template <class F, class Piece>
+decltype(auto) tracedAs(Piece&& piece, F&& body) {
+    try {
+        return std::forward<F>(body)();
+    } catch (Failure& f) {
+        f.appendPiece(piece());
+        throw;
+    } catch (const std::exception& e) {
+        Failure f = Failure::fromStd(e);
+        f.appendPiece(piece());
+        throw f;
+    }
+}
+}  // namespace detail
+
 // Runs body; a failure that leaves it gets " procedure() " appended and goes on to the caller.
 // Use at the boundary of every inner procedure: traced("cDocument.AddNet", [&] { ... });
 template <class F>
 decltype(auto) traced(const char* procedure, F&& body) {
-    try {
-        return std::forward<F>(body)();
-    } catch (Failure& f) {
-        f.appendPiece(QString::fromLatin1(procedure));
-        throw;
-    } catch (const std::exception& e) {
-        Failure f = Failure::fromStd(e);
-        f.appendPiece(QString::fromLatin1(procedure));
-        throw f;
-    }
+    return detail::tracedAs([procedure] { return QString::fromLatin1(procedure); }, std::forward<F>(body));
+}
+// The same for a procedure whose name is made at run time (a form's name and a handler's).
+template <class F>
+decltype(auto) traced(const QString& procedure, F&& body) {
+    return detail::tracedAs([&procedure] { return procedure; }, std::forward<F>(body));
 }
 
 // Runs one statement of a "go on with the next statement" sequence. A failure is handed to

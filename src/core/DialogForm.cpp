@@ -19,12 +19,14 @@ void DialogForm::Load() {
     Form_Load();
 }
 
+QString DialogForm::handlerSource(const QString& handler) const { return objectName() + QLatin1Char('.') + handler; }
+
 void DialogForm::report(const Failure& f, const QString& handler, bool show) {
-    General::ReportError(f, objectName() + QLatin1Char('.') + handler, windowTitle(), show);
+    DialogKit::report(f, this, handlerSource(handler), show ? DialogKit::Report::Shown : DialogKit::Report::Logged);
 }
 
-void DialogForm::handle(const QString& handler, const std::function<void()>& body) {
-    step(body, [&](const Failure& f) { report(f, handler, true); });
+bool DialogForm::handle(const QString& handler, const std::function<void()>& body, DialogKit::Report how) {
+    return DialogKit::reportStep(this, handlerSource(handler), how, body);
 }
 
 void DialogForm::moveForm() { General::MoveForm(this); }
@@ -62,7 +64,7 @@ void DialogForm::activate() {
 }
 
 void DialogForm::closeDialog(bool accepted, const QString& handler) {
-    step([&] { cCustomize().FormClosing(this, 250); }, [&](const Failure& f) { report(f, handler, true); });
+    handle(handler, [&] { cCustomize().FormClosing(this, 250); });
     if (accepted)
         accept();
     else

@@ -8,6 +8,7 @@
 // failure of Load call Load() themselves before ui().runModal(). A failure that reaches an
 // event boundary is reported with the handler's trace piece; none crosses the event.
 
+#include "core/DialogKit.h"
 #include "platform/FramedDialog.h"
 
 class DialogForm : public FramedDialog {
@@ -29,8 +30,12 @@ protected:
 
     // Hands f to the error reporter with " <form>.<handler>() " appended and the caption as title.
     void report(const Failure& f, const QString& handler, bool show);
-    // Runs an event handler's body; a failure is reported (shown) with the handler's name.
-    void handle(const QString& handler, const std::function<void()>& body);
+    // The form's trace piece of a handler: "<form>.<handler>".
+    QString handlerSource(const QString& handler) const;
+    // Runs an event handler's body (DialogKit::reportStep); a failure is reported with the
+    // handler's name, shown unless how says Logged. Returns whether the body ran to its end.
+    bool handle(const QString& handler, const std::function<void()>& body,
+                DialogKit::Report how = DialogKit::Report::Shown);
     // Closes the dialog as OK or Cancel closes it: the settings store's closing step first (a
     // failure is reported with the handler's name), then accept or reject.
     void closeDialog(bool accepted, const QString& handler);

@@ -1,10 +1,9 @@
 #include "editors/activity/frmEditActivity.h"
 
 #include "base/UiServices.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
-#include "core/TextLoader.h"
 #include "editors/activity/ActivityRules.h"
-#include "editors/common/EditorLayout.h"
 #include "editors/events/EventsTab.h"
 #include "editors/extprops/ExtendedPropertiesTab.h"
 #include "platform/ControlColors.h"
@@ -14,19 +13,14 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+using DialogKit::label;
+using DialogKit::make;
+using DialogKit::place;
+
 namespace {
 
-template <class T, class... A>
-T* named(const char* name, A&&... args) {
-    auto* w = new T(std::forward<A>(args)...);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& text) { return named<QLabel>(name, text, parent); }
-
 platform::DataTable* grid(QWidget* parent, const char* name, std::initializer_list<const char*> headings) {
-    auto* g = named<platform::DataTable>(name, parent);
+    auto* g = make<platform::DataTable>(parent, name);
     g->setColumnCount(int(headings.size()));
     int c = 0;
     for (const char* h : headings) g->setHeading(c++, QString::fromLatin1(h));
@@ -34,7 +28,7 @@ platform::DataTable* grid(QWidget* parent, const char* name, std::initializer_li
 }
 
 platform::NumericBox* number(QWidget* parent, const char* name, double min, double max, int decimals, double initial) {
-    auto* n = named<platform::NumericBox>(name, parent);
+    auto* n = make<platform::NumericBox>(parent, name);
     n->setMin(min);
     n->setMax(max);
     n->setDecimals(decimals);
@@ -47,13 +41,11 @@ platform::NumericBox* number(QWidget* parent, const char* name, double min, doub
 
 frmEditActivity::frmEditActivity()
     : DialogForm(QStringLiteral("frmEditActivity")),
-      ssTabProperties(named<platform::TabControl>("ssTabProperties", body())),
-      cmdOk(named<SSCommand>("cmdOk", body(), QStringLiteral("&Ok"))),
-      cmdCancel(named<SSCommand>("cmdCancel", body(), QStringLiteral("&Cancel"))),
+      ssTabProperties(make<platform::TabControl>(body(), "ssTabProperties")),
+      cmdOk(DialogKit::okButton(body())),
+      cmdCancel(DialogKit::cancelButton(body())),
       drag(new platform::DragController(this)) {
     setWindowTitle(QStringLiteral("Activity Properties"));
-    cmdCancel->setCancel(true);
-    for (SSCommand* b : {cmdOk, cmdCancel}) b->setFixedSize(tw(1275), tw(375));
 
     ImgIconos = platform::ImageList::shipped(objectName(), QStringLiteral("ImgIconos"));
     imgExtras = platform::ImageList::shipped(objectName(), QStringLiteral("imgExtras"));
@@ -80,15 +72,7 @@ frmEditActivity::frmEditActivity()
     mNamedGrids = {dtAttributes, dtAttributesSelected,    dtAttributesInstances,          dtPreStates,
                    dtWorkDays,   dtAttributesDescription, dtAttributesSelectedDescription};
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(0);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-    auto* layout = new QVBoxLayout(body());
-    layout->setContentsMargins(tw(60), tw(60), tw(60), tw(60));
-    layout->addWidget(ssTabProperties, 1);
-    layout->addLayout(buttons);
+    DialogKit::layOutAboveButtons(body(), ssTabProperties, {cmdOk, cmdCancel}, {.buttonTw = {1275, 375}});
     resize(tw(8130), tw(5145));
 
     auto pictures = [this](const QString& key) { return ImgIconos.exists(key) ? ImgIconos.icon(key) : QIcon(); };
@@ -115,20 +99,8 @@ frmEditActivity::frmEditActivity()
     connectHandlers();
 }
 
-void frmEditActivity::place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(tw(left), tw(top), tw(width), tw(height));
-}
-
 QString frmEditActivity::trace(const char* procedure) const {
     return objectName() + QLatin1Char('.') + QLatin1String(procedure);
-}
-
-void frmEditActivity::runStep(const QString& handler, const std::function<void()>& statement) {
-    step(statement, [&](const Failure& f) { report(f, handler, true); });
-}
-
-void frmEditActivity::logStep(const QString& handler, const std::function<void()>& statement) {
-    step(statement, [&](const Failure& f) { report(f, handler, false); });
 }
 
 ProcessActivity& frmEditActivity::WorkingActivity() {
@@ -139,21 +111,21 @@ ProcessActivity& frmEditActivity::WorkingActivity() {
 // ---- construction ----------------------------------------------------------------------
 
 void frmEditActivity::buildGeneral(QWidget* page) {
-    lblId = named<SSPanel>("lblId", page, QStringLiteral("Id"));
-    txtId = named<QLineEdit>("txtId", page);
+    lblId = make<SSPanel>(page, "lblId", QStringLiteral("Id"));
+    txtId = make<QLineEdit>(page, "txtId");
     txtId->setEnabled(false);
     txtId->setReadOnly(true);
     txtId->setMaxLength(30);
-    lblLanguage = named<SSPanel>("lblLanguage", page, QStringLiteral("Description Languages"));
-    cmbDescriptionLanguages = named<platform::ComboBox>("cmbDescriptionLanguages", page);
-    cmdSetAsDefault = named<SSCommand>("cmdSetAsDefault", page);
-    lblDescription = named<SSPanel>("lblDescription", page, QStringLiteral("Description"));
-    rtfDescription = named<platform::RichTextBox>("rtfDescription", page);
+    lblLanguage = make<SSPanel>(page, "lblLanguage", QStringLiteral("Description Languages"));
+    cmbDescriptionLanguages = make<platform::ComboBox>(page, "cmbDescriptionLanguages");
+    cmdSetAsDefault = make<SSCommand>(page, "cmdSetAsDefault");
+    lblDescription = make<SSPanel>(page, "lblDescription", QStringLiteral("Description"));
+    rtfDescription = make<platform::RichTextBox>(page, "rtfDescription");
     lblPrioridad = label(page, "lblPrioridad", QStringLiteral("Prioridad"));
-    cmbPrioridad = named<platform::ComboBox>("cmbPrioridad", page);
-    lblExecutionType = named<SSPanel>("lblExecutionType", page, QStringLiteral("Execution type"));
-    optExecution[0] = named<SSOption>("optExecution0", page, 0, QStringLiteral("Manual"));
-    optExecution[1] = named<SSOption>("optExecution1", page, 1, QStringLiteral("Automatic"));
+    cmbPrioridad = make<platform::ComboBox>(page, "cmbPrioridad");
+    lblExecutionType = make<SSPanel>(page, "lblExecutionType", QStringLiteral("Execution type"));
+    optExecution[0] = make<SSOption>(page, "optExecution0", 0, QStringLiteral("Manual"));
+    optExecution[1] = make<SSOption>(page, "optExecution1", 1, QStringLiteral("Automatic"));
     imgExecution = label(page, "imgExecution", QString());
     place(lblId, 135, 135, 795, 285);
     place(txtId, 960, 135, 1500, 285);
@@ -171,16 +143,16 @@ void frmEditActivity::buildGeneral(QWidget* page) {
 }
 
 void frmEditActivity::buildInstance(QWidget* page) {
-    fraPrincipal = named<QGroupBox>("fraPrincipal", page);
+    fraPrincipal = make<QGroupBox>(page, "fraPrincipal");
     place(fraPrincipal, 120, 0, 7755, 975);
     lblMostrar = label(fraPrincipal, "lblMostrar", QStringLiteral("Mostrar la Bandeja por: "));
-    cmbMostrar = named<platform::ComboBox>("cmbMostrar", fraPrincipal);
+    cmbMostrar = make<platform::ComboBox>(fraPrincipal, "cmbMostrar");
     lblMostrarOpciones = label(fraPrincipal, "lblMostrarOpciones", QStringLiteral("Mostrar: "));
-    chkOrigen = named<SSCheck>("chkOrigen", fraPrincipal, QStringLiteral("Origen"));
-    chkInicio = named<SSCheck>("chkInicio", fraPrincipal, QStringLiteral("Inicio"));
-    chkVencimiento = named<SSCheck>("chkVencimiento", fraPrincipal, QStringLiteral("Vencimiento"));
-    chkNrodeInstancia = named<SSCheck>("chkNrodeInstancia", fraPrincipal, QStringLiteral("Nro de Instancia"));
-    chkMonoInstancia = named<SSCheck>("chkMonoInstancia", fraPrincipal, QStringLiteral("MonoInstancia"));
+    chkOrigen = make<SSCheck>(fraPrincipal, "chkOrigen", QStringLiteral("Origen"));
+    chkInicio = make<SSCheck>(fraPrincipal, "chkInicio", QStringLiteral("Inicio"));
+    chkVencimiento = make<SSCheck>(fraPrincipal, "chkVencimiento", QStringLiteral("Vencimiento"));
+    chkNrodeInstancia = make<SSCheck>(fraPrincipal, "chkNrodeInstancia", QStringLiteral("Nro de Instancia"));
+    chkMonoInstancia = make<SSCheck>(fraPrincipal, "chkMonoInstancia", QStringLiteral("MonoInstancia"));
     place(lblMostrar, 120, 240, 1680, 255);
     place(cmbMostrar, 1800, 180, 2175, 315);
     place(lblMostrarOpciones, 120, 600, 660, 255);
@@ -190,21 +162,21 @@ void frmEditActivity::buildInstance(QWidget* page) {
     place(chkNrodeInstancia, 4440, 600, 1755, 255);
     place(chkMonoInstancia, 6240, 600, 1455, 255);
 
-    fraColumnas = named<QGroupBox>("fraColumnas", page);
+    fraColumnas = make<QGroupBox>(page, "fraColumnas");
     fraColumnas->setTitle(QStringLiteral("Columnas "));
     place(fraColumnas, 120, 960, 7755, 2955);
     lblLanguagesDescription =
-        named<SSPanel>("lblLanguagesDescription", fraColumnas, QStringLiteral("Description Languages"));
-    cmbAttributesLanguagesDescription = named<platform::ComboBox>("cmbAttributesLanguagesDescription", fraColumnas);
-    lblAttibutesDescription = named<SSPanel>("lblAttibutesDescription", fraColumnas, QStringLiteral("Attributes"));
+        make<SSPanel>(fraColumnas, "lblLanguagesDescription", QStringLiteral("Description Languages"));
+    cmbAttributesLanguagesDescription = make<platform::ComboBox>(fraColumnas, "cmbAttributesLanguagesDescription");
+    lblAttibutesDescription = make<SSPanel>(fraColumnas, "lblAttibutesDescription", QStringLiteral("Attributes"));
     lblAttributesSelectedDescription =
-        named<SSPanel>("lblAttributesSelectedDescription", fraColumnas, QStringLiteral("Attributes Selected"));
+        make<SSPanel>(fraColumnas, "lblAttributesSelectedDescription", QStringLiteral("Attributes Selected"));
     dtAttributesDescription = grid(fraColumnas, "dtAttributesDescription", {"Id", "Description"});
     dtAttributesSelectedDescription = grid(fraColumnas, "dtAttributesSelectedDescription", {"Id", "Description"});
-    cmdAddDescription = named<SSCommand>("cmdAddDescription", fraColumnas, QStringLiteral(">"));
-    cmdAddAllDescription = named<SSCommand>("cmdAddAllDescription", fraColumnas, QStringLiteral(">>"));
-    cmdRemoveDescription = named<SSCommand>("cmdRemoveDescription", fraColumnas, QStringLiteral("<"));
-    cmdRemoveAllDescription = named<SSCommand>("cmdRemoveAllDescription", fraColumnas, QStringLiteral("<<"));
+    cmdAddDescription = make<SSCommand>(fraColumnas, "cmdAddDescription", QStringLiteral(">"));
+    cmdAddAllDescription = make<SSCommand>(fraColumnas, "cmdAddAllDescription", QStringLiteral(">>"));
+    cmdRemoveDescription = make<SSCommand>(fraColumnas, "cmdRemoveDescription", QStringLiteral("<"));
+    cmdRemoveAllDescription = make<SSCommand>(fraColumnas, "cmdRemoveAllDescription", QStringLiteral("<<"));
     place(lblLanguagesDescription, 60, 240, 1635, 285);
     place(cmbAttributesLanguagesDescription, 1860, 240, 3240, 315);
     place(lblAttibutesDescription, 90, 600, 660, 285);
@@ -216,17 +188,17 @@ void frmEditActivity::buildInstance(QWidget* page) {
     place(cmdRemoveDescription, 3570, 1800, 555, 375);
     place(cmdRemoveAllDescription, 3570, 2160, 555, 375);
 
-    fraDescripcion = named<QGroupBox>("fraDescripcion", page);
+    fraDescripcion = make<QGroupBox>(page, "fraDescripcion");
     fraDescripcion->setTitle(QStringLiteral("Descripcion "));
     place(fraDescripcion, 120, 1020, 7755, 2835);
     lblLanguageInstances =
-        named<SSPanel>("lblLanguageInstances", fraDescripcion, QStringLiteral("Description Languages"));
-    cmbInstanceLanguages = named<platform::ComboBox>("cmbInstanceLanguages", fraDescripcion);
-    cmdSetAsDefaultInstances = named<SSCommand>("cmdSetAsDefaultInstances", fraDescripcion);
-    lblInstanceDescription = named<SSPanel>("lblInstanceDescription", fraDescripcion, QStringLiteral("Description"));
-    rtfDescriptionInstances = named<platform::RichTextBox>("rtfDescriptionInstances", fraDescripcion);
-    cmdAddMacroAttribute = named<SSCommand>("cmdAddMacroAttribute", fraDescripcion, QStringLiteral("<"));
-    lblInstanceAttributes = named<SSPanel>("lblInstanceAttributes", fraDescripcion, QStringLiteral("Attributes"));
+        make<SSPanel>(fraDescripcion, "lblLanguageInstances", QStringLiteral("Description Languages"));
+    cmbInstanceLanguages = make<platform::ComboBox>(fraDescripcion, "cmbInstanceLanguages");
+    cmdSetAsDefaultInstances = make<SSCommand>(fraDescripcion, "cmdSetAsDefaultInstances");
+    lblInstanceDescription = make<SSPanel>(fraDescripcion, "lblInstanceDescription", QStringLiteral("Description"));
+    rtfDescriptionInstances = make<platform::RichTextBox>(fraDescripcion, "rtfDescriptionInstances");
+    cmdAddMacroAttribute = make<SSCommand>(fraDescripcion, "cmdAddMacroAttribute", QStringLiteral("<"));
+    lblInstanceAttributes = make<SSPanel>(fraDescripcion, "lblInstanceAttributes", QStringLiteral("Attributes"));
     dtAttributesInstances = grid(fraDescripcion, "dtAttributesInstances", {"Id", "Description"});
     place(lblLanguageInstances, 60, 240, 1635, 285);
     place(cmbInstanceLanguages, 1725, 240, 2790, 315);
@@ -239,9 +211,9 @@ void frmEditActivity::buildInstance(QWidget* page) {
 }
 
 void frmEditActivity::buildPreStates(QWidget* page) {
-    lblLanguagePreStates = named<SSPanel>("lblLanguagePreStates", page, QStringLiteral("Languages"));
-    cmbConditionLanguages = named<platform::ComboBox>("cmbConditionLanguages", page);
-    lblPreStates = named<SSPanel>("lblPreStates", page, QStringLiteral("PreStates"));
+    lblLanguagePreStates = make<SSPanel>(page, "lblLanguagePreStates", QStringLiteral("Languages"));
+    cmbConditionLanguages = make<platform::ComboBox>(page, "cmbConditionLanguages");
+    lblPreStates = make<SSPanel>(page, "lblPreStates", QStringLiteral("PreStates"));
     dtPreStates = grid(page, "dtPreStates", {"State Id", "Condition Id", "Condition Description"});
     dtPreStates->setColumnButtonText(2, QStringLiteral("..."));
     place(lblLanguagePreStates, 120, 30, 795, 285);
@@ -251,16 +223,16 @@ void frmEditActivity::buildPreStates(QWidget* page) {
 }
 
 void frmEditActivity::buildAttributes(QWidget* page) {
-    lblLanguageAttributes = named<SSPanel>("lblLanguageAttributes", page, QStringLiteral("Languages"));
-    cmbAttributesLanguages = named<platform::ComboBox>("cmbAttributesLanguages", page);
-    lblAttributes = named<SSPanel>("lblAttributes", page, QStringLiteral("Attributes"));
-    lblAttributesSelected = named<SSPanel>("lblAttributesSelected", page, QStringLiteral("Attributes Selected"));
+    lblLanguageAttributes = make<SSPanel>(page, "lblLanguageAttributes", QStringLiteral("Languages"));
+    cmbAttributesLanguages = make<platform::ComboBox>(page, "cmbAttributesLanguages");
+    lblAttributes = make<SSPanel>(page, "lblAttributes", QStringLiteral("Attributes"));
+    lblAttributesSelected = make<SSPanel>(page, "lblAttributesSelected", QStringLiteral("Attributes Selected"));
     dtAttributes = grid(page, "dtAttributes", {"Id", "Description"});
     dtAttributesSelected = grid(page, "dtAttributesSelected", {"Id", "Description"});
-    cmdAdd = named<SSCommand>("cmdAdd", page, QStringLiteral(">"));
-    cmdAddAll = named<SSCommand>("cmdAddAll", page, QStringLiteral(">>"));
-    cmdRemove = named<SSCommand>("cmdRemove", page, QStringLiteral("<"));
-    cmdRemoveAll = named<SSCommand>("cmdRemoveAll", page, QStringLiteral("<<"));
+    cmdAdd = make<SSCommand>(page, "cmdAdd", QStringLiteral(">"));
+    cmdAddAll = make<SSCommand>(page, "cmdAddAll", QStringLiteral(">>"));
+    cmdRemove = make<SSCommand>(page, "cmdRemove", QStringLiteral("<"));
+    cmdRemoveAll = make<SSCommand>(page, "cmdRemoveAll", QStringLiteral("<<"));
     place(lblLanguageAttributes, 120, 30, 795, 285);
     place(cmbAttributesLanguages, 120, 315, 3240, 315);
     place(lblAttributes, 120, 675, 660, 285);
@@ -274,11 +246,11 @@ void frmEditActivity::buildAttributes(QWidget* page) {
 }
 
 void frmEditActivity::buildDue(QWidget* page) {
-    lblTime = named<SSPanel>("lblTime", page, QStringLiteral("Time"));
+    lblTime = make<SSPanel>(page, "lblTime", QStringLiteral("Time"));
     txtTime = number(page, "txtTime", 0, 100000, 0, 0);
-    lblUnitDueTime = named<SSPanel>("lblUnitDueTime", page, QStringLiteral("Unit Time"));
-    cmbUnitTime = named<platform::ComboBox>("cmbUnitTime", page);
-    lblWorkDays = named<SSPanel>("lblWorkDays", page, QStringLiteral("Work Days"));
+    lblUnitDueTime = make<SSPanel>(page, "lblUnitDueTime", QStringLiteral("Unit Time"));
+    cmbUnitTime = make<platform::ComboBox>(page, "cmbUnitTime");
+    lblWorkDays = make<SSPanel>(page, "lblWorkDays", QStringLiteral("Work Days"));
     dtWorkDays = grid(page, "dtWorkDays", {"WorkDayValue", "Work", "Day", "Start Work Time", "End Work Time"});
     place(lblTime, 120, 120, 1200, 285);
     place(txtTime, 120, 405, 1200, 315);
@@ -301,7 +273,7 @@ void frmEditActivity::buildEvents(QWidget* page) {
         return names;
     };
     eventsTab = new EventsTab(host, page);
-    EditorLayout::fill(page, eventsTab);
+    DialogKit::fill(page, eventsTab);
     panelToolBar = eventsTab->panelToolBar;
     cmdNewCondition = eventsTab->cmdNewCondition;
     cmdEditCondition = eventsTab->cmdEditCondition;
@@ -315,23 +287,23 @@ void frmEditActivity::buildEvents(QWidget* page) {
 }
 
 void frmEditActivity::buildSimulation(QWidget* page) {
-    ssTabSimulation = named<platform::TabControl>("ssTabSimulation", page);
+    ssTabSimulation = make<platform::TabControl>(page, "ssTabSimulation");
     place(ssTabSimulation, 60, 60, 7830, 3800);
     QWidget* general = ssTabSimulation->add(QStringLiteral("General"), QStringLiteral("General")).page();
     QWidget* cost = ssTabSimulation->add(QStringLiteral("Cost"), QStringLiteral("Cost")).page();
     QWidget* resources = ssTabSimulation->add(QStringLiteral("Resources"), QStringLiteral("Resources")).page();
 
-    fraPriority = named<SSFrame>("fraPriority", general, QStringLiteral("Priority"));
+    fraPriority = make<SSFrame>(general, "fraPriority", QStringLiteral("Priority"));
     place(fraPriority, 120, 60, 1800, 750);
     pvPriority = number(fraPriority, "pvPriority", 1, 100000, 0, 1);
     place(pvPriority, 120, 300, 1500, 315);
-    fraErrorLevel = named<SSFrame>("fraErrorLevel", general, QStringLiteral("Error Level"));
+    fraErrorLevel = make<SSFrame>(general, "fraErrorLevel", QStringLiteral("Error Level"));
     place(fraErrorLevel, 2040, 60, 1800, 750);
     pvErrorLevel = number(fraErrorLevel, "pvErrorLevel", 0, 100, 0, 0);
     place(pvErrorLevel, 120, 300, 1200, 315);
     lblErrorLevel = label(fraErrorLevel, "lblErrorLevel", QStringLiteral("%"));
     place(lblErrorLevel, 1380, 300, 300, 315);
-    fraQueue = named<SSFrame>("fraQueue", general, QStringLiteral("Queue Access Method"));
+    fraQueue = make<SSFrame>(general, "fraQueue", QStringLiteral("Queue Access Method"));
     place(fraQueue, 3960, 60, 3600, 750);
     const char* queues[] = {"FIFO", "LIFO", "RANDOM"};
     for (int i = 0; i < 3; ++i) {
@@ -339,29 +311,29 @@ void frmEditActivity::buildSimulation(QWidget* page) {
         optQueue[i]->setObjectName(QStringLiteral("optQueue%1").arg(i));
         place(optQueue[i], 120 + i * 1150, 330, 1100, 285);
     }
-    fraSchedule = named<SSFrame>("fraSchedule", general, QStringLiteral("Execution Schedule"));
+    fraSchedule = make<SSFrame>(general, "fraSchedule", QStringLiteral("Execution Schedule"));
     place(fraSchedule, 120, 900, 3720, 750);
     lblExecutionSchedule = label(fraSchedule, "lblExecutionSchedule", QString());
     lblExecutionSchedule->setFrameShape(QFrame::Panel);
     lblExecutionSchedule->setFrameShadow(QFrame::Sunken);
     place(lblExecutionSchedule, 120, 300, 2900, 315);
-    cmdExecutionSchedule = named<SSCommand>("cmdExecutionSchedule", fraSchedule, QStringLiteral("..."));
+    cmdExecutionSchedule = make<SSCommand>(fraSchedule, "cmdExecutionSchedule", QStringLiteral("..."));
     place(cmdExecutionSchedule, 3060, 300, 450, 315);
-    fraGenerationMethod = named<SSFrame>("fraGenerationMethod", general, QStringLiteral("Generation Method"));
+    fraGenerationMethod = make<SSFrame>(general, "fraGenerationMethod", QStringLiteral("Generation Method"));
     place(fraGenerationMethod, 3960, 900, 3600, 1140);
-    txtGenerationMethod = named<QLineEdit>("txtGenerationMethod", fraGenerationMethod);
+    txtGenerationMethod = make<QLineEdit>(fraGenerationMethod, "txtGenerationMethod");
     txtGenerationMethod->setReadOnly(true);
     place(txtGenerationMethod, 120, 300, 2800, 315);
-    cmdGenerationMethod = named<SSCommand>("cmdGenerationMethod", fraGenerationMethod, QStringLiteral("..."));
+    cmdGenerationMethod = make<SSCommand>(fraGenerationMethod, "cmdGenerationMethod", QStringLiteral("..."));
     place(cmdGenerationMethod, 2960, 300, 450, 315);
-    cmbUnitGenerationMethod = named<platform::ComboBox>("cmbUnitGenerationMethod", fraGenerationMethod);
+    cmbUnitGenerationMethod = make<platform::ComboBox>(fraGenerationMethod, "cmbUnitGenerationMethod");
     place(cmbUnitGenerationMethod, 120, 700, 2800, 315);
 
-    fraStartUp = named<SSFrame>("fraStartUp", cost, QStringLiteral("Start Up"));
+    fraStartUp = make<SSFrame>(cost, "fraStartUp", QStringLiteral("Start Up"));
     place(fraStartUp, 120, 60, 3700, 1300);
     lblDurationStartUp = label(fraStartUp, "lblDurationStartUp", QStringLiteral("Duration:"));
     pvDurationStartUp = number(fraStartUp, "pvDurationStartUp", 0, 1e9, 2, 0);
-    cmbDurationUnitStartUp = named<platform::ComboBox>("cmbDurationUnitStartUp", fraStartUp);
+    cmbDurationUnitStartUp = make<platform::ComboBox>(fraStartUp, "cmbDurationUnitStartUp");
     lblCostStartUp = label(fraStartUp, "lblCostStartUp", QStringLiteral("Cost:"));
     pvCostStartUp = number(fraStartUp, "pvCostStartUp", 0, 1e9, 2, 0);
     place(lblDurationStartUp, 120, 300, 1000, 285);
@@ -369,14 +341,14 @@ void frmEditActivity::buildSimulation(QWidget* page) {
     place(cmbDurationUnitStartUp, 2280, 300, 1300, 315);
     place(lblCostStartUp, 120, 750, 1000, 285);
     place(pvCostStartUp, 1140, 750, 1100, 315);
-    fraProcessing = named<SSFrame>("fraProcessing", cost, QStringLiteral("Processing"));
+    fraProcessing = make<SSFrame>(cost, "fraProcessing", QStringLiteral("Processing"));
     place(fraProcessing, 3940, 60, 3700, 1700);
     lblDurationProcessing = label(fraProcessing, "lblDurationProcessing", QStringLiteral("Duration Method"));
-    txtDurationMethod = named<QLineEdit>("txtDurationMethod", fraProcessing);
+    txtDurationMethod = make<QLineEdit>(fraProcessing, "txtDurationMethod");
     txtDurationMethod->setReadOnly(true);
-    cmdDurationMethod = named<SSCommand>("cmdDurationMethod", fraProcessing, QStringLiteral("..."));
+    cmdDurationMethod = make<SSCommand>(fraProcessing, "cmdDurationMethod", QStringLiteral("..."));
     lblUnitProcessing = label(fraProcessing, "lblUnitProcessing", QStringLiteral("Unit"));
-    cmbDurationUnitProcessing = named<platform::ComboBox>("cmbDurationUnitProcessing", fraProcessing);
+    cmbDurationUnitProcessing = make<platform::ComboBox>(fraProcessing, "cmbDurationUnitProcessing");
     lblCostProcessing = label(fraProcessing, "lblCostProcessing", QStringLiteral("Cost:"));
     pvCostProcessing = number(fraProcessing, "pvCostProcessing", 0, 1e9, 2, 0);
     place(lblDurationProcessing, 120, 300, 1300, 285);
@@ -386,11 +358,11 @@ void frmEditActivity::buildSimulation(QWidget* page) {
     place(cmbDurationUnitProcessing, 1440, 750, 1600, 315);
     place(lblCostProcessing, 120, 1200, 1300, 285);
     place(pvCostProcessing, 1440, 1200, 1100, 315);
-    fraOthers = named<SSFrame>("fraOthers", cost, QStringLiteral("Others"));
+    fraOthers = make<SSFrame>(cost, "fraOthers", QStringLiteral("Others"));
     place(fraOthers, 120, 1800, 7520, 1300);
     lblDurationOthers = label(fraOthers, "lblDurationOthers", QStringLiteral("Duration"));
     pvDurationOthers = number(fraOthers, "pvDurationOthers", 0, 1e9, 2, 0);
-    cmbDurationUnitOthers = named<platform::ComboBox>("cmbDurationUnitOthers", fraOthers);
+    cmbDurationUnitOthers = make<platform::ComboBox>(fraOthers, "cmbDurationUnitOthers");
     lblCostOthers = label(fraOthers, "lblCostOthers", QStringLiteral("Cost"));
     pvCostOthers = number(fraOthers, "pvCostOthers", 0, 1e9, 2, 0);
     lblCostOfMaterials = label(fraOthers, "lblCostOfMaterials", QStringLiteral("Cost of Materials"));
@@ -405,16 +377,16 @@ void frmEditActivity::buildSimulation(QWidget* page) {
 
     lblResources = label(resources, "lblResources", QStringLiteral("Select resource to assign"));
     place(lblResources, 120, 60, 4000, 285);
-    treeResources = named<platform::TreeViewX>("treeResources", resources);
+    treeResources = make<platform::TreeViewX>(resources, "treeResources");
     place(treeResources, 120, 360, 4400, 2900);
-    fraUse = named<SSFrame>("fraUse", resources, QString());
+    fraUse = make<SSFrame>(resources, "fraUse", QString());
     place(fraUse, 4640, 360, 2900, 1800);
     lblQuantity = label(fraUse, "lblQuantity", QStringLiteral("Quantity"));
     pvQuantity = number(fraUse, "pvQuantity", 0, 1000000, 0, 1);
     lblParticipation = label(fraUse, "lblParticipation", QStringLiteral("Participation"));
     pvParticipation = number(fraUse, "pvParticipation", 0, 100, 0, 100);
     lblPorcentaje = label(fraUse, "lblPorcentaje", QStringLiteral("%"));
-    cmdAssignParticipation = named<SSCommand>("cmdAssignParticipation", fraUse, QStringLiteral("Assign"));
+    cmdAssignParticipation = make<SSCommand>(fraUse, "cmdAssignParticipation", QStringLiteral("Assign"));
     place(lblQuantity, 120, 300, 1200, 285);
     place(pvQuantity, 1400, 300, 1100, 315);
     place(lblParticipation, 120, 750, 1200, 285);
@@ -438,15 +410,15 @@ void frmEditActivity::buildAnalysis(QWidget* page) {
                        const char* frameCaption, QLabel*& estimated, const char* estimatedName,
                        const char* estimatedCaption, platform::NumericBox*& value, const char* valueName, int decimals,
                        SSFrame*& control, const char* controlName, std::initializer_list<Row> rows) {
-        enabled = named<SSCheck>(enabledName, page, QStringLiteral("Enabled"));
+        enabled = make<SSCheck>(page, enabledName, QStringLiteral("Enabled"));
         place(enabled, 135, top, 2670, 225);
-        frame = named<SSFrame>(frameName, page, QString::fromLatin1(frameCaption));
+        frame = make<SSFrame>(page, frameName, QString::fromLatin1(frameCaption));
         place(frame, 135, top + 240, 7680, 1530);
         estimated = label(frame, estimatedName, QString::fromLatin1(estimatedCaption));
         place(estimated, 120, 510, 1500, 210);
         value = number(frame, valueName, 0, 1e9, decimals, 0);
         place(value, 120, 720, 1110, 300);
-        control = named<SSFrame>(controlName, frame, QStringLiteral("Control Values"));
+        control = make<SSFrame>(frame, controlName, QStringLiteral("Control Values"));
         place(control, 3135, 120, 4440, 1305);
         int y = 225;
         for (const Row& r : rows) {
@@ -454,7 +426,7 @@ void frmEditActivity::buildAnalysis(QWidget* page) {
             place(*r.label, 630, y, 1200, 285);
             *r.value = number(control, r.valueName, 0, 1e9, decimals, 0);
             place(*r.value, 1890, y, 1110, 300);
-            *r.percent = named<SSCheck>(r.percentName, control, QStringLiteral("%"));
+            *r.percent = make<SSCheck>(control, r.percentName, QStringLiteral("%"));
             place(*r.percent, 3045, y + 45, 930, 210);
             y += 315;
         }
@@ -470,7 +442,7 @@ void frmEditActivity::buildAnalysis(QWidget* page) {
               &chkTimeWarningPercentage, "chkTimeWarningPercentage"},
              {&lblTimeDangerValue, "lblTimeDangerValue", "Danger Value >", &pvTimeDangerValue, "pvTimeDangerValue",
               &chkTimeDangerPercentage, "chkTimeDangerPercentage"}});
-    cmbUnitValueTime = named<platform::ComboBox>("cmbUnitValueTime", fraTimeAnalisis);
+    cmbUnitValueTime = make<platform::ComboBox>(fraTimeAnalisis, "cmbUnitValueTime");
     place(cmbUnitValueTime, 1260, 720, 1650, 300);
     measure(chkInstancesEnabled, "chkInstancesEnabled", 1950, fraInstancesAnalisis, "fraInstancesAnalisis",
             "Analisis by instances", lblEstimatedInstances, "lblEstimatedInstances", "Estimated Instances",

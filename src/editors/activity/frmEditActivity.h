@@ -282,10 +282,7 @@ private:
     void buildExtendedProperties(QWidget* page);
     void connectHandlers();
 
-    void runStep(const QString& handler, const std::function<void()>& statement);
-    void logStep(const QString& handler, const std::function<void()>& statement);
     QString trace(const char* procedure) const;
-    static void place(QWidget* w, int left, int top, int width, int height);
 
     // Load.
     void loadWorkingCopy();

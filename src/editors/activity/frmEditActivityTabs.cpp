@@ -41,21 +41,21 @@ void frmEditActivity::connectHandlers() {
             [this] { mInstanceDescription->rtfDescription_Change(); });
     connect(optExecution[0], &SSOption::Click, this, [this](int index, bool value) {
         if (!value) return;
-        runStep(QStringLiteral("optExecution_Click"), [&] {
+        handle(QStringLiteral("optExecution_Click"), [&] {
             imgExecution->setPixmap(
                 imgExtras.picture(index == 0 ? QStringLiteral("Manual") : QStringLiteral("Automatic")));
         });
     });
     connect(optExecution[1], &SSOption::Click, this, [this](int, bool value) {
         if (!value) return;
-        runStep(QStringLiteral("optExecution_Click"),
-                [&] { imgExecution->setPixmap(imgExtras.picture(QStringLiteral("Automatic"))); });
+        handle(QStringLiteral("optExecution_Click"),
+               [&] { imgExecution->setPixmap(imgExtras.picture(QStringLiteral("Automatic"))); });
     });
 
     // Attributes and inbox columns.
     auto pickerButton = [this](SSCommand* b, const char* handler, std::function<void()> move) {
         connect(b, &SSCommand::Click, this,
-                [this, handler, move] { runStep(QString::fromLatin1(handler), [&] { move(); }); });
+                [this, handler, move] { handle(QString::fromLatin1(handler), [&] { move(); }); });
     };
     pickerButton(cmdAdd, "cmdAdd_Click",
                  [this] { moveOne(dtAttributes, dtAttributesSelected, cmbAttributesLanguages); });
@@ -79,14 +79,14 @@ void frmEditActivity::connectHandlers() {
     });
     connect(cmbAttributesLanguages, &platform::ComboBox::change, this, [this] {
         if (Loading) return;
-        runStep(QStringLiteral("cmbAttributesLanguages_Change"), [&] {
+        handle(QStringLiteral("cmbAttributesLanguages_Change"), [&] {
             describeRows(dtAttributes, cmbAttributesLanguages->text());
             describeRows(dtAttributesSelected, cmbAttributesLanguages->text());
         });
     });
     connect(cmbAttributesLanguagesDescription, &platform::ComboBox::change, this, [this] {
         if (Loading) return;
-        runStep(QStringLiteral("cmbAttributesLanguagesDescription_Change"), [&] {
+        handle(QStringLiteral("cmbAttributesLanguagesDescription_Change"), [&] {
             describeRows(dtAttributesDescription, cmbAttributesLanguagesDescription->text());
             describeRows(dtAttributesSelectedDescription, cmbAttributesLanguagesDescription->text());
         });
@@ -99,18 +99,21 @@ void frmEditActivity::connectHandlers() {
         });
     });
     connect(cmdAddMacroAttribute, &SSCommand::Click, this,
-            [this] { runStep(QStringLiteral("cmdAddMacroAttribute_Click"), [&] { insertAttributeMacro(); }); });
+            [this] { handle(QStringLiteral("cmdAddMacroAttribute_Click"), [&] { insertAttributeMacro(); }); });
     connect(dtAttributesInstances, &platform::DataTable::lfDblClick, this, [this](int, int row, int, int, int) {
         if (row < 0) return;
-        runStep(QStringLiteral("dtAttributesInstances_LfDblClick"), [&] { insertAttributeMacro(); });
+        handle(QStringLiteral("dtAttributesInstances_LfDblClick"), [&] { insertAttributeMacro(); });
     });
     connect(dtAttributesInstances, &platform::DataTable::mouseMove, this, [this](int button, int, int, int) {
         if (button != 1 || drag->dragging()) return;
-        logStep(QStringLiteral("dtAttributesInstances_MouseMove"), [&] {
-            if (dtAttributesInstances->currentRow() < 0) return;
-            drag->setDragIcon(dtAttributesInstances, imgExtras.picture(QStringLiteral("DRAG")));
-            drag->beginDrag(dtAttributesInstances);
-        });
+        handle(
+            QStringLiteral("dtAttributesInstances_MouseMove"),
+            [&] {
+                if (dtAttributesInstances->currentRow() < 0) return;
+                drag->setDragIcon(dtAttributesInstances, imgExtras.picture(QStringLiteral("DRAG")));
+                drag->beginDrag(dtAttributesInstances);
+            },
+            DialogKit::Report::Logged);
     });
     platform::DropTarget* instances = drag->target(rtfDescriptionInstances);
     auto fromAttributes = [](QWidget* source) {
@@ -118,12 +121,13 @@ void frmEditActivity::connectHandlers() {
     };
     connect(instances, &platform::DropTarget::dragOver, this, [this, fromAttributes](QWidget* source, int, int, int) {
         if (!fromAttributes(source)) return;
-        logStep(QStringLiteral("rtfDescriptionInstances_DragOver"),
-                [&] { drag->setCurrentIcon(imgExtras.picture(QStringLiteral("DROP"))); });
+        handle(
+            QStringLiteral("rtfDescriptionInstances_DragOver"),
+            [&] { drag->setCurrentIcon(imgExtras.picture(QStringLiteral("DROP"))); }, DialogKit::Report::Logged);
     });
     connect(instances, &platform::DropTarget::dragDrop, this, [this, fromAttributes](QWidget* source, int, int) {
         if (!fromAttributes(source)) return;
-        runStep(QStringLiteral("rtfDescriptionInstances_DragDrop"), [&] {
+        handle(QStringLiteral("rtfDescriptionInstances_DragDrop"), [&] {
             drag->setCurrentIcon(imgExtras.picture(QStringLiteral("DROP")));
             insertAttributeMacro();
         });
@@ -132,31 +136,31 @@ void frmEditActivity::connectHandlers() {
     // Pre-states.
     connect(cmbConditionLanguages, &platform::ComboBox::change, this, [this] {
         if (Loading) return;
-        runStep(QStringLiteral("cmbConditionLanguages_Change"), [&] { ChangeConditionsDescriptionLanguage(); });
+        handle(QStringLiteral("cmbConditionLanguages_Change"), [&] { ChangeConditionsDescriptionLanguage(); });
     });
     connect(dtPreStates, &platform::DataTable::clickCellButton, this, [this](int row, int) {
-        runStep(QStringLiteral("dtPreStates_ClickCellButton"), [&] { ShowCodeCondition(row); });
+        handle(QStringLiteral("dtPreStates_ClickCellButton"), [&] { ShowCodeCondition(row); });
     });
     connect(dtPreStates, &platform::DataTable::lfDblClick, this, [this](int, int row, int, int, int) {
-        runStep(QStringLiteral("dtPreStates_LfDblClick"), [&] { ShowCodeCondition(row); });
+        handle(QStringLiteral("dtPreStates_LfDblClick"), [&] { ShowCodeCondition(row); });
     });
 
     // Due time and work days.
     connect(dtWorkDays, &platform::DataTable::beforeBeginEdit, this, [this](int, int, int* answer) {
         *answer = 1;
-        runStep(QStringLiteral("dtWorkDays_BeforeBeginEdit"), [&] { EditWorkDay(); });
+        handle(QStringLiteral("dtWorkDays_BeforeBeginEdit"), [&] { EditWorkDay(); });
     });
     connect(dtWorkDays, &platform::DataTable::clickCellButton, this,
-            [this](int, int) { runStep(QStringLiteral("dtWorkDays_ClickCellButton"), [&] { EditWorkDay(); }); });
+            [this](int, int) { handle(QStringLiteral("dtWorkDays_ClickCellButton"), [&] { EditWorkDay(); }); });
     connect(dtWorkDays, &platform::DataTable::keyPress, this, [this](int* key) {
         if (*key != 13) return;
-        runStep(QStringLiteral("dtWorkDays_KeyPress"), [&] { EditWorkDay(); });
+        handle(QStringLiteral("dtWorkDays_KeyPress"), [&] { EditWorkDay(); });
     });
     connect(txtTime, &platform::NumericBox::change, this, [this] {
-        runStep(QStringLiteral("txtTime_Change"), [&] { dtWorkDays->setEnabled(txtTime->value() > 0); });
+        handle(QStringLiteral("txtTime_Change"), [&] { dtWorkDays->setEnabled(txtTime->value() > 0); });
     });
     connect(txtTime, &platform::NumericBox::validate, this, [this](bool*) {
-        runStep(QStringLiteral("txtTime_Validate"), [&] {
+        handle(QStringLiteral("txtTime_Validate"), [&] {
             if (txtTime->text().trimmed().isEmpty()) txtTime->setText(QStringLiteral("0"));
         });
     });
@@ -175,17 +179,17 @@ void frmEditActivity::connectHandlers() {
 
     // Analysis.
     connect(chkTimeEnabled, &SSCheck::Click, this, [this](int value) {
-        runStep(QStringLiteral("chkTimeEnabled_Click"), [&] { EnableTimeAnalysis(value != 0); });
+        handle(QStringLiteral("chkTimeEnabled_Click"), [&] { EnableTimeAnalysis(value != 0); });
     });
     connect(chkInstancesEnabled, &SSCheck::Click, this, [this](int value) {
-        runStep(QStringLiteral("chkInstancesEnabled_Click"), [&] { EnableInstancesAnalysis(value != 0); });
+        handle(QStringLiteral("chkInstancesEnabled_Click"), [&] { EnableInstancesAnalysis(value != 0); });
     });
 }
 
 // ---- load --------------------------------------------------------------------------------
 
 void frmEditActivity::loadWorkingCopy() {
-    traced(trace("loadWorkingCopy").toLatin1().constData(), [&] {
+    traced(trace("loadWorkingCopy"), [&] {
         const ProcessActivity stored = oActivities.Item(mActivityId);
         if (stored.isNull())
             throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The activity %1 does not exist").arg(mActivityId));
@@ -197,95 +201,142 @@ void frmEditActivity::loadWorkingCopy() {
 void frmEditActivity::Form_Load() {
     fitTextsAfterLoad();
     const QString handler = QStringLiteral("Form_Load");
-    logStep(handler, [&] { ChangeSettings(); });
-    logStep(handler, [&] { SetControlBackColor(*txtId, ssTabProperties->backColor()); });
+    handle(
+        handler, [&] { ChangeSettings(); }, DialogKit::Report::Logged);
+    handle(
+        handler, [&] { SetControlBackColor(*txtId, ssTabProperties->backColor()); }, DialogKit::Report::Logged);
     {
         ScopedFlag<bool> loading(Loading, true);
         // Without a working copy there is nothing to show, and nothing OK could hand back.
-        if (!step([&] { loadWorkingCopy(); }, [&](const Failure& f) { report(f, handler, true); })) {
+        if (!handle(handler, [&] { loadWorkingCopy(); })) {
             ChangeLanguage(QString());
             setWindowTitle(QLatin1Char(' ') + windowTitle());
             cmdOk->setEnabled(false);
             mCancelled = true;
             return;
         }
-        logStep(handler, [&] {
-            mKind = oActivity->GetKind();
-            mEntityType = mKind == QLatin1String("I") ? QStringLiteral("Initial_Activity") : QStringLiteral("Activity");
-            if (IsSprExt) mEntityType = QStringLiteral("External_Process");
-            extendedPropertiesTab->setEntityKind(mEntityType);
-            eventsTab->setSynchronizer(oSynchronizer);
-            const QStringList attributes = oActivity->GetAttributes();
-            mFinal = !attributes.isEmpty() && attributes.first() == Final;
-        });
+        handle(
+            handler,
+            [&] {
+                mKind = oActivity->GetKind();
+                mEntityType =
+                    mKind == QLatin1String("I") ? QStringLiteral("Initial_Activity") : QStringLiteral("Activity");
+                if (IsSprExt) mEntityType = QStringLiteral("External_Process");
+                extendedPropertiesTab->setEntityKind(mEntityType);
+                eventsTab->setSynchronizer(oSynchronizer);
+                const QStringList attributes = oActivity->GetAttributes();
+                mFinal = !attributes.isEmpty() && attributes.first() == Final;
+            },
+            DialogKit::Report::Logged);
         ChangeLanguage(mKind);
         setWindowTitle(QLatin1Char(' ') + windowTitle());
-        logStep(handler, [&] {
-            oInstanceDescription = oActivity->GetInstanceDescription().cloneNode(true);
-            oDescriptionAttribute = oActivity->GetDescriptionAttributeXml().cloneNode(true);
-        });
-        logStep(handler, [&] {
-            mDescription->setLanguages(oLanguages);
-            mDescription->setHolder(oNodos);
-            mInstanceDescription->setLanguages(oLanguages);
-            mInstanceDescription->setHolder(oInstanceDescription);
-            mDescription->FillLanguages();
-            mInstanceDescription->FillLanguages();
-            selectDocumentLanguage();
-        });
+        handle(
+            handler,
+            [&] {
+                oInstanceDescription = oActivity->GetInstanceDescription().cloneNode(true);
+                oDescriptionAttribute = oActivity->GetDescriptionAttributeXml().cloneNode(true);
+            },
+            DialogKit::Report::Logged);
+        handle(
+            handler,
+            [&] {
+                mDescription->setLanguages(oLanguages);
+                mDescription->setHolder(oNodos);
+                mInstanceDescription->setLanguages(oLanguages);
+                mInstanceDescription->setHolder(oInstanceDescription);
+                mDescription->FillLanguages();
+                mInstanceDescription->FillLanguages();
+                selectDocumentLanguage();
+            },
+            DialogKit::Report::Logged);
         bool appended = false;
-        logStep(handler, [&] { completeDescriptionAttribute(appended); });
-        logStep(handler, [&] { mDescription->MergeLanguages(); });
-        logStep(handler, [&] { mInstanceDescription->MergeLanguages(); });
-        logStep(handler, [&] { FillAttributes(); });
-        logStep(handler, [&] { FillAttributesDescription(); });
-        logStep(handler, [&] { FillAttributesSelected(); });
-        logStep(handler, [&] { FillAttributesSelectedDescription(); });
-        logStep(handler, [&] { FillPreStates(); });
-        logStep(handler, [&] { FillUnitTimes(); });
-        logStep(handler, [&] { FillWorkDays(); });
-        logStep(handler, [&] { FillPriority(); });
-        logStep(handler, [&] { txtTime->setValue(oActivity->GetDueTime()); });
+        handle(
+            handler, [&] { completeDescriptionAttribute(appended); }, DialogKit::Report::Logged);
+        handle(
+            handler, [&] { mDescription->MergeLanguages(); }, DialogKit::Report::Logged);
+        handle(
+            handler, [&] { mInstanceDescription->MergeLanguages(); }, DialogKit::Report::Logged);
+        handle(
+            handler, [&] { FillAttributes(); }, DialogKit::Report::Logged);
+        handle(
+            handler, [&] { FillAttributesDescription(); }, DialogKit::Report::Logged);
+        handle(
+            handler, [&] { FillAttributesSelected(); }, DialogKit::Report::Logged);
+        handle(
+            handler, [&] { FillAttributesSelectedDescription(); }, DialogKit::Report::Logged);
+        handle(
+            handler, [&] { FillPreStates(); }, DialogKit::Report::Logged);
+        handle(
+            handler, [&] { FillUnitTimes(); }, DialogKit::Report::Logged);
+        handle(
+            handler, [&] { FillWorkDays(); }, DialogKit::Report::Logged);
+        handle(
+            handler, [&] { FillPriority(); }, DialogKit::Report::Logged);
+        handle(
+            handler, [&] { txtTime->setValue(oActivity->GetDueTime()); }, DialogKit::Report::Logged);
         // The events tab selects its first event and sets its buttons itself.
-        logStep(handler, [&] { eventsTab->Load(); });
-        logStep(handler, [&] { extendedPropertiesTab->FillExtendedProperties(); });
-        logStep(handler, [&] { FillResources(); });
-        logStep(handler, [&] { FillSimulation(); });
+        handle(
+            handler, [&] { eventsTab->Load(); }, DialogKit::Report::Logged);
+        handle(
+            handler, [&] { extendedPropertiesTab->FillExtendedProperties(); }, DialogKit::Report::Logged);
+        handle(
+            handler, [&] { FillResources(); }, DialogKit::Report::Logged);
+        handle(
+            handler, [&] { FillSimulation(); }, DialogKit::Report::Logged);
     }
-    logStep(handler, [&] { txtId->setText(QString::number(oActivity->GetId())); });
-    logStep(handler, [&] { mDescription->cmbDescriptionLanguages_Change(); });
-    logStep(handler, [&] { cmbInstanceLanguages_Change(); });
-    logStep(handler, [&] { ChangeConditionsDescriptionLanguage(); });
-    logStep(handler, [&] {
-        describeRows(dtAttributes, cmbAttributesLanguages->text());
-        describeRows(dtAttributesSelected, cmbAttributesLanguages->text());
-    });
-    logStep(handler, [&] {
-        if (cmbUnitValueTime->listCount() > 0) cmbUnitValueTime->setListIndex(0);
-    });
-    logStep(handler, [&] {
-        const qint32 unit = oActivity->GetDueTime() != 0 ? oActivity->GetDueTimeUnit() : 0;
-        if (unit >= 0 && unit < cmbUnitTime->listCount()) cmbUnitTime->setListIndex(unit);
-        dtWorkDays->setEnabled(txtTime->value() > 0);
-    });
-    logStep(handler, [&] { applyKindRules(); });
-    logStep(handler, [&] { loadAnalysis(); });
-    logStep(handler, [&] {
-        cmbMostrar->clear();
-        cmbMostrar->addItem(AddListCmbMostrarDescription);
-        cmbMostrar->addItem(AddListCmbMostrarColumns);
-        cmbMostrar->setListIndex(0);
-        chkMonoInstancia->setValue(oActivity->GetShowMonoInstance() != 0 ? 1 : 0);
-        chkNrodeInstancia->setValue(oActivity->GetShowInstanceNumber() != 0 ? 1 : 0);
-        chkOrigen->setValue(oActivity->GetShowOrigin() != 0 ? 1 : 0);
-        chkInicio->setValue(oActivity->GetShowStart() != 0 ? 1 : 0);
-        chkVencimiento->setValue(oActivity->GetShowDue() != 0 ? 1 : 0);
-    });
-    logStep(handler, [&] { chooseInboxView(); });
+    handle(
+        handler, [&] { txtId->setText(QString::number(oActivity->GetId())); }, DialogKit::Report::Logged);
+    handle(
+        handler, [&] { mDescription->cmbDescriptionLanguages_Change(); }, DialogKit::Report::Logged);
+    handle(
+        handler, [&] { cmbInstanceLanguages_Change(); }, DialogKit::Report::Logged);
+    handle(
+        handler, [&] { ChangeConditionsDescriptionLanguage(); }, DialogKit::Report::Logged);
+    handle(
+        handler,
+        [&] {
+            describeRows(dtAttributes, cmbAttributesLanguages->text());
+            describeRows(dtAttributesSelected, cmbAttributesLanguages->text());
+        },
+        DialogKit::Report::Logged);
+    handle(
+        handler,
+        [&] {
+            if (cmbUnitValueTime->listCount() > 0) cmbUnitValueTime->setListIndex(0);
+        },
+        DialogKit::Report::Logged);
+    handle(
+        handler,
+        [&] {
+            const qint32 unit = oActivity->GetDueTime() != 0 ? oActivity->GetDueTimeUnit() : 0;
+            if (unit >= 0 && unit < cmbUnitTime->listCount()) cmbUnitTime->setListIndex(unit);
+            dtWorkDays->setEnabled(txtTime->value() > 0);
+        },
+        DialogKit::Report::Logged);
+    handle(
+        handler, [&] { applyKindRules(); }, DialogKit::Report::Logged);
+    handle(
+        handler, [&] { loadAnalysis(); }, DialogKit::Report::Logged);
+    handle(
+        handler,
+        [&] {
+            cmbMostrar->clear();
+            cmbMostrar->addItem(AddListCmbMostrarDescription);
+            cmbMostrar->addItem(AddListCmbMostrarColumns);
+            cmbMostrar->setListIndex(0);
+            chkMonoInstancia->setValue(oActivity->GetShowMonoInstance() != 0 ? 1 : 0);
+            chkNrodeInstancia->setValue(oActivity->GetShowInstanceNumber() != 0 ? 1 : 0);
+            chkOrigen->setValue(oActivity->GetShowOrigin() != 0 ? 1 : 0);
+            chkInicio->setValue(oActivity->GetShowStart() != 0 ? 1 : 0);
+            chkVencimiento->setValue(oActivity->GetShowDue() != 0 ? 1 : 0);
+        },
+        DialogKit::Report::Logged);
+    handle(
+        handler, [&] { chooseInboxView(); }, DialogKit::Report::Logged);
 }
 
 void frmEditActivity::applyKindRules() {
-    traced(trace("applyKindRules").toLatin1().constData(), [&] {
+    traced(trace("applyKindRules"), [&] {
         const QString execution = oActivity->GetExecution();
         if (execution == QLatin1String("M"))
             optExecution[0]->setValue(true);
@@ -315,7 +366,7 @@ void frmEditActivity::chooseInboxView() {
 }
 
 void frmEditActivity::FillPriority() {
-    traced(trace("FillPriority").toLatin1().constData(), [&] {
+    traced(trace("FillPriority"), [&] {
         const QString stored = oActivity->GetPriority();
         mStoredPriority = ActivityRules::storedPriorityIndex(stored).value_or(-1);
         cmbPrioridad->setListIndex(ActivityRules::priorityIndex(stored));
@@ -344,7 +395,7 @@ void frmEditActivity::selectDocumentLanguage() {
 // The blank inbox column gets an entry per content language, with the document's default
 // language as its own default, unless it already has a default entry.
 void frmEditActivity::completeDescriptionAttribute(bool& appended) {
-    traced(trace("MergeLanguages").toLatin1().constData(), [&] {
+    traced(trace("MergeLanguages"), [&] {
         XmlNode holder = oDescriptionAttribute.child(QStringLiteral("Description"));
         if (!holder) holder = oDescriptionAttribute.appendElement(QStringLiteral("Description"));
         if (!MultiLanguageText::defaultLanguage(holder.raw()).isEmpty()) return;
@@ -370,7 +421,7 @@ void frmEditActivity::cmbInstanceLanguages_Change() {
     if (Loading) return;
     mInstanceDescription->cmbDescriptionLanguages_Change();
     ScopedFlag<bool> quiet(Loading, true);
-    runStep(QStringLiteral("cmbInstanceLanguages_Change"), [&] { refreshInstanceAttributes(); });
+    handle(QStringLiteral("cmbInstanceLanguages_Change"), [&] { refreshInstanceAttributes(); });
 }
 
 void frmEditActivity::refreshInstanceAttributes() {
@@ -391,7 +442,7 @@ QString frmEditActivity::attributeDescription(const QString& atrId, const QStrin
 }
 
 void frmEditActivity::FillAttributes() {
-    traced(trace("FillAttributes").toLatin1().constData(), [&] {
+    traced(trace("FillAttributes"), [&] {
         const QString language = cmbAttributesLanguages->text();
         for (platform::DataTable* g : {dtAttributes, dtAttributesInstances}) {
             g->setRedraw(false);
@@ -411,7 +462,7 @@ void frmEditActivity::FillAttributes() {
 }
 
 void frmEditActivity::FillAttributesDescription() {
-    traced(trace("FillAttributesDescription").toLatin1().constData(), [&] {
+    traced(trace("FillAttributesDescription"), [&] {
         const QString language = cmbAttributesLanguagesDescription->text();
         dtAttributesDescription->setRedraw(false);
         dtAttributesDescription->removeAllRows();
@@ -426,7 +477,7 @@ void frmEditActivity::FillAttributesDescription() {
 }
 
 void frmEditActivity::FillAttributesSelected() {
-    traced(trace("FillAttributesSelected").toLatin1().constData(), [&] {
+    traced(trace("FillAttributesSelected"), [&] {
         const QString language = cmbAttributesLanguages->text();
         dtAttributesSelected->setRedraw(false);
         dtAttributesSelected->removeAllRows();
@@ -443,7 +494,7 @@ void frmEditActivity::FillAttributesSelected() {
 }
 
 void frmEditActivity::FillAttributesSelectedDescription() {
-    traced(trace("FillAttributesSelectedDescription").toLatin1().constData(), [&] {
+    traced(trace("FillAttributesSelectedDescription"), [&] {
         const QString language = cmbAttributesLanguagesDescription->text();
         dtAttributesSelectedDescription->removeAllRows();
         for (const QString& id : oActivity->GetDescriptionAttributes()) {
@@ -458,7 +509,7 @@ void frmEditActivity::FillAttributesSelectedDescription() {
 }
 
 void frmEditActivity::DeleteAttributeFromTable(platform::DataTable* grid, const QString& atrId) {
-    traced(trace("DeleteAttributeFromTable").toLatin1().constData(), [&] {
+    traced(trace("DeleteAttributeFromTable"), [&] {
         const QString wanted = atrId.trimmed().toUpper();
         for (int row = 0; row < grid->rowCount(); ++row)
             if (grid->text(row, 0).trimmed().toUpper() == wanted) {
@@ -526,7 +577,7 @@ QString frmEditActivity::conditionText(qint32 sttId, qint32 conditionId, bool sc
 }
 
 void frmEditActivity::FillPreStates() {
-    traced(trace("FillPreStates").toLatin1().constData(), [&] {
+    traced(trace("FillPreStates"), [&] {
         dtPreStates->setRedraw(false);
         dtPreStates->removeAllRows();
         for (const ActivityPreState& p : oActivity->GetPreStates()) {
@@ -540,7 +591,7 @@ void frmEditActivity::FillPreStates() {
 }
 
 void frmEditActivity::ChangeConditionsDescriptionLanguage() {
-    traced(trace("ChangeConditionsDescriptionLanguage").toLatin1().constData(), [&] {
+    traced(trace("ChangeConditionsDescriptionLanguage"), [&] {
         dtPreStates->setRedraw(false);
         const int rows = dtPreStates->rowCount();
         for (int row = 0; row < rows; ++row)
@@ -551,7 +602,7 @@ void frmEditActivity::ChangeConditionsDescriptionLanguage() {
 }
 
 void frmEditActivity::ShowCodeCondition(int row) {
-    traced(trace("ShowCodeCondition").toLatin1().constData(), [&] {
+    traced(trace("ShowCodeCondition"), [&] {
         if (row < 0 || row >= dtPreStates->rowCount()) return;
         const qint32 sttId = dtPreStates->text(row, 0).toInt();
         const qint32 conditionId = dtPreStates->text(row, 1).toInt();
@@ -572,14 +623,14 @@ void frmEditActivity::ShowCodeCondition(int row) {
 // ---- due time and work days ---------------------------------------------------------------------
 
 void frmEditActivity::FillUnitTimes() {
-    traced(trace("FillUnitTimes").toLatin1().constData(), [&] {
+    traced(trace("FillUnitTimes"), [&] {
         cmbUnitTime->clear();
         for (int i = 0; i < 4; ++i) cmbUnitTime->addItem(General::GetUnitTimeDescription(i), i);
     });
 }
 
 void frmEditActivity::FillWorkDays() {
-    traced(trace("FillWorkDays").toLatin1().constData(), [&] {
+    traced(trace("FillWorkDays"), [&] {
         for (int row = 0; row < int(ActivityRules::DayRows.size()); ++row) {
             const qint32 day = ActivityRules::DayRows[row];
             dtWorkDays->setValue(row, 0, day);
@@ -616,7 +667,7 @@ bool frmEditActivity::WorkThisDay() const {
 }
 
 void frmEditActivity::EditWorkDay() {
-    traced(trace("EditWorkDay").toLatin1().constData(), [&] {
+    traced(trace("EditWorkDay"), [&] {
         if (Loading || txtTime->value() <= 0) return;
         const int row = dtWorkDays->currentRow();
         const int col = dtWorkDays->currentCol();
@@ -630,7 +681,7 @@ void frmEditActivity::EditWorkDay() {
 }
 
 void frmEditActivity::EditWork() {
-    traced(trace("EditWork").toLatin1().constData(), [&] {
+    traced(trace("EditWork"), [&] {
         const int row = dtWorkDays->currentRow();
         if (WorkThisDay()) {
             dtWorkDays->setValue(row, 1, 0);
@@ -646,7 +697,7 @@ void frmEditActivity::EditWork() {
 }
 
 void frmEditActivity::EditTime() {
-    traced(trace("EditTime").toLatin1().constData(), [&] {
+    traced(trace("EditTime"), [&] {
         const int row = dtWorkDays->currentRow();
         const int col = dtWorkDays->currentCol();
         const QRect cell = dtWorkDays->cellRect(row, col);
@@ -664,7 +715,7 @@ void frmEditActivity::EditTime() {
 // ---- simulation -------------------------------------------------------------------------------
 
 void frmEditActivity::FillResources() {
-    traced(trace("FillResources").toLatin1().constData(), [&] {
+    traced(trace("FillResources"), [&] {
         treeResources->clearNodes();
         for (const ResourceStructure& s : oBusinessProcess.GetStructureList()) {
             platform::TreeNode node =
@@ -712,7 +763,7 @@ void selectEntry(platform::ComboBox* c, qint32 index) {
 }  // namespace
 
 void frmEditActivity::FillSimulation() {
-    traced(trace("FillSimulation").toLatin1().constData(), [&] {
+    traced(trace("FillSimulation"), [&] {
         ActivitySimulation sim = oActivity->GetSimulation();
         pvPriority->setValue(sim.GetPriority());
         pvErrorLevel->setValue(sim.GetErrorLevel());
@@ -755,7 +806,7 @@ void frmEditActivity::FillSimulation() {
 
 // which: 0 generation method, 1 duration method, 2 schedule.
 void frmEditActivity::editMethod(const QString& handler, int which) {
-    runStep(handler, [&] {
+    handle(handler, [&] {
         ActivitySimulation sim = WorkingActivity().GetSimulation();
         XmlNode node = (which == 0   ? sim.GetGenerationMethodXml()
                         : which == 1 ? sim.GetDurationMethodXml()
@@ -785,7 +836,7 @@ void frmEditActivity::editMethod(const QString& handler, int which) {
 }
 
 void frmEditActivity::cmdAssignParticipation_Click() {
-    runStep(QStringLiteral("cmdAssignParticipation_Click"), [&] {
+    handle(QStringLiteral("cmdAssignParticipation_Click"), [&] {
         const platform::TreeNode node = treeResources->selectedNode();
         if (!node.isValid()) return;
         SimulationResource use = WorkingActivity().GetSimulation().GetResources().Item(node.key());
@@ -796,7 +847,7 @@ void frmEditActivity::cmdAssignParticipation_Click() {
 }
 
 void frmEditActivity::treeResources_AfterCheckBoxStateChanged(const platform::TreeNode& node) {
-    runStep(QStringLiteral("treeResources_AfterCheckBoxStateChanged"), [&] {
+    handle(QStringLiteral("treeResources_AfterCheckBoxStateChanged"), [&] {
         treeResources->selectNode(node);
         SimulationResources uses = WorkingActivity().GetSimulation().GetResources();
         if (node.checked() != 0) {
@@ -819,7 +870,7 @@ void frmEditActivity::treeResources_AfterCheckBoxStateChanged(const platform::Tr
 }
 
 void frmEditActivity::treeResources_AfterSelChange(const platform::TreeNode& node) {
-    runStep(QStringLiteral("treeResources_AfterSelChange"), [&] {
+    handle(QStringLiteral("treeResources_AfterSelChange"), [&] {
         if (!node.isValid() || node.checked() == 0) {
             fraUse->hide();
             return;
@@ -845,7 +896,7 @@ void frmEditActivity::EnableInstancesAnalysis(bool enabled) {
 }
 
 void frmEditActivity::loadAnalysis() {
-    traced(trace("loadAnalysis").toLatin1().constData(), [&] {
+    traced(trace("loadAnalysis"), [&] {
         const ActivityAnalysis a = oActivity->GetAnalysis();
         if (a.GetTimeEnabled() > 0) {
             chkTimeEnabled->setValue(1);
@@ -878,7 +929,7 @@ void frmEditActivity::loadAnalysis() {
 bool frmEditActivity::ExistDispatchers() { return eventsTab->ExistDispatchers(); }
 
 bool frmEditActivity::ValidateData() {
-    return traced(trace("ValidateData").toLatin1().constData(), [&] {
+    return traced(trace("ValidateData"), [&] {
         // Work days are written only with a due time.
         if (txtTime->value() <= 0) return true;
         QList<ActivityRules::WorkDayRow> marked;
@@ -917,7 +968,7 @@ bool frmEditActivity::ValidateData() {
 
 // Every tab into a copy of the working copy, in the order the model expects them.
 void frmEditActivity::writeBack(ProcessActivity& activity) {
-    traced(trace("writeBack").toLatin1().constData(), [&] {
+    traced(trace("writeBack"), [&] {
         activity.SetInstanceDescription(oInstanceDescription);
 
         const QStringList before = activity.GetAttributes();
@@ -1021,38 +1072,34 @@ void frmEditActivity::writeBack(ProcessActivity& activity) {
 void frmEditActivity::cmdOk_Click() {
     const QString handler = QStringLiteral("cmdOk_Click");
     bool handedBack = false;
-    const bool ok = step(
-        [&] {
-            mDescription->SaveDescriptionData();
-            mInstanceDescription->SaveDescriptionData();
-            if (!ValidateData()) return;
+    const bool ok = handle(handler, [&] {
+        mDescription->SaveDescriptionData();
+        mInstanceDescription->SaveDescriptionData();
+        if (!ValidateData()) return;
             // Everything goes into a copy first; only a complete copy reaches the model.
-            ProcessActivity edited;
-            edited.LoadXml(WorkingActivity().GetXml(true).cloneNode(true));
-            writeBack(edited);
-            bool updated = false;
-            oActivities.Update(edited, &updated);
-            if (!updated)
-                throw Failure(FailureNo::InvalidArgument,
-                              QStringLiteral("The activity %1 could not be stored").arg(edited.GetId()));
-            handedBack = true;
-            oActivity.emplace();
-            oActivity->LoadXml(edited.GetXml(true).cloneNode(true));
-        },
-        [&](const Failure& f) { report(f, handler, true); });
+        ProcessActivity edited;
+        edited.LoadXml(WorkingActivity().GetXml(true).cloneNode(true));
+        writeBack(edited);
+        bool updated = false;
+        oActivities.Update(edited, &updated);
+        if (!updated)
+            throw Failure(FailureNo::InvalidArgument,
+                          QStringLiteral("The activity %1 could not be stored").arg(edited.GetId()));
+        handedBack = true;
+        oActivity.emplace();
+        oActivity->LoadXml(edited.GetXml(true).cloneNode(true));
+    });
     if (!ok || !handedBack) return;  // the dialog stays open; the model is as it was
     quietStep([&] { mExistDispatchers = ExistDispatchers(); });
     mActivityId = txtId->text().trimmed().toInt();
     mCancelled = false;
-    runStep(handler, [&] { cCustomize().FormClosing(this, 250); });
-    accept();
+    closeDialog(true, handler);
 }
 
 void frmEditActivity::cmdCancel_Click() {
     mCancelled = true;
-    runStep(QStringLiteral("cmdCancel_Click"), [&] {
+    handle(QStringLiteral("cmdCancel_Click"), [&] {
         if (oActivity) mExistDispatchers = ExistDispatchers();
     });
-    runStep(QStringLiteral("cmdCancel_Click"), [&] { cCustomize().FormClosing(this, 250); });
-    reject();
+    closeDialog(false, QStringLiteral("cmdCancel_Click"));
 }

@@ -4,23 +4,15 @@
 #include "editors/events/EventsTab.h"
 #include "editors/extprops/ExtendedPropertiesTab.h"
 
-#include "core/TextLoader.h"
+#include "core/DialogKit.h"
 #include "platform/ControlColors.h"
 
 #include <QGroupBox>
 
-namespace {
-void setCaption(QWidget* w, const QString& text) {
-    if (auto* p = qobject_cast<SSPanel*>(w)) return p->setCaption(text);
-    if (auto* l = qobject_cast<QLabel*>(w)) return l->setText(text);
-    if (auto* f = qobject_cast<QGroupBox*>(w)) return f->setTitle(text);
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->setText(text);
-}
-}  // namespace
-
 void frmEditActivity::ChangeLanguage(const QString& kind) {
     std::optional<TextLoader> texts;
-    logStep(QStringLiteral("ChangeLanguage"), [&] { texts.emplace(); });
+    handle(
+        QStringLiteral("ChangeLanguage"), [&] { texts.emplace(); }, DialogKit::Report::Logged);
     const bool open = texts && texts->isOpen();
     const QString section = objectName();
     auto text = [&](const QString& key) { return texts->get(section, key); };
@@ -40,103 +32,98 @@ void frmEditActivity::ChangeLanguage(const QString& kind) {
                              : kind == QLatin1String("N") ? "CaptionActivity"
                              : kind == QLatin1String("R") ? "CaptionExternalProcess"
                                                           : nullptr;
-    if (captionKey) quietStep([&] { setWindowTitle(text(QString::fromLatin1(captionKey))); });
+    using namespace DialogKit;
+    if (captionKey) applyTexts(*texts, section, {{this, Title, QString::fromLatin1(captionKey)}});
 
-    const QList<QWidget*> captioned = {cmdOk,
-                                       cmdCancel,
-                                       lblId,
-                                       lblLanguage,
-                                       lblDescription,
-                                       lblExecutionType,
-                                       optExecution[0],
-                                       optExecution[1],
-                                       lblPrioridad,
-                                       lblMostrar,
-                                       lblMostrarOpciones,
-                                       chkOrigen,
-                                       chkInicio,
-                                       chkVencimiento,
-                                       chkNrodeInstancia,
-                                       chkMonoInstancia,
-                                       fraColumnas,
-                                       lblLanguagesDescription,
-                                       lblAttibutesDescription,
-                                       lblAttributesSelectedDescription,
-                                       fraDescripcion,
-                                       lblLanguageInstances,
-                                       lblInstanceDescription,
-                                       lblInstanceAttributes,
-                                       lblLanguagePreStates,
-                                       lblPreStates,
-                                       lblLanguageAttributes,
-                                       lblAttributes,
-                                       lblAttributesSelected,
-                                       lblTime,
-                                       lblUnitDueTime,
-                                       lblWorkDays,
-                                       fraPriority,
-                                       fraErrorLevel,
-                                       fraQueue,
-                                       optQueue[0],
-                                       optQueue[1],
-                                       optQueue[2],
-                                       fraSchedule,
-                                       fraGenerationMethod,
-                                       fraStartUp,
-                                       lblDurationStartUp,
-                                       lblCostStartUp,
-                                       fraProcessing,
-                                       lblDurationProcessing,
-                                       lblUnitProcessing,
-                                       lblCostProcessing,
-                                       fraOthers,
-                                       lblDurationOthers,
-                                       lblCostOthers,
-                                       lblCostOfMaterials,
-                                       lblResources,
-                                       lblQuantity,
-                                       lblParticipation,
-                                       cmdAssignParticipation,
-                                       chkTimeEnabled,
-                                       fraTimeAnalisis,
-                                       lblEstimatedTime,
-                                       fraControlValuesTime,
-                                       lblTimeNormalValue,
-                                       lblTimeWarningValue,
-                                       lblTimeDangerValue,
-                                       chkInstancesEnabled,
-                                       fraInstancesAnalisis,
-                                       lblEstimatedInstances,
-                                       fraControlValuesInstances,
-                                       lblInstancesNormalValue,
-                                       lblInstancesWarningValue,
-                                       lblInstancesDangerValue};
-    for (QWidget* w : captioned) quietStep([&] { setCaption(w, text(w->objectName())); });
-    for (SSCommand* b : {cmdSetAsDefault, cmdSetAsDefaultInstances})
-        quietStep([&] { b->setToolTip(text(b->objectName())); });
+    QList<Text> table = {{cmdOk},
+                         {cmdCancel},
+                         {lblId},
+                         {lblLanguage},
+                         {lblDescription},
+                         {lblExecutionType},
+                         {optExecution[0]},
+                         {optExecution[1]},
+                         {lblPrioridad},
+                         {lblMostrar},
+                         {lblMostrarOpciones},
+                         {chkOrigen},
+                         {chkInicio},
+                         {chkVencimiento},
+                         {chkNrodeInstancia},
+                         {chkMonoInstancia},
+                         {fraColumnas},
+                         {lblLanguagesDescription},
+                         {lblAttibutesDescription},
+                         {lblAttributesSelectedDescription},
+                         {fraDescripcion},
+                         {lblLanguageInstances},
+                         {lblInstanceDescription},
+                         {lblInstanceAttributes},
+                         {lblLanguagePreStates},
+                         {lblPreStates},
+                         {lblLanguageAttributes},
+                         {lblAttributes},
+                         {lblAttributesSelected},
+                         {lblTime},
+                         {lblUnitDueTime},
+                         {lblWorkDays},
+                         {fraPriority},
+                         {fraErrorLevel},
+                         {fraQueue},
+                         {optQueue[0]},
+                         {optQueue[1]},
+                         {optQueue[2]},
+                         {fraSchedule},
+                         {fraGenerationMethod},
+                         {fraStartUp},
+                         {lblDurationStartUp},
+                         {lblCostStartUp},
+                         {fraProcessing},
+                         {lblDurationProcessing},
+                         {lblUnitProcessing},
+                         {lblCostProcessing},
+                         {fraOthers},
+                         {lblDurationOthers},
+                         {lblCostOthers},
+                         {lblCostOfMaterials},
+                         {lblResources},
+                         {lblQuantity},
+                         {lblParticipation},
+                         {cmdAssignParticipation},
+                         {chkTimeEnabled},
+                         {fraTimeAnalisis},
+                         {lblEstimatedTime},
+                         {fraControlValuesTime},
+                         {lblTimeNormalValue},
+                         {lblTimeWarningValue},
+                         {lblTimeDangerValue},
+                         {chkInstancesEnabled},
+                         {fraInstancesAnalisis},
+                         {lblEstimatedInstances},
+                         {fraControlValuesInstances},
+                         {lblInstancesNormalValue},
+                         {lblInstancesWarningValue},
+                         {lblInstancesDangerValue}};
+    table.append({cmdSetAsDefault, ToolTip});
+    table.append({cmdSetAsDefaultInstances, ToolTip});
+    applyTexts(*texts, section, table);
     // The two shared tabs read their keys from this section too.
     eventsTab->ChangeLanguage(text);
     extendedPropertiesTab->ChangeLanguage(text);
 
-    QString* messages[] = {
-        &MsgMustHaveOneWorkDay,        &MsgStartWorkTime,        &MsgEndWorkTime, &MsgStartLowerEndWorkTime,
-        &AddListCmbMostrarDescription, &AddListCmbMostrarColumns};
-    const char* keys[] = {
-        "MsgMustHaveOneWorkDay",        "MsgStartWorkTime",        "MsgEndWorkTime", "MsgStartLowerEndWorkTime",
-        "AddListCmbMostrarDescription", "AddListCmbMostrarColumns"};
-    for (int i = 0; i < int(std::size(keys)); ++i)
-        quietStep([&] { *messages[i] = text(QString::fromLatin1(keys[i])); });
+    applyMessages(*texts, section,
+                  {{&MsgMustHaveOneWorkDay, QStringLiteral("MsgMustHaveOneWorkDay")},
+                   {&MsgStartWorkTime, QStringLiteral("MsgStartWorkTime")},
+                   {&MsgEndWorkTime, QStringLiteral("MsgEndWorkTime")},
+                   {&MsgStartLowerEndWorkTime, QStringLiteral("MsgStartLowerEndWorkTime")},
+                   {&AddListCmbMostrarDescription, QStringLiteral("AddListCmbMostrarDescription")},
+                   {&AddListCmbMostrarColumns, QStringLiteral("AddListCmbMostrarColumns")}});
 
-    for (platform::DataTable* g : mNamedGrids)
-        for (int c = 0; c < g->columnCount(); ++c)
-            quietStep(
-                [&] { g->setHeading(c, text(g->objectName() + QStringLiteral("Heading") + QString::number(c))); });
-    for (platform::TabControl* tabs : {ssTabProperties, ssTabSimulation})
-        for (int i = 1; i <= tabs->count(); ++i)
-            quietStep([&] {
-                platform::Tab& tab = tabs->tab(i);
-                tab.setCaption(text(tabs->objectName() + QStringLiteral("Tab") + tab.key()));
-            });
+    table.clear();
+    for (platform::DataTable* g : mNamedGrids) table.append({g, Headings});
+    table.append({ssTabProperties, Tabs});
+    table.append({ssTabSimulation, Tabs});
+    applyTexts(*texts, section, table);
 }
 
 ColorScheme frmEditActivity::colorScheme() {

@@ -1,8 +1,8 @@
 #include "editors/attributes/frmEditAttribute.h"
 
 #include "base/UiServices.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
-#include "core/TextLoader.h"
 #include "editors/attributes/frmEditGridData.h"
 #include "platform/ControlColors.h"
 #include "platform/cCustomize.h"
@@ -17,6 +17,9 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+
+using DialogKit::make;
+using DialogKit::place;
 
 namespace {
 const QString Section = QStringLiteral("frmEditAttribute");
@@ -45,17 +48,11 @@ bool runsCode(const QString& fileName) {
 
 frmEditAttribute::frmEditAttribute()
     : DialogForm(Section),
-      ssTabProperties(new platform::TabControl(body())),
-      cmdOkNew(new SSCommand(body(), QStringLiteral("Ok && &New"))),
-      cmdOk(new SSCommand(body(), QStringLiteral("&Ok"))),
-      cmdCancel(new SSCommand(body(), QStringLiteral("&Cancel"))) {
+      ssTabProperties(make<platform::TabControl>(body(), "ssTabProperties")),
+      cmdOkNew(make<SSCommand>(body(), "cmdOkNew", QStringLiteral("Ok && &New"))),
+      cmdOk(DialogKit::okButton(body())),
+      cmdCancel(DialogKit::cancelButton(body())) {
     setWindowTitle(QStringLiteral("Attribute Properties"));
-    ssTabProperties->setObjectName(QStringLiteral("ssTabProperties"));
-    cmdOkNew->setObjectName(QStringLiteral("cmdOkNew"));
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setCancel(true);
-    for (SSCommand* b : {cmdOkNew, cmdOk, cmdCancel}) b->setFixedSize(tw(1245), tw(375));
     ImgIconos = platform::ImageList::shipped(Section, QStringLiteral("ImgIconos"));
     const auto picture = [this](const QString& key, QStyle::StandardPixmap fallback) {
         return ImgIconos.exists(key) ? ImgIconos.picture(key) : style()->standardIcon(fallback).pixmap(16, 16);
@@ -68,30 +65,18 @@ frmEditAttribute::frmEditAttribute()
     QWidget* extended =
         ssTabProperties->add(QStringLiteral("ExtendedProperties"), QStringLiteral("Extended Properties")).page();
 
-    const auto name = [](QWidget* w, const char* n) { w->setObjectName(QString::fromLatin1(n)); };
     // ---- General
-    lblId = new SSPanel(general, QStringLiteral("Id"));
-    txtAtrId = new MaskEdit(general);
-    lblLanguage = new SSPanel(general, QStringLiteral("Description Language"));
-    cmbDescriptionLanguages = new platform::ComboBox(general);
-    cmdSetAsDefault = new SSCommand(general);
-    lblDataType = new SSPanel(general, QStringLiteral("Data Type"));
-    cmbDataType = new platform::ComboBox(general);
-    lblDescription = new SSPanel(general, QStringLiteral("Description"));
-    rtfDescription = new platform::RichTextBox(general);
-    chkSaveLog = new SSCheck(general, QStringLiteral("Save Log"));
-    chkVisibleFilterInbox = new SSCheck(general, QStringLiteral("Visible at Inbox Filter"));
-    name(lblId, "lblId");
-    name(txtAtrId, "txtAtrId");
-    name(lblLanguage, "lblLanguage");
-    name(cmbDescriptionLanguages, "cmbDescriptionLanguages");
-    name(cmdSetAsDefault, "cmdSetAsDefault");
-    name(lblDataType, "lblDataType");
-    name(cmbDataType, "cmbDataType");
-    name(lblDescription, "lblDescription");
-    name(rtfDescription, "rtfDescription");
-    name(chkSaveLog, "chkSaveLog");
-    name(chkVisibleFilterInbox, "chkVisibleFilterInbox");
+    lblId = make<SSPanel>(general, "lblId", QStringLiteral("Id"));
+    txtAtrId = make<MaskEdit>(general, "txtAtrId");
+    lblLanguage = make<SSPanel>(general, "lblLanguage", QStringLiteral("Description Language"));
+    cmbDescriptionLanguages = make<platform::ComboBox>(general, "cmbDescriptionLanguages");
+    cmdSetAsDefault = make<SSCommand>(general, "cmdSetAsDefault");
+    lblDataType = make<SSPanel>(general, "lblDataType", QStringLiteral("Data Type"));
+    cmbDataType = make<platform::ComboBox>(general, "cmbDataType");
+    lblDescription = make<SSPanel>(general, "lblDescription", QStringLiteral("Description"));
+    rtfDescription = make<platform::RichTextBox>(general, "rtfDescription");
+    chkSaveLog = make<SSCheck>(general, "chkSaveLog", QStringLiteral("Save Log"));
+    chkVisibleFilterInbox = make<SSCheck>(general, "chkVisibleFilterInbox", QStringLiteral("Visible at Inbox Filter"));
     txtAtrId->setMaxLength(IdentifierLength);
     place(lblId, 135, 240, 1500, 285);
     place(txtAtrId, 135, 525, 3000, 315);
@@ -106,30 +91,19 @@ frmEditAttribute::frmEditAttribute()
     place(chkVisibleFilterInbox, 3600, 3330, 3000, 285);
 
     // ---- Values
-    lblInitialValue = new SSPanel(values, QStringLiteral("Initial Value"));
-    rtfIntialValue = new platform::RichTextBox(values);
-    lblExtendedInitialValue = new SSPanel(values, QStringLiteral("Extended Initial Value"));
-    chkUseItForGrid = new SSCheck(values, QStringLiteral("Use Extended Value For Grid"));
-    lblFileName = new SSPanel(values, QStringLiteral("FileName"));
-    txtFileName = new QLineEdit(values);
-    cmdOpenFile = new SSCommand(values);
-    cmdDeleteFileName = new SSCommand(values);
-    cmdRunFileName = new SSCommand(values);
-    btnEditGrid = new SSCommand(values);
-    lblContentType = new SSPanel(values, QStringLiteral("Content Type"));
-    cmbContentType = new platform::ComboBox(values);
-    name(lblInitialValue, "lblInitialValue");
-    name(rtfIntialValue, "rtfIntialValue");
-    name(lblExtendedInitialValue, "lblExtendedInitialValue");
-    name(chkUseItForGrid, "chkUseItForGrid");
-    name(lblFileName, "lblFileName");
-    name(txtFileName, "txtFileName");
-    name(cmdOpenFile, "cmdOpenFile");
-    name(cmdDeleteFileName, "cmdDeleteFileName");
-    name(cmdRunFileName, "cmdRunFileName");
-    name(btnEditGrid, "btnEditGrid");
-    name(lblContentType, "lblContentType");
-    name(cmbContentType, "cmbContentType");
+    lblInitialValue = make<SSPanel>(values, "lblInitialValue", QStringLiteral("Initial Value"));
+    rtfIntialValue = make<platform::RichTextBox>(values, "rtfIntialValue");
+    lblExtendedInitialValue =
+        make<SSPanel>(values, "lblExtendedInitialValue", QStringLiteral("Extended Initial Value"));
+    chkUseItForGrid = make<SSCheck>(values, "chkUseItForGrid", QStringLiteral("Use Extended Value For Grid"));
+    lblFileName = make<SSPanel>(values, "lblFileName", QStringLiteral("FileName"));
+    txtFileName = make<QLineEdit>(values, "txtFileName");
+    cmdOpenFile = make<SSCommand>(values, "cmdOpenFile");
+    cmdDeleteFileName = make<SSCommand>(values, "cmdDeleteFileName");
+    cmdRunFileName = make<SSCommand>(values, "cmdRunFileName");
+    btnEditGrid = make<SSCommand>(values, "btnEditGrid");
+    lblContentType = make<SSPanel>(values, "lblContentType", QStringLiteral("Content Type"));
+    cmbContentType = make<platform::ComboBox>(values, "cmbContentType");
     txtFileName->setReadOnly(true);
     // The stored content type is shown as it is, even when the list does not offer it.
     cmbContentType->setStyle(platform::ComboBox::Style::Editable);
@@ -156,16 +130,11 @@ frmEditAttribute::frmEditAttribute()
     place(cmbContentType, 135, 3015, 5400, 315);
 
     // ---- ExtendedProperties
-    panelExtProp = new SSPanel(extended);
-    cmdNewExtProp = new SSCommand(panelExtProp);
-    cmdEditExtProp = new SSCommand(panelExtProp);
-    cmdDeleteExtProp = new SSCommand(panelExtProp);
-    dtExtendedProperties = new platform::DataTable(extended);
-    name(panelExtProp, "panelExtProp");
-    name(cmdNewExtProp, "cmdNewExtProp");
-    name(cmdEditExtProp, "cmdEditExtProp");
-    name(cmdDeleteExtProp, "cmdDeleteExtProp");
-    name(dtExtendedProperties, "dtExtendedProperties");
+    panelExtProp = make<SSPanel>(extended, "panelExtProp");
+    cmdNewExtProp = make<SSCommand>(panelExtProp, "cmdNewExtProp");
+    cmdEditExtProp = make<SSCommand>(panelExtProp, "cmdEditExtProp");
+    cmdDeleteExtProp = make<SSCommand>(panelExtProp, "cmdDeleteExtProp");
+    dtExtendedProperties = make<platform::DataTable>(extended, "dtExtendedProperties");
     panelExtProp->captionLabel()->hide();
     cmdNewExtProp->setPicture(picture(QStringLiteral("NewExtProp"), QStyle::SP_FileIcon));
     cmdEditExtProp->setPicture(picture(QStringLiteral("EditExtProp"), QStyle::SP_FileDialogContentsView));
@@ -188,16 +157,7 @@ frmEditAttribute::frmEditAttribute()
         [this](const QString& key) { return ImgIconos.exists(key) ? ImgIconos.icon(key) : QIcon(); });
     cmdSetAsDefault->setPicture(picture(QStringLiteral("Flag"), QStyle::SP_DialogApplyButton));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(0);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOkNew);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-    auto* layout = new QVBoxLayout(body());
-    layout->setContentsMargins(tw(60), tw(60), tw(60), tw(60));
-    layout->addWidget(ssTabProperties, 1);
-    layout->addLayout(buttons);
+    DialogKit::layOutAboveButtons(body(), ssTabProperties, {cmdOkNew, cmdOk, cmdCancel});
     resize(tw(8085), tw(4900));
 
     mDescriptions.emplace(Section, cmbDescriptionLanguages,
@@ -244,14 +204,6 @@ frmEditAttribute::frmEditAttribute()
             [this](int* keyCode, int) { dtExtendedProperties_KeyDown(keyCode); });
 }
 
-void frmEditAttribute::place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(tw(left), tw(top), tw(width), tw(height));
-}
-
-void frmEditAttribute::runStep(const QString& handler, const std::function<void()>& statement) {
-    step(statement, [&](const Failure& f) { report(f, handler, true); });
-}
-
 QString frmEditAttribute::identifierFilter(const QString& text) {
     QString kept;
     for (const QChar c : text)
@@ -294,42 +246,43 @@ void frmEditAttribute::ChangeSettings() {
 }
 
 void frmEditAttribute::ChangeLanguage() {
-    std::optional<TextLoader> texts;
-    traced("frmEditAttribute.ChangeLanguage", [&] { texts.emplace(); });
-    if (!texts->isOpen()) return;
-    auto text = [&](const QString& key) { return texts->get(Section, key); };
-    quietStep([&] { setWindowTitle(text(QStringLiteral("Caption"))); });
-    for (SSCommand* b : {cmdOk, cmdOkNew, cmdCancel}) quietStep([&] { b->setCaption(text(b->objectName())); });
-    for (SSCommand* b : {cmdSetAsDefault, cmdOpenFile, cmdDeleteFileName, cmdRunFileName, cmdNewExtProp, cmdEditExtProp,
-                         cmdDeleteExtProp, btnEditGrid})
-        quietStep([&] { b->setToolTip(text(b->objectName())); });
-    for (SSCheck* c : {chkSaveLog, chkVisibleFilterInbox, chkUseItForGrid})
-        quietStep([&] { c->setText(text(c->objectName())); });
-    for (SSPanel* l : {lblId, lblLanguage, lblDescription, lblFileName, lblContentType, lblInitialValue,
-                       lblExtendedInitialValue, lblDataType})
-        quietStep([&] { l->setCaption(text(l->objectName())); });
-    const struct {
-        QString* member;
-        const char* key;
-    } messages[] = {{&MsgAttributeIdExist, "MsgAttributeIdExist"},
-                    {&MsgContentTypeEmpty, "MsgContentTypeEmpty"},
-                    {&MsgErrorNotExistEditorExtProp, "MsgErrorNotExistEditorExtProp"},
-                    {&MsgConfirmDeleteExtProp, "MsgConfirmDeleteExtProp"},
-                    {&MsgErrorLaunchExtProp, "MsgErrorLaunchExtProp"},
-                    {&MsgErrorDataGrid, "MsgErrorDataGrid"},
-                    {&MsgConfirmRunFile, "MsgConfirmRunFile"},
-                    {&MsgRefuseRunFile, "MsgRefuseRunFile"}};
-    for (const auto& m : messages) quietStep([&] { *m.member = text(QLatin1String(m.key)); });
-    for (int i = 1; i <= ssTabProperties->count(); ++i)
-        quietStep([&] {
-            platform::Tab& tab = ssTabProperties->tab(i);
-            tab.setCaption(text(ssTabProperties->objectName() + QStringLiteral("Tab") + tab.key()));
-        });
-    for (int c = 0; c < dtExtendedProperties->columnCount(); ++c)
-        quietStep([&] {
-            dtExtendedProperties->setHeading(
-                c, text(dtExtendedProperties->objectName() + QStringLiteral("Heading") + QString::number(c)));
-        });
+    const auto texts = DialogKit::openTexts(QStringLiteral("frmEditAttribute.ChangeLanguage"));
+    if (!texts) return;
+    using namespace DialogKit;
+    applyTexts(*texts, Section,
+               {{this, Title},
+                {cmdOk},
+                {cmdOkNew},
+                {cmdCancel},
+                {cmdSetAsDefault, ToolTip},
+                {cmdOpenFile, ToolTip},
+                {cmdDeleteFileName, ToolTip},
+                {cmdRunFileName, ToolTip},
+                {cmdNewExtProp, ToolTip},
+                {cmdEditExtProp, ToolTip},
+                {cmdDeleteExtProp, ToolTip},
+                {btnEditGrid, ToolTip},
+                {chkSaveLog},
+                {chkVisibleFilterInbox},
+                {chkUseItForGrid},
+                {lblId},
+                {lblLanguage},
+                {lblDescription},
+                {lblFileName},
+                {lblContentType},
+                {lblInitialValue},
+                {lblExtendedInitialValue},
+                {lblDataType}});
+    applyMessages(*texts, Section,
+                  {{&MsgAttributeIdExist, QStringLiteral("MsgAttributeIdExist")},
+                   {&MsgContentTypeEmpty, QStringLiteral("MsgContentTypeEmpty")},
+                   {&MsgErrorNotExistEditorExtProp, QStringLiteral("MsgErrorNotExistEditorExtProp")},
+                   {&MsgConfirmDeleteExtProp, QStringLiteral("MsgConfirmDeleteExtProp")},
+                   {&MsgErrorLaunchExtProp, QStringLiteral("MsgErrorLaunchExtProp")},
+                   {&MsgErrorDataGrid, QStringLiteral("MsgErrorDataGrid")},
+                   {&MsgConfirmRunFile, QStringLiteral("MsgConfirmRunFile")},
+                   {&MsgRefuseRunFile, QStringLiteral("MsgRefuseRunFile")}});
+    applyTexts(*texts, Section, {{ssTabProperties, Tabs}, {dtExtendedProperties, Headings}});
 }
 
 // ---- loading ----------------------------------------------------------------------------------
@@ -477,7 +430,7 @@ void frmEditAttribute::HabilitarBotones() {
 }
 
 void frmEditAttribute::txtAtrId_Change() {
-    runStep(QStringLiteral("txtAtrId_Change"), [&] {
+    handle(QStringLiteral("txtAtrId_Change"), [&] {
         const QString kept = identifierFilter(txtAtrId->text());
         if (kept != txtAtrId->text()) txtAtrId->setText(kept);
         HabilitarBotones();
@@ -485,7 +438,7 @@ void frmEditAttribute::txtAtrId_Change() {
 }
 
 void frmEditAttribute::txtAtrId_LostFocus() {
-    runStep(QStringLiteral("txtAtrId_LostFocus"), [&] {
+    handle(QStringLiteral("txtAtrId_LostFocus"), [&] {
         const QString kept = identifierFilter(txtAtrId->text());
         if (kept != txtAtrId->text()) txtAtrId->setText(kept);
     });
@@ -514,41 +467,38 @@ bool frmEditAttribute::ValidateData() {
 void frmEditAttribute::cmdOk_Click() {
     bool valid = false;
     bool refused = false;
-    const bool ok = step(
-        [&] {
-            mDescriptions->SaveDescriptionData();
-            oAttribute.SetInitialValue(rtfIntialValue->text());
-            oAttribute.SetSaveLog(chkSaveLog->Value() != 0 ? 1 : 0);
-            oAttribute.SetVisibleFilterInbox(chkVisibleFilterInbox->Value() != 0 ? 1 : 0);
-            oAttribute.SetDataType(QString::number(qMax(0, cmbDataType->listIndex())));
-            valid = ValidateData();
-            if (!valid) return;
-            oAttribute.ClearExtendedValue();
-            if (!txtFileName->text().trimmed().isEmpty()) {
+    const bool ok = handle(QStringLiteral("cmdOk_Click"), [&] {
+        mDescriptions->SaveDescriptionData();
+        oAttribute.SetInitialValue(rtfIntialValue->text());
+        oAttribute.SetSaveLog(chkSaveLog->Value() != 0 ? 1 : 0);
+        oAttribute.SetVisibleFilterInbox(chkVisibleFilterInbox->Value() != 0 ? 1 : 0);
+        oAttribute.SetDataType(QString::number(qMax(0, cmbDataType->listIndex())));
+        valid = ValidateData();
+        if (!valid) return;
+        oAttribute.ClearExtendedValue();
+        if (!txtFileName->text().trimmed().isEmpty()) {
                 // The grid's bytes are made before anything is handed back, so that a failure
                 // leaves the stored attribute as it was.
-                const QByteArray stream = chkUseItForGrid->Value() != 0 ? MakeStremaGridFromXML() : oFileStream;
-                oAttribute.SetExtendedValue(stream);
-                oAttribute.SetContentType(chkUseItForGrid->Value() != 0 ? GridMimeType : cmbContentType->text());
-                oAttribute.SetFileName(txtFileName->text());
-            }
-            const QString id = txtAtrId->text().trimmed();
-            bool handedBack = false;
-            if (OperationIsNew) {
-                oAttribute.SetAtrId(id);
-                handedBack = oAttributes.Add(oAttribute);
-            } else {
-                handedBack = oAttributes.Update(oAttribute);
-            }
-            if (!handedBack) {
-                refused = true;
-                throw Failure(FailureNo::InvalidArgument,
-                              QStringLiteral("The attribute '%1' could not be stored").arg(id));
-            }
-            mAttributeId = id;
-            mCancelled = false;
-        },
-        [&](const Failure& f) { report(f, QStringLiteral("cmdOk_Click"), true); });
+            const QByteArray stream = chkUseItForGrid->Value() != 0 ? MakeStremaGridFromXML() : oFileStream;
+            oAttribute.SetExtendedValue(stream);
+            oAttribute.SetContentType(chkUseItForGrid->Value() != 0 ? GridMimeType : cmbContentType->text());
+            oAttribute.SetFileName(txtFileName->text());
+        }
+        const QString id = txtAtrId->text().trimmed();
+        bool handedBack = false;
+        if (OperationIsNew) {
+            oAttribute.SetAtrId(id);
+            handedBack = oAttributes.Add(oAttribute);
+        } else {
+            handedBack = oAttributes.Update(oAttribute);
+        }
+        if (!handedBack) {
+            refused = true;
+            throw Failure(FailureNo::InvalidArgument, QStringLiteral("The attribute '%1' could not be stored").arg(id));
+        }
+        mAttributeId = id;
+        mCancelled = false;
+    });
     if (!ok || !valid) {
         // Nothing was handed back: the dialog stays open with every edit, and a plain OK
         // afterwards starts no further dialog.
@@ -557,37 +507,33 @@ void frmEditAttribute::cmdOk_Click() {
         return;
     }
     // Once handed back, the edit stands: a failure of the closing formalities is only reported.
-    runStep(QStringLiteral("cmdOk_Click"), [&] { cCustomize().FormClosing(this, 250); });
-    accept();
+    closeDialog(true, QStringLiteral("cmdOk_Click"));
 }
 
 void frmEditAttribute::cmdCancel_Click() {
     mCancelled = true;
-    runStep(QStringLiteral("cmdCancel_Click"), [&] { cCustomize().FormClosing(this, 250); });
-    reject();
+    closeDialog(false, QStringLiteral("cmdCancel_Click"));
 }
 
 // ---- attached file ----------------------------------------------------------------------------
 
 void frmEditAttribute::cmdOpenFile_Click() {
-    runStep(QStringLiteral("cmdOpenFile_Click"), [&] {
+    handle(QStringLiteral("cmdOpenFile_Click"), [&] {
         FileDialogRequest request;
         request.title = windowTitle();
         request.filter = QStringLiteral("All Files (*)");
         const FileDialogResult chosen = ui().openFile(request);
         if (chosen.accepted && !chosen.path.trimmed().isEmpty()) {
-            const bool read = step(
-                [&] {
-                    QFile file(chosen.path.trimmed());
-                    if (!file.open(QIODevice::ReadOnly))
-                        throw Failure(FailureNo::FileNotFound,
-                                      QStringLiteral("The file '%1' cannot be read: %2")
-                                          .arg(QDir::toNativeSeparators(chosen.path.trimmed()), file.errorString()));
-                    oFileStream = file.readAll();
-                    mHasFile = true;
-                    txtFileName->setText(QFileInfo(chosen.path.trimmed()).fileName());
-                },
-                [&](const Failure& f) { report(f, QStringLiteral("cmdOpenFile_Click"), true); });
+            const bool read = handle(QStringLiteral("cmdOpenFile_Click"), [&] {
+                QFile file(chosen.path.trimmed());
+                if (!file.open(QIODevice::ReadOnly))
+                    throw Failure(FailureNo::FileNotFound,
+                                  QStringLiteral("The file '%1' cannot be read: %2")
+                                      .arg(QDir::toNativeSeparators(chosen.path.trimmed()), file.errorString()));
+                oFileStream = file.readAll();
+                mHasFile = true;
+                txtFileName->setText(QFileInfo(chosen.path.trimmed()).fileName());
+            });
             if (!read) {
                 oFileStream.clear();
                 mHasFile = false;
@@ -599,7 +545,7 @@ void frmEditAttribute::cmdOpenFile_Click() {
 }
 
 void frmEditAttribute::cmdDeleteFileName_Click() {
-    runStep(QStringLiteral("cmdDeleteFileName_Click"), [&] {
+    handle(QStringLiteral("cmdDeleteFileName_Click"), [&] {
         oFileStream.clear();
         mHasFile = false;
         cmbContentType->setListIndex(-1);
@@ -612,7 +558,7 @@ void frmEditAttribute::cmdDeleteFileName_Click() {
 // The file goes to a folder of its own under its base name only, is opened only once it is
 // written whole and after the user agreed, and never when it is of a kind that runs code.
 void frmEditAttribute::cmdRunFileName_Click() {
-    runStep(QStringLiteral("cmdRunFileName_Click"), [&] {
+    handle(QStringLiteral("cmdRunFileName_Click"), [&] {
         const QString name = QFileInfo(txtFileName->text().trimmed()).fileName();
         if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return;
         if (runsCode(name)) {
@@ -660,11 +606,11 @@ void frmEditAttribute::setGridMode(bool on) {
 
 void frmEditAttribute::chkUseItForGrid_Click(int value) {
     if (Updating) return;
-    runStep(QStringLiteral("chkUseItForGrid_Click"), [&] { setGridMode(value != 0); });
+    handle(QStringLiteral("chkUseItForGrid_Click"), [&] { setGridMode(value != 0); });
 }
 
 void frmEditAttribute::btnEditGrid_Click() {
-    runStep(QStringLiteral("btnEditGrid_Click"), [&] {
+    handle(QStringLiteral("btnEditGrid_Click"), [&] {
         frmEditGridData dialog;
         dialog.GridDataXML = oGridDataXML;
         ui().runModal(dialog);
@@ -745,7 +691,7 @@ bool frmEditAttribute::runPlugIn(AttributeExtPropEditors::Edit& edit) {
 }
 
 void frmEditAttribute::NewExtendedProperty() {
-    runStep(QStringLiteral("NewExtendedProperty"), [&] {
+    handle(QStringLiteral("NewExtendedProperty"), [&] {
         traced("frmEditAttribute.NewExtendedProperty", [&] {
             ExtPropValues selected;
             selected.LoadXml(oAttribute.GetExtPropValuesXml(true).cloneNode(true));
@@ -770,7 +716,7 @@ void frmEditAttribute::NewExtendedProperty() {
 }
 
 void frmEditAttribute::EditExtendedProperty() {
-    runStep(QStringLiteral("EditExtendedProperty"), [&] {
+    handle(QStringLiteral("EditExtendedProperty"), [&] {
         traced("frmEditAttribute.EditExtendedProperty", [&] {
             const int row = dtExtendedProperties->nextSelectedRow(-1);
             if (row < 0) return;
@@ -807,7 +753,7 @@ void frmEditAttribute::EditExtendedProperty() {
 }
 
 void frmEditAttribute::DeleteExtendedProperty() {
-    runStep(QStringLiteral("DeleteExtendedProperty"), [&] {
+    handle(QStringLiteral("DeleteExtendedProperty"), [&] {
         traced("frmEditAttribute.DeleteExtendedProperty", [&] {
             const int row = dtExtendedProperties->nextSelectedRow(-1);
             if (row < 0) return;

@@ -129,9 +129,6 @@ private:
     bool runPlugIn(AttributeExtPropEditors::Edit& edit);
     void dtExtendedProperties_KeyDown(int* keyCode);
 
-    void runStep(const QString& handler, const std::function<void()>& statement);
-    static void place(QWidget* w, int left, int top, int width, int height);
-
     ProcessAttribute oAttribute;  // the working copy
     QByteArray oFileStream;       // the attached file's bytes
     bool mHasFile = false;

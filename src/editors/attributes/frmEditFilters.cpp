@@ -1,14 +1,16 @@
 #include "editors/attributes/frmEditFilters.h"
 
 #include "base/UiServices.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
-#include "core/TextLoader.h"
 #include "platform/cCustomize.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
+
+using DialogKit::make;
 
 namespace {
 const QString Section = QStringLiteral("frmEditFilters");
@@ -24,22 +26,14 @@ const QStringList SystemVariables = {QStringLiteral("ACTID"),    QStringLiteral(
 
 frmEditFilters::frmEditFilters()
     : DialogForm(Section),
-      panelButtons(new SSPanel(body())),
-      cmdNew(new SSCommand(panelButtons)),
-      cmdDelete(new SSCommand(panelButtons)),
-      panelFilter(new SSPanel(body())),
-      lblFilters(new SSPanel(panelFilter, QStringLiteral("Filters"))),
-      dtFilters(new platform::DataTable(panelFilter)),
-      cmdOk(new SSCommand(body(), QStringLiteral("&Ok"))),
-      cmdCancel(new SSCommand(body(), QStringLiteral("&Cancel"))) {
-    panelButtons->setObjectName(QStringLiteral("panelButtons"));
-    cmdNew->setObjectName(QStringLiteral("cmdNew"));
-    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
-    panelFilter->setObjectName(QStringLiteral("panelFilter"));
-    lblFilters->setObjectName(QStringLiteral("lblFilters"));
-    dtFilters->setObjectName(QStringLiteral("dtFilters"));
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+      panelButtons(make<SSPanel>(body(), "panelButtons")),
+      cmdNew(make<SSCommand>(panelButtons, "cmdNew")),
+      cmdDelete(make<SSCommand>(panelButtons, "cmdDelete")),
+      panelFilter(make<SSPanel>(body(), "panelFilter")),
+      lblFilters(make<SSPanel>(panelFilter, "lblFilters", QStringLiteral("Filters"))),
+      dtFilters(make<platform::DataTable>(panelFilter, "dtFilters")),
+      cmdOk(DialogKit::okButton(body())),
+      cmdCancel(DialogKit::cancelButton(body())) {
     setWindowTitle(QStringLiteral("Filters"));
 
     QStyle* s = style();
@@ -47,8 +41,6 @@ frmEditFilters::frmEditFilters()
     cmdNew->setPicture(s->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16));
     cmdDelete->setPicture(s->standardIcon(QStyle::SP_TrashIcon).pixmap(16, 16));
     for (SSCommand* b : {cmdNew, cmdDelete}) b->setFixedSize(tw(330), tw(330));
-    for (SSCommand* b : {cmdOk, cmdCancel}) b->setFixedSize(tw(1350), tw(405));
-    cmdCancel->setCancel(true);
     panelButtons->setFixedHeight(tw(375));
     lblFilters->setFixedHeight(tw(315));
 
@@ -79,18 +71,12 @@ frmEditFilters::frmEditFilters()
     list->addWidget(lblFilters);
     list->addWidget(dtFilters, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(0);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(tw(30), 0, tw(45), tw(30));
     layout->setSpacing(tw(30));
     layout->addWidget(panelButtons);
     layout->addWidget(panelFilter, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogKit::buttonRow({cmdOk, cmdCancel}, {.buttonTw = {1350, 405}}));
     resize(tw(8160), tw(4365));
 
     connect(cmdNew, &SSCommand::Click, this, [this] { handle(QStringLiteral("cmdNew_Click"), [&] { NewFilter(); }); });
@@ -125,23 +111,17 @@ void frmEditFilters::ChangeSettings() {
 }
 
 void frmEditFilters::ChangeLanguage() {
-    std::optional<TextLoader> texts;
-    traced("frmEditFilters.ChangeLanguage", [&] { texts.emplace(); });
-    if (!texts->isOpen()) return;
-    auto text = [&](const QString& key) { return texts->get(Section, key); };
-    quietStep([&] { setWindowTitle(text(QStringLiteral("Caption"))); });
-    quietStep([&] { cmdOk->setCaption(text(cmdOk->objectName())); });
-    quietStep([&] { cmdCancel->setCaption(text(cmdCancel->objectName())); });
-    quietStep([&] { cmdNew->setToolTip(text(cmdNew->objectName())); });
-    quietStep([&] { lblFilters->setCaption(text(lblFilters->objectName())); });
-    quietStep([&] { cmdDelete->setToolTip(text(cmdDelete->objectName())); });
-    quietStep([&] { msgConfirmDelete = text(QStringLiteral("msgConfirmDelete")); });
-    quietStep([&] { msgDuplicateValues = text(QStringLiteral("msgDuplicateValues")); });
-    quietStep([&] { msgIncompleteData = text(QStringLiteral("msgIncompleteData")); });
-    for (int c = 1; c < dtFilters->columnCount(); ++c)
-        quietStep([&] {
-            dtFilters->setHeading(c, text(dtFilters->objectName() + QStringLiteral("Heading") + QString::number(c)));
-        });
+    const auto texts = DialogKit::openTexts(QStringLiteral("frmEditFilters.ChangeLanguage"));
+    if (!texts) return;
+    using namespace DialogKit;
+    applyTexts(*texts, Section,
+               {{this, Title}, {cmdOk}, {cmdCancel}, {cmdNew, ToolTip}, {lblFilters}, {cmdDelete, ToolTip}});
+    applyMessages(*texts, Section,
+                  {{&msgConfirmDelete, QStringLiteral("msgConfirmDelete")},
+                   {&msgDuplicateValues, QStringLiteral("msgDuplicateValues")},
+                   {&msgIncompleteData, QStringLiteral("msgIncompleteData")}});
+    // The hidden id column's heading is never shown.
+    applyTexts(*texts, Section, {{dtFilters, Headings}});
 }
 
 void frmEditFilters::Form_Load() {
@@ -266,14 +246,12 @@ bool frmEditFilters::ValidateData() {
 
 void frmEditFilters::cmdOk_Click() {
     bool valid = false;
-    const bool ok = step(
-        [&] {
-            valid = ValidateData();
-            if (!valid) return;
-            mCancelado = false;
-            cCustomize().FormClosing(this, 250);
-        },
-        [&](const Failure& f) { report(f, QStringLiteral("cmdOk_Click"), true); });
+    const bool ok = handle(QStringLiteral("cmdOk_Click"), [&] {
+        valid = ValidateData();
+        if (!valid) return;
+        mCancelado = false;
+        cCustomize().FormClosing(this, 250);
+    });
     if (!ok) {
         mCancelado = true;
         reject();
@@ -284,6 +262,5 @@ void frmEditFilters::cmdOk_Click() {
 
 void frmEditFilters::cmdCancel_Click() {
     mCancelado = true;
-    handle(QStringLiteral("cmdCancel_Click"), [&] { cCustomize().FormClosing(this, 250); });
-    reject();
+    closeDialog(false, QStringLiteral("cmdCancel_Click"));
 }

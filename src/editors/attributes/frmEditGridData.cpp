@@ -1,8 +1,8 @@
 #include "editors/attributes/frmEditGridData.h"
 
 #include "base/UiServices.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
-#include "core/TextLoader.h"
 #include "platform/ErrorLogger.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ToolBarControl.h"
@@ -13,6 +13,8 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+using DialogKit::make;
+
 namespace {
 const QString Section = QStringLiteral("frmEditGridData");
 }  // namespace
@@ -20,16 +22,11 @@ const QString Section = QStringLiteral("frmEditGridData");
 frmEditGridData::frmEditGridData()
     : DialogForm(QStringLiteral("frmEditGridData")),
       oToolBarTasks(new platform::ToolBarControl(body(), QStringLiteral("oToolBarTasks"))),
-      dtGrid(new platform::DataTable(body())),
-      picBotones(new SSPanel(body())),
-      btnOk(new SSCommand(picBotones, QStringLiteral("&Ok"))),
-      btnCancel(new SSCommand(picBotones, QStringLiteral("&Cancel"))) {
+      dtGrid(make<platform::DataTable>(body(), "dtGrid")),
+      picBotones(make<SSPanel>(body(), "picBotones")),
+      btnOk(DialogKit::okButton(picBotones, "btnOk")),
+      btnCancel(DialogKit::cancelButton(picBotones, "btnCancel")) {
     setWindowTitle(QStringLiteral("Edit Grid Columns"));
-    dtGrid->setObjectName(QStringLiteral("dtGrid"));
-    picBotones->setObjectName(QStringLiteral("picBotones"));
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setCancel(true);
     quietStep([&] {
         oToolBarTasks->loadDefinition(
             platform::ToolBarControl::definitionPath(Section, QStringLiteral("oToolBarTasks")));
@@ -45,13 +42,9 @@ frmEditGridData::frmEditGridData()
     picBotones->captionLabel()->hide();
     picBotones->setBevel(SSPanel::Bevel::None);
     picBotones->setFixedHeight(tw(450));
-    for (SSCommand* b : {btnOk, btnCancel}) b->setFixedSize(tw(1245), tw(375));
     auto* buttons = qobject_cast<QBoxLayout*>(picBotones->layout());
     buttons->setContentsMargins(0, 0, tw(60), 0);
-    buttons->setSpacing(0);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    buttons->addLayout(DialogKit::buttonRow({btnOk, btnCancel}));
 
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -152,20 +145,18 @@ void frmEditGridData::ChangeLanguage() {
         return;
     }
     if (!texts->isOpen()) return;
-    auto text = [&](const QString& key) { return texts->get(Section, key); };
-    quietStep([&] { setWindowTitle(QLatin1Char(' ') + text(QStringLiteral("Caption"))); });
-    quietStep([&] { btnOk->setCaption(text(btnOk->objectName())); });
-    quietStep([&] { btnCancel->setCaption(text(btnCancel->objectName())); });
-    for (int c = 0; c < dtGrid->columnCount(); ++c)
-        quietStep([&] {
-            dtGrid->setHeading(c, text(dtGrid->objectName() + QStringLiteral("Heading") + QString::number(c)));
-        });
-    quietStep([&] { MsgColumnIdEmpty = text(QStringLiteral("MsgColumnIdEmpty")); });
-    quietStep([&] { MsgColumnIdDuplicated = text(QStringLiteral("MsgColumnIdDuplicated")); });
-    quietStep([&] { MsgConfirmDelete = text(QStringLiteral("MsgConfirmDelete")); });
+    using namespace DialogKit;
+    applyTexts(*texts, Section, {{this, Title}});
+    setWindowTitle(QLatin1Char(' ') + windowTitle());
+    applyTexts(*texts, Section, {{btnOk}, {btnCancel}, {dtGrid, Headings}});
+    applyMessages(*texts, Section,
+                  {{&MsgColumnIdEmpty, QStringLiteral("MsgColumnIdEmpty")},
+                   {&MsgColumnIdDuplicated, QStringLiteral("MsgColumnIdDuplicated")},
+                   {&MsgConfirmDelete, QStringLiteral("MsgConfirmDelete")}});
     oToolBarTasks->setRedraw(false);
     const auto redraw = qScopeGuard([&] { oToolBarTasks->setRedraw(true); });
-    for (platform::Tool* tool : oToolBarTasks->tools()) quietStep([&] { tool->setCaption(text(tool->id())); });
+    for (platform::Tool* tool : oToolBarTasks->tools())
+        quietStep([&] { tool->setCaption(texts->get(Section, tool->id())); });
 }
 
 void frmEditGridData::FillColumns() {

@@ -1,42 +1,30 @@
 #include "editors/attributes/frmEditText.h"
 
 #include "base/UiServices.h"
-#include "core/TextLoader.h"
+#include "core/DialogKit.h"
 #include "platform/cCustomize.h"
 
 #include <QLabel>
 
+using DialogKit::make;
+using DialogKit::place;
+
 namespace {
 const QString Section = QStringLiteral("frmEditText");
-
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(DialogForm::tw(left), DialogForm::tw(top), DialogForm::tw(width), DialogForm::tw(height));
-}
 }  // namespace
 
 frmEditText::frmEditText()
     : DialogForm(Section),
-      panelText(new SSPanel(body())),
-      lblLanguage(new SSPanel(panelText)),
-      cmbDescriptionLanguages(new platform::ComboBox(panelText)),
-      cmdSetAsDefault(new SSCommand(panelText)),
-      lblDescription(new SSPanel(panelText)),
-      txtText(new platform::RichTextBox(panelText)),
-      cmdOk(new SSCommand(body(), QStringLiteral("&Ok"))),
-      cmdCancel(new SSCommand(body(), QStringLiteral("&Cancel"))) {
+      panelText(make<SSPanel>(body(), "panelText")),
+      lblLanguage(make<SSPanel>(panelText, "lblLanguage", QStringLiteral("Description Languages"))),
+      cmbDescriptionLanguages(make<platform::ComboBox>(panelText, "cmbDescriptionLanguages")),
+      cmdSetAsDefault(make<SSCommand>(panelText, "cmdSetAsDefault")),
+      lblDescription(make<SSPanel>(panelText, "lblDescription", QStringLiteral("Description"))),
+      txtText(make<platform::RichTextBox>(panelText, "txtText")),
+      cmdOk(DialogKit::okButton(body())),
+      cmdCancel(DialogKit::cancelButton(body())) {
     setWindowTitle(QStringLiteral("Edit Text"));
-    panelText->setObjectName(QStringLiteral("panelText"));
-    lblLanguage->setObjectName(QStringLiteral("lblLanguage"));
-    cmbDescriptionLanguages->setObjectName(QStringLiteral("cmbDescriptionLanguages"));
-    cmdSetAsDefault->setObjectName(QStringLiteral("cmdSetAsDefault"));
-    lblDescription->setObjectName(QStringLiteral("lblDescription"));
-    txtText->setObjectName(QStringLiteral("txtText"));
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setCancel(true);
     panelText->captionLabel()->hide();
-    lblLanguage->setCaption(QStringLiteral("Description Languages"));
-    lblDescription->setCaption(QStringLiteral("Description"));
 
     // Places and sizes of the design, in twips; the panel's controls relative to the panel.
     place(panelText, 30, 30, 6450, 2835);
@@ -75,14 +63,11 @@ void frmEditText::ChangeSettings() {
 }
 
 void frmEditText::ChangeLanguage() {
-    std::optional<TextLoader> texts;
-    traced("frmEditText.ChangeLanguage", [&] { texts.emplace(); });
-    if (!texts->isOpen()) return;
-    auto text = [&](const QString& key) { return texts->get(Section, key); };
-    quietStep([&] { setWindowTitle(text(QStringLiteral("Caption"))); });
-    for (SSCommand* b : {cmdOk, cmdCancel}) quietStep([&] { b->setCaption(text(b->objectName())); });
-    quietStep([&] { cmdSetAsDefault->setToolTip(text(cmdSetAsDefault->objectName())); });
-    for (SSPanel* l : {lblLanguage, lblDescription}) quietStep([&] { l->setCaption(text(l->objectName())); });
+    const auto texts = DialogKit::openTexts(QStringLiteral("frmEditText.ChangeLanguage"));
+    if (!texts) return;
+    using namespace DialogKit;
+    applyTexts(*texts, Section,
+               {{this, Title}, {cmdOk}, {cmdCancel}, {cmdSetAsDefault, ToolTip}, {lblLanguage}, {lblDescription}});
 }
 
 void frmEditText::Form_Load() {
@@ -117,28 +102,19 @@ void frmEditText::Form_Load() {
 }
 
 void frmEditText::cmdOk_Click() {
-    const bool ok = step(
-        [&] {
-            mDescriptions->SaveDescriptionData();
+    const bool ok = handle(QStringLiteral("cmdOk_Click"), [&] {
+        mDescriptions->SaveDescriptionData();
             // The edited entries replace the given element's children in one go.
-            mText->writeBack(oNodos);
-            mCancelled = false;
-        },
-        [&](const Failure& f) { report(f, QStringLiteral("cmdOk_Click"), true); });
+        mText->writeBack(oNodos);
+        mCancelled = false;
+    });
     if (!ok) mCancelled = true;
-    step([&] { cCustomize().FormClosing(this, 250); },
-         [&](const Failure& f) { report(f, QStringLiteral("cmdOk_Click"), true); });
-    if (ok)
-        accept();
-    else
-        reject();
+    closeDialog(ok, QStringLiteral("cmdOk_Click"));
 }
 
 void frmEditText::cmdCancel_Click() {
     mCancelled = true;
-    step([&] { cCustomize().FormClosing(this, 250); },
-         [&](const Failure& f) { report(f, QStringLiteral("cmdCancel_Click"), true); });
-    reject();
+    closeDialog(false, QStringLiteral("cmdCancel_Click"));
 }
 
 bool frmEditText::Edit(XmlNode& element, const XmlNode& languages) {

@@ -1,8 +1,8 @@
 #include "editors/common/DescriptionLanguages.h"
 
+#include "platform/ThreeD.h"
 #include "platform/XmlTemplates.h"
 #include "platform/cCustomize.h"
-#include "platform/ThreeD.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/RichTextBox.h"
 
@@ -111,8 +111,7 @@ bool DescriptionLanguages::documentHas(const QString& languageId) const {
 }
 
 void DescriptionLanguages::FillLanguages() {
-    const QString procedure = trace("FillLanguages");
-    traced(procedure.toLatin1().constData(), [&] {
+    traced(trace("FillLanguages"), [&] {
         list_.clear();
         for (platform::ComboBox* m : mirrors_) m->clear();
         for (const XmlNode& l : documentLanguages()) {
@@ -147,8 +146,7 @@ void DescriptionLanguages::addMissingLanguages() {
 }
 
 void DescriptionLanguages::MergeLanguages() {
-    const QString procedure = trace("MergeLanguages");
-    traced(procedure.toLatin1().constData(), [&] {
+    traced(trace("MergeLanguages"), [&] {
         box_.setText(QString());
         // A default the document no longer has is dropped; an entry without an id keeps its mark.
         const QString stale = MultiLanguageText::defaultLanguage(textHolder().raw());
@@ -187,48 +185,50 @@ void DescriptionLanguages::MergeLanguages() {
 }
 
 void DescriptionLanguages::SaveDescriptionData() {
-    const QString procedure = trace("SaveDescriptionData");
-    traced(procedure.toLatin1().constData(), [&] {
+    traced(trace("SaveDescriptionData"), [&] {
         if (descriptionLanguage_.isEmpty()) return;
         storeText(descriptionLanguage_, box_.text());
     });
 }
 
-void DescriptionLanguages::runStep(const QString& handler, const std::function<void()>& statement) {
-    step(statement, [&](const Failure& f) { report_(f, handler); });
-}
-
 void DescriptionLanguages::cmbDescriptionLanguages_Change() {
     if (updating_) return;
-    const QString handler = QStringLiteral("cmbDescriptionLanguages_Change");
+    const auto reported = [&](const Failure& f) { report_(f, QStringLiteral("cmbDescriptionLanguages_Change")); };
     ScopedFlag<bool> quiet(updating_, true);
-    runStep(handler, [&] { descriptionLanguage_ = list_.text(); });
-    runStep(handler, [&] {
-        box_.setText(QString());
-        box_.setText(textIn(descriptionLanguage_));
-    });
+    step([&] { descriptionLanguage_ = list_.text(); }, reported);
+    step(
+        [&] {
+            box_.setText(QString());
+            box_.setText(textIn(descriptionLanguage_));
+        },
+        reported);
 }
 
 void DescriptionLanguages::cmdSetAsDefault_Click() {
-    const QString handler = QStringLiteral("cmdSetAsDefault_Click");
+    const auto reported = [&](const Failure& f) { report_(f, QStringLiteral("cmdSetAsDefault_Click")); };
     // Without a selected language there is nothing to make the default (the mark stays).
     if (list_.index() < 0) return;
     QString language;
-    runStep(handler, [&] { language = list_.text(); });
-    runStep(handler, [&] {
-        clearDefaults();
-        markDefault(language);
-    });
+    step([&] { language = list_.text(); }, reported);
+    step(
+        [&] {
+            clearDefaults();
+            markDefault(language);
+        },
+        reported);
     if (!list_.setPicture) return;
-    runStep(handler, [&] {
-        for (int i = 0; i < list_.count(); ++i) list_.setPicture(i, QString());
-    });
-    runStep(handler, [&] { list_.setPicture(list_.index(), flagPicture()); });
+    step(
+        [&] {
+            for (int i = 0; i < list_.count(); ++i) list_.setPicture(i, QString());
+        },
+        reported);
+    step([&] { list_.setPicture(list_.index(), flagPicture()); }, reported);
 }
 
 void DescriptionLanguages::rtfDescription_Change() {
     if (updating_) return;
-    runStep(QStringLiteral("rtfDescription_Change"), [&] { SaveDescriptionData(); });
+    step([&] { SaveDescriptionData(); },
+         [&](const Failure& f) { report_(f, QStringLiteral("rtfDescription_Change")); });
 }
 
 namespace {

@@ -113,7 +113,6 @@ private:
     QString documentDefault() const;
     bool documentHas(const QString& languageId) const;
     void addMissingLanguages();
-    void runStep(const QString& handler, const std::function<void()>& statement);
     // The element whose `Languages` the routine edits, and the four edits it makes there.
     XmlNode textHolder();
     QString textIn(const QString& languageId);

@@ -1,9 +1,8 @@
 #include "editors/conditions/ConditionEditor.h"
 
 #include "base/UiServices.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
-#include "core/TextLoader.h"
-#include "editors/common/EditorLayout.h"
 #include "editors/conditions/ConditionScripts.h"
 #include "editors/conditions/ScriptBoxCommands.h"
 #include "editors/conditions/frmCodeScript.h"
@@ -14,42 +13,28 @@
 #include <QLabel>
 #include <QStyle>
 
-namespace {}  // namespace
+using DialogKit::make;
+using DialogKit::place;
 
 ConditionEditor::ConditionEditor(const QString& name, const QString& caption)
     : DialogForm(name),
-      ssTabProperties(new platform::TabControl(body())),
-      cmdOk(new SSCommand(body(), QStringLiteral("&Ok"))),
-      cmdCancel(new SSCommand(body(), QStringLiteral("&Cancel"))),
+      ssTabProperties(make<platform::TabControl>(body(), "ssTabProperties")),
+      cmdOk(DialogKit::okButton(body())),
+      cmdCancel(DialogKit::cancelButton(body())),
       drag(new platform::DragController(this)) {
     setWindowTitle(caption);
-    ssTabProperties->setObjectName(QStringLiteral("ssTabProperties"));
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setCancel(true);
-    for (SSCommand* b : {cmdOk, cmdCancel}) b->setFixedSize(tw(1245), tw(375));
 
     generalPage = ssTabProperties->add(QStringLiteral("General"), QStringLiteral("General")).page();
     evalCodePage = ssTabProperties->add(QStringLiteral("EvalCode"), QStringLiteral("Eval Code")).page();
 
     // General: id and descriptions.
-    lblId = new SSPanel(generalPage);
-    txtId = new QLineEdit(generalPage);
-    lblLanguage = new SSPanel(generalPage);
-    cmbDescriptionLanguages = new platform::ComboBox(generalPage);
-    cmdSetAsDefault = new SSCommand(generalPage);
-    lblDescription = new SSPanel(generalPage);
-    rtfDescription = new platform::RichTextBox(generalPage);
-    lblId->setObjectName(QStringLiteral("lblId"));
-    txtId->setObjectName(QStringLiteral("txtId"));
-    lblLanguage->setObjectName(QStringLiteral("lblLanguage"));
-    cmbDescriptionLanguages->setObjectName(QStringLiteral("cmbDescriptionLanguages"));
-    cmdSetAsDefault->setObjectName(QStringLiteral("cmdSetAsDefault"));
-    lblDescription->setObjectName(QStringLiteral("lblDescription"));
-    rtfDescription->setObjectName(QStringLiteral("rtfDescription"));
-    lblId->setCaption(QStringLiteral("Id"));
-    lblLanguage->setCaption(QStringLiteral("Description Languages"));
-    lblDescription->setCaption(QStringLiteral("Description"));
+    lblId = make<SSPanel>(generalPage, "lblId", QStringLiteral("Id"));
+    txtId = make<QLineEdit>(generalPage, "txtId");
+    lblLanguage = make<SSPanel>(generalPage, "lblLanguage", QStringLiteral("Description Languages"));
+    cmbDescriptionLanguages = make<platform::ComboBox>(generalPage, "cmbDescriptionLanguages");
+    cmdSetAsDefault = make<SSCommand>(generalPage, "cmdSetAsDefault");
+    lblDescription = make<SSPanel>(generalPage, "lblDescription", QStringLiteral("Description"));
+    rtfDescription = make<platform::RichTextBox>(generalPage, "rtfDescription");
     txtId->setEnabled(false);
     txtId->setReadOnly(true);
     place(lblId, 135, 300, 795, 285);
@@ -61,8 +46,7 @@ ConditionEditor::ConditionEditor(const QString& name, const QString& caption)
     place(rtfDescription, 135, 1590, 7665, 1560);
 
     // EvalCode: the script and its tools, the attribute panel.
-    panelToolBar = new SSPanel(evalCodePage);
-    panelToolBar->setObjectName(QStringLiteral("panelToolBar"));
+    panelToolBar = make<SSPanel>(evalCodePage, "panelToolBar");
     panelToolBar->captionLabel()->hide();
     place(panelToolBar, 0, 0, 7950, 420);
     struct Tool {
@@ -84,8 +68,7 @@ ConditionEditor::ConditionEditor(const QString& name, const QString& caption)
         platform::ImageList::shipped(QStringLiteral("frmEditCondition"), QStringLiteral("imgScriptTools"));
     int left = 75;
     for (const Tool& t : tools) {
-        *t.button = new SSCommand(panelToolBar);
-        (*t.button)->setObjectName(QString::fromLatin1(t.name));
+        *t.button = make<SSCommand>(panelToolBar, t.name);
         const QString key = QString::fromLatin1(t.name).mid(3);
         (*t.button)->setPicture(pictures.exists(key) ? pictures.picture(key)
                                                      : style()->standardIcon(t.picture).pixmap(16, 16));
@@ -94,22 +77,15 @@ ConditionEditor::ConditionEditor(const QString& name, const QString& caption)
     }
     cmdAttributes->setLatching(true);
     cmdAttributes->setValue(1);
-    lblAttributesLanguages = new SSPanel(panelToolBar);
-    lblAttributesLanguages->setObjectName(QStringLiteral("lblAttributesLanguages"));
-    lblAttributesLanguages->setCaption(QStringLiteral("Attributes Languages"));
+    lblAttributesLanguages =
+        make<SSPanel>(panelToolBar, "lblAttributesLanguages", QStringLiteral("Attributes Languages"));
     place(lblAttributesLanguages, 4665, 60, 3240, 285);
 
-    rtfScript = new platform::RichTextBox(evalCodePage);
-    cmdAddMacroAttribute = new SSCommand(evalCodePage, QStringLiteral("<"));
-    cmbAttributesLanguages = new platform::ComboBox(evalCodePage);
-    lblAttributes = new SSPanel(evalCodePage);
-    dtAttributes = new platform::DataTable(evalCodePage);
-    rtfScript->setObjectName(QStringLiteral("rtfScript"));
-    cmdAddMacroAttribute->setObjectName(QStringLiteral("cmdAddMacroAttribute"));
-    cmbAttributesLanguages->setObjectName(QStringLiteral("cmbAttributesLanguages"));
-    lblAttributes->setObjectName(QStringLiteral("lblAttributes"));
-    dtAttributes->setObjectName(QStringLiteral("dtAttributes"));
-    lblAttributes->setCaption(QStringLiteral("Attributes"));
+    rtfScript = make<platform::RichTextBox>(evalCodePage, "rtfScript");
+    cmdAddMacroAttribute = make<SSCommand>(evalCodePage, "cmdAddMacroAttribute", QStringLiteral("<"));
+    cmbAttributesLanguages = make<platform::ComboBox>(evalCodePage, "cmbAttributesLanguages");
+    lblAttributes = make<SSPanel>(evalCodePage, "lblAttributes", QStringLiteral("Attributes"));
+    dtAttributes = make<platform::DataTable>(evalCodePage, "dtAttributes");
     place(rtfScript, 15, 405, 4005, 2850);
     place(cmdAddMacroAttribute, 4140, 1515, 405, 345);
     place(cmbAttributesLanguages, 4665, 405, 3240, 315);
@@ -120,7 +96,7 @@ ConditionEditor::ConditionEditor(const QString& name, const QString& caption)
     dtAttributes->setHeading(1, QStringLiteral("Description"));
     mAttributeGrids = {dtAttributes};
 
-    EditorLayout::layOut(body(), ssTabProperties, {cmdOk, cmdCancel});
+    DialogKit::layOutAboveButtons(body(), ssTabProperties, {cmdOk, cmdCancel});
     resize(tw(8085), tw(4470));
 
     // Both editors show the pictures shipped for the state condition editor.
@@ -139,34 +115,30 @@ ConditionEditor::ConditionEditor(const QString& name, const QString& caption)
     mDescriptions->connectControls(this, cmdSetAsDefault, rtfDescription);
 
     connect(cmdCut, &SSCommand::Click, this, [this] {
-        runStep(QStringLiteral("cmdCut_Click"), [&] {
-            traced((objectName() + QStringLiteral(".Copy")).toLatin1().constData(),
-                   [&] { ScriptBoxCommands::copy(*rtfScript, true); });
+        handle(QStringLiteral("cmdCut_Click"), [&] {
+            traced(objectName() + QStringLiteral(".Copy"), [&] { ScriptBoxCommands::copy(*rtfScript, true); });
         });
     });
     connect(cmdCopy, &SSCommand::Click, this, [this] {
-        runStep(QStringLiteral("cmdCopy_Click"), [&] {
-            traced((objectName() + QStringLiteral(".Copy")).toLatin1().constData(),
-                   [&] { ScriptBoxCommands::copy(*rtfScript, false); });
+        handle(QStringLiteral("cmdCopy_Click"), [&] {
+            traced(objectName() + QStringLiteral(".Copy"), [&] { ScriptBoxCommands::copy(*rtfScript, false); });
         });
     });
     connect(cmdPaste, &SSCommand::Click, this, [this] {
-        runStep(QStringLiteral("cmdPaste_Click"), [&] {
-            traced((objectName() + QStringLiteral(".Paste")).toLatin1().constData(),
-                   [&] { ScriptBoxCommands::paste(*rtfScript); });
-        });
+        handle(QStringLiteral("cmdPaste_Click"),
+               [&] { traced(objectName() + QStringLiteral(".Paste"), [&] { ScriptBoxCommands::paste(*rtfScript); }); });
     });
     connect(cmdColorizeCode, &SSCommand::Click, this, [this] {
-        runStep(QStringLiteral("cmdColorizeCode_Click"), [&] { ScriptBoxCommands::colorize(*rtfScript); });
+        handle(QStringLiteral("cmdColorizeCode_Click"), [&] { ScriptBoxCommands::colorize(*rtfScript); });
     });
     connect(cmdCheckSyntax, &SSCommand::Click, this, &ConditionEditor::cmdCheckSyntax_Click);
     connect(cmdExpandCode, &SSCommand::Click, this, &ConditionEditor::cmdExpandCode_Click);
     connect(cmdWizard, &SSCommand::Click, this, &ConditionEditor::cmdWizard_Click);
     connect(cmdAttributes, &SSCommand::Click, this, [this](int value) {
-        runStep(QStringLiteral("cmdAttributes_Click"), [&] { ShowPanelAttributes(value != 0); });
+        handle(QStringLiteral("cmdAttributes_Click"), [&] { ShowPanelAttributes(value != 0); });
     });
     connect(cmdAddMacroAttribute, &SSCommand::Click, this,
-            [this] { runStep(QStringLiteral("cmdAddMacroAttribute_Click"), [&] { insertMacro(); }); });
+            [this] { handle(QStringLiteral("cmdAddMacroAttribute_Click"), [&] { insertMacro(); }); });
     connect(cmbAttributesLanguages, &platform::ComboBox::change, this, &ConditionEditor::cmbAttributesLanguages_Change);
     connect(dtAttributes, &platform::DataTable::lfDblClick, this,
             [this](int button, int row, int, int, int) { dtAttributes_LfDblClick(button, row); });
@@ -179,14 +151,6 @@ ConditionEditor::ConditionEditor(const QString& name, const QString& caption)
             [this](QWidget* source, int, int) { rtfScript_DragDrop(source); });
     connect(cmdOk, &SSCommand::Click, this, &ConditionEditor::cmdOk_Click);
     connect(cmdCancel, &SSCommand::Click, this, &ConditionEditor::cmdCancel_Click);
-}
-
-void ConditionEditor::runStep(const QString& handler, const std::function<void()>& statement) {
-    step(statement, [&](const Failure& f) { report(f, handler, true); });
-}
-
-void ConditionEditor::place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(tw(left), tw(top), tw(width), tw(height));
 }
 
 QList<platform::DataTable*> ConditionEditor::attributeGrids() const { return mAttributeGrids; }
@@ -220,30 +184,29 @@ void ConditionEditor::ChangeSettings() {
 }
 
 void ConditionEditor::ChangeLanguage() {
-    std::optional<TextLoader> texts;
-    traced((objectName() + QStringLiteral(".ChangeLanguage")).toLatin1().constData(), [&] { texts.emplace(); });
-    if (!texts->isOpen()) return;
+    const auto texts = DialogKit::openTexts(objectName() + QStringLiteral(".ChangeLanguage"));
+    if (!texts) return;
     const QString section = objectName();
-    auto text = [&](const QString& key) { return texts->get(section, key); };
-    quietStep([&] { setWindowTitle(text(QStringLiteral("Caption"))); });
-    for (SSCommand* b : {cmdOk, cmdCancel}) quietStep([&] { b->setCaption(text(b->objectName())); });
-    quietStep([&] { cmdSetAsDefault->setToolTip(text(cmdSetAsDefault->objectName())); });
-    for (SSPanel* l : {lblLanguage, lblId, lblDescription, lblAttributesLanguages, lblAttributes})
-        quietStep([&] { l->setCaption(text(l->objectName())); });
-    languageMore(text);  // the state editor's two labels
-    quietStep([&] { msgCodeEvalError = text(QStringLiteral("msgCodeEvalError")); });
+    using namespace DialogKit;
+    applyTexts(*texts, section,
+               {{this, Title},
+                {cmdOk},
+                {cmdCancel},
+                {cmdSetAsDefault, ToolTip},
+                {lblLanguage},
+                {lblId},
+                {lblDescription},
+                {lblAttributesLanguages},
+                {lblAttributes}});
+    languageMore(*texts);  // the state editor's two labels
+    applyMessages(*texts, section, {{&msgCodeEvalError, QStringLiteral("msgCodeEvalError")}});
+    QList<Text> table;
     for (SSCommand* t : {cmdCut, cmdCopy, cmdExpandCode, cmdPaste, cmdCheckSyntax, cmdColorizeCode,
                          cmdAddMacroAttribute, cmdWizard, cmdAttributes})
-        quietStep([&] { t->setToolTip(text(t->objectName())); });
-    for (platform::DataTable* g : mAttributeGrids)
-        for (int c = 0; c < g->columnCount(); ++c)
-            quietStep(
-                [&] { g->setHeading(c, text(g->objectName() + QStringLiteral("Heading") + QString::number(c))); });
-    for (int i = 1; i <= ssTabProperties->count(); ++i)
-        quietStep([&] {
-            platform::Tab& tab = ssTabProperties->tab(i);
-            tab.setCaption(text(ssTabProperties->objectName() + QStringLiteral("Tab") + tab.key()));
-        });
+        table.append({t, ToolTip});
+    for (platform::DataTable* g : mAttributeGrids) table.append({g, Headings});
+    table.append({ssTabProperties, Tabs});
+    applyTexts(*texts, section, table);
 }
 
 void ConditionEditor::Form_Load() {
@@ -296,7 +259,7 @@ void ConditionEditor::Form_Load() {
 }
 
 void ConditionEditor::FillAttributes() {
-    traced((objectName() + QStringLiteral(".FillAttributes")).toLatin1().constData(), [&] {
+    traced(objectName() + QStringLiteral(".FillAttributes"), [&] {
         const QString language = cmbAttributesLanguages->text();
         for (platform::DataTable* g : mAttributeGrids) {
             g->removeAllRows();
@@ -314,7 +277,7 @@ void ConditionEditor::FillAttributes() {
 }
 
 void ConditionEditor::ChangeAttributeDescriptionLanguage() {
-    traced((objectName() + QStringLiteral(".ChangeAttributeDescriptionLanguage")).toLatin1().constData(), [&] {
+    traced(objectName() + QStringLiteral(".ChangeAttributeDescriptionLanguage"), [&] {
         dtAttributes->setRedraw(false);
         const QString language = cmbAttributesLanguages->text();
         for (int row = 0; row < dtAttributes->rowCount(); ++row) {
@@ -327,11 +290,11 @@ void ConditionEditor::ChangeAttributeDescriptionLanguage() {
 
 void ConditionEditor::cmbAttributesLanguages_Change() {
     if (Updating) return;
-    runStep(QStringLiteral("cmbAttributesLanguages_Change"), [&] { ChangeAttributeDescriptionLanguage(); });
+    handle(QStringLiteral("cmbAttributesLanguages_Change"), [&] { ChangeAttributeDescriptionLanguage(); });
 }
 
 void ConditionEditor::ShowPanelAttributes(bool show) {
-    traced((objectName() + QStringLiteral(".ShowPanelAttributes")).toLatin1().constData(), [&] {
+    traced(objectName() + QStringLiteral(".ShowPanelAttributes"), [&] {
         rtfScript->resize(tw(show ? 4000 : 7900), rtfScript->height());
         for (QWidget* w : std::initializer_list<QWidget*>{lblAttributesLanguages, lblAttributes, dtAttributes,
                                                           cmbAttributesLanguages, cmdAddMacroAttribute})
@@ -349,7 +312,7 @@ void ConditionEditor::insertMacro() {
 }
 
 void ConditionEditor::rtfScript_DragDrop(QWidget* source) {
-    runStep(QStringLiteral("rtfScript_DragDrop"), [&] {
+    handle(QStringLiteral("rtfScript_DragDrop"), [&] {
         if (!source || source->objectName() != QLatin1String("dtAttributes")) return;
         drag->setCurrentIcon(imgCursors.picture(QStringLiteral("DROP")));
         insertMacro();
@@ -357,22 +320,23 @@ void ConditionEditor::rtfScript_DragDrop(QWidget* source) {
 }
 
 void ConditionEditor::rtfScript_DragOver(QWidget* source) {
-    step(
+    handle(
+        QStringLiteral("rtfScript_DragOver"),
         [&] {
             if (source && source->objectName() == QLatin1String("dtAttributes"))
                 drag->setCurrentIcon(imgCursors.picture(QStringLiteral("DROP")));
         },
-        [&](const Failure& f) { report(f, QStringLiteral("rtfScript_DragOver"), false); });
+        DialogKit::Report::Logged);
 }
 
 void ConditionEditor::dtAttributes_LfDblClick(int button, int row) {
     if (row < 0) return;
-    runStep(QStringLiteral("dtAttributes_LfDblClick"), [&] { insertMacro(); });
+    handle(QStringLiteral("dtAttributes_LfDblClick"), [&] { insertMacro(); });
 }
 
 void ConditionEditor::dtAttributes_MouseDown(int button) {
     if (button != 1) return;
-    runStep(QStringLiteral("dtAttributes_MouseDown"), [&] {
+    handle(QStringLiteral("dtAttributes_MouseDown"), [&] {
         if (dtAttributes->currentRow() < 0) return;
         drag->setDragIcon(dtAttributes, imgCursors.picture(QStringLiteral("DRAG")));
         drag->beginDrag(dtAttributes);
@@ -384,7 +348,7 @@ bool ConditionEditor::CheckSyntax(QString& report) {
 }
 
 void ConditionEditor::cmdCheckSyntax_Click() {
-    runStep(QStringLiteral("cmdCheckSyntax_Click"), [&] {
+    handle(QStringLiteral("cmdCheckSyntax_Click"), [&] {
         QString report;
         if (CheckSyntax(report))
             ui().message({QStringLiteral("Script Ok!"), checkOkTitle(), MsgIcon::Information, MsgButtons::Ok});
@@ -394,7 +358,7 @@ void ConditionEditor::cmdCheckSyntax_Click() {
 }
 
 void ConditionEditor::cmdExpandCode_Click() {
-    runStep(QStringLiteral("cmdExpandCode_Click"), [&] {
+    handle(QStringLiteral("cmdExpandCode_Click"), [&] {
         frmCodeScript window;
         window.CondDescription = rtfDescription->text();
         window.Locked = false;
@@ -406,7 +370,7 @@ void ConditionEditor::cmdExpandCode_Click() {
 }
 
 void ConditionEditor::cmdWizard_Click() {
-    runStep(QStringLiteral("cmdWizard_Click"), [&] {
+    handle(QStringLiteral("cmdWizard_Click"), [&] {
         frmWizardCondition wizard;
         wizard.oAttributes = oAttributes;
         wizard.NewScript = rtfScript->text();
@@ -418,7 +382,7 @@ void ConditionEditor::cmdWizard_Click() {
 }
 
 bool ConditionEditor::ValidateData() {
-    return traced((objectName() + QStringLiteral(".ValidateData")).toLatin1().constData(), [&] {
+    return traced(objectName() + QStringLiteral(".ValidateData"), [&] {
         QString report;
         if (!CheckSyntax(report)) {
             ui().message({msgCodeEvalError + u'\r' + report, windowTitle(), MsgIcon::Information, MsgButtons::Ok});
@@ -430,16 +394,14 @@ bool ConditionEditor::ValidateData() {
 
 void ConditionEditor::cmdOk_Click() {
     bool valid = false;
-    const bool ok = step(
-        [&] {
-            mDescriptions->SaveDescriptionData();
-            valid = ValidateData();
-            if (!valid) return;
-            handBack();
-            mConditionId = txtId->text().toInt();
-            mCancelled = false;
-        },
-        [&](const Failure& f) { report(f, QStringLiteral("cmdOk_Click"), true); });
+    const bool ok = handle(QStringLiteral("cmdOk_Click"), [&] {
+        mDescriptions->SaveDescriptionData();
+        valid = ValidateData();
+        if (!valid) return;
+        handBack();
+        mConditionId = txtId->text().toInt();
+        mCancelled = false;
+    });
     if (!ok) {
         // The hand-back is the last step that can change oConditions: a failure up to it
         // leaves the stored condition as it was.
@@ -449,12 +411,10 @@ void ConditionEditor::cmdOk_Click() {
     }
     if (!valid) return;
     // Once handed back, the edit stands: a failure of the closing formalities is only reported.
-    runStep(QStringLiteral("cmdOk_Click"), [&] { cCustomize().FormClosing(this, 250); });
-    accept();
+    closeDialog(true, QStringLiteral("cmdOk_Click"));
 }
 
 void ConditionEditor::cmdCancel_Click() {
     mCancelled = true;
-    runStep(QStringLiteral("cmdCancel_Click"), [&] { cCustomize().FormClosing(this, 250); });
-    reject();
+    closeDialog(false, QStringLiteral("cmdCancel_Click"));
 }

@@ -86,7 +86,7 @@ protected:
     virtual bool validateMore() { return true; }
     // Writes the boxes into the working copy and hands it to oConditions.
     virtual void handBack() = 0;
-    virtual void languageMore(const std::function<QString(const QString&)>& text) { (void)text; }
+    virtual void languageMore(const TextLoader& texts) { (void)texts; }
     virtual void colorMore(ColorScheme& scheme) { (void)scheme; }
     // The title of the "Script Ok!" box.
     virtual QString checkOkTitle() const { return windowTitle(); }
@@ -98,9 +98,6 @@ protected:
     bool ValidateData();
     // The grids filled with the attribute panel (the state editor adds its mono-instance list).
     QList<platform::DataTable*> attributeGrids() const;
-    void runStep(const QString& handler, const std::function<void()>& statement);
-    // Places a control on a tab page at the design's place and size (twips).
-    static void place(QWidget* w, int left, int top, int width, int height);
     bool Updating = false;
 
     QWidget* generalPage;

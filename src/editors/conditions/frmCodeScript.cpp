@@ -1,7 +1,7 @@
 #include "editors/conditions/frmCodeScript.h"
 
 #include "base/UiServices.h"
-#include "core/TextLoader.h"
+#include "core/DialogKit.h"
 #include "editors/conditions/ConditionScripts.h"
 #include "editors/conditions/ScriptBoxCommands.h"
 #include "platform/cCustomize.h"
@@ -12,30 +12,23 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+using DialogKit::make;
+
 namespace {
 const QString Section = QStringLiteral("frmCodeScript");
 }
 
 frmCodeScript::frmCodeScript()
     : DialogForm(QStringLiteral("frmCodeScript")),
-      panelToolBar(new SSPanel(body())),
-      cmdCut(new SSCommand(panelToolBar)),
-      cmdCopy(new SSCommand(panelToolBar)),
-      cmdPaste(new SSCommand(panelToolBar)),
-      cmdColorizeCode(new SSCommand(panelToolBar)),
-      cmdCheckSyntax(new SSCommand(panelToolBar)),
-      panelScript(new SSPanel(body())),
-      rtfScript(new platform::RichTextBox(panelScript)),
-      cmdOk(new SSCommand(body(), QStringLiteral("&Ok"))) {
-    panelToolBar->setObjectName(QStringLiteral("panelToolBar"));
-    cmdCut->setObjectName(QStringLiteral("cmdCut"));
-    cmdCopy->setObjectName(QStringLiteral("cmdCopy"));
-    cmdPaste->setObjectName(QStringLiteral("cmdPaste"));
-    cmdColorizeCode->setObjectName(QStringLiteral("cmdColorizeCode"));
-    cmdCheckSyntax->setObjectName(QStringLiteral("cmdCheckSyntax"));
-    panelScript->setObjectName(QStringLiteral("panelScript"));
-    rtfScript->setObjectName(QStringLiteral("rtfScript"));
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+      panelToolBar(make<SSPanel>(body(), "panelToolBar")),
+      cmdCut(make<SSCommand>(panelToolBar, "cmdCut")),
+      cmdCopy(make<SSCommand>(panelToolBar, "cmdCopy")),
+      cmdPaste(make<SSCommand>(panelToolBar, "cmdPaste")),
+      cmdColorizeCode(make<SSCommand>(panelToolBar, "cmdColorizeCode")),
+      cmdCheckSyntax(make<SSCommand>(panelToolBar, "cmdCheckSyntax")),
+      panelScript(make<SSPanel>(body(), "panelScript")),
+      rtfScript(make<platform::RichTextBox>(panelScript, "rtfScript")),
+      cmdOk(DialogKit::okButton(body())) {
     setWindowTitle(QStringLiteral("Script Code"));
 
     QStyle* s = style();
@@ -52,7 +45,6 @@ frmCodeScript::frmCodeScript()
         tools[i]->setPicture(shipped.exists(key) ? shipped.picture(key) : s->standardIcon(pictures[i]).pixmap(16, 16));
         tools[i]->setFixedSize(tw(330), tw(330));
     }
-    cmdOk->setFixedSize(tw(1275), tw(390));
     panelToolBar->setFixedHeight(tw(420));
 
     panelToolBar->captionLabel()->hide();
@@ -67,16 +59,12 @@ frmCodeScript::frmCodeScript()
     box->setContentsMargins(tw(60), tw(120), tw(60), tw(60));
     box->addWidget(rtfScript);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(tw(45), 0, tw(45), tw(45));
     layout->setSpacing(tw(30));
     layout->addWidget(panelToolBar);
     layout->addWidget(panelScript, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogKit::buttonRow({cmdOk}, {.buttonTw = {1275, 390}, .spacingTw = -1}));
     resize(tw(10245), tw(6990));
 
     connect(cmdCut, &SSCommand::Click, this, [this] { handle(QStringLiteral("cmdCut_Click"), [&] { Copy(true); }); });
@@ -105,15 +93,17 @@ void frmCodeScript::ChangeSettings() {
 }
 
 void frmCodeScript::ChangeLanguage() {
-    std::optional<TextLoader> texts;
-    traced("frmCodeScript.ChangeLanguage", [&] { texts.emplace(); });
-    if (!texts->isOpen()) return;
-    auto text = [&](const QString& key) { return texts->get(Section, key); };
-    quietStep([&] { setWindowTitle(text(QStringLiteral("Caption"))); });
-    quietStep([&] { cmdOk->setCaption(text(cmdOk->objectName())); });
-    quietStep([&] { msgCodeEvalError = text(QStringLiteral("msgCodeEvalError")); });
-    for (SSCommand* t : {cmdCut, cmdCopy, cmdPaste, cmdCheckSyntax, cmdColorizeCode})
-        quietStep([&] { t->setToolTip(text(t->objectName())); });
+    const auto texts = DialogKit::openTexts(QStringLiteral("frmCodeScript.ChangeLanguage"));
+    if (!texts) return;
+    using namespace DialogKit;
+    applyTexts(*texts, Section, {{this, Title}, {cmdOk}});
+    applyMessages(*texts, Section, {{&msgCodeEvalError, QStringLiteral("msgCodeEvalError")}});
+    applyTexts(*texts, Section,
+               {{cmdCut, ToolTip},
+                {cmdCopy, ToolTip},
+                {cmdPaste, ToolTip},
+                {cmdCheckSyntax, ToolTip},
+                {cmdColorizeCode, ToolTip}});
 }
 
 void frmCodeScript::Form_Load() {
@@ -130,8 +120,9 @@ void frmCodeScript::Form_Load() {
 void frmCodeScript::resizeEvent(QResizeEvent* event) {
     DialogForm::resizeEvent(event);
     // Lines wrap only beyond twice the visible width.
-    step([&] { rtfScript->setRightMargin(2 * rtfScript->width()); },
-         [&](const Failure& f) { report(f, QStringLiteral("Form_Resize"), false); });
+    handle(
+        QStringLiteral("Form_Resize"), [&] { rtfScript->setRightMargin(2 * rtfScript->width()); },
+        DialogKit::Report::Logged);
 }
 
 void frmCodeScript::EnabledButtons() {

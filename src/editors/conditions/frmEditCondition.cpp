@@ -1,13 +1,16 @@
 #include "editors/conditions/frmEditCondition.h"
 
 #include "base/UiServices.h"
+#include "core/DialogKit.h"
 
 #include <QLabel>
 
+using DialogKit::make;
+using DialogKit::place;
+
 namespace {
 platform::DataTable* attributeList(QWidget* parent, const char* name) {
-    auto* grid = new platform::DataTable(parent);
-    grid->setObjectName(QString::fromLatin1(name));
+    auto* grid = make<platform::DataTable>(parent, name);
     grid->setColumnCount(1);
     grid->setHeading(0, QStringLiteral("Attribute Id"));
     grid->setMultiSelect(true);
@@ -20,18 +23,12 @@ frmEditCondition::frmEditCondition()
     monoInstancePage = ssTabProperties->add(QStringLiteral("MonoInstance"), QStringLiteral("MonoInstance")).page();
     simulationPage = ssTabProperties->add(QStringLiteral("Simulation"), QStringLiteral("Simulation")).page();
 
-    lblAtrMono = new SSPanel(monoInstancePage);
-    lblAtrMonoSelected = new SSPanel(monoInstancePage);
-    lblAtrMono->setObjectName(QStringLiteral("lblAtrMono"));
-    lblAtrMonoSelected->setObjectName(QStringLiteral("lblAtrMonoSelected"));
-    lblAtrMono->setCaption(QStringLiteral("Attributes"));
-    lblAtrMonoSelected->setCaption(QStringLiteral("Attributes Selected"));
+    lblAtrMono = make<SSPanel>(monoInstancePage, "lblAtrMono", QStringLiteral("Attributes"));
+    lblAtrMonoSelected = make<SSPanel>(monoInstancePage, "lblAtrMonoSelected", QStringLiteral("Attributes Selected"));
     dtAtrMonoInstance = attributeList(monoInstancePage, "dtAtrMonoInstance");
     dtAtrMonoInstanceSelected = attributeList(monoInstancePage, "dtAtrMonoInstanceSelected");
-    cmdAdd = new SSCommand(monoInstancePage, QStringLiteral(">"));
-    cmdRemove = new SSCommand(monoInstancePage, QStringLiteral("<"));
-    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
-    cmdRemove->setObjectName(QStringLiteral("cmdRemove"));
+    cmdAdd = make<SSCommand>(monoInstancePage, "cmdAdd", QStringLiteral(">"));
+    cmdRemove = make<SSCommand>(monoInstancePage, "cmdRemove", QStringLiteral("<"));
     place(lblAtrMono, 135, 135, 3300, 285);
     place(dtAtrMonoInstance, 135, 420, 3300, 2700);
     place(cmdAdd, 3570, 1200, 450, 375);
@@ -40,31 +37,27 @@ frmEditCondition::frmEditCondition()
     place(dtAtrMonoInstanceSelected, 4155, 420, 3300, 2700);
     mAttributeGrids = {dtAttributes, dtAtrMonoInstance, dtAtrMonoInstanceSelected};
 
-    fraSimulation = new SSFrame(simulationPage);
-    fraSimulation->setObjectName(QStringLiteral("fraSimulation"));
-    fraSimulation->setCaption(QStringLiteral("Execution Probability"));
+    fraSimulation = make<SSFrame>(simulationPage, "fraSimulation", QStringLiteral("Execution Probability"));
     place(fraSimulation, 135, 135, 3000, 900);
-    pvExecute = new platform::NumericBox(fraSimulation);
-    pvExecute->setObjectName(QStringLiteral("pvExecute"));
+    pvExecute = make<platform::NumericBox>(fraSimulation, "pvExecute");
     pvExecute->setMin(0);
     pvExecute->setMax(100);
     pvExecute->setStep(1);
     pvExecute->setValue(0);
     place(pvExecute, 240, 360, 1200, 315);
-    lblPorcentaje = new QLabel(QStringLiteral("%"), fraSimulation);
-    lblPorcentaje->setObjectName(QStringLiteral("lblPorcentaje"));
+    lblPorcentaje = make<QLabel>(fraSimulation, "lblPorcentaje", QStringLiteral("%"));
     place(lblPorcentaje, 1500, 360, 300, 315);
 
     connect(cmdAdd, &SSCommand::Click, this,
-            [this] { runStep(QStringLiteral("cmdAdd_Click"), [&] { AddAtributes(); }); });
+            [this] { handle(QStringLiteral("cmdAdd_Click"), [&] { AddAtributes(); }); });
     connect(cmdRemove, &SSCommand::Click, this,
-            [this] { runStep(QStringLiteral("cmdRemove_Click"), [&] { RemoveAttributes(); }); });
+            [this] { handle(QStringLiteral("cmdRemove_Click"), [&] { RemoveAttributes(); }); });
     connect(dtAtrMonoInstance, &platform::DataTable::lfDblClick, this, [this](int button, int row, int, int, int) {
-        runStep(QStringLiteral("dtAtrMonoInstance_LfDblClick"), [&] { AddAtributes(); });
+        handle(QStringLiteral("dtAtrMonoInstance_LfDblClick"), [&] { AddAtributes(); });
     });
     connect(dtAtrMonoInstance, &platform::DataTable::mouseMove, this, [this](int button, int, int, int) {
         if (button != 1 || drag->dragging()) return;
-        runStep(QStringLiteral("dtAtrMonoInstance_MouseMove"), [&] {
+        handle(QStringLiteral("dtAtrMonoInstance_MouseMove"), [&] {
             if (dtAtrMonoInstance->nextSelectedRow(-1) < 0) return;
             drag->setDragIcon(dtAtrMonoInstance, imgCursors.picture(QStringLiteral("DRAG")));
             drag->beginDrag(dtAtrMonoInstance);
@@ -76,12 +69,12 @@ frmEditCondition::frmEditCondition()
     };
     connect(selected, &platform::DropTarget::dragOver, this, [this, fromLeftGrid](QWidget* source, int, int, int) {
         if (!fromLeftGrid(source)) return;
-        runStep(QStringLiteral("dtAtrMonoInstanceSelected_DragOver"),
-                [&] { drag->setCurrentIcon(imgCursors.picture(QStringLiteral("DROP"))); });
+        handle(QStringLiteral("dtAtrMonoInstanceSelected_DragOver"),
+               [&] { drag->setCurrentIcon(imgCursors.picture(QStringLiteral("DROP"))); });
     });
     connect(selected, &platform::DropTarget::dragDrop, this, [this, fromLeftGrid](QWidget* source, int, int) {
         if (!fromLeftGrid(source)) return;
-        runStep(QStringLiteral("dtAtrMonoInstanceSelected_DragDrop"), [&] { AddAtributes(); });
+        handle(QStringLiteral("dtAtrMonoInstanceSelected_DragDrop"), [&] { AddAtributes(); });
     });
 }
 
@@ -167,10 +160,10 @@ void frmEditCondition::handBack() {
     oConditions.Update(c);
 }
 
-void frmEditCondition::languageMore(const std::function<QString(const QString&)>& text) {
-    for (SSPanel* l : {lblAtrMono, lblAtrMonoSelected}) quietStep([&] { l->setCaption(text(l->objectName())); });
-    quietStep([&] { msgCondition = text(QStringLiteral("msgCondition")); });
-    quietStep([&] { fraSimulation->setCaption(text(fraSimulation->objectName())); });
+void frmEditCondition::languageMore(const TextLoader& texts) {
+    DialogKit::applyTexts(texts, objectName(), {{lblAtrMono}, {lblAtrMonoSelected}});
+    DialogKit::applyMessages(texts, objectName(), {{&msgCondition, QStringLiteral("msgCondition")}});
+    DialogKit::applyTexts(texts, objectName(), {{fraSimulation}});
 }
 
 void frmEditCondition::colorMore(ColorScheme& scheme) {

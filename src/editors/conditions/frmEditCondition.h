@@ -35,7 +35,7 @@ protected:
     void showMore() override;
     bool validateMore() override;
     void handBack() override;
-    void languageMore(const std::function<QString(const QString&)>& text) override;
+    void languageMore(const TextLoader& texts) override;
     void colorMore(ColorScheme& scheme) override;
 
 private:

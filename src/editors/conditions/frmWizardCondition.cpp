@@ -1,8 +1,8 @@
 #include "editors/conditions/frmWizardCondition.h"
 
 #include "base/UiServices.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
-#include "core/TextLoader.h"
 #include "platform/cCustomize.h"
 
 #include <QHBoxLayout>
@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QStyle>
 #include <QVBoxLayout>
+
+using DialogKit::make;
 
 namespace {
 const QString Section = QStringLiteral("frmWizardCondition");
@@ -27,32 +29,21 @@ bool readsAsNumber(const QString& text) {
 
 frmWizardCondition::frmWizardCondition()
     : DialogForm(QStringLiteral("frmWizardCondition")),
-      panelButtons(new SSPanel(body())),
-      cmdNew(new SSCommand(panelButtons)),
-      cmdDelete(new SSCommand(panelButtons)),
-      panelConditions(new SSPanel(body())),
-      lblConditions(new SSPanel(panelConditions)),
-      dtConditions(new platform::DataTable(panelConditions)),
-      cmdOk(new SSCommand(body(), QStringLiteral("&Ok"))),
-      cmdCancel(new SSCommand(body(), QStringLiteral("&Cancel"))) {
-    panelButtons->setObjectName(QStringLiteral("panelButtons"));
-    cmdNew->setObjectName(QStringLiteral("cmdNew"));
-    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
-    panelConditions->setObjectName(QStringLiteral("panelConditions"));
-    lblConditions->setObjectName(QStringLiteral("lblConditions"));
-    dtConditions->setObjectName(QStringLiteral("dtConditions"));
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+      panelButtons(make<SSPanel>(body(), "panelButtons")),
+      cmdNew(make<SSCommand>(panelButtons, "cmdNew")),
+      cmdDelete(make<SSCommand>(panelButtons, "cmdDelete")),
+      panelConditions(make<SSPanel>(body(), "panelConditions")),
+      lblConditions(make<SSPanel>(panelConditions, "lblConditions", QStringLiteral("Conditions"))),
+      dtConditions(make<platform::DataTable>(panelConditions, "dtConditions")),
+      cmdOk(DialogKit::okButton(body())),
+      cmdCancel(DialogKit::cancelButton(body())) {
     setWindowTitle(QStringLiteral("Condition Wizard"));
-    lblConditions->setCaption(QStringLiteral("Conditions"));
 
     QStyle* s = style();
     setCaptionIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
     cmdNew->setPicture(s->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16));
     cmdDelete->setPicture(s->standardIcon(QStyle::SP_TrashIcon).pixmap(16, 16));
     for (SSCommand* b : {cmdNew, cmdDelete}) b->setFixedSize(tw(330), tw(330));
-    for (SSCommand* b : {cmdOk, cmdCancel}) b->setFixedSize(tw(1245), tw(375));
-    cmdCancel->setCancel(true);
     panelButtons->setFixedHeight(tw(420));
     lblConditions->setFixedHeight(tw(285));
 
@@ -83,18 +74,12 @@ frmWizardCondition::frmWizardCondition()
     list->addWidget(lblConditions);
     list->addWidget(dtConditions, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(0);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(tw(30), 0, tw(30), tw(45));
     layout->setSpacing(tw(30));
     layout->addWidget(panelButtons);
     layout->addWidget(panelConditions, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogKit::buttonRow({cmdOk, cmdCancel}));
     resize(tw(8355), tw(4485));
 
     connect(cmdNew, &SSCommand::Click, this,
@@ -136,23 +121,20 @@ void frmWizardCondition::ChangeSettings() {
 }
 
 void frmWizardCondition::ChangeLanguage() {
-    std::optional<TextLoader> texts;
-    traced("frmWizardCondition.ChangeLanguage", [&] { texts.emplace(); });
-    if (!texts->isOpen()) return;
-    auto text = [&](const QString& key) { return texts->get(Section, key); };
-    quietStep([&] { setWindowTitle(text(QStringLiteral("Caption"))); });
-    quietStep([&] { cmdOk->setCaption(text(cmdOk->objectName())); });
-    quietStep([&] { cmdCancel->setCaption(text(cmdCancel->objectName())); });
-    quietStep([&] { lblConditions->setCaption(text(lblConditions->objectName())); });
-    quietStep([&] { cmdNew->setToolTip(text(cmdNew->objectName())); });
-    quietStep([&] { cmdDelete->setToolTip(text(cmdDelete->objectName())); });
-    for (int c = 0; c < dtConditions->columnCount(); ++c)
-        quietStep([&] {
-            dtConditions->setHeading(c,
-                                     text(dtConditions->objectName() + QStringLiteral("Heading") + QString::number(c)));
-        });
-    quietStep([&] { mMsgConditionIncomplete = text(QStringLiteral("MsgConditionIncomplete")); });
-    quietStep([&] { mMsgConditionIsNumeric = text(QStringLiteral("MsgConditionIsNumeric")); });
+    const auto texts = DialogKit::openTexts(QStringLiteral("frmWizardCondition.ChangeLanguage"));
+    if (!texts) return;
+    using namespace DialogKit;
+    applyTexts(*texts, Section,
+               {{this, Title},
+                {cmdOk},
+                {cmdCancel},
+                {lblConditions},
+                {cmdNew, ToolTip},
+                {cmdDelete, ToolTip},
+                {dtConditions, Headings}});
+    applyMessages(*texts, Section,
+                  {{&mMsgConditionIncomplete, QStringLiteral("MsgConditionIncomplete")},
+                   {&mMsgConditionIsNumeric, QStringLiteral("MsgConditionIsNumeric")}});
 }
 
 void frmWizardCondition::Form_Load() {
@@ -226,14 +208,12 @@ QList<ConditionScripts::WizardRow> frmWizardCondition::rows() const {
 
 void frmWizardCondition::cmdOk_Click() {
     bool valid = false;
-    const bool ok = step(
-        [&] {
-            valid = Validate();
-            if (!valid) return;
-            if (dtConditions->rowCount() > 0) NewScript = ConditionScripts::wizardScript(rows());
-            cCustomize().FormClosing(this, 250);
-        },
-        [&](const Failure& f) { report(f, QStringLiteral("cmdOk_Click"), true); });
+    const bool ok = handle(QStringLiteral("cmdOk_Click"), [&] {
+        valid = Validate();
+        if (!valid) return;
+        if (dtConditions->rowCount() > 0) NewScript = ConditionScripts::wizardScript(rows());
+        cCustomize().FormClosing(this, 250);
+    });
     if (!ok) {
         mCancelled = true;
         reject();
@@ -244,8 +224,7 @@ void frmWizardCondition::cmdOk_Click() {
 
 void frmWizardCondition::cmdCancel_Click() {
     mCancelled = true;
-    handle(QStringLiteral("cmdCancel_Click"), [&] { cCustomize().FormClosing(this, 250); });
-    reject();
+    closeDialog(false, QStringLiteral("cmdCancel_Click"));
 }
 
 void frmWizardCondition::dtConditions_KeyDown(int* keyCode, int shift) {

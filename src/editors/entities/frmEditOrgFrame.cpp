@@ -1,8 +1,8 @@
 #include "editors/entities/frmEditOrgFrame.h"
 
 #include "base/UiServices.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
-#include "core/TextLoader.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
 #include "platform/diagram/DiagramControl.h"
@@ -17,54 +17,36 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(DialogForm::tw(left), DialogForm::tw(top), DialogForm::tw(width), DialogForm::tw(height));
-}
-}  // namespace
+using DialogKit::make;
+using DialogKit::place;
 
 EntityRightsDialog::EntityRightsDialog(const QString& name, const QString& caption, const QString& entityType)
     : DialogForm(name),
-      ssTabProperties(new platform::TabControl(body())),
-      cmdOk(new SSCommand(body(), QStringLiteral("&Ok"))),
-      cmdCancel(new SSCommand(body(), QStringLiteral("&Cancel"))),
+      ssTabProperties(make<platform::TabControl>(body(), "ssTabProperties")),
+      cmdOk(DialogKit::okButton(body())),
+      cmdCancel(DialogKit::cancelButton(body())),
       mEntityType(entityType) {
     setWindowTitle(caption);
-    ssTabProperties->setObjectName(QStringLiteral("ssTabProperties"));
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setCancel(true);
-    for (SSCommand* b : {cmdOk, cmdCancel}) b->setFixedSize(tw(1275), tw(375));
     QWidget* general = ssTabProperties->add(QStringLiteral("General"), QStringLiteral("General")).page();
     QWidget* rights = ssTabProperties->add(QStringLiteral("Rights"), QStringLiteral("Rights")).page();
 
-    const auto label = [](QWidget* parent, const char* objectName, const char* text) {
-        auto* l = new SSPanel(parent, QString::fromLatin1(text));
-        l->setObjectName(QString::fromLatin1(objectName));
-        return l;
-    };
-    lblLanguage = label(general, "lblLanguage", "Description Languages");
-    cmbDescriptionLanguages = new platform::ComboBox(general);
-    cmbDescriptionLanguages->setObjectName(QStringLiteral("cmbDescriptionLanguages"));
-    cmdSetAsDefault = new SSCommand(general);
-    cmdSetAsDefault->setObjectName(QStringLiteral("cmdSetAsDefault"));
-    lblDescription = label(general, "lblDescription", "Description");
-    rtfDescription = new platform::RichTextBox(general);
-    rtfDescription->setObjectName(QStringLiteral("rtfDescription"));
+    lblLanguage = make<SSPanel>(general, "lblLanguage", QStringLiteral("Description Languages"));
+    cmbDescriptionLanguages = make<platform::ComboBox>(general, "cmbDescriptionLanguages");
+    cmdSetAsDefault = make<SSCommand>(general, "cmdSetAsDefault");
+    lblDescription = make<SSPanel>(general, "lblDescription", QStringLiteral("Description"));
+    rtfDescription = make<platform::RichTextBox>(general, "rtfDescription");
     place(lblLanguage, 135, 300, 1635, 285);
     place(cmbDescriptionLanguages, 135, 585, 2790, 315);
     place(cmdSetAsDefault, 2925, 585, 360, 315);
     place(lblDescription, 135, 960, 1635, 285);
     place(rtfDescription, 135, 1245, 7665, 1950);
 
-    lblProfiles = label(rights, "lblProfiles", "Profiles");
-    dtProfiles = new platform::DataTable(rights);
-    dtProfiles->setObjectName(QStringLiteral("dtProfiles"));
+    lblProfiles = make<SSPanel>(rights, "lblProfiles", QStringLiteral("Profiles"));
+    dtProfiles = make<platform::DataTable>(rights, "dtProfiles");
     dtProfiles->setColumnCount(1);
     dtProfiles->setHeading(0, QStringLiteral("Profiles"));
-    lblRights = label(rights, "lblRights", "");
-    dtRights = new platform::DataTable(rights);
-    dtRights->setObjectName(QStringLiteral("dtRights"));
+    lblRights = make<SSPanel>(rights, "lblRights");
+    dtRights = make<platform::DataTable>(rights, "dtRights");
     dtRights->setColumnCount(2);
     dtRights->setHeading(0, QStringLiteral("Right"));
     dtRights->setHeading(1, QStringLiteral("Allow"));
@@ -74,15 +56,8 @@ EntityRightsDialog::EntityRightsDialog(const QString& name, const QString& capti
     place(lblRights, 3555, 150, 4335, 285);
     place(dtRights, 3555, 435, 4335, 2790);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(0);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-    auto* layout = new QVBoxLayout(body());
-    layout->setContentsMargins(tw(45), tw(45), tw(45), tw(45));
-    layout->addWidget(ssTabProperties, 1);
-    layout->addLayout(buttons);
+    DialogKit::layOutAboveButtons(body(), ssTabProperties, {cmdOk, cmdCancel},
+                                  {.buttonTw = {1275, 375}, .marginsTw = {45, 45, 45, 45}});
     resize(tw(8115), tw(4380));
 
     // Both dialogs show the pictures shipped for the organisational frame.
@@ -134,21 +109,21 @@ void EntityRightsDialog::ChangeSettings() {
 }
 
 void EntityRightsDialog::ChangeLanguage() {
-    std::optional<TextLoader> texts;
-    traced((objectName() + QStringLiteral(".ChangeLanguage")).toLatin1().constData(), [&] { texts.emplace(); });
-    if (!texts->isOpen()) return;
+    const auto texts = DialogKit::openTexts(objectName() + QStringLiteral(".ChangeLanguage"));
+    if (!texts) return;
     const QString section = objectName();
-    auto text = [&](const QString& key) { return texts->get(section, key); };
-    quietStep([&] { setWindowTitle(text(QStringLiteral("Caption"))); });
-    for (SSCommand* b : {cmdOk, cmdCancel}) quietStep([&] { b->setCaption(text(b->objectName())); });
-    quietStep([&] { cmdSetAsDefault->setToolTip(text(cmdSetAsDefault->objectName())); });
-    for (SSPanel* l : {lblLanguage, lblDescription, lblProfiles})
-        quietStep([&] { l->setCaption(text(l->objectName())); });
-    for (platform::DataTable* g : {dtProfiles, dtRights})
-        for (int c = 0; c < g->columnCount(); ++c)
-            quietStep(
-                [&] { g->setHeading(c, text(g->objectName() + QStringLiteral("Heading") + QString::number(c))); });
-    quietStep([&] { msgRight = text(QStringLiteral("msgRights")) + QStringLiteral(": "); });
+    using namespace DialogKit;
+    applyTexts(*texts, section,
+               {{this, Title},
+                {cmdOk},
+                {cmdCancel},
+                {cmdSetAsDefault, ToolTip},
+                {lblLanguage},
+                {lblDescription},
+                {lblProfiles},
+                {dtProfiles, Headings},
+                {dtRights, Headings}});
+    quietStep([&] { msgRight = texts->get(section, QStringLiteral("msgRights")) + QStringLiteral(": "); });
 }
 
 void EntityRightsDialog::Form_Load() {
@@ -178,7 +153,7 @@ void EntityRightsDialog::Form_Load() {
 }
 
 void EntityRightsDialog::FillProfiles() {
-    traced((objectName() + QStringLiteral(".FillProfiles")).toLatin1().constData(), [&] {
+    traced(objectName() + QStringLiteral(".FillProfiles"), [&] {
         dtProfiles->removeAllRows();
         dtProfiles->setRedraw(false);
         for (const ProcessProfile& profile : oProfiles.GetList()) {
@@ -192,7 +167,7 @@ void EntityRightsDialog::FillProfiles() {
 }
 
 void EntityRightsDialog::FillRights() {
-    traced((objectName() + QStringLiteral(".FillRights")).toLatin1().constData(), [&] {
+    traced(objectName() + QStringLiteral(".FillRights"), [&] {
         PermissionRights catalogue;
         catalogue.LoadXml(cCustomize().GetRightsXml());
         dtRights->removeAllRows();
@@ -237,7 +212,7 @@ int EntityRightsDialog::GetRowNextRightChecked(int after) const {
 }
 
 void EntityRightsDialog::UpdateProfileRights(int row) {
-    traced((objectName() + QStringLiteral(".UpdateProfileRights")).toLatin1().constData(), [&] {
+    traced(objectName() + QStringLiteral(".UpdateProfileRights"), [&] {
         if (row < 0 || row >= dtProfiles->rowCount()) return;
         PermissionRights rights =
             oProfiles.Item(dtProfiles->text(row, 0)).GetFramePermissions().Item(NetId, EntityId).GetRights();
@@ -258,14 +233,12 @@ void EntityRightsDialog::UpdateProfileRights(int row) {
 }
 
 void EntityRightsDialog::cmdOk_Click() {
-    const bool ok = step(
-        [&] {
-            if (const int row = dtProfiles->nextSelectedRow(-1); row >= 0) UpdateProfileRights(row);
-            mDescriptions->SaveDescriptionData();
-            mText->writeBack(oNodos);
-            mCancelled = false;
-        },
-        [&](const Failure& f) { report(f, QStringLiteral("cmdOk_Click"), true); });
+    const bool ok = handle(QStringLiteral("cmdOk_Click"), [&] {
+        if (const int row = dtProfiles->nextSelectedRow(-1); row >= 0) UpdateProfileRights(row);
+        mDescriptions->SaveDescriptionData();
+        mText->writeBack(oNodos);
+        mCancelled = false;
+    });
     if (!ok) {
         mCancelled = true;
         reject();

@@ -20,14 +20,15 @@ void EntryPopup::ChangeSettings() {
 }
 
 void EntryPopup::Form_Load() {
-    traced((objectName() + QStringLiteral(".Form_Load")).toLatin1().constData(), [&] { ChangeSettings(); });
+    traced(objectName() + QStringLiteral(".Form_Load"), [&] { ChangeSettings(); });
 }
 
 void EntryPopup::resizeEvent(QResizeEvent* e) {
     DialogForm::resizeEvent(e);
     if (!box_) return;
-    step([&] { box_->setGeometry(3, 3, qMax(0, width() - 6), qMax(0, height() - 6)); },
-         [&](const Failure& f) { report(f, QStringLiteral("Form_Resize"), false); });
+    handle(
+        QStringLiteral("Form_Resize"), [&] { box_->setGeometry(3, 3, qMax(0, width() - 6), qMax(0, height() - 6)); },
+        DialogKit::Report::Logged);
 }
 
 void EntryPopup::finish(bool cancelled) {

@@ -1,8 +1,8 @@
 #include "editors/entry/frmEntryNum.h"
 
-frmEntryNum::frmEntryNum() : EntryPopup(QStringLiteral("frmEntryNum")), pvNum(new platform::NumericBox(this)) {
+frmEntryNum::frmEntryNum()
+    : EntryPopup(QStringLiteral("frmEntryNum")), pvNum(DialogKit::make<platform::NumericBox>(this, "pvNum")) {
     setBox(pvNum);
-    pvNum->setObjectName(QStringLiteral("pvNum"));
     connect(pvNum, &platform::NumericBox::keyPress, this, [this](int* keyAscii) {
         if (*keyAscii == 27)
             finish(true);

@@ -2,9 +2,9 @@
 
 #include "base/UiServices.h"
 
-frmEntryTime::frmEntryTime() : EntryPopup(QStringLiteral("frmEntryTime")), pvTime(new platform::TimeBox(this)) {
+frmEntryTime::frmEntryTime()
+    : EntryPopup(QStringLiteral("frmEntryTime")), pvTime(DialogKit::make<platform::TimeBox>(this, "pvTime")) {
     setBox(pvTime);
-    pvTime->setObjectName(QStringLiteral("pvTime"));
     connect(pvTime, &platform::TimeBox::change, this,
             [this] { handle(QStringLiteral("pvTime_Change"), [&] { pTime = pvTime->text(); }); });
     connect(pvTime, &platform::TimeBox::keyPress, this, &frmEntryTime::pvTime_KeyPress);
@@ -21,13 +21,11 @@ void frmEntryTime::Form_Activate() {
 void frmEntryTime::pvTime_KeyPress(int* keyAscii) {
     const int key = *keyAscii;
     // A failure here ends the pop-up as a cancel, so the caller writes nothing.
-    const bool ok = step(
-        [&] {
-            if (key == 27)
-                finish(true);
-            else if (key == 13 && !pvTime->text().trimmed().isEmpty())
-                finish(false);
-        },
-        [&](const Failure& f) { report(f, QStringLiteral("pvTime_KeyPress"), true); });
+    const bool ok = handle(QStringLiteral("pvTime_KeyPress"), [&] {
+        if (key == 27)
+            finish(true);
+        else if (key == 13 && !pvTime->text().trimmed().isEmpty())
+            finish(false);
+    });
     if (!ok) finish(true);
 }

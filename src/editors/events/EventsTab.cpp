@@ -1,7 +1,7 @@
 #include "editors/events/EventsTab.h"
 
-#include "server/Synchronizer.h"
 #include "base/UiServices.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
 #include "editors/conditions/frmEditDispCondition.h"
 #include "editors/events/cLauncherDispatchers.h"
@@ -13,6 +13,7 @@
 #include "platform/controls/DataTable.h"
 #include "platform/controls/TreeViewX.h"
 #include "platform/script/DefaultScript.h"
+#include "server/Synchronizer.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,7 +27,9 @@ constexpr int KeyInsert = 45;
 constexpr int KeyDelete = 46;
 const QString FinalActivityMark = QStringLiteral("ActividadFinal");
 const QString NotConnected = QStringLiteral("Can't Launch this Dispatcher. Connect to Server First.");
-int tw(int twips) { return qRound(twips / 15.0); }
+int tw(int twips) { return FramedDialog::tw(twips); }
+// The events belong to the activity dialog: their trace pieces carry its name.
+QString source(const char* handler) { return QStringLiteral("frmEditActivity.") + QLatin1String(handler); }
 // The panel's own row (it holds the panel's caption, unused here, which is hidden).
 QHBoxLayout* panelRow(SSPanel* panel) {
     if (auto* caption = panel->findChild<QLabel*>(QStringLiteral("caption"), Qt::FindDirectChildrenOnly))
@@ -57,10 +60,8 @@ class EventsTab::ReapplyButtons {
 public:
     explicit ReapplyButtons(EventsTab& tab) : tab_(tab) {}
     ~ReapplyButtons() {
-        step([&] { tab_.EnabledButtonsEvents(); },
-             [&](const Failure& f) {
-                 General::ReportError(f, QStringLiteral("frmEditActivity.EnabledButtonsEvents"), {}, false);
-             });
+        DialogKit::reportStep(&tab_, source("EnabledButtonsEvents"), DialogKit::Report::Logged,
+                              [&] { tab_.EnabledButtonsEvents(); });
     }
     ReapplyButtons(const ReapplyButtons&) = delete;
     ReapplyButtons& operator=(const ReapplyButtons&) = delete;
@@ -134,53 +135,53 @@ EventsTab::EventsTab(Host host, QWidget* parent) : QWidget(parent), host_(std::m
     layout->addWidget(panelToolBar);
     layout->addWidget(split, 1);
 
-    connect(cmdNewCondition, &SSCommand::Click, this,
-            [this] { handler("cmdNewCondition_Click", [&] { NewCondition(); }); });
-    connect(cmdEditCondition, &SSCommand::Click, this,
-            [this] { handler("cmdEditCondition_Click", [&] { EditCondition(); }); });
-    connect(cmdDeleteCondition, &SSCommand::Click, this,
-            [this] { handler("cmdDeleteCondition_Click", [&] { DeleteCondition(); }); });
-    connect(cmdNewDispatcher, &SSCommand::Click, this,
-            [this] { handler("cmdNewDispatcher_Click", [&] { NewDispatcher(); }); });
-    connect(cmdEditDispatcher, &SSCommand::Click, this,
-            [this] { handler("cmdEditDispatcher_Click", [&] { EditDispatcher(); }); });
-    connect(cmdDeleteDispatcher, &SSCommand::Click, this,
-            [this] { handler("cmdDeleteDispatcher_Click", [&] { DeleteDispatcher(); }); });
+    connect(cmdNewCondition, &SSCommand::Click, this, [this] {
+        DialogKit::reportStep(this, source("cmdNewCondition_Click"), DialogKit::Report::Shown, [&] { NewCondition(); });
+    });
+    connect(cmdEditCondition, &SSCommand::Click, this, [this] {
+        DialogKit::reportStep(this, source("cmdEditCondition_Click"), DialogKit::Report::Shown,
+                              [&] { EditCondition(); });
+    });
+    connect(cmdDeleteCondition, &SSCommand::Click, this, [this] {
+        DialogKit::reportStep(this, source("cmdDeleteCondition_Click"), DialogKit::Report::Shown,
+                              [&] { DeleteCondition(); });
+    });
+    connect(cmdNewDispatcher, &SSCommand::Click, this, [this] {
+        DialogKit::reportStep(this, source("cmdNewDispatcher_Click"), DialogKit::Report::Shown,
+                              [&] { NewDispatcher(); });
+    });
+    connect(cmdEditDispatcher, &SSCommand::Click, this, [this] {
+        DialogKit::reportStep(this, source("cmdEditDispatcher_Click"), DialogKit::Report::Shown,
+                              [&] { EditDispatcher(); });
+    });
+    connect(cmdDeleteDispatcher, &SSCommand::Click, this, [this] {
+        DialogKit::reportStep(this, source("cmdDeleteDispatcher_Click"), DialogKit::Report::Shown,
+                              [&] { DeleteDispatcher(); });
+    });
     connect(TreeEvents, &platform::TreeViewX::afterSelChange, this,
             [this](platform::TreeNode node) { TreeEvents_AfterSelChange(node); });
     connect(cmbDispatcherConditionLanguage, &platform::ComboBox::change, this, [this] {
-        handler("cmbDispatcherConditionLanguage_Change", [&] {
+        DialogKit::reportStep(this, source("cmbDispatcherConditionLanguage_Change"), DialogKit::Report::Shown, [&] {
             if (!filling_) ChangeDispatcherConditionsDescriptionLanguage();
         });
     });
     connect(dtDetails, &platform::DataTable::rowSel, this, [this](int) {
-        handler(
-            "dtDetails_Change",
-            [&] {
-                if (!filling_) EnabledButtonsEvents();
-            },
-            false);
+        DialogKit::reportStep(this, source("dtDetails_Change"), DialogKit::Report::Logged, [&] {
+            if (!filling_) EnabledButtonsEvents();
+        });
     });
     connect(dtDetails, &platform::DataTable::clickCellButton, this, [this](int row, int col) {
-        handler("dtDetails_ClickCellButton", [&] { gridCommand(row, col, KeyEnter); });
+        DialogKit::reportStep(this, source("dtDetails_ClickCellButton"), DialogKit::Report::Shown,
+                              [&] { gridCommand(row, col, KeyEnter); });
     });
     connect(dtDetails, &platform::DataTable::lfDblClick, this, [this](int, int row, int col, int, int) {
-        handler("dtDetails_LfDblClick", [&] { gridCommand(row, col, KeyEnter); });
+        DialogKit::reportStep(this, source("dtDetails_LfDblClick"), DialogKit::Report::Shown,
+                              [&] { gridCommand(row, col, KeyEnter); });
     });
     connect(dtDetails, &platform::DataTable::keyDown, this, [this](int* keyCode, int) {
-        handler("dtDetails_KeyDown", [&] { gridCommand(dtDetails->currentRow(), dtDetails->currentCol(), *keyCode); });
+        DialogKit::reportStep(this, source("dtDetails_KeyDown"), DialogKit::Report::Shown,
+                              [&] { gridCommand(dtDetails->currentRow(), dtDetails->currentCol(), *keyCode); });
     });
-}
-
-void EventsTab::handler(const char* name, const std::function<void()>& body, bool show) {
-    const QString procedure = QStringLiteral("frmEditActivity.") + QString::fromLatin1(name);
-    step([&] { traced(procedure.toLatin1().constData(), body); },
-         [&](const Failure& f) {
-             QString extra;
-             QString title = caption();
-             bool shown = show;
-             General::ReportError(f.description, f.source, f, extra, title, shown);
-         });
 }
 
 QString EventsTab::caption() const { return window() ? window()->windowTitle() : QString(); }
@@ -237,12 +238,7 @@ void EventsTab::FillEvents() {
 
 void EventsTab::TreeEvents_AfterSelChange(const platform::TreeNode& node) {
     auto report = [&](const Failure& f) {
-        Failure g = f;
-        g.appendPiece(QStringLiteral("frmEditActivity.TreeEvents_AfterSelChange"));
-        QString extra;
-        QString title = caption();
-        bool show = true;
-        General::ReportError(g.description, g.source, g, extra, title, show);
+        DialogKit::report(f, this, source("TreeEvents_AfterSelChange"), DialogKit::Report::Shown);
     };
     if (node.isValid()) {
         const QString lang = language();

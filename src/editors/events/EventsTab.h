@@ -82,7 +82,6 @@ public:
     QString MsgErrorLaunchDispatcher = QStringLiteral("The editor of this dispatcher could not be started.");
 
 private:
-    void handler(const char* name, const std::function<void()>& body, bool show = true);
     QString caption() const;
     QString language() const;
     ActivityEvents events() const;

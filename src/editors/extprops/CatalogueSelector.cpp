@@ -1,7 +1,7 @@
 #include "editors/extprops/CatalogueSelector.h"
 
 #include "core/ColorScheme.h"
-#include "core/TextLoader.h"
+#include "core/DialogKit.h"
 #include "platform/ThreeD.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/DataTable.h"
@@ -19,11 +19,8 @@ CatalogueSelector::CatalogueSelector(const QString& name, const QString& gridNam
     panel->setObjectName(panelName);
     grid = new platform::DataTable(panel);
     grid->setObjectName(gridName);
-    cmdOk = new SSCommand(body(), QStringLiteral("&Ok"));
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdCancel = new SSCommand(body(), QStringLiteral("&Cancel"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setCancel(true);
+    cmdOk = DialogKit::okButton(body());
+    cmdCancel = DialogKit::cancelButton(body());
 
     grid->setColumnCount(4);
     const char* headings[] = {"Type", "Interface", "Description", ""};
@@ -43,14 +40,8 @@ CatalogueSelector::CatalogueSelector(const QString& name, const QString& gridNam
     auto* inner = static_cast<QHBoxLayout*>(panel->layout());
     inner->setContentsMargins(tw(60), tw(75), tw(60), tw(75));
     inner->addWidget(grid);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-    auto* layout = new QVBoxLayout(body());
-    layout->setContentsMargins(tw(45), tw(30), tw(45), tw(30));
-    layout->addWidget(panel, 1);
-    layout->addLayout(buttons);
+    DialogKit::layOutAboveButtons(body(), panel, {cmdOk, cmdCancel},
+                                  {.buttonTw = {}, .marginsTw = {45, 30, 45, 30}, .spacingTw = -1});
     resize(tw(8235), tw(3300));
 
     connect(cmdOk, &SSCommand::Click, this, [this] { cmdOk_Click(); });
@@ -66,8 +57,9 @@ CatalogueSelector::CatalogueSelector(const QString& name, const QString& gridNam
         });
     });
     connect(grid, &platform::DataTable::rowSel, this, [this](int row) {
-        step([&] { cmdOk->setEnabled(row >= 0); },
-             [&](const Failure& f) { report(f, grid->objectName() + QStringLiteral("_RowSel"), false); });
+        handle(
+            grid->objectName() + QStringLiteral("_RowSel"), [&] { cmdOk->setEnabled(row >= 0); },
+            DialogKit::Report::Logged);
     });
 }
 
@@ -81,7 +73,7 @@ void CatalogueSelector::Form_Load() {
 void CatalogueSelector::Form_Activate() {
     if (!IsFirstActivation) return;
     IsFirstActivation = false;
-    traced((objectName() + QStringLiteral(".FillList")).toLatin1().constData(), [&] { Fill(); });
+    traced(objectName() + QStringLiteral(".FillList"), [&] { Fill(); });
 }
 
 void CatalogueSelector::Fill() {
@@ -124,21 +116,14 @@ void CatalogueSelector::cmdOk_Click() {
 
 void CatalogueSelector::cmdCancel_Click() {
     cancelled_ = true;
-    handle(QStringLiteral("cmdCancel_Click"), [&] { cCustomize().FormClosing(this, 250); });
-    reject();
+    closeDialog(false, QStringLiteral("cmdCancel_Click"));
 }
 
 void CatalogueSelector::ChangeLanguage() {
-    std::optional<TextLoader> texts;
-    traced((objectName() + QStringLiteral(".ChangeLanguage")).toLatin1().constData(), [&] { texts.emplace(); });
-    if (!texts->isOpen()) return;
-    const QString section = objectName();
-    auto text = [&](const QString& key) { return texts->get(section, key); };
-    quietStep([&] { setWindowTitle(text(QStringLiteral("Caption"))); });
-    for (int c = 0; c < grid->columnCount(); ++c)
-        quietStep(
-            [&] { grid->setHeading(c, text(grid->objectName() + QStringLiteral("Heading") + QString::number(c))); });
-    for (SSCommand* b : {cmdOk, cmdCancel}) quietStep([&] { b->setCaption(text(b->objectName())); });
+    const auto texts = DialogKit::openTexts(objectName() + QStringLiteral(".ChangeLanguage"));
+    if (!texts) return;
+    using namespace DialogKit;
+    applyTexts(*texts, objectName(), {{this, Title}, {grid, Headings}, {cmdOk}, {cmdCancel}});
 }
 
 void CatalogueSelector::ChangeSettings() {

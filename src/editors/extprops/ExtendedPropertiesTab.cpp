@@ -1,6 +1,7 @@
 #include "editors/extprops/ExtendedPropertiesTab.h"
 
 #include "base/UiServices.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
 #include "editors/extprops/CatalogueSelector.h"
 #include "editors/extprops/PlugInCall.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr int KeyEnter = 13;
 constexpr int KeyInsert = 45;
 constexpr int KeyDelete = 46;
-int tw(int twips) { return qRound(twips / 15.0); }
+int tw(int twips) { return FramedDialog::tw(twips); }
 // The panel's own row (it holds the panel's caption, unused here, which is hidden).
 QHBoxLayout* panelRow(SSPanel* panel) {
     if (auto* caption = panel->findChild<QLabel*>(QStringLiteral("caption"), Qt::FindDirectChildrenOnly))
@@ -114,17 +115,6 @@ QStringList ExtendedPropertiesTab::AttributeIds(const ProcessAttributes& attribu
 
 QString ExtendedPropertiesTab::caption() const { return window() ? window()->windowTitle() : QString(); }
 
-void ExtendedPropertiesTab::command(const char* name, const std::function<void()>& body) {
-    const QString procedure = host_.formName + QLatin1Char('.') + QString::fromLatin1(name);
-    step([&] { traced(procedure.toLatin1().constData(), body); },
-         [&](const Failure& f) {
-             QString extra;
-             QString title = caption();
-             bool show = true;
-             General::ReportError(f.description, f.source, f, extra, title, show);
-         });
-}
-
 void ExtendedPropertiesTab::fillRow(int row, const ExtPropValue& value) {
     dtExtendedProperties->setValue(row, 0, value.GetType());
     dtExtendedProperties->setPicture(row, 0, QStringLiteral("ExtendedProperty"), 3);
@@ -134,7 +124,7 @@ void ExtendedPropertiesTab::fillRow(int row, const ExtPropValue& value) {
 }
 
 void ExtendedPropertiesTab::FillExtendedProperties() {
-    traced((host_.formName + QStringLiteral(".FillExtendedProperties")).toLatin1().constData(), [&] {
+    traced(host_.formName + QStringLiteral(".FillExtendedProperties"), [&] {
         const QList<ExtPropValue> list = host_.values().GetList();
         dtExtendedProperties->removeAllRows();
         dtExtendedProperties->setRedraw(false);
@@ -155,12 +145,12 @@ XmlNode ExtendedPropertiesTab::MakeAttributesForExtProp() const {
     const QString name = host_.formName == QLatin1String("frmEditActivity")
                              ? QStringLiteral("frmEditActivity.MakeAttributesForDispatchers")
                              : host_.formName + QStringLiteral(".MakeAttributesForExtProp");
-    return traced(name.toLatin1().constData(),
+    return traced(name,
                   [&] { return PlugInCall::AttributeList(host_.attributeIds ? host_.attributeIds() : QStringList()); });
 }
 
 void ExtendedPropertiesTab::NewExtendedProperty() {
-    command("NewExtendedProperty", [&] {
+    DialogKit::reportStep(this, host_.formName + QStringLiteral(".NewExtendedProperty"), DialogKit::Report::Shown, [&] {
         frmExtPropSelector selector;
         selector.TypeEntity = host_.entityKind;
         // The selector gets a copy: nothing it does reaches the entity.
@@ -205,47 +195,49 @@ void ExtendedPropertiesTab::NewExtendedProperty() {
 }
 
 void ExtendedPropertiesTab::EditExtendedProperty() {
-    command("EditExtendedProperty", [&] {
-        const int row = dtExtendedProperties->nextSelectedRow(-1);
-        if (row < 0) return;
-        cExtendedProperties catalogue;
-        catalogue.SetExtendedPropertiesXML(cCustomize().GetExtendedPropertiesXml().cloneNode(true));
-        const QString type = dtExtendedProperties->text(row, 0);
-        const QString interfaceType = dtExtendedProperties->text(row, 1);
-        if (!catalogue.ExistExtendedProperty(type, interfaceType)) {
-            ui().message({MsgErrorNotExistEditorExtProp, caption(), MsgIcon::Information, MsgButtons::Ok});
-            return;
-        }
-        const cExtendedProperty entry = *catalogue.GetExtendedProperty(type, interfaceType);
-        ExtPropValue value = host_.values().Item(type, interfaceType);
+    DialogKit::reportStep(
+        this, host_.formName + QStringLiteral(".EditExtendedProperty"), DialogKit::Report::Shown, [&] {
+            const int row = dtExtendedProperties->nextSelectedRow(-1);
+            if (row < 0) return;
+            cExtendedProperties catalogue;
+            catalogue.SetExtendedPropertiesXML(cCustomize().GetExtendedPropertiesXml().cloneNode(true));
+            const QString type = dtExtendedProperties->text(row, 0);
+            const QString interfaceType = dtExtendedProperties->text(row, 1);
+            if (!catalogue.ExistExtendedProperty(type, interfaceType)) {
+                ui().message({MsgErrorNotExistEditorExtProp, caption(), MsgIcon::Information, MsgButtons::Ok});
+                return;
+            }
+            const cExtendedProperty entry = *catalogue.GetExtendedProperty(type, interfaceType);
+            ExtPropValue value = host_.values().Item(type, interfaceType);
 
-        FormEngineData data;
-        PlugInCall::FillCommonRequest(data, 1, MakeAttributesForExtProp());
-        data.SetDescription(value.GetDescription());
-        data.SetDefinition(value.GetNode());
-        PlugInCall::Call call{
-            entry.GetExeName(), entry.GetPath(),      host_.languages ? host_.languages() : XmlNode(), false, this,
-            caption(),          MsgErrorLaunchExtProp};
-        if (!PlugInCall::Run(call, data)) return;
+            FormEngineData data;
+            PlugInCall::FillCommonRequest(data, 1, MakeAttributesForExtProp());
+            data.SetDescription(value.GetDescription());
+            data.SetDefinition(value.GetNode());
+            PlugInCall::Call call{
+                entry.GetExeName(), entry.GetPath(),      host_.languages ? host_.languages() : XmlNode(), false, this,
+                caption(),          MsgErrorLaunchExtProp};
+            if (!PlugInCall::Run(call, data)) return;
 
-        value.SetDescription(data.GetDescription());
-        value.SetDataNode(data.GetDataNode());
-        dtExtendedProperties->setValue(row, 2, value.GetDescription());
-        dtExtendedProperties->viewport()->update();
-    });
+            value.SetDescription(data.GetDescription());
+            value.SetDataNode(data.GetDataNode());
+            dtExtendedProperties->setValue(row, 2, value.GetDescription());
+            dtExtendedProperties->viewport()->update();
+        });
 }
 
 void ExtendedPropertiesTab::DeleteExtendedProperty() {
-    command("DeleteExtendedProperty", [&] {
-        const int row = dtExtendedProperties->nextSelectedRow(-1);
-        if (row < 0) return;
-        if (ui().message({MsgConfirmDeleteExtProp, caption(), MsgIcon::None, MsgButtons::YesNo}) != MsgResult::Yes)
-            return;
-        ExtPropValues values = host_.values();
-        bool ok = false;
-        values.Remove(dtExtendedProperties->text(row, 0), dtExtendedProperties->text(row, 1), &ok);
-        if (ok) dtExtendedProperties->removeRow(row);
-    });
+    DialogKit::reportStep(
+        this, host_.formName + QStringLiteral(".DeleteExtendedProperty"), DialogKit::Report::Shown, [&] {
+            const int row = dtExtendedProperties->nextSelectedRow(-1);
+            if (row < 0) return;
+            if (ui().message({MsgConfirmDeleteExtProp, caption(), MsgIcon::None, MsgButtons::YesNo}) != MsgResult::Yes)
+                return;
+            ExtPropValues values = host_.values();
+            bool ok = false;
+            values.Remove(dtExtendedProperties->text(row, 0), dtExtendedProperties->text(row, 1), &ok);
+            if (ok) dtExtendedProperties->removeRow(row);
+        });
 }
 
 void ExtendedPropertiesTab::ChangeLanguage(const std::function<QString(const QString& key)>& text) {

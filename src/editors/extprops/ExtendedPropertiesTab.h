@@ -5,7 +5,7 @@
 // the tab and tells it, through Host, where its working copy keeps the values. Every change goes
 // to the working copy only; the host's OK hands it back.
 
-#include "editors/common/EditorLayout.h"
+#include "core/DialogKit.h"
 #include "platform/controls/ImageList.h"
 #include "platform/processmodel/ExtPropValue.h"
 #include "platform/processmodel/ProcessAttribute.h"
@@ -40,7 +40,7 @@ public:
     template <class HostDialog>
     static ExtendedPropertiesTab* place(HostDialog& dialog, Host host, QWidget* page) {
         auto* tab = new ExtendedPropertiesTab(std::move(host), page);
-        EditorLayout::fill(page, tab);
+        DialogKit::fill(page, tab);
         dialog.panelExtendedProperties = tab->panelExtendedProperties;
         dialog.cmdNewExtProp = tab->cmdNewExtProp;
         dialog.cmdEditExtProp = tab->cmdEditExtProp;
@@ -74,7 +74,6 @@ public:
     QString MsgErrorLaunchExtProp = QStringLiteral("The editor of this extended property could not be started.");
 
 private:
-    void command(const char* name, const std::function<void()>& body);
     QString caption() const;
     void fillRow(int row, const ExtPropValue& value);
 

@@ -2,8 +2,7 @@
 
 #include "base/UiServices.h"
 #include "core/ColorScheme.h"
-#include "core/TextLoader.h"
-#include "editors/common/EditorLayout.h"
+#include "core/DialogKit.h"
 #include "platform/ControlColors.h"
 #include "platform/cCustomize.h"
 
@@ -14,17 +13,13 @@
 
 SimulationDialog::SimulationDialog(const QString& name, const QString& caption, int widthTw, int heightTw)
     : DialogForm(name),
-      cmdOk(new SSCommand(body(), QStringLiteral("&Ok"))),
-      cmdCancel(new SSCommand(body(), QStringLiteral("&Cancel"))),
+      cmdOk(DialogKit::okButton(body())),
+      cmdCancel(DialogKit::cancelButton(body())),
       page_(new QWidget(body())) {
     setWindowTitle(caption);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setCancel(true);
-    for (SSCommand* b : {cmdOk, cmdCancel}) b->setFixedSize(tw(1245), tw(375));
     translate({cmdOk, cmdCancel});
 
-    EditorLayout::layOut(body(), page_, {cmdOk, cmdCancel});
+    DialogKit::layOutAboveButtons(body(), page_, {cmdOk, cmdCancel});
     resize(tw(widthTw), tw(heightTw));
 
     connect(cmdOk, &SSCommand::Click, this, &SimulationDialog::cmdOk_Click);
@@ -36,31 +31,14 @@ void SimulationDialog::refuse(const QString& key) {
 }
 
 void SimulationDialog::ChangeLanguage() {
-    std::optional<TextLoader> texts;
-    texts.emplace();
-    if (!texts->isOpen()) return;
-    const QString section = objectName();
-    auto text = [&](const QString& key) { return texts->get(section, key); };
-    quietStep([&] { setWindowTitle(text(QStringLiteral("Caption"))); });
-    for (QWidget* w : translated_)
-        quietStep([&] {
-            const QString caption = text(w->objectName());
-            if (auto* b = qobject_cast<SSCommand*>(w))
-                b->setCaption(caption);
-            else if (auto* p = qobject_cast<SSPanel*>(w))
-                p->setCaption(caption);
-            else if (auto* f = qobject_cast<SSFrame*>(w))
-                f->setCaption(caption);
-            else if (auto* c = qobject_cast<QCheckBox*>(w))
-                c->setText(caption);
-            else if (auto* l = qobject_cast<QLabel*>(w))
-                l->setText(caption);
-        });
-    for (auto it = messages_.begin(); it != messages_.end(); ++it)
-        quietStep([&] {
-            const QString t = text(it.key());
-            if (!t.isEmpty()) it.value() = t;
-        });
+    const TextLoader texts;
+    if (!texts.isOpen()) return;
+    QList<DialogKit::Text> table = {{this, DialogKit::Title}};
+    for (QWidget* w : translated_) table.append({w});
+    DialogKit::applyTexts(texts, objectName(), table);
+    QList<DialogKit::Message> messages;
+    for (auto it = messages_.begin(); it != messages_.end(); ++it) messages.append({&it.value(), it.key()});
+    DialogKit::applyMessages(texts, objectName(), messages);
 }
 
 void SimulationDialog::ChangeSettings() {

@@ -1,11 +1,12 @@
 #include "editors/simulation/frmEditDistribution.h"
 
+#include "core/DialogKit.h"
 #include "core/General.h"
-#include "editors/common/EditorLayout.h"
 #include "editors/simulation/SimulationValues.h"
 
-using EditorLayout::label;
-using EditorLayout::place;
+using DialogKit::label;
+using DialogKit::make;
+using DialogKit::place;
 
 namespace {
 // Names shown when the language file gave none.
@@ -28,8 +29,7 @@ frmEditDistribution::frmEditDistribution()
     : SimulationDialog(QStringLiteral("frmEditDistribution"), QStringLiteral("Distribution Method"), 4200, 2900) {
     QWidget* p = page();
     lblMethod = label(p, "lblMethod", QStringLiteral("Method"));
-    cmbMethod = new platform::ComboBox(p);
-    cmbMethod->setObjectName(QStringLiteral("cmbMethod"));
+    cmbMethod = make<platform::ComboBox>(p, "cmbMethod");
     lblMean = label(p, "lblMean", QStringLiteral("Mean Value"));
     pvMean = parameterBox(p, "pvMean");
     lblStdDev = label(p, "lblStdDev", QStringLiteral("Standard Deviation"));

@@ -1,21 +1,17 @@
 #include "editors/simulation/frmEditDocumentation.h"
 
-#include "editors/common/EditorLayout.h"
+#include "core/DialogKit.h"
 
-using EditorLayout::place;
+using DialogKit::make;
+using DialogKit::place;
 
 frmEditDocumentation::frmEditDocumentation()
     : SimulationDialog(QStringLiteral("frmEditDocumentation"), QStringLiteral("Documentation"), 7200, 5200) {
     QWidget* p = page();
-    lblLanguage = new QLabel(QStringLiteral("Languages"), p);
-    lblLanguage->setObjectName(QStringLiteral("lblLanguage"));
-    lblLanguage->setTextFormat(Qt::PlainText);
-    cmbDescriptionLanguages = new platform::ComboBox(p);
-    cmbDescriptionLanguages->setObjectName(QStringLiteral("cmbDescriptionLanguages"));
-    cmdSetAsDefault = new SSCommand(p);
-    cmdSetAsDefault->setObjectName(QStringLiteral("cmdSetAsDefault"));
-    txtDocumentation = new platform::RichTextBox(p, platform::RichTextBox::Mode::Rich);
-    txtDocumentation->setObjectName(QStringLiteral("txtDocumentation"));
+    lblLanguage = DialogKit::label(p, "lblLanguage", QStringLiteral("Languages"));
+    cmbDescriptionLanguages = make<platform::ComboBox>(p, "cmbDescriptionLanguages");
+    cmdSetAsDefault = make<SSCommand>(p, "cmdSetAsDefault");
+    txtDocumentation = make<platform::RichTextBox>(p, "txtDocumentation", platform::RichTextBox::Mode::Rich);
     place(lblLanguage, 60, 60, 1500, 240);
     place(cmbDescriptionLanguages, 60, 300, 2790, 315);
     place(cmdSetAsDefault, 2880, 300, 360, 315);

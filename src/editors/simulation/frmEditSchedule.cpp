@@ -1,11 +1,12 @@
 #include "editors/simulation/frmEditSchedule.h"
 
+#include "core/DialogKit.h"
 #include "core/General.h"
-#include "editors/common/EditorLayout.h"
 #include "editors/simulation/SimulationValues.h"
 
-using EditorLayout::label;
-using EditorLayout::place;
+using DialogKit::label;
+using DialogKit::make;
+using DialogKit::place;
 
 namespace {
 const char* const BuiltInKinds[] = {"Always", "Daily", "Weekly", "Monthly", "Yearly"};
@@ -19,17 +20,12 @@ frmEditSchedule::frmEditSchedule()
     : SimulationDialog(QStringLiteral("frmEditSchedule"), QStringLiteral("Schedule"), 5400, 3600) {
     QWidget* p = page();
     lblKind = label(p, "lblKind", QStringLiteral("Availability"));
-    cmbKind = new platform::ComboBox(p);
-    cmbKind->setObjectName(QStringLiteral("cmbKind"));
+    cmbKind = make<platform::ComboBox>(p, "cmbKind");
     lblStartTime = label(p, "lblStartTime", QStringLiteral("From"));
-    pvStartTime = new platform::TimeBox(p);
-    pvStartTime->setObjectName(QStringLiteral("pvStartTime"));
+    pvStartTime = make<platform::TimeBox>(p, "pvStartTime");
     lblEndTime = label(p, "lblEndTime", QStringLiteral("To"));
-    pvEndTime = new platform::TimeBox(p);
-    pvEndTime->setObjectName(QStringLiteral("pvEndTime"));
-    fraDays = new SSFrame(p);
-    fraDays->setObjectName(QStringLiteral("fraDays"));
-    fraDays->setCaption(QStringLiteral("Days"));
+    pvEndTime = make<platform::TimeBox>(p, "pvEndTime");
+    fraDays = make<SSFrame>(p, "fraDays", QStringLiteral("Days"));
     for (int d = 1; d <= 7; ++d) {
         auto* check = new SSCheck(fraDays);
         check->setObjectName(QStringLiteral("chkDay") + QString::number(d));
@@ -37,15 +33,13 @@ frmEditSchedule::frmEditSchedule()
         chkDay.append(check);
     }
     lblDay = label(p, "lblDay", QStringLiteral("Day"));
-    pvDay = new platform::NumericBox(p);
-    pvDay->setObjectName(QStringLiteral("pvDay"));
+    pvDay = make<platform::NumericBox>(p, "pvDay");
     pvDay->setMin(1);
     pvDay->setMax(31);
     pvDay->setStep(1);
     pvDay->setValue(1);
     lblMonth = label(p, "lblMonth", QStringLiteral("Month"));
-    cmbMonth = new platform::ComboBox(p);
-    cmbMonth->setObjectName(QStringLiteral("cmbMonth"));
+    cmbMonth = make<platform::ComboBox>(p, "cmbMonth");
     place(lblKind, 60, 60, 3000, 240);
     place(cmbKind, 60, 300, 2400, 315);
     place(lblStartTime, 2640, 60, 1200, 240);

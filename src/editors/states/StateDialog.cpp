@@ -1,26 +1,20 @@
 #include "editors/states/StateDialog.h"
 
 #include "base/UiServices.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
-#include "core/TextLoader.h"
-#include "editors/common/EditorLayout.h"
 #include "editors/conditions/frmEditCondition.h"
 #include "editors/extprops/ExtendedPropertiesTab.h"
 #include "platform/ControlColors.h"
 #include "platform/cCustomize.h"
 
-using EditorLayout::label;
-using EditorLayout::place;
+using DialogKit::label;
+using DialogKit::make;
+using DialogKit::place;
 
 namespace {
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 platform::NumericBox* numberBox(QWidget* parent, const char* name, double max, double initial) {
-    auto* box = named(new platform::NumericBox(parent), name);
+    auto* box = make<platform::NumericBox>(parent, name);
     box->setMin(0);
     box->setMax(max);
     box->setStep(1);
@@ -34,12 +28,10 @@ const QString Button = QStringLiteral("...");
 
 StateDialog::StateDialog(const QString& name, const QString& caption, int heightTw)
     : DialogForm(name),
-      ssTabProperties(named(new platform::TabControl(body()), "ssTabProperties")),
-      cmdOk(named(new SSCommand(body(), QStringLiteral("&Ok")), "cmdOk")),
-      cmdCancel(named(new SSCommand(body(), QStringLiteral("&Cancel")), "cmdCancel")) {
+      ssTabProperties(make<platform::TabControl>(body(), "ssTabProperties")),
+      cmdOk(DialogKit::okButton(body())),
+      cmdCancel(DialogKit::cancelButton(body())) {
     setWindowTitle(caption);
-    cmdCancel->setCancel(true);
-    for (SSCommand* b : {cmdOk, cmdCancel}) b->setFixedSize(tw(1245), tw(375));
     QWidget* general = ssTabProperties->add(QStringLiteral("General"), QStringLiteral("General")).page();
     QWidget* conditions = ssTabProperties->add(QStringLiteral("Conditions"), QStringLiteral("Conditions")).page();
     QWidget* simulation = ssTabProperties->add(QStringLiteral("Simulation"), QStringLiteral("Simulation")).page();
@@ -48,18 +40,17 @@ StateDialog::StateDialog(const QString& name, const QString& caption, int height
 
     // General: the id and the description by language.
     lblId = label(general, "lblId", QStringLiteral("Id"));
-    txtId = named(new QLineEdit(general), "txtId");
+    txtId = make<QLineEdit>(general, "txtId");
     txtId->setMaxLength(30);
     txtId->setReadOnly(true);
     txtId->setEnabled(false);
-    lblLanguage = named(new SSPanel(general), "lblLanguage");
-    lblLanguage->setCaption(name == QLatin1String("frmEditSubProcess") ? QStringLiteral("Languages")
-                                                                       : QStringLiteral("Description Languages"));
-    cmbDescriptionLanguages = named(new platform::ComboBox(general), "cmbDescriptionLanguages");
-    cmdSetAsDefault = named(new SSCommand(general), "cmdSetAsDefault");
-    lblDescription = named(new SSPanel(general), "lblDescription");
-    lblDescription->setCaption(QStringLiteral("Description"));
-    rtfDescription = named(new platform::RichTextBox(general), "rtfDescription");
+    lblLanguage = make<SSPanel>(general, "lblLanguage",
+                                name == QLatin1String("frmEditSubProcess") ? QStringLiteral("Languages")
+                                                                           : QStringLiteral("Description Languages"));
+    cmbDescriptionLanguages = make<platform::ComboBox>(general, "cmbDescriptionLanguages");
+    cmdSetAsDefault = make<SSCommand>(general, "cmdSetAsDefault");
+    lblDescription = make<SSPanel>(general, "lblDescription", QStringLiteral("Description"));
+    rtfDescription = make<platform::RichTextBox>(general, "rtfDescription");
     place(lblId, 135, 135, 795, 240);
     place(txtId, 135, 375, 1500, 285);
     place(lblLanguage, 135, 780, 2790, 285);
@@ -69,12 +60,10 @@ StateDialog::StateDialog(const QString& name, const QString& caption, int height
     place(rtfDescription, 3420, 420, 4380, 2760);
 
     // Conditions: the state's conditions in one language.
-    lblLanguageCondition = named(new SSPanel(conditions), "lblLanguageCondition");
-    lblLanguageCondition->setCaption(QStringLiteral("Languages"));
-    cmbConditionLanguages = named(new platform::ComboBox(conditions), "cmbConditionLanguages");
-    lblConditions = named(new SSPanel(conditions), "lblConditions");
-    lblConditions->setCaption(QStringLiteral("Conditions"));
-    dtConditions = named(new platform::DataTable(conditions), "dtConditions");
+    lblLanguageCondition = make<SSPanel>(conditions, "lblLanguageCondition", QStringLiteral("Languages"));
+    cmbConditionLanguages = make<platform::ComboBox>(conditions, "cmbConditionLanguages");
+    lblConditions = make<SSPanel>(conditions, "lblConditions", QStringLiteral("Conditions"));
+    dtConditions = make<platform::DataTable>(conditions, "dtConditions");
     dtConditions->setColumnCount(2);
     dtConditions->setHeading(0, QStringLiteral("Id"));
     dtConditions->setHeading(1, QStringLiteral("Description"));
@@ -85,19 +74,17 @@ StateDialog::StateDialog(const QString& name, const QString& caption, int height
     place(dtConditions, 135, 1125, 7665, 2055);
 
     // Simulation: capacity, load and cost of the state.
-    fraCapacity = named(new SSFrame(simulation), "fraCapacity");
-    fraCapacity->setCaption(QStringLiteral("Capacity of Storage"));
+    fraCapacity = make<SSFrame>(simulation, "fraCapacity", QStringLiteral("Capacity of Storage"));
     lblQuantity = label(fraCapacity, "lblQuantity", QStringLiteral("Quantity (0 Unlimited)"));
     pvQuantity = numberBox(fraCapacity, "pvQuantity", 1000000, 0);
     lblLoad = label(fraCapacity, "lblLoad", QStringLiteral("Load"));
     pvLoad = numberBox(fraCapacity, "pvLoad", 100, 100);
     lblPercentage = label(fraCapacity, "lblPercentage", QStringLiteral("%"));
-    fraCost = named(new SSFrame(simulation), "fraCost");
-    fraCost->setCaption(QStringLiteral("Cost"));
+    fraCost = make<SSFrame>(simulation, "fraCost", QStringLiteral("Cost"));
     pvCost = numberBox(fraCost, "pvCost", 1000000000, 0);
     pvCost->setDecimals(2);
     lblBy = label(fraCost, "lblBy", QStringLiteral("/"));
-    cmbUnitTime = named(new platform::ComboBox(fraCost), "cmbUnitTime");
+    cmbUnitTime = make<platform::ComboBox>(fraCost, "cmbUnitTime");
     place(fraCapacity, 135, 135, 3600, 1500);
     place(lblQuantity, 120, 300, 2400, 240);
     place(pvQuantity, 120, 540, 1500, 315);
@@ -119,7 +106,7 @@ StateDialog::StateDialog(const QString& name, const QString& caption, int height
     host.languages = [this] { return oLanguages; };
     extendedPropertiesTab = ExtendedPropertiesTab::place(*this, host, extended);
 
-    EditorLayout::layOut(body(), ssTabProperties, {cmdOk, cmdCancel});
+    DialogKit::layOutAboveButtons(body(), ssTabProperties, {cmdOk, cmdCancel});
     resize(tw(8130), tw(heightTw));
 
     ImgIconos = platform::ImageList::shipped(QStringLiteral("frmEditState"), QStringLiteral("ImgIconos"));
@@ -127,7 +114,9 @@ StateDialog::StateDialog(const QString& name, const QString& caption, int height
     cmbDescriptionLanguages->setPictureLookup(picture);
     cmdSetAsDefault->setPicture(ImgIconos.picture(DescriptionLanguages::flagPicture()));
 
-    MsgNotStored = QStringLiteral("The changes could not be stored: the process no longer holds this entity.");
+    MsgNotStored = QStringLiteral(
+        "The changes could not be stored: the process "
+        "no longer holds this entity.");
 
     mDescriptions.emplace(name, cmbDescriptionLanguages,
                           DescriptionLanguages::Box{[this] { return rtfDescription->text(); },
@@ -154,34 +143,21 @@ ProcessState& StateDialog::state() {
 }
 
 void StateDialog::ChangeLanguage() {
-    std::optional<TextLoader> texts;
-    traced((objectName() + QStringLiteral(".ChangeLanguage")).toLatin1().constData(), [&] { texts.emplace(); });
-    if (!texts->isOpen()) return;
+    const auto texts = DialogKit::openTexts(objectName() + QStringLiteral(".ChangeLanguage"));
+    if (!texts) return;
     const QString section = objectName();
-    auto text = [&](const QString& key) { return texts->get(section, key); };
-    quietStep([&] { setWindowTitle(text(QStringLiteral("Caption"))); });
-    quietStep([&] { lblId->setText(text(lblId->objectName())); });
-    for (SSCommand* b : {cmdOk, cmdCancel}) quietStep([&] { b->setCaption(text(b->objectName())); });
-    quietStep([&] { cmdSetAsDefault->setToolTip(text(cmdSetAsDefault->objectName())); });
-    extendedPropertiesTab->ChangeLanguage(text);
-    for (SSPanel* l : {lblDescription, lblLanguage, lblLanguageCondition, lblConditions})
-        quietStep([&] { l->setCaption(text(l->objectName())); });
-    for (int c = 0; c < dtConditions->columnCount(); ++c)
-        quietStep([&] {
-            dtConditions->setHeading(c,
-                                     text(dtConditions->objectName() + QStringLiteral("Heading") + QString::number(c)));
-        });
-    for (int i = 1; i <= ssTabProperties->count(); ++i)
-        quietStep([&] {
-            platform::Tab& tab = ssTabProperties->tab(i);
-            tab.setCaption(text(ssTabProperties->objectName() + QStringLiteral("Tab") + tab.key()));
-        });
-    quietStep([&] {
-        const QString t = text(QStringLiteral("MsgNotStored"));
-        if (!t.isEmpty()) MsgNotStored = t;
-    });
-    for (SSFrame* f : {fraCapacity, fraCost}) quietStep([&] { f->setCaption(text(f->objectName())); });
-    for (QLabel* l : {lblQuantity, lblLoad}) quietStep([&] { l->setText(text(l->objectName())); });
+    using namespace DialogKit;
+    applyTexts(*texts, section, {{this, Title}, {lblId}, {cmdOk}, {cmdCancel}, {cmdSetAsDefault, ToolTip}});
+    extendedPropertiesTab->ChangeLanguage([&](const QString& key) { return texts->get(section, key); });
+    applyTexts(*texts, section,
+               {{lblDescription},
+                {lblLanguage},
+                {lblLanguageCondition},
+                {lblConditions},
+                {dtConditions, Headings},
+                {ssTabProperties, Tabs}});
+    applyMessages(*texts, section, {{&MsgNotStored, QStringLiteral("MsgNotStored")}});
+    applyTexts(*texts, section, {{fraCapacity}, {fraCost}, {lblQuantity}, {lblLoad}});
 }
 
 void StateDialog::ChangeSettings() {
@@ -266,7 +242,7 @@ void StateDialog::Form_Load() {
 }
 
 void StateDialog::FillConditions() {
-    traced((objectName() + QStringLiteral(".FillConditions")).toLatin1().constData(), [&] {
+    traced(objectName() + QStringLiteral(".FillConditions"), [&] {
         const QString language = cmbConditionLanguages->text();
         dtConditions->setRedraw(false);
         dtConditions->removeAllRows();
@@ -281,7 +257,7 @@ void StateDialog::FillConditions() {
 }
 
 void StateDialog::ChangeConditionsDescriptionLanguage() {
-    traced((objectName() + QStringLiteral(".ChangeConditionsDescriptionLanguage")).toLatin1().constData(), [&] {
+    traced(objectName() + QStringLiteral(".ChangeConditionsDescriptionLanguage"), [&] {
         StateConditions conditions;
         conditions.LoadXml(state().GetConditionsXml(true));
         dtConditions->setRedraw(false);
@@ -304,7 +280,7 @@ void StateDialog::cmbConditionLanguages_Change() {
 }
 
 void StateDialog::EditCondition() {
-    traced((objectName() + QStringLiteral(".EditCondition")).toLatin1().constData(), [&] {
+    traced(objectName() + QStringLiteral(".EditCondition"), [&] {
         const int row = dtConditions->currentRow();
         if (row < 0) return;
         frmEditCondition editor;
@@ -333,44 +309,38 @@ bool StateDialog::handBack() {
 
 void StateDialog::cmdOk_Click() {
     bool stored = false;
-    const bool ran = step(
-        [&] {
-            mDescriptions->SaveDescriptionData();
-            if (!ValidateData()) return;
+    const bool ran = handle(QStringLiteral("cmdOk_Click"), [&] {
+        mDescriptions->SaveDescriptionData();
+        if (!ValidateData()) return;
             // Everything is read and converted before the model is touched.
-            const double load = pvLoad->value();
-            const double quantity = pvQuantity->value();
-            const double cost = pvCost->value();
-            const qint32 unit = cmbUnitTime->listIndex();
-            bool idOk = false;
-            const qint32 id = txtId->text().trimmed().toInt(&idOk);
-            if (!idOk) throw Failure(FailureNo::TypeMismatch, QStringLiteral("Type mismatch"));
-            StateSimulation simulation = state().GetSimulation();
-            simulation.SetLoad(load);
-            simulation.SetQuantity(quantity);
-            simulation.SetCost(cost);
+        const double load = pvLoad->value();
+        const double quantity = pvQuantity->value();
+        const double cost = pvCost->value();
+        const qint32 unit = cmbUnitTime->listIndex();
+        bool idOk = false;
+        const qint32 id = txtId->text().trimmed().toInt(&idOk);
+        if (!idOk) throw Failure(FailureNo::TypeMismatch, QStringLiteral("Type mismatch"));
+        StateSimulation simulation = state().GetSimulation();
+        simulation.SetLoad(load);
+        simulation.SetQuantity(quantity);
+        simulation.SetCost(cost);
             // With no unit chosen the stored one stays.
-            if (unit >= 0) simulation.SetUnitTime(unit);
-            if (!handBack()) {
-                ui().message({MsgNotStored, windowTitle().trimmed(), MsgIcon::Exclamation, MsgButtons::Ok});
-                return;
-            }
-            takeShownId(id);
-            stored = true;
-        },
-        [&](const Failure& f) { report(f, QStringLiteral("cmdOk_Click"), true); });
+        if (unit >= 0) simulation.SetUnitTime(unit);
+        if (!handBack()) {
+            ui().message({MsgNotStored, windowTitle().trimmed(), MsgIcon::Exclamation, MsgButtons::Ok});
+            return;
+        }
+        takeShownId(id);
+        stored = true;
+    });
     // A refused or failed hand-back changed nothing: the dialog stays open for another try.
     if (!ran || !stored) return;
     mCancelled = false;
     // Once handed back the edit stands: a failure of the closing formalities is only reported.
-    step([&] { cCustomize().FormClosing(this, 250); },
-         [&](const Failure& f) { report(f, QStringLiteral("cmdOk_Click"), true); });
-    accept();
+    closeDialog(true, QStringLiteral("cmdOk_Click"));
 }
 
 void StateDialog::cmdCancel_Click() {
     mCancelled = true;
-    step([&] { cCustomize().FormClosing(this, 250); },
-         [&](const Failure& f) { report(f, QStringLiteral("cmdCancel_Click"), true); });
-    reject();
+    closeDialog(false, QStringLiteral("cmdCancel_Click"));
 }

@@ -1,6 +1,6 @@
 #include "editors/states/frmEditSubProcess.h"
 
-#include "core/General.h"
+#include "core/DialogKit.h"
 
 #include <QScopeGuard>
 
@@ -32,10 +32,8 @@ bool frmEditSubProcess::handBack() {
     bool stateOk = false;
     auto putBack = qScopeGuard([&] {
         if (stateOk) return;
-        step([&] { oSubprocesses.Update(before); },
-             [&](const Failure& f) {
-                 General::ReportError(f, QStringLiteral("frmEditSubProcess.handBack"), windowTitle(), false);
-             });
+        handle(
+            QStringLiteral("handBack"), [&] { oSubprocesses.Update(before); }, DialogKit::Report::Logged);
     });
     stateOk = StateDialog::handBack();
     return stateOk;

@@ -1,20 +1,19 @@
 #include "editors/states/frmGenerationMethod.h"
 
-#include "editors/common/EditorLayout.h"
+#include "core/DialogKit.h"
 
-using EditorLayout::place;
+using DialogKit::make;
+using DialogKit::place;
 
 namespace {
 QLabel* label(QWidget* parent, const char* name, const QString& caption, int top) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
+    auto* l = make<QLabel>(parent, name, caption);
     place(l, 0, top, 3000, 240);
     return l;
 }
 
 platform::NumericBox* box(QWidget* parent, const char* name, int top) {
-    auto* b = new platform::NumericBox(parent);
-    b->setObjectName(QString::fromLatin1(name));
+    auto* b = make<platform::NumericBox>(parent, name);
     b->setMin(0);
     b->setMax(1000000000);
     b->setStep(1);
@@ -27,18 +26,14 @@ platform::NumericBox* box(QWidget* parent, const char* name, int top) {
 
 frmGenerationMethod::frmGenerationMethod() : DialogForm(QStringLiteral("frmGenerationMethod")) {
     setWindowTitle(QStringLiteral("Generation Method"));
-    panelMethods = new SSPanel(body());
-    panelMethods->setObjectName(QStringLiteral("panelMethods"));
+    panelMethods = make<SSPanel>(body(), "panelMethods");
     panelMethods->captionLabel()->hide();
     place(panelMethods, 30, 30, 4020, 1815);
-    lblMethod = new QLabel(QStringLiteral("Method"), panelMethods);
-    lblMethod->setObjectName(QStringLiteral("lblMethod"));
+    lblMethod = make<QLabel>(panelMethods, "lblMethod", QStringLiteral("Method"));
     place(lblMethod, 60, 75, 2970, 195);
-    cmbMethods = new platform::ComboBox(panelMethods);
-    cmbMethods->setObjectName(QStringLiteral("cmbMethods"));
+    cmbMethods = make<platform::ComboBox>(panelMethods, "cmbMethods");
     place(cmbMethods, 60, 270, 2970, 300);
-    ssTabMethods = new platform::TabControl(panelMethods);
-    ssTabMethods->setObjectName(QStringLiteral("ssTabMethods"));
+    ssTabMethods = make<platform::TabControl>(panelMethods, "ssTabMethods");
     place(ssTabMethods, 60, 600, 3900, 1155);
 
     QWidget* fixed = ssTabMethods->add(QStringLiteral("Fixed"), QStringLiteral("Fixed")).page();
@@ -60,11 +55,9 @@ frmGenerationMethod::frmGenerationMethod() : DialogForm(QStringLiteral("frmGener
     pvAverageValueExponential = box(exponential, "pvAverageValueExponential", 270);
 
     // The buttons have no action.
-    cmdOk = new SSCommand(body(), QStringLiteral("&Ok"));
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk = DialogKit::okButton(body());
     place(cmdOk, 1560, 1860, 1245, 360);
-    cmdCancel = new SSCommand(body(), QStringLiteral("&Cancel"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel = DialogKit::cancelButton(body());
     place(cmdCancel, 2805, 1860, 1245, 360);
     resize(tw(4095), tw(2565) + CaptionHeight);
 }
