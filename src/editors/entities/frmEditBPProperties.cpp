@@ -2,25 +2,22 @@
 
 #include "base/UiServices.h"
 #include "core/General.h"
-#include "core/TextLoader.h"
+#include "core/DialogKit.h"
 #include "editors/extprops/ExtendedPropertiesTab.h"
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLocale>
 #include <QScopeGuard>
-#include <QVBoxLayout>
 
 #include <cmath>
 #include <vector>
 
+using DialogKit::make;
+using DialogKit::place;
+
 namespace {
 const QString Section = QStringLiteral("frmEditBPProperties");
-
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(DialogForm::tw(left), DialogForm::tw(top), DialogForm::tw(width), DialogForm::tw(height));
-}
 
 QString generalDate(const QDateTime& when) { return QLocale().toString(when, QLocale::ShortFormat); }
 
@@ -76,39 +73,27 @@ private:
 
 frmEditBPProperties::frmEditBPProperties()
     : DialogForm(Section),
-      ssTabProperties(new platform::TabControl(body())),
-      cmdOk(new SSCommand(body(), QStringLiteral("&Ok"))),
-      cmdCancel(new SSCommand(body(), QStringLiteral("&Cancel"))) {
+      ssTabProperties(make<platform::TabControl>(body(), "ssTabProperties")),
+      cmdOk(DialogKit::okButton(body())),
+      cmdCancel(DialogKit::cancelButton(body())) {
     setWindowTitle(QStringLiteral("Business Process Properties"));
-    ssTabProperties->setObjectName(QStringLiteral("ssTabProperties"));
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setCancel(true);
-    for (SSCommand* b : {cmdOk, cmdCancel}) b->setFixedSize(tw(1245), tw(375));
     QWidget* general = ssTabProperties->add(QStringLiteral("General"), QStringLiteral("General")).page();
     QWidget* synchronize = ssTabProperties->add(QStringLiteral("Synchronize"), QStringLiteral("Synchronize")).page();
     QWidget* extended =
         ssTabProperties->add(QStringLiteral("ExtendedProperties"), QStringLiteral("Extended Properties")).page();
 
     const auto label = [](QWidget* parent, const char* name, const char* caption) {
-        auto* l = new SSPanel(parent, QString::fromLatin1(caption));
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
+        return make<SSPanel>(parent, name, QString::fromLatin1(caption));
     };
     lblLanguage = label(general, "lblLanguage", "Description Language");
-    cmbDescriptionLanguages = new platform::ComboBox(general);
-    cmbDescriptionLanguages->setObjectName(QStringLiteral("cmbDescriptionLanguages"));
-    cmdSetAsDefault = new SSCommand(general);
-    cmdSetAsDefault->setObjectName(QStringLiteral("cmdSetAsDefault"));
+    cmbDescriptionLanguages = make<platform::ComboBox>(general, "cmbDescriptionLanguages");
+    cmdSetAsDefault = make<SSCommand>(general, "cmdSetAsDefault");
     lblDescription = label(general, "lblDescription", "Description");
-    rtfDescription = new platform::RichTextBox(general);
-    rtfDescription->setObjectName(QStringLiteral("rtfDescription"));
+    rtfDescription = make<platform::RichTextBox>(general, "rtfDescription");
     lblComments = label(general, "lblComments", "Comments");
-    rtfComments = new platform::RichTextBox(general);
-    rtfComments->setObjectName(QStringLiteral("rtfComments"));
+    rtfComments = make<platform::RichTextBox>(general, "rtfComments");
     lblAuthor = label(general, "lblAuthor", "Author");
-    txtAuthor = new QLineEdit(general);
-    txtAuthor->setObjectName(QStringLiteral("txtAuthor"));
+    txtAuthor = make<QLineEdit>(general, "txtAuthor");
     txtAuthor->setMaxLength(255);
     lblCreated = label(general, "lblCreated", "Created:");
     lblModified = label(general, "lblModified", "Modified:");
@@ -126,10 +111,8 @@ frmEditBPProperties::frmEditBPProperties()
     place(lblModified, 2700, 3630, 2500, 285);
     place(lblLastAccess, 5265, 3630, 2535, 285);
 
-    TreeServers = new platform::TreeView(synchronize);
-    TreeServers->setObjectName(QStringLiteral("TreeServers"));
-    cmdDeleteServer = new SSCommand(synchronize, QStringLiteral("&Delete Server"));
-    cmdDeleteServer->setObjectName(QStringLiteral("cmdDeleteServer"));
+    TreeServers = make<platform::TreeView>(synchronize, "TreeServers");
+    cmdDeleteServer = make<SSCommand>(synchronize, "cmdDeleteServer", QStringLiteral("&Delete Server"));
     cmdDeleteServer->setEnabled(false);
     place(TreeServers, 135, 135, 7665, 3300);
     place(cmdDeleteServer, 6300, 3510, 1500, 375);
@@ -148,15 +131,7 @@ frmEditBPProperties::frmEditBPProperties()
     host.languages = [this] { return oLanguages; };
     extendedPropertiesTab = ExtendedPropertiesTab::place(*this, host, extended);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(0);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-    auto* layout = new QVBoxLayout(body());
-    layout->setContentsMargins(tw(60), tw(60), tw(60), tw(60));
-    layout->addWidget(ssTabProperties, 1);
-    layout->addLayout(buttons);
+    DialogKit::layOutAboveButtons(body(), ssTabProperties, {cmdOk, cmdCancel});
     resize(tw(8085), tw(5070));
 
     ImgIconos = platform::ImageList::shipped(QStringLiteral("frmEditCondition"), QStringLiteral("ImgIconos"));
@@ -197,26 +172,27 @@ void frmEditBPProperties::ChangeSettings() {
 }
 
 void frmEditBPProperties::ChangeLanguage() {
-    std::optional<TextLoader> texts;
-    traced("frmEditBPProperties.ChangeLanguage", [&] { texts.emplace(); });
-    if (!texts->isOpen()) return;
-    auto text = [&](const QString& key) { return texts->get(Section, key); };
-    quietStep([&] { setWindowTitle(text(QStringLiteral("Caption"))); });
-    for (SSCommand* b : {cmdOk, cmdCancel, cmdDeleteServer}) quietStep([&] { b->setCaption(text(b->objectName())); });
-    quietStep([&] { cmdSetAsDefault->setToolTip(text(cmdSetAsDefault->objectName())); });
-    extendedPropertiesTab->ChangeLanguage(text);
-    for (SSPanel* l : {lblLanguage, lblDescription, lblComments, lblAuthor, lblCreated, lblModified, lblLastAccess})
-        quietStep([&] { l->setCaption(text(l->objectName())); });
-    for (int i = 1; i <= ssTabProperties->count(); ++i)
-        quietStep([&] {
-            platform::Tab& tab = ssTabProperties->tab(i);
-            tab.setCaption(text(ssTabProperties->objectName() + QStringLiteral("Tab") + tab.key()));
-        });
-    const struct {
-        const char* key;
-        QString* member;
-    } messages[] = {{"LabelOrganizations", &LabelOrganizations}, {"MsgConfirmDeleteServer", &MsgConfirmDeleteServer}};
-    for (const auto& m : messages) quietStep([&] { *m.member = text(QString::fromLatin1(m.key)); });
+    const auto texts = DialogKit::openTexts(QStringLiteral("frmEditBPProperties.ChangeLanguage"));
+    if (!texts) return;
+    using namespace DialogKit;
+    applyTexts(*texts, Section,
+               {{this, Title},
+                {cmdOk},
+                {cmdCancel},
+                {cmdDeleteServer},
+                {cmdSetAsDefault, ToolTip},
+                {lblLanguage},
+                {lblDescription},
+                {lblComments},
+                {lblAuthor},
+                {lblCreated},
+                {lblModified},
+                {lblLastAccess},
+                {ssTabProperties, Tabs}});
+    extendedPropertiesTab->ChangeLanguage([&](const QString& key) { return texts->get(Section, key); });
+    applyMessages(*texts, Section,
+                  {{&LabelOrganizations, QStringLiteral("LabelOrganizations")},
+                   {&MsgConfirmDeleteServer, QStringLiteral("MsgConfirmDeleteServer")}});
 }
 
 void frmEditBPProperties::Form_Load() {
