@@ -1,6 +1,7 @@
 #include "app/frmPreview.h"
 
 #include "core/General.h"
+#include "core/DialogKit.h"
 #include "platform/ControlColors.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ToolBarControl.h"
@@ -54,10 +55,6 @@ frmPreview::frmPreview(QWidget* parent) : QDialog(parent) {
 
 frmPreview::~frmPreview() = default;
 
-void frmPreview::report(const Failure& f, const char* procedure, bool show) {
-    General::ReportError(f, QStringLiteral("frmPreview.") + QLatin1String(procedure), windowTitle(), show);
-}
-
 void frmPreview::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (loaded_) return;
@@ -67,7 +64,9 @@ void frmPreview::showEvent(QShowEvent* event) {
 }
 
 void frmPreview::Form_Load() {
-    const auto log = [&](const Failure& f) { report(f, "Form_Load", false); };
+    const auto log = [&](const Failure& f) {
+        DialogKit::report(f, this, QStringLiteral("frmPreview.Form_Load"), DialogKit::Report::Logged);
+    };
     quietStep([&] { ToolBarNet->setRedraw(false); });
     for (platform::Tool* tool : ToolBarNet->tools()) {
         quietStep([&] {
@@ -89,16 +88,14 @@ void frmPreview::Form_Load() {
 }
 
 void frmPreview::ChangeSettings() {
-    step(
-        [&] {
-            cCustomize settings;
-            if (const std::optional<SkinColors> colors = settings.GetSkinColors()) {
-                const int back = colors->GetFormBackColor();
-                if (back >= 0) SetControlBackColor(*this, back);
-            }
-            settings.ApplySkinToToolbar(*ToolBarNet);
-        },
-        [&](const Failure& f) { report(f, "ChangeSettings", false); });
+    DialogKit::reportStep(this, QStringLiteral("frmPreview.ChangeSettings"), DialogKit::Report::Logged, [&] {
+        cCustomize settings;
+        if (const std::optional<SkinColors> colors = settings.GetSkinColors()) {
+            const int back = colors->GetFormBackColor();
+            if (back >= 0) SetControlBackColor(*this, back);
+        }
+        settings.ApplySkinToToolbar(*ToolBarNet);
+    });
 }
 
 void frmPreview::ChangeZoomValue(int zoom) {
@@ -112,16 +109,14 @@ void frmPreview::ChangeZoomValue(int zoom) {
 void frmPreview::zoomStep(int delta) {
     // A typed text that is no whole number is reported; the step then goes on from 0.
     int base = 0;
-    step(
-        [&] {
-            bool ok = false;
-            base = ToolBarNet->tool(ZoomLevel).text().trimmed().toInt(&ok);
-            if (!ok) {
-                base = 0;
-                throw Failure(FailureNo::TypeMismatch, QStringLiteral("Type mismatch"));
-            }
-        },
-        [&](const Failure& f) { report(f, "zoomStep", true); });
+    DialogKit::reportStep(this, QStringLiteral("frmPreview.zoomStep"), DialogKit::Report::Shown, [&] {
+        bool ok = false;
+        base = ToolBarNet->tool(ZoomLevel).text().trimmed().toInt(&ok);
+        if (!ok) {
+            base = 0;
+            throw Failure(FailureNo::TypeMismatch, QStringLiteral("Type mismatch"));
+        }
+    });
     ChangeZoomValue(base + delta);
 }
 
@@ -134,27 +129,27 @@ void frmPreview::ToolBarNet_ToolClick(platform::Tool* tool) {
             else if (tool->id() == QStringLiteral("ID_ZoomOut"))
                 zoomStep(-10);
         },
-        [&](const Failure& f) { report(f, "ToolBarNet_ToolClick", true); });
+        [&](const Failure& f) {
+            DialogKit::report(f, this, QStringLiteral("frmPreview.ToolBarNet_ToolClick"), DialogKit::Report::Shown);
+        });
 }
 
 void frmPreview::Form_KeyDown(int keyCode, int) {
-    step(
-        [&] {
-            switch (keyCode) {
-            case 27:
-                reject();
-                break;
-            case 107:
-                zoomStep(10);
-                break;
-            case 109:
-                zoomStep(-10);
-                break;
-            default:
-                break;
-            }
-        },
-        [&](const Failure& f) { report(f, "Form_KeyDown", true); });
+    DialogKit::reportStep(this, QStringLiteral("frmPreview.Form_KeyDown"), DialogKit::Report::Shown, [&] {
+        switch (keyCode) {
+        case 27:
+            reject();
+            break;
+        case 107:
+            zoomStep(10);
+            break;
+        case 109:
+            zoomStep(-10);
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 void frmPreview::resizeEvent(QResizeEvent* event) {

@@ -43,7 +43,6 @@ private:
     void ChangeZoomValue(int zoom);
     void zoomStep(int delta);
     void ToolBarNet_ToolClick(platform::Tool* tool);
-    void report(const Failure& f, const char* procedure, bool show);
     void watchKeys(QObject* object);
 
     platform::ImageList imgIconos;
