@@ -76,8 +76,6 @@ private:
     void dttasks_BeforeBeginEdit(int row, int col, int* answer);
     void dttasks_ClickCellButton(int row, int col);
     void oToolBarTasks_ToolClick(platform::Tool* tool);
-    // Runs a handler's body; a failure is reported and shown.
-    void handler(const char* name, const std::function<void()>& body);
 
     platform::DataTable* dtTasks;
     platform::ToolBarControl* oToolBarTasks;
