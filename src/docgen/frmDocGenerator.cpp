@@ -1,6 +1,7 @@
 #include "docgen/frmDocGenerator.h"
 
 #include "base/UiServices.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
 #include "core/TextLoader.h"
 #include "docgen/DocGenerator.h"
@@ -60,10 +61,8 @@ QString selectedText(const QListWidget* list) {
 frmDocGenerator::frmDocGenerator(cDocument& document)
     : DialogForm(QStringLiteral("frmDocGenerator")), mDocument(document) {
     QWidget* host = body();
-    panelDocumentation = new SSPanel(host);
-    panelDocumentation->setObjectName(QStringLiteral("panelDocumentation"));
-    ssTabWizard = new QTabWidget(panelDocumentation);
-    ssTabWizard->setObjectName(QStringLiteral("ssTabWizard"));
+    panelDocumentation = DialogKit::make<SSPanel>(host, "panelDocumentation");
+    ssTabWizard = DialogKit::make<QTabWidget>(panelDocumentation, "ssTabWizard");
     ssTabWizard->tabBar()->hide();
     lblMsg = label(panelDocumentation, "lblMsg", "");
     lblMsg->setWordWrap(true);
@@ -80,8 +79,7 @@ frmDocGenerator::frmDocGenerator(cDocument& document)
     };
     QWidget* p1 = page("Step1");
     lblFileName = label(p1, "lblFileName", "FileName");
-    txtFileName = new QLineEdit(p1);
-    txtFileName->setObjectName(QStringLiteral("txtFileName"));
+    txtFileName = DialogKit::make<QLineEdit>(p1, "txtFileName");
     txtFileName->setReadOnly(true);
     cmdOpenFile = button(p1, "cmdOpenFile", QStringLiteral("..."));
     cmdOpenFile->setToolTip(QStringLiteral("Open File"));
@@ -133,11 +131,6 @@ frmDocGenerator::frmDocGenerator(cDocument& document)
     picture->setPixmap(QApplication::windowIcon().pixmap(tw(960), tw(960)));
     picture->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdBack);
-    buttons->addWidget(cmdNext);
-    buttons->addWidget(cmdCancel);
     panelDocumentation->captionLabel()->hide();
     auto* working = qobject_cast<QBoxLayout*>(panelDocumentation->layout());
     working->setDirection(QBoxLayout::TopToBottom);
@@ -145,7 +138,7 @@ frmDocGenerator::frmDocGenerator(cDocument& document)
     working->addWidget(ssTabWizard, 1);
     auto* right = new QVBoxLayout;
     right->addWidget(panelDocumentation, 1);
-    right->addLayout(buttons);
+    right->addLayout(DialogKit::buttonRow({cmdBack, cmdNext, cmdCancel}, {.buttonTw = {}, .spacingTw = -1}));
     auto* all = new QHBoxLayout(host);
     all->addWidget(picture);
     all->addLayout(right, 1);
@@ -197,16 +190,18 @@ void frmDocGenerator::ChangeLanguage() {
         if (!texts.isOpen()) return;
         const auto get = [&](const char* key) { return texts.get(Section, QLatin1String(key)); };
         quietStep([&] { setWindowTitle(QLatin1Char(' ') + get("Caption")); });
-        quietStep([&] { lblFileName->setText(get("lblFileName")); });
-        quietStep([&] { cmdOpenFile->setToolTip(get("cmdOpenFile")); });
-        quietStep([&] { lblFilters->setText(get("lblFilters")); });
-        quietStep([&] { cmdFilters->setCaption(get("cmdFilters")); });
-        quietStep([&] { lblLanguages->setText(get("lblLanguages")); });
-        quietStep([&] { lblTemplatesLanguages->setText(get("lblTemplatesLanguages")); });
-        quietStep([&] { lblReportStyle->setText(get("lblReportStyle")); });
-        quietStep([&] { cmdStyles->setCaption(get("cmdStyles")); });
-        quietStep([&] { chkLaunch->setText(get("chkLaunch")); });
-        quietStep([&] { cmdCancel->setCaption(get("cmdCancel")); });
+        using namespace DialogKit;
+        applyTexts(texts, Section,
+                   {{lblFileName},
+                    {cmdOpenFile, ToolTip},
+                    {lblFilters},
+                    {cmdFilters},
+                    {lblLanguages},
+                    {lblTemplatesLanguages},
+                    {lblReportStyle},
+                    {cmdStyles},
+                    {chkLaunch},
+                    {cmdCancel}});
         msgDocGenerated = get("msgDocGenerated");
         MsgFilename = get("MsgFilename");
         MsgFilter = get("MsgFilter");
