@@ -32,23 +32,10 @@ constexpr int ClosingDelay = 250;
 constexpr int SaveDialogFlags = 566274;
 
 QListWidget* sortedList(QWidget* parent, const char* name) {
-    auto* list = new QListWidget(parent);
-    list->setObjectName(QLatin1String(name));
+    auto* list = DialogKit::make<QListWidget>(parent, name);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSortingEnabled(true);
     return list;
-}
-
-QLabel* label(QWidget* parent, const char* name, const char* text) {
-    auto* l = new QLabel(QLatin1String(text), parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-SSCommand* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new SSCommand(parent, text);
-    b->setObjectName(QLatin1String(name));
-    return b;
 }
 
 QString selectedText(const QListWidget* list) {
@@ -64,12 +51,11 @@ frmDocGenerator::frmDocGenerator(cDocument& document)
     panelDocumentation = DialogKit::make<SSPanel>(host, "panelDocumentation");
     ssTabWizard = DialogKit::make<QTabWidget>(panelDocumentation, "ssTabWizard");
     ssTabWizard->tabBar()->hide();
-    lblMsg = label(panelDocumentation, "lblMsg", "");
+    lblMsg = DialogKit::make<QLabel>(panelDocumentation, "lblMsg");
     lblMsg->setWordWrap(true);
-    cmdBack = button(host, "cmdBack", QStringLiteral("<< &Back"));
-    cmdNext = button(host, "cmdNext", QStringLiteral("&Next >>"));
-    cmdCancel = button(host, "cmdCancel", QStringLiteral("&Cancel"));
-    cmdCancel->setCancel(true);
+    cmdBack = DialogKit::make<SSCommand>(host, "cmdBack", QStringLiteral("<< &Back"));
+    cmdNext = DialogKit::make<SSCommand>(host, "cmdNext", QStringLiteral("&Next >>"));
+    cmdCancel = DialogKit::cancelButton(host);
 
     const auto page = [&](const char* name) {
         auto* p = new QWidget;
@@ -78,10 +64,10 @@ frmDocGenerator::frmDocGenerator(cDocument& document)
         return p;
     };
     QWidget* p1 = page("Step1");
-    lblFileName = label(p1, "lblFileName", "FileName");
+    lblFileName = DialogKit::make<QLabel>(p1, "lblFileName", QStringLiteral("FileName"));
     txtFileName = DialogKit::make<QLineEdit>(p1, "txtFileName");
     txtFileName->setReadOnly(true);
-    cmdOpenFile = button(p1, "cmdOpenFile", QStringLiteral("..."));
+    cmdOpenFile = DialogKit::make<SSCommand>(p1, "cmdOpenFile", QStringLiteral("..."));
     cmdOpenFile->setToolTip(QStringLiteral("Open File"));
     auto* l1 = new QGridLayout(p1);
     l1->addWidget(lblFileName, 0, 0, 1, 2);
@@ -90,32 +76,32 @@ frmDocGenerator::frmDocGenerator(cDocument& document)
     l1->setRowStretch(2, 1);
 
     QWidget* p2 = page("Step2");
-    lblFilters = label(p2, "lblFilters", "Report Filter");
+    lblFilters = DialogKit::make<QLabel>(p2, "lblFilters", QStringLiteral("Report Filter"));
     lstFilters = sortedList(p2, "lstFilters");
-    cmdFilters = button(p2, "cmdFilters", QStringLiteral("Filters..."));
+    cmdFilters = DialogKit::make<SSCommand>(p2, "cmdFilters", QStringLiteral("Filters..."));
     auto* l2 = new QGridLayout(p2);
     l2->addWidget(lblFilters, 0, 0);
     l2->addWidget(lstFilters, 1, 0);
     l2->addWidget(cmdFilters, 1, 1, Qt::AlignTop);
 
     QWidget* p3 = page("Step3");
-    lblLanguages = label(p3, "lblLanguages", "Languages");
+    lblLanguages = DialogKit::make<QLabel>(p3, "lblLanguages", QStringLiteral("Languages"));
     lstLanguages = sortedList(p3, "lstLanguages");
     auto* l3 = new QVBoxLayout(p3);
     l3->addWidget(lblLanguages);
     l3->addWidget(lstLanguages);
 
     QWidget* p4 = page("Step4");
-    lblTemplatesLanguages = label(p4, "lblTemplatesLanguages", "Templates Languages");
+    lblTemplatesLanguages = DialogKit::make<QLabel>(p4, "lblTemplatesLanguages", QStringLiteral("Templates Languages"));
     lstTemplateLanguages = sortedList(p4, "lstTemplateLanguages");
     auto* l4 = new QVBoxLayout(p4);
     l4->addWidget(lblTemplatesLanguages);
     l4->addWidget(lstTemplateLanguages);
 
     QWidget* p5 = page("Step5");
-    lblReportStyle = label(p5, "lblReportStyle", "Report Style");
+    lblReportStyle = DialogKit::make<QLabel>(p5, "lblReportStyle", QStringLiteral("Report Style"));
     lstStyles = sortedList(p5, "lstStyles");
-    cmdStyles = button(p5, "cmdStyles", QStringLiteral("Styles..."));
+    cmdStyles = DialogKit::make<SSCommand>(p5, "cmdStyles", QStringLiteral("Styles..."));
     chkLaunch = new QCheckBox(QStringLiteral("Launch document when finish"), p5);
     chkLaunch->setObjectName(QStringLiteral("chkLaunch"));
     chkLaunch->setChecked(true);
