@@ -3,6 +3,7 @@
 
 #include "app/frmMain.h"
 #include "app/frmNuevoProceso.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
 #include "base/UiServices.h"
 #include "document/cDocument.h"
@@ -14,14 +15,6 @@
 
 namespace {
 const QString OpenFilter = QStringLiteral("DAZUVA Files (*.qmf)|*.qmf|(*.*)|*.*");
-
-// A step of the openers that may fail without ending the command: the failure goes to the
-// error log only.
-void logStep(const char* procedure, const std::function<void()>& statement) {
-    step(statement, [&](const Failure& f) {
-        General::ReportError(f, QLatin1String(procedure), QString(), false);
-    });
-}
 
 // A document that cannot be read is named to the user with what is wrong in it; the call
 // trace goes to the error log only. The command goes on.
@@ -78,6 +71,10 @@ void cApplication::openedCountCheck() {
 
 void cApplication::AppDocOpen(const QString& pDocByMRU) {
     traced("cApplication.AppDocOpen", [&] {
+        // A step that may fail without ending the command: the failure goes to the error log only.
+        const auto log = [](const Failure& f) {
+            DialogKit::report(f, nullptr, QStringLiteral("cApplication.AppDocOpen"), DialogKit::Report::Logged);
+        };
         QString path;
         bool fromDialog = false;
         if (!pDocByMRU.isEmpty()) {
@@ -90,11 +87,13 @@ void cApplication::AppDocOpen(const QString& pDocByMRU) {
             path = pDocByMRU;
         } else {
             QString folder;
-            logStep("cApplication.AppDocOpen", [&] {
-                cCustomize settings;
-                folder = settings.GetLastDocumentFolder();
-                if (folder.trimmed().isEmpty()) folder = settings.GetWorkFolder();
-            });
+            step(
+                [&] {
+                    cCustomize settings;
+                    folder = settings.GetLastDocumentFolder();
+                    if (folder.trimmed().isEmpty()) folder = settings.GetWorkFolder();
+                },
+                log);
             FileDialogRequest request;
             request.title = General::ApplicationTitle();
             request.filter = OpenFilter;
@@ -115,25 +114,25 @@ void cApplication::AppDocOpen(const QString& pDocByMRU) {
 
         // From here a step that fails is skipped and the next one runs.
         platform::Tool* open = nullptr;
-        logStep("cApplication.AppDocOpen", [&] { open = openFileEntry(path); });
+        step([&] { open = openFileEntry(path); }, log);
         if (open) {
             // The document is open already: its window comes to the front and its recent-file
             // entry moves to the top.
             const QString caption = open->id();
-            logStep("cApplication.AppDocOpen", [&] { oToolMain_ToolClick(open); });
-            logStep("cApplication.AppDocOpen", [&] {
-                const qint32 index = GetIndexFormMRU(caption);
-                if (index >= 0) {
-                    MoveMRUItemToTop(caption, index);
-                    MakeMRU();
-                    SaveMRUFileList();
-                }
-            });
+            step([&] { oToolMain_ToolClick(open); }, log);
+            step(
+                [&] {
+                    const qint32 index = GetIndexFormMRU(caption);
+                    if (index >= 0) {
+                        MoveMRUItemToTop(caption, index);
+                        MakeMRU();
+                        SaveMRUFileList();
+                    }
+                },
+                log);
         } else {
             const QString file = FileIdentity(path);
-            if (fromDialog)
-                logStep("cApplication.AppDocOpen",
-                        [&] { cCustomize().SetLastDocumentFolder(General::GetFolderOfPath(file)); });
+            if (fromDialog) step([&] { cCustomize().SetLastDocumentFolder(General::GetFolderOfPath(file)); }, log);
             const DocumentCollection::Ptr document = DocumentCollection::make();
             bool loaded = false;
             step(
@@ -145,25 +144,27 @@ void cApplication::AppDocOpen(const QString& pDocByMRU) {
                 },
                 [&](const Failure& f) { reportUnreadable(f, "cApplication.AppDocOpen"); });
             if (loaded) {
-                logStep("cApplication.AppDocOpen", [&] { SetToolbarRedraw(false); });
-                logStep("cApplication.AppDocOpen", [&] { setActiveDocument(document); });
-                logStep("cApplication.AppDocOpen", [&] { document->ChangeLanguage(true); });
+                step([&] { SetToolbarRedraw(false); }, log);
+                step([&] { setActiveDocument(document); }, log);
+                step([&] { document->ChangeLanguage(true); }, log);
                 // In before the window shows: its activation looks the document up by key.
-                logStep("cApplication.AppDocOpen", [&] { Documents.Add(document, document->DocKey); });
-                logStep("cApplication.AppDocOpen", [&] { document->DocShow(); });
-                logStep("cApplication.AppDocOpen", [&] {
-                    lNewDocumentCaption = false;
-                    AddToWindowList(document->Caption());
-                });
-                logStep("cApplication.AppDocOpen", [&] { AddMRUItem(document->Caption()); });
-                logStep("cApplication.AppDocOpen", [&] { MakeMRU(); });
-                logStep("cApplication.AppDocOpen", [&] { SaveMRUFileList(); });
-                logStep("cApplication.AppDocOpen", [&] { CargarPerfilesComboMenu(document.get()); });
-                logStep("cApplication.AppDocOpen", [&] { document->ActualizarPlantillaActivity(); });
-                logStep("cApplication.AppDocOpen", [&] { SetToolbarRedraw(true); });
+                step([&] { Documents.Add(document, document->DocKey); }, log);
+                step([&] { document->DocShow(); }, log);
+                step(
+                    [&] {
+                        lNewDocumentCaption = false;
+                        AddToWindowList(document->Caption());
+                    },
+                    log);
+                step([&] { AddMRUItem(document->Caption()); }, log);
+                step([&] { MakeMRU(); }, log);
+                step([&] { SaveMRUFileList(); }, log);
+                step([&] { CargarPerfilesComboMenu(document.get()); }, log);
+                step([&] { document->ActualizarPlantillaActivity(); }, log);
+                step([&] { SetToolbarRedraw(true); }, log);
             }
         }
-        logStep("cApplication.AppDocOpen", [&] { openedCountCheck(); });
+        step([&] { openedCountCheck(); }, log);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 
 #include "app/frmTemplatesNavigator.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
 #include "base/UiServices.h"
 #include "platform/SkinColors.h"
@@ -83,10 +84,12 @@ void MainStatusBar::refreshClock() {
 // ---------------------------------------------------------------- window
 
 frmMain::frmMain()
-    : TabDockMain(nullptr), ssToolMain(nullptr), StatusBar(new MainStatusBar(this)), workArea(new QMdiArea(this)) {
+    : TabDockMain(nullptr),
+      ssToolMain(nullptr),
+      StatusBar(new MainStatusBar(this)),
+      workArea(DialogKit::make<QMdiArea>(this, "workArea")) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Procyra"));
-    workArea->setObjectName(QStringLiteral("workArea"));
     workArea->setBackground(QColor(0x80, 0x80, 0x80));
     setCentralWidget(workArea);
     setStatusBar(StatusBar);
@@ -126,16 +129,14 @@ frmMain::~frmMain() {
     if (ofrmTemplates && !ofrmTemplates->parent()) delete ofrmTemplates;
 }
 
-void frmMain::report(const Failure& f, const char* procedure, bool show) {
-    General::ReportError(f, QStringLiteral("frmMain.") + QLatin1String(procedure), windowTitle(), show);
-}
-
 void frmMain::Load() {
     if (loaded_) return;
     loaded_ = true;
     lFirstActivation = true;
-    step([&] { ofrmTemplates = new frmTemplatesNavigator(); }, [&](const Failure& f) { report(f, "Form_Load", false); });
-    step([&] { ssToolMain->setRedraw(false); }, [&](const Failure& f) { report(f, "Form_Load", false); });
+    DialogKit::reportStep(this, QStringLiteral("frmMain.Form_Load"), DialogKit::Report::Logged,
+                          [&] { ofrmTemplates = new frmTemplatesNavigator(); });
+    DialogKit::reportStep(this, QStringLiteral("frmMain.Form_Load"), DialogKit::Report::Logged,
+                          [&] { ssToolMain->setRedraw(false); });
     const QList<platform::Tool*> menuBar = ssToolMain->menuBarTools();
     for (platform::Tool* tool : ssToolMain->tools()) {
         quietStep([&] {
@@ -157,18 +158,20 @@ void frmMain::Load() {
 
 void frmMain::Form_Activate() {
     if (lFirstActivation) {
-        step([&] { lFirstActivation = false; }, [&](const Failure& f) { report(f, "Form_Activate", true); });
-        step(
-            [&] {
-                if (!ofrmTemplates) return;
-                const int flags = WinTemplatesVisible ? DockShown : DockShown + platform::DockHost::StyleHidden;
-                TabDockMain->addForm(ofrmTemplates, 1, 4, NavigatorKey, flags);
-            },
-            [&](const Failure& f) { report(f, "Form_Activate", true); });
-        step([&] { TabDockMain->panel(4).setWidth(4000); }, [&](const Failure& f) { report(f, "Form_Activate", true); });
-        step([&] { TabDockMain->panel(3).setWidth(4000); }, [&](const Failure& f) { report(f, "Form_Activate", true); });
+        DialogKit::reportStep(this, QStringLiteral("frmMain.Form_Activate"), DialogKit::Report::Shown,
+                              [&] { lFirstActivation = false; });
+        DialogKit::reportStep(this, QStringLiteral("frmMain.Form_Activate"), DialogKit::Report::Shown, [&] {
+            if (!ofrmTemplates) return;
+            const int flags = WinTemplatesVisible ? DockShown : DockShown + platform::DockHost::StyleHidden;
+            TabDockMain->addForm(ofrmTemplates, 1, 4, NavigatorKey, flags);
+        });
+        DialogKit::reportStep(this, QStringLiteral("frmMain.Form_Activate"), DialogKit::Report::Shown,
+                              [&] { TabDockMain->panel(4).setWidth(4000); });
+        DialogKit::reportStep(this, QStringLiteral("frmMain.Form_Activate"), DialogKit::Report::Shown,
+                              [&] { TabDockMain->panel(3).setWidth(4000); });
     }
-    step([&] { TabDockMain->hostActivate(); }, [&](const Failure& f) { report(f, "Form_Activate", true); });
+    DialogKit::reportStep(this, QStringLiteral("frmMain.Form_Activate"), DialogKit::Report::Shown,
+                          [&] { TabDockMain->hostActivate(); });
 }
 
 void frmMain::showEvent(QShowEvent* event) {
@@ -190,11 +193,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
     }
     // Any other close request keeps the window and shuts the program down instead.
     event->ignore();
-    step(
-        [&] {
-            if (onDestroy_) onDestroy_();
-        },
-        [&](const Failure& f) { report(f, "Form_QueryUnload", false); });
+    DialogKit::reportStep(this, QStringLiteral("frmMain.Form_QueryUnload"), DialogKit::Report::Logged, [&] {
+        if (onDestroy_) onDestroy_();
+    });
 }
 
 void frmMain::UnloadByCode() {
@@ -203,16 +204,16 @@ void frmMain::UnloadByCode() {
 }
 
 void frmMain::ChangeLanguage() {
-    step(
-        [&] {
-            if (ofrmTemplates) ofrmTemplates->ChangeLanguage();
-        },
-        [&](const Failure& f) { report(f, "ChangeLanguage", true); });
+    DialogKit::reportStep(this, QStringLiteral("frmMain.ChangeLanguage"), DialogKit::Report::Shown, [&] {
+        if (ofrmTemplates) ofrmTemplates->ChangeLanguage();
+    });
 }
 
 void frmMain::ChangeSettings() {
     std::optional<SkinColors> colors;
-    const auto log = [&](const Failure& f) { report(f, "ChangeSettings", false); };
+    const auto log = [&](const Failure& f) {
+        DialogKit::report(f, this, QStringLiteral("frmMain.ChangeSettings"), DialogKit::Report::Logged);
+    };
     step([&] { colors = cCustomize().GetSkinColors(); }, log);
     if (colors) {
         step(
@@ -237,14 +238,12 @@ void frmMain::ChangeSettings() {
 }
 
 void frmMain::ChangeStatusBarConnectStatus(bool pConnected, const QString& text) {
-    step(
-        [&] {
-            StatusBar->panel(QStringLiteral("Connect"))
-                .setPicture(imgToolbar.icon(pConnected ? QStringLiteral("ID_Connect") : QStringLiteral("ID_Disconnect")));
-        },
-        [&](const Failure& f) { report(f, "ChangeStatusBarConnectStatus", true); });
-    step([&] { StatusBar->panel(QStringLiteral("Connect")).setText(text); },
-         [&](const Failure& f) { report(f, "ChangeStatusBarConnectStatus", true); });
+    DialogKit::reportStep(this, QStringLiteral("frmMain.ChangeStatusBarConnectStatus"), DialogKit::Report::Shown, [&] {
+        StatusBar->panel(QStringLiteral("Connect"))
+            .setPicture(imgToolbar.icon(pConnected ? QStringLiteral("ID_Connect") : QStringLiteral("ID_Disconnect")));
+    });
+    DialogKit::reportStep(this, QStringLiteral("frmMain.ChangeStatusBarConnectStatus"), DialogKit::Report::Shown,
+                          [&] { StatusBar->panel(QStringLiteral("Connect")).setText(text); });
 }
 
 void frmMain::Arrange(int arrangement) {
@@ -310,33 +309,25 @@ void frmMain::Arrange(int arrangement) {
 // ---------------------------------------------------------------- docking host
 
 void frmMain::TabDockMain_FormDocked(const QString& key) {
-    step(
-        [&] {
-            if (key == NavigatorKey && ofrmTemplates) ofrmTemplates->Resize();
-        },
-        [&](const Failure& f) { report(f, "TabDockMain_FormDocked", true); });
+    DialogKit::reportStep(this, QStringLiteral("frmMain.TabDockMain_FormDocked"), DialogKit::Report::Shown, [&] {
+        if (key == NavigatorKey && ofrmTemplates) ofrmTemplates->Resize();
+    });
 }
 
 void frmMain::TabDockMain_FormUnDocked(const QString& key) {
-    step(
-        [&] {
-            if (key == NavigatorKey && ofrmTemplates) ofrmTemplates->Resize();
-        },
-        [&](const Failure& f) { report(f, "TabDockMain_FormUnDocked", true); });
+    DialogKit::reportStep(this, QStringLiteral("frmMain.TabDockMain_FormUnDocked"), DialogKit::Report::Shown, [&] {
+        if (key == NavigatorKey && ofrmTemplates) ofrmTemplates->Resize();
+    });
 }
 
 void frmMain::TabDockMain_FormShow(const QString& key) {
-    step(
-        [&] {
-            if (key == NavigatorKey && ofrmTemplates) ofrmTemplates->LoadPatterns();
-        },
-        [&](const Failure& f) { report(f, "TabDockMain_FormShow", true); });
+    DialogKit::reportStep(this, QStringLiteral("frmMain.TabDockMain_FormShow"), DialogKit::Report::Shown, [&] {
+        if (key == NavigatorKey && ofrmTemplates) ofrmTemplates->LoadPatterns();
+    });
 }
 
 void frmMain::TabDockMain_PanelResize() {
-    step(
-        [&] {
-            if (ofrmTemplates) ofrmTemplates->Resize();
-        },
-        [&](const Failure& f) { report(f, "TabDockMain_PanelResize", false); });
+    DialogKit::reportStep(this, QStringLiteral("frmMain.TabDockMain_PanelResize"), DialogKit::Report::Logged, [&] {
+        if (ofrmTemplates) ofrmTemplates->Resize();
+    });
 }

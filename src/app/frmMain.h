@@ -104,8 +104,6 @@ private:
     void TabDockMain_FormUnDocked(const QString& key);
     void TabDockMain_FormShow(const QString& key);
     void TabDockMain_PanelResize();
-    // Reports a failure of one of the window's procedures; box shown or log only.
-    void report(const Failure& f, const char* procedure, bool show);
 
     frmTemplatesNavigator* ofrmTemplates = nullptr;
     bool lFirstActivation = true;

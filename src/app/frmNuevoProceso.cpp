@@ -1,6 +1,7 @@
 #include "app/frmNuevoProceso.h"
 
 #include "core/General.h"
+#include "core/DialogKit.h"
 #include "core/TextLoader.h"
 #include "base/UiServices.h"
 #include "document/cDocument.h"
@@ -24,19 +25,16 @@ const QString MessageTitle = QStringLiteral("Dazuva");
 
 frmNuevoProceso::frmNuevoProceso(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      tbActions(new platform::ButtonToolBar(this)),
-      lstViewTypeProcess(new platform::ListView(this)),
+      tbActions(DialogKit::make<platform::ButtonToolBar>(this, "tbActions")),
+      lstViewTypeProcess(DialogKit::make<platform::ListView>(this, "lstViewTypeProcess")),
       lblNameProcess(new QLabel(QStringLiteral("Business Process Name:"), this)),
-      txtBusinessProcessName(new QLineEdit(this)) {
+      txtBusinessProcessName(DialogKit::make<QLineEdit>(this, "txtBusinessProcessName")) {
     setObjectName(QStringLiteral("frmNuevoProceso"));
     setWindowTitle(QStringLiteral("New Business Process"));
     setModal(true);
     setFixedSize(platform::twipsToPx(5280), platform::twipsToPx(4290));
-    tbActions->setObjectName(QStringLiteral("tbActions"));
-    lstViewTypeProcess->setObjectName(QStringLiteral("lstViewTypeProcess"));
     lblNameProcess->setObjectName(QStringLiteral("lblNameProcess"));
     lblNameProcess->setTextFormat(Qt::PlainText);
-    txtBusinessProcessName->setObjectName(QStringLiteral("txtBusinessProcessName"));
 
     // Positions 1 to 7: accept, a separator, cancel, two separators round a blank spacer, views.
     tbActions->addButton(QStringLiteral("Aceptar"), QStringLiteral("Accept"));
@@ -48,10 +46,13 @@ frmNuevoProceso::frmNuevoProceso(QWidget* owner)
     tbActions->addDropDownButton(QStringLiteral("Vistas"), QStringLiteral("Views"),
                                  {QStringLiteral("Mosaicos"), QStringLiteral("Iconos"), QStringLiteral("Lista"),
                                   QStringLiteral("Detalles")});
-    connect(tbActions, &platform::ButtonToolBar::buttonClick, this,
-            [this](const QString& key) { handle("tbActions_ButtonClick", [&] { tbActions_ButtonClick(key); }); });
+    connect(tbActions, &platform::ButtonToolBar::buttonClick, this, [this](const QString& key) {
+        DialogKit::reportStep(this, QStringLiteral("frmNuevoProceso.tbActions_ButtonClick"), DialogKit::Report::Shown,
+                              [&] { tbActions_ButtonClick(key); });
+    });
     connect(tbActions, &platform::ButtonToolBar::buttonMenuClick, this, [this](const QString&, const QString& text) {
-        handle("tbActions_ButtonMenuClick", [&] { tbActions_ButtonMenuClick(text); });
+        DialogKit::reportStep(this, QStringLiteral("frmNuevoProceso.tbActions_ButtonMenuClick"),
+                              DialogKit::Report::Shown, [&] { tbActions_ButtonMenuClick(text); });
     });
 
     // The headings follow the interface language (ChangeLanguage).
@@ -75,12 +76,6 @@ frmNuevoProceso::frmNuevoProceso(QWidget* owner)
 
     // The form sees the keys before its controls.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-}
-
-void frmNuevoProceso::handle(const char* handler, const std::function<void()>& body) {
-    step(body, [&](const Failure& f) {
-        General::ReportError(f, QStringLiteral("frmNuevoProceso.") + QLatin1String(handler), windowTitle());
-    });
 }
 
 bool frmNuevoProceso::eventFilter(QObject* watched, QEvent* event) {
@@ -107,9 +102,11 @@ void frmNuevoProceso::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmNuevoProceso::Form_KeyDown(int keyCode) {
-    handle("Form_KeyDown", [&] {
-        if (keyCode == 13) Aceptar();
-        else if (keyCode == 27) Cancelar();
+    DialogKit::reportStep(this, QStringLiteral("frmNuevoProceso.Form_KeyDown"), DialogKit::Report::Shown, [&] {
+        if (keyCode == 13)
+            Aceptar();
+        else if (keyCode == 27)
+            Cancelar();
     });
 }
 

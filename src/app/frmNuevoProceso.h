@@ -48,8 +48,6 @@ private:
     void tbActions_ButtonClick(const QString& key);
     void tbActions_ButtonMenuClick(const QString& text);
     void txtBusinessProcessName_GotFocus();
-    // Runs a handler of a user action; a failure is reported with a box.
-    void handle(const char* handler, const std::function<void()>& body);
 
     QString mNameNewProcess;
     QString mTypeProcessId;

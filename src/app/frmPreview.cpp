@@ -1,6 +1,7 @@
 #include "app/frmPreview.h"
 
 #include "core/General.h"
+#include "core/DialogKit.h"
 #include "platform/ControlColors.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ToolBarControl.h"
@@ -55,10 +56,6 @@ frmPreview::frmPreview(QWidget* parent) : QDialog(parent) {
 
 frmPreview::~frmPreview() = default;
 
-void frmPreview::report(const Failure& f, const char* procedure, bool show) {
-    General::ReportError(f, QStringLiteral("frmPreview.") + QLatin1String(procedure), windowTitle(), show);
-}
-
 void frmPreview::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (loaded_) return;
@@ -68,7 +65,9 @@ void frmPreview::showEvent(QShowEvent* event) {
 }
 
 void frmPreview::Form_Load() {
-    const auto log = [&](const Failure& f) { report(f, "Form_Load", false); };
+    const auto log = [&](const Failure& f) {
+        DialogKit::report(f, this, QStringLiteral("frmPreview.Form_Load"), DialogKit::Report::Logged);
+    };
     quietStep([&] { ToolBarNet->setRedraw(false); });
     for (platform::Tool* tool : ToolBarNet->tools()) {
         quietStep([&] {
@@ -90,16 +89,14 @@ void frmPreview::Form_Load() {
 }
 
 void frmPreview::ChangeSettings() {
-    step(
-        [&] {
-            cCustomize settings;
-            if (const std::optional<SkinColors> colors = settings.GetSkinColors()) {
-                const int back = colors->GetFormBackColor();
-                if (back >= 0) SetControlBackColor(*this, back);
-            }
-            settings.ApplySkinToToolbar(*ToolBarNet);
-        },
-        [&](const Failure& f) { report(f, "ChangeSettings", false); });
+    DialogKit::reportStep(this, QStringLiteral("frmPreview.ChangeSettings"), DialogKit::Report::Logged, [&] {
+        cCustomize settings;
+        if (const std::optional<SkinColors> colors = settings.GetSkinColors()) {
+            const int back = colors->GetFormBackColor();
+            if (back >= 0) SetControlBackColor(*this, back);
+        }
+        settings.ApplySkinToToolbar(*ToolBarNet);
+    });
 }
 
 void frmPreview::ChangeZoomValue(int zoom) {
@@ -113,16 +110,14 @@ void frmPreview::ChangeZoomValue(int zoom) {
 void frmPreview::zoomStep(int delta) {
     // A typed text that is no whole number is reported; the step then goes on from 0.
     int base = 0;
-    step(
-        [&] {
-            bool ok = false;
-            base = ToolBarNet->tool(ZoomLevel).text().trimmed().toInt(&ok);
-            if (!ok) {
-                base = 0;
-                throw Failure(FailureNo::TypeMismatch, QStringLiteral("Type mismatch"));
-            }
-        },
-        [&](const Failure& f) { report(f, "zoomStep", true); });
+    DialogKit::reportStep(this, QStringLiteral("frmPreview.zoomStep"), DialogKit::Report::Shown, [&] {
+        bool ok = false;
+        base = ToolBarNet->tool(ZoomLevel).text().trimmed().toInt(&ok);
+        if (!ok) {
+            base = 0;
+            throw Failure(FailureNo::TypeMismatch, QStringLiteral("Type mismatch"));
+        }
+    });
     ChangeZoomValue(base + delta);
 }
 
@@ -140,27 +135,26 @@ void frmPreview::ToolBarNet_ToolClick(platform::Tool* tool) {
     if (!tool) return;
     const auto* command = toolCommands().find(tool->id());
     if (!command) return;
-    step([&] { (*command)(*this); }, [&](const Failure& f) { report(f, "ToolBarNet_ToolClick", true); });
+    DialogKit::reportStep(this, QStringLiteral("frmPreview.ToolBarNet_ToolClick"), DialogKit::Report::Shown,
+                          [&] { (*command)(*this); });
 }
 
 void frmPreview::Form_KeyDown(int keyCode, int) {
-    step(
-        [&] {
-            switch (keyCode) {
-            case 27:
-                reject();
-                break;
-            case 107:
-                zoomStep(10);
-                break;
-            case 109:
-                zoomStep(-10);
-                break;
-            default:
-                break;
-            }
-        },
-        [&](const Failure& f) { report(f, "Form_KeyDown", true); });
+    DialogKit::reportStep(this, QStringLiteral("frmPreview.Form_KeyDown"), DialogKit::Report::Shown, [&] {
+        switch (keyCode) {
+        case 27:
+            reject();
+            break;
+        case 107:
+            zoomStep(10);
+            break;
+        case 109:
+            zoomStep(-10);
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 void frmPreview::resizeEvent(QResizeEvent* event) {

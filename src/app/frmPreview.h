@@ -48,7 +48,6 @@ private:
     void zoomStep(int delta);
     static const platform::ToolCommands<frmPreview>& toolCommands();
     void ToolBarNet_ToolClick(platform::Tool* tool);
-    void report(const Failure& f, const char* procedure, bool show);
     void watchKeys(QObject* object);
 
     platform::ImageList imgIconos;

@@ -1,6 +1,7 @@
 #include "app/frmSplash.h"
 
 #include "base/Failure.h"
+#include "core/DialogKit.h"
 #include "platform/ThreeD.h"
 #include "platform/controls/ControlSupport.h"
 
@@ -15,12 +16,13 @@ namespace {
 constexpr qint64 MaxWaitForScreenMs = 500;
 }  // namespace
 
-frmSplash::frmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), panelSplash(new SSPanel(this)) {
+frmSplash::frmSplash()
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint),
+      panelSplash(DialogKit::make<SSPanel>(this, "panelSplash")) {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("Splash"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(platform::twipsToPx(5100), platform::twipsToPx(3150));
-    panelSplash->setObjectName(QStringLiteral("panelSplash"));
     panelSplash->setCaption(QStringLiteral("Procyra"));
     panelSplash->setBevel(SSPanel::Bevel::Raised);
     QFont big = panelSplash->font();

@@ -3,6 +3,7 @@
 #include "app/cApplication.h"
 #include "app/frmPreview.h"
 #include "base/UiServices.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
 #include "document/cDocument.h"
 #include "platform/ControlColors.h"
@@ -51,12 +52,10 @@ frmTemplatesNavigator::frmTemplatesNavigator(QWidget* parent) : QWidget(parent) 
 
 frmTemplatesNavigator::~frmTemplatesNavigator() = default;
 
-void frmTemplatesNavigator::report(const Failure& f, const char* procedure, bool show) {
-    General::ReportError(f, QStringLiteral("frmTemplatesNavigator.") + QLatin1String(procedure), Caption(), show);
-}
-
 void frmTemplatesNavigator::Form_Load() {
-    const auto log = [&](const Failure& f) { report(f, "Form_Load", false); };
+    const auto log = [&](const Failure& f) {
+        DialogKit::report(f, this, QStringLiteral("frmTemplatesNavigator.Form_Load"), DialogKit::Report::Logged);
+    };
     lLoadPending = true;
     sPatternsPath.clear();
     step([&] { oNotifier = General::gApplication ? General::gApplication->oNotifier : nullptr; }, log);
@@ -75,17 +74,15 @@ void frmTemplatesNavigator::Form_Load() {
 }
 
 void frmTemplatesNavigator::ChangeSettings() {
-    step(
-        [&] {
-            cCustomize settings;
-            if (const std::optional<SkinColors> colors = settings.GetSkinColors()) {
-                const int back = colors->GetFormBackColor();
-                if (back >= 0) SetControlBackColor(*this, back);
-            }
-            settings.ApplySkinToToolbar(*ToolbarBws);
-            NetBws->setBackgroundColor(ToolbarBws->backColor());
-        },
-        [&](const Failure& f) { report(f, "ChangeSettings", false); });
+    DialogKit::reportStep(this, QStringLiteral("frmTemplatesNavigator.ChangeSettings"), DialogKit::Report::Logged, [&] {
+        cCustomize settings;
+        if (const std::optional<SkinColors> colors = settings.GetSkinColors()) {
+            const int back = colors->GetFormBackColor();
+            if (back >= 0) SetControlBackColor(*this, back);
+        }
+        settings.ApplySkinToToolbar(*ToolbarBws);
+        NetBws->setBackgroundColor(ToolbarBws->backColor());
+    });
 }
 
 void frmTemplatesNavigator::ChangeLanguage() {
@@ -242,34 +239,33 @@ void frmTemplatesNavigator::ToolbarBws_ToolClick(platform::Tool* tool) {
             restartActiveHistory();
             (*command)(*this);
         },
-        [&](const Failure& f) { report(f, "ToolbarBws_ToolClick", true); });
+        [&](const Failure& f) {
+            DialogKit::report(f, this, QStringLiteral("frmTemplatesNavigator.ToolbarBws_ToolClick"),
+                              DialogKit::Report::Shown);
+        });
 }
 
 void frmTemplatesNavigator::NetBws_NetClick(long value) {
-    step(
-        [&] {
-            restartActiveHistory();
-            ToolbarBws->tool(ZoomValue).setText(QString::number(value));
-        },
-        [&](const Failure& f) { report(f, "NetBws_NetClick", true); });
+    DialogKit::reportStep(this, QStringLiteral("frmTemplatesNavigator.NetBws_NetClick"), DialogKit::Report::Shown, [&] {
+        restartActiveHistory();
+        ToolbarBws->tool(ZoomValue).setText(QString::number(value));
+    });
 }
 
 void frmTemplatesNavigator::NetBws_NetDoubleClick() {
-    step(
-        [&] {
-            restartActiveHistory();
-            insert();
-        },
-        [&](const Failure& f) { report(f, "NetBws_NetDoubleClick", true); });
+    DialogKit::reportStep(this, QStringLiteral("frmTemplatesNavigator.NetBws_NetDoubleClick"), DialogKit::Report::Shown,
+                          [&] {
+                              restartActiveHistory();
+                              insert();
+                          });
 }
 
 void frmTemplatesNavigator::NetBws_NetPreview(const QString& path) {
-    step(
-        [&] {
-            restartActiveHistory();
-            frmPreview preview(window());
-            preview.PathNet = path;
-            ui().runModal(preview);
-        },
-        [&](const Failure& f) { report(f, "NetBws_NetPreview", true); });
+    DialogKit::reportStep(this, QStringLiteral("frmTemplatesNavigator.NetBws_NetPreview"), DialogKit::Report::Shown,
+                          [&] {
+                              restartActiveHistory();
+                              frmPreview preview(window());
+                              preview.PathNet = path;
+                              ui().runModal(preview);
+                          });
 }

@@ -60,7 +60,6 @@ private:
     void restartActiveHistory();
     void insert();
     void zoomStep(int delta);
-    void report(const Failure& f, const char* procedure, bool show);
 
     platform::ImageList imgIconos;
     QString sPatternsPath;

@@ -1,5 +1,6 @@
 #include "core/frmAbout.h"
 
+#include "core/DialogKit.h"
 #include "core/GeneralDialogs.h"
 #include "core/TextLoader.h"
 #include "base/UiServices.h"
@@ -18,19 +19,12 @@ const QString frmAbout::WebAddress = QStringLiteral("https://www.procyra.example
 
 frmAbout::frmAbout()
     : DialogForm(QStringLiteral("frmAbout"), Frame::EdgeOnly),
-      panelSplash(new SSPanel(body())),
-      fraData(new SSFrame(body())),
-      lblVersion(new SSPanel(fraData, QStringLiteral("Version: "))),
-      lblMail(new SSPanel(fraData, SupportMail)),
-      lblUrl(new SSPanel(fraData, WebAddress)),
-      cmdClose(new SSCommand(body(), QStringLiteral("&Close"))) {
-    panelSplash->setObjectName(QStringLiteral("panelSplash"));
-    fraData->setObjectName(QStringLiteral("fraData"));
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    lblMail->setObjectName(QStringLiteral("lblMail"));
-    lblUrl->setObjectName(QStringLiteral("lblUrl"));
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-
+      panelSplash(DialogKit::make<SSPanel>(body(), "panelSplash")),
+      fraData(DialogKit::make<SSFrame>(body(), "fraData")),
+      lblVersion(DialogKit::make<SSPanel>(fraData, "lblVersion", QStringLiteral("Version: "))),
+      lblMail(DialogKit::make<SSPanel>(fraData, "lblMail", SupportMail)),
+      lblUrl(DialogKit::make<SSPanel>(fraData, "lblUrl", WebAddress)),
+      cmdClose(DialogKit::make<SSCommand>(body(), "cmdClose", QStringLiteral("&Close"))) {
     // The product picture: the product's name on the panel.
     panelSplash->setCaption(QStringLiteral("Procyra"));
     QFont big = panelSplash->font();
@@ -96,11 +90,11 @@ void frmAbout::ChangeSettings() {
 
 void frmAbout::ChangeLanguage() {
     std::optional<TextLoader> texts;
-    if (!step([&] { texts.emplace(); }, [&](const Failure& f) { report(f, QStringLiteral("ChangeLanguage"), false); }))
+    if (!handle(
+            QStringLiteral("ChangeLanguage"), [&] { texts.emplace(); }, DialogKit::Report::Logged))
         return;
     if (!texts->isOpen()) return;
-    quietStep([&] { cmdClose->setCaption(texts->get(Section, QStringLiteral("cmdClose"))); });
-    quietStep([&] { lblVersion->setCaption(texts->get(Section, QStringLiteral("lblVersion"))); });
+    DialogKit::applyTexts(*texts, Section, {{cmdClose}, {lblVersion}});
 }
 
 void frmAbout::Form_Load() {

@@ -1,5 +1,6 @@
 #include "core/frmInputDialog.h"
 
+#include "core/DialogKit.h"
 #include "platform/cCustomize.h"
 
 #include "core/TextLoader.h"
@@ -13,20 +14,14 @@ const QString Section = QStringLiteral("frmInputDialog");
 
 frmInputDialog::frmInputDialog()
     : DialogForm(QStringLiteral("frmInputDialog")),
-      panelLabel(new SSPanel(body())),
-      cmdOk(new SSCommand(body(), QStringLiteral("&Ok"))),
-      cmdCancel(new SSCommand(body(), QStringLiteral("&Cancel"))),
-      txtTexto(new MaskEdit(body())) {
-    panelLabel->setObjectName(QStringLiteral("panelLabel"));
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    txtTexto->setObjectName(QStringLiteral("txtTexto"));
-
+      panelLabel(DialogKit::make<SSPanel>(body(), "panelLabel")),
+      cmdOk(DialogKit::okButton(body())),
+      cmdCancel(DialogKit::cancelButton(body())),
+      txtTexto(DialogKit::make<MaskEdit>(body(), "txtTexto")) {
     panelLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     panelLabel->setMinimumSize(tw(4530), tw(1230));
     for (SSCommand* b : {cmdOk, cmdCancel}) b->setFixedSize(tw(1305), tw(375));
     txtTexto->setMinimumSize(tw(5925), tw(285));
-    cmdCancel->setCancel(true);
 
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(0);
@@ -66,8 +61,7 @@ void frmInputDialog::ChangeLanguage() {
     quietStep([&] {
         TextLoader texts;
         if (!texts.isOpen()) return;
-        quietStep([&] { cmdOk->setCaption(texts.get(Section, QStringLiteral("cmdOk"))); });
-        quietStep([&] { cmdCancel->setCaption(texts.get(Section, QStringLiteral("cmdCancel"))); });
+        DialogKit::applyTexts(texts, Section, {{cmdOk}, {cmdCancel}});
     });
 }
 
@@ -117,19 +111,19 @@ void frmInputDialog::finish() {
 }
 
 void frmInputDialog::cmdOk_Click() {
-    if (!step([&] {
+    if (!handle(QStringLiteral("cmdOk_Click"), [&] {
             Cancelado = false;
             cCustomize().FormClosing(this, 250);
-        }, [&](const Failure& f) { report(f, QStringLiteral("cmdOk_Click"), true); }))
+        }))
         Cancelado = true;  // a failed OK counts as Cancel
     finish();
 }
 
 void frmInputDialog::cmdCancel_Click() {
-    step([&] {
+    handle(QStringLiteral("cmdCancel_Click"), [&] {
         Cancelado = true;
         cCustomize().FormClosing(this, 250);
-    }, [&](const Failure& f) { report(f, QStringLiteral("cmdCancel_Click"), true); });
+    });
     Cancelado = true;
     finish();
 }

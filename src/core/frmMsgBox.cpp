@@ -1,5 +1,6 @@
 #include "core/frmMsgBox.h"
 
+#include "core/DialogKit.h"
 #include "core/TextLoader.h"
 
 #include <QGridLayout>
@@ -12,8 +13,7 @@ namespace {
 const QString Section = QStringLiteral("frmMsgBox");
 
 QLabel* makeIcon(QWidget* parent, const char* name, QStyle::StandardPixmap which) {
-    auto* img = new QLabel(parent);
-    img->setObjectName(QLatin1String(name));
+    auto* img = DialogKit::make<QLabel>(parent, name);
     img->setFixedSize(FramedDialog::tw(480), FramedDialog::tw(480));
     img->setPixmap(parent->style()->standardIcon(which).pixmap(32, 32));
     img->setVisible(false);
@@ -26,13 +26,11 @@ frmMsgBox::frmMsgBox() : DialogForm(QStringLiteral("frmMsgBox")) {
     imgInformation = makeIcon(b, "imgInformation", QStyle::SP_MessageBoxInformation);
     imgQuestion = makeIcon(b, "imgQuestion", QStyle::SP_MessageBoxQuestion);
     imgCritical = makeIcon(b, "imgCritical", QStyle::SP_MessageBoxCritical);
-    panelMsg = new SSPanel(b);
-    panelMsg->setObjectName(QStringLiteral("panelMsg"));
+    panelMsg = DialogKit::make<SSPanel>(b, "panelMsg");
     panelMsg->setMinimumSize(tw(5310), tw(1680));
 
     auto button = [&](const char* name, const char* caption, int value) {
-        auto* cmd = new SSCommand(b, QString::fromLatin1(caption));
-        cmd->setObjectName(QLatin1String(name));
+        auto* cmd = DialogKit::make<SSCommand>(b, name, QString::fromLatin1(caption));
         cmd->setFixedSize(tw(1365), tw(375));
         cmd->setVisible(false);
         connect(cmd, &SSCommand::Click, this, [this, value] { press(value); });
@@ -87,12 +85,8 @@ void frmMsgBox::ChangeLanguage() {
     traced("frmMsgBox.ChangeLanguage", [&] {
         TextLoader texts;
         if (!texts.isOpen()) return;
-        const std::pair<const char*, SSCommand*> keys[] = {
-            {"cmdOk1", cmdOk1},         {"cmdOk2", cmdOk2},         {"cmdYes", cmdYes}, {"cmdYes2", cmdYes2},
-            {"cmdCancel1", cmdCancel1}, {"cmdCancel2", cmdCancel2}, {"cmdNo", cmdNo},   {"cmdNo2", cmdNo2},
-        };
-        for (const auto& [key, cmd] : keys)
-            quietStep([&] { cmd->setCaption(texts.get(Section, QLatin1String(key))); });
+        DialogKit::applyTexts(texts, Section,
+                              {{cmdOk1}, {cmdOk2}, {cmdYes}, {cmdYes2}, {cmdCancel1}, {cmdCancel2}, {cmdNo}, {cmdNo2}});
     });
 }
 

@@ -2,7 +2,7 @@
 
 #include "base/UiServices.h"
 #include "core/ColorScheme.h"
-#include "core/General.h"
+#include "core/DialogKit.h"
 #include "core/TextLoader.h"
 #include "document/cDocument.h"
 #include "platform/SkinColors.h"
@@ -23,27 +23,19 @@ const QString Section = QStringLiteral("frmBuscar");
 
 frmBuscar::frmBuscar()
     : QDialog(nullptr, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      lblBuscar(new QLabel(QStringLiteral("Buscar"), this)),
-      txtBuscar(new QLineEdit(this)),
-      fraBuscar(new QGroupBox(QStringLiteral("Buscar Por   "), this)),
-      optId(new QRadioButton(QStringLiteral("ID de Actividad"), fraBuscar)),
-      optDes(new QRadioButton(QStringLiteral("Descripcion"), fraBuscar)),
-      chkBuscar(new QCheckBox(QStringLiteral("Coincidencia Exacta"), this)),
-      btnBuscar(new QPushButton(QStringLiteral("&Buscar Siguiente"), this)),
-      btnCancelar(new QPushButton(QStringLiteral("&Cancelar"), this)) {
+      lblBuscar(DialogKit::make<QLabel>(this, "lblBuscar", QStringLiteral("Buscar"))),
+      txtBuscar(DialogKit::make<QLineEdit>(this, "txtBuscar")),
+      fraBuscar(DialogKit::make<QGroupBox>(this, "fraBuscar", QStringLiteral("Buscar Por   "))),
+      optId(DialogKit::make<QRadioButton>(fraBuscar, "optId", QStringLiteral("ID de Actividad"))),
+      optDes(DialogKit::make<QRadioButton>(fraBuscar, "optDes", QStringLiteral("Descripcion"))),
+      chkBuscar(DialogKit::make<QCheckBox>(this, "chkBuscar", QStringLiteral("Coincidencia Exacta"))),
+      btnBuscar(DialogKit::make<QPushButton>(this, "btnBuscar", QStringLiteral("&Buscar Siguiente"))),
+      btnCancelar(DialogKit::make<QPushButton>(this, "btnCancelar", QStringLiteral("&Cancelar"))) {
     setObjectName(Section);
     setWindowTitle(QStringLiteral("  Busqueda de Actividades"));
     for (QWidget* w : std::initializer_list<QWidget*>{lblBuscar, txtBuscar, fraBuscar, optId, optDes, chkBuscar,
                                                       btnBuscar, btnCancelar})
         w->installEventFilter(this);
-    lblBuscar->setObjectName(QStringLiteral("lblBuscar"));
-    txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
-    fraBuscar->setObjectName(QStringLiteral("fraBuscar"));
-    optId->setObjectName(QStringLiteral("optId"));
-    optDes->setObjectName(QStringLiteral("optDes"));
-    chkBuscar->setObjectName(QStringLiteral("chkBuscar"));
-    btnBuscar->setObjectName(QStringLiteral("btnBuscar"));
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
 
     optId->setChecked(true);
     btnBuscar->setEnabled(false);
@@ -134,11 +126,8 @@ bool frmBuscar::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::FocusIn)
             QMetaObject::invokeMethod(txtBuscar, &QLineEdit::selectAll, Qt::QueuedConnection);
         if (event->type() == QEvent::FocusOut) {
-            try {
-                txtBuscar_LostFocus();
-            } catch (const Failure& f) {
-                General::ReportError(f, QStringLiteral("frmBuscar.txtBuscar_LostFocus"), windowTitle());
-            }
+            DialogKit::reportStep(this, QStringLiteral("frmBuscar.txtBuscar_LostFocus"), DialogKit::Report::Shown,
+                                  [&] { txtBuscar_LostFocus(); });
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -165,11 +154,8 @@ void frmBuscar::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmBuscar::btnBuscar_Click() {
-    try {
-        search();
-    } catch (const Failure& f) {
-        General::ReportError(f, QStringLiteral("frmBuscar.btnBuscar_Click"), windowTitle());
-    }
+    DialogKit::reportStep(this, QStringLiteral("frmBuscar.btnBuscar_Click"), DialogKit::Report::Shown,
+                          [&] { search(); });
 }
 
 void frmBuscar::search() {

@@ -1,6 +1,7 @@
 #include "diagram/frmSelectPicture.h"
 
 #include "base/UiServices.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
 #include "core/TextLoader.h"
 #include "platform/cCustomize.h"
@@ -16,18 +17,12 @@ const QString frmSelectPicture::FileFilter = QStringLiteral("(*.bmp;*.gif;*.jpg;
 
 frmSelectPicture::frmSelectPicture()
     : DialogForm(QStringLiteral("frmSelectPicture")),
-      imgPicture(new SSPanel(body())),
-      preview(new QLabel(imgPicture)),
-      cmdOk(new SSCommand(body(), QStringLiteral("Ok"))),
-      cmdCancel(new SSCommand(body(), QStringLiteral("Cancel"))),
-      cmdClear(new SSCommand(body(), QStringLiteral("Clear"))),
-      cmdBrowse(new SSCommand(body(), QStringLiteral("Browse..."))) {
-    imgPicture->setObjectName(QStringLiteral("imgPicture"));
-    preview->setObjectName(QStringLiteral("preview"));
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdClear->setObjectName(QStringLiteral("cmdClear"));
-    cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
+      imgPicture(DialogKit::make<SSPanel>(body(), "imgPicture")),
+      preview(DialogKit::make<QLabel>(imgPicture, "preview")),
+      cmdOk(DialogKit::make<SSCommand>(body(), "cmdOk", QStringLiteral("Ok"))),
+      cmdCancel(DialogKit::make<SSCommand>(body(), "cmdCancel", QStringLiteral("Cancel"))),
+      cmdClear(DialogKit::make<SSCommand>(body(), "cmdClear", QStringLiteral("Clear"))),
+      cmdBrowse(DialogKit::make<SSCommand>(body(), "cmdBrowse", QStringLiteral("Browse..."))) {
     setWindowTitle(QStringLiteral("Select Picture"));
 
     imgPicture->setFixedSize(tw(2025), tw(1845));
@@ -72,9 +67,8 @@ void frmSelectPicture::ChangeLanguage() {
     quietStep([&] {
         TextLoader texts;
         if (!texts.isOpen()) return;
-        quietStep([&] { setWindowTitle(texts.get(Section, QStringLiteral("Caption"))); });
-        for (SSCommand* b : {cmdOk, cmdCancel, cmdClear, cmdBrowse})
-            quietStep([&] { b->setCaption(texts.get(Section, b->objectName())); });
+        using namespace DialogKit;
+        applyTexts(texts, Section, {{this, Title}, {cmdOk}, {cmdCancel}, {cmdClear}, {cmdBrowse}});
     });
 }
 

@@ -1,6 +1,7 @@
 #include "docgen/frmDocGenerator.h"
 
 #include "base/UiServices.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
 #include "core/TextLoader.h"
 #include "docgen/DocGenerator.h"
@@ -31,23 +32,10 @@ constexpr int ClosingDelay = 250;
 constexpr int SaveDialogFlags = 566274;
 
 QListWidget* sortedList(QWidget* parent, const char* name) {
-    auto* list = new QListWidget(parent);
-    list->setObjectName(QLatin1String(name));
+    auto* list = DialogKit::make<QListWidget>(parent, name);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSortingEnabled(true);
     return list;
-}
-
-QLabel* label(QWidget* parent, const char* name, const char* text) {
-    auto* l = new QLabel(QLatin1String(text), parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-SSCommand* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new SSCommand(parent, text);
-    b->setObjectName(QLatin1String(name));
-    return b;
 }
 
 QString selectedText(const QListWidget* list) {
@@ -60,17 +48,14 @@ QString selectedText(const QListWidget* list) {
 frmDocGenerator::frmDocGenerator(cDocument& document)
     : DialogForm(QStringLiteral("frmDocGenerator")), mDocument(document) {
     QWidget* host = body();
-    panelDocumentation = new SSPanel(host);
-    panelDocumentation->setObjectName(QStringLiteral("panelDocumentation"));
-    ssTabWizard = new QTabWidget(panelDocumentation);
-    ssTabWizard->setObjectName(QStringLiteral("ssTabWizard"));
+    panelDocumentation = DialogKit::make<SSPanel>(host, "panelDocumentation");
+    ssTabWizard = DialogKit::make<QTabWidget>(panelDocumentation, "ssTabWizard");
     ssTabWizard->tabBar()->hide();
-    lblMsg = label(panelDocumentation, "lblMsg", "");
+    lblMsg = DialogKit::make<QLabel>(panelDocumentation, "lblMsg");
     lblMsg->setWordWrap(true);
-    cmdBack = button(host, "cmdBack", QStringLiteral("<< &Back"));
-    cmdNext = button(host, "cmdNext", QStringLiteral("&Next >>"));
-    cmdCancel = button(host, "cmdCancel", QStringLiteral("&Cancel"));
-    cmdCancel->setCancel(true);
+    cmdBack = DialogKit::make<SSCommand>(host, "cmdBack", QStringLiteral("<< &Back"));
+    cmdNext = DialogKit::make<SSCommand>(host, "cmdNext", QStringLiteral("&Next >>"));
+    cmdCancel = DialogKit::cancelButton(host);
 
     const auto page = [&](const char* name) {
         auto* p = new QWidget;
@@ -79,11 +64,10 @@ frmDocGenerator::frmDocGenerator(cDocument& document)
         return p;
     };
     QWidget* p1 = page("Step1");
-    lblFileName = label(p1, "lblFileName", "FileName");
-    txtFileName = new QLineEdit(p1);
-    txtFileName->setObjectName(QStringLiteral("txtFileName"));
+    lblFileName = DialogKit::make<QLabel>(p1, "lblFileName", QStringLiteral("FileName"));
+    txtFileName = DialogKit::make<QLineEdit>(p1, "txtFileName");
     txtFileName->setReadOnly(true);
-    cmdOpenFile = button(p1, "cmdOpenFile", QStringLiteral("..."));
+    cmdOpenFile = DialogKit::make<SSCommand>(p1, "cmdOpenFile", QStringLiteral("..."));
     cmdOpenFile->setToolTip(QStringLiteral("Open File"));
     auto* l1 = new QGridLayout(p1);
     l1->addWidget(lblFileName, 0, 0, 1, 2);
@@ -92,32 +76,32 @@ frmDocGenerator::frmDocGenerator(cDocument& document)
     l1->setRowStretch(2, 1);
 
     QWidget* p2 = page("Step2");
-    lblFilters = label(p2, "lblFilters", "Report Filter");
+    lblFilters = DialogKit::make<QLabel>(p2, "lblFilters", QStringLiteral("Report Filter"));
     lstFilters = sortedList(p2, "lstFilters");
-    cmdFilters = button(p2, "cmdFilters", QStringLiteral("Filters..."));
+    cmdFilters = DialogKit::make<SSCommand>(p2, "cmdFilters", QStringLiteral("Filters..."));
     auto* l2 = new QGridLayout(p2);
     l2->addWidget(lblFilters, 0, 0);
     l2->addWidget(lstFilters, 1, 0);
     l2->addWidget(cmdFilters, 1, 1, Qt::AlignTop);
 
     QWidget* p3 = page("Step3");
-    lblLanguages = label(p3, "lblLanguages", "Languages");
+    lblLanguages = DialogKit::make<QLabel>(p3, "lblLanguages", QStringLiteral("Languages"));
     lstLanguages = sortedList(p3, "lstLanguages");
     auto* l3 = new QVBoxLayout(p3);
     l3->addWidget(lblLanguages);
     l3->addWidget(lstLanguages);
 
     QWidget* p4 = page("Step4");
-    lblTemplatesLanguages = label(p4, "lblTemplatesLanguages", "Templates Languages");
+    lblTemplatesLanguages = DialogKit::make<QLabel>(p4, "lblTemplatesLanguages", QStringLiteral("Templates Languages"));
     lstTemplateLanguages = sortedList(p4, "lstTemplateLanguages");
     auto* l4 = new QVBoxLayout(p4);
     l4->addWidget(lblTemplatesLanguages);
     l4->addWidget(lstTemplateLanguages);
 
     QWidget* p5 = page("Step5");
-    lblReportStyle = label(p5, "lblReportStyle", "Report Style");
+    lblReportStyle = DialogKit::make<QLabel>(p5, "lblReportStyle", QStringLiteral("Report Style"));
     lstStyles = sortedList(p5, "lstStyles");
-    cmdStyles = button(p5, "cmdStyles", QStringLiteral("Styles..."));
+    cmdStyles = DialogKit::make<SSCommand>(p5, "cmdStyles", QStringLiteral("Styles..."));
     chkLaunch = new QCheckBox(QStringLiteral("Launch document when finish"), p5);
     chkLaunch->setObjectName(QStringLiteral("chkLaunch"));
     chkLaunch->setChecked(true);
@@ -133,11 +117,6 @@ frmDocGenerator::frmDocGenerator(cDocument& document)
     picture->setPixmap(QApplication::windowIcon().pixmap(tw(960), tw(960)));
     picture->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdBack);
-    buttons->addWidget(cmdNext);
-    buttons->addWidget(cmdCancel);
     panelDocumentation->captionLabel()->hide();
     auto* working = qobject_cast<QBoxLayout*>(panelDocumentation->layout());
     working->setDirection(QBoxLayout::TopToBottom);
@@ -145,7 +124,7 @@ frmDocGenerator::frmDocGenerator(cDocument& document)
     working->addWidget(ssTabWizard, 1);
     auto* right = new QVBoxLayout;
     right->addWidget(panelDocumentation, 1);
-    right->addLayout(buttons);
+    right->addLayout(DialogKit::buttonRow({cmdBack, cmdNext, cmdCancel}, {.buttonTw = {}, .spacingTw = -1}));
     auto* all = new QHBoxLayout(host);
     all->addWidget(picture);
     all->addLayout(right, 1);
@@ -197,16 +176,18 @@ void frmDocGenerator::ChangeLanguage() {
         if (!texts.isOpen()) return;
         const auto get = [&](const char* key) { return texts.get(Section, QLatin1String(key)); };
         quietStep([&] { setWindowTitle(QLatin1Char(' ') + get("Caption")); });
-        quietStep([&] { lblFileName->setText(get("lblFileName")); });
-        quietStep([&] { cmdOpenFile->setToolTip(get("cmdOpenFile")); });
-        quietStep([&] { lblFilters->setText(get("lblFilters")); });
-        quietStep([&] { cmdFilters->setCaption(get("cmdFilters")); });
-        quietStep([&] { lblLanguages->setText(get("lblLanguages")); });
-        quietStep([&] { lblTemplatesLanguages->setText(get("lblTemplatesLanguages")); });
-        quietStep([&] { lblReportStyle->setText(get("lblReportStyle")); });
-        quietStep([&] { cmdStyles->setCaption(get("cmdStyles")); });
-        quietStep([&] { chkLaunch->setText(get("chkLaunch")); });
-        quietStep([&] { cmdCancel->setCaption(get("cmdCancel")); });
+        using namespace DialogKit;
+        applyTexts(texts, Section,
+                   {{lblFileName},
+                    {cmdOpenFile, ToolTip},
+                    {lblFilters},
+                    {cmdFilters},
+                    {lblLanguages},
+                    {lblTemplatesLanguages},
+                    {lblReportStyle},
+                    {cmdStyles},
+                    {chkLaunch},
+                    {cmdCancel}});
         msgDocGenerated = get("msgDocGenerated");
         MsgFilename = get("MsgFilename");
         MsgFilter = get("MsgFilter");

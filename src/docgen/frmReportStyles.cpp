@@ -41,11 +41,9 @@ void copyFolder(const QString& from, const QString& to) {
 
 frmReportStyles::frmReportStyles() : DialogForm(QStringLiteral("frmReportStyles")) {
     QWidget* host = body();
-    cmbLanguages = new QComboBox(host);
-    cmbLanguages->setObjectName(QStringLiteral("cmbLanguages"));
+    cmbLanguages = DialogKit::make<QComboBox>(host, "cmbLanguages");
     platform::placeListUnderBox(*cmbLanguages);
-    lstStyles = new QListWidget(host);
-    lstStyles->setObjectName(QStringLiteral("lstStyles"));
+    lstStyles = DialogKit::make<QListWidget>(host, "lstStyles");
     lstStyles->setSortingEnabled(true);
     lstStyles->setSelectionMode(QAbstractItemView::SingleSelection);
     const auto button = [&](const char* name, const char* text) {

@@ -1,5 +1,6 @@
 #include "document/frmLanguageDoc.h"
 
+#include "core/DialogKit.h"
 #include "core/GeneralDialogs.h"
 #include "core/TextLoader.h"
 #include "base/UiServices.h"
@@ -19,22 +20,14 @@ const QString ByIdPath = QStringLiteral("Language[LanguageId=$id]");
 
 frmLanguageDoc::frmLanguageDoc()
     : DialogForm(QStringLiteral("frmLanguageDoc")),
-      panelToolBar(new SSPanel(body())),
-      cmdNew(new SSCommand(panelToolBar)),
-      cmdSetAsDefault(new SSCommand(panelToolBar)),
-      cmdDelete(new SSCommand(panelToolBar)),
-      panelLanguage(new SSPanel(body())),
-      TreeLanguages(new platform::TreeViewX(panelLanguage)),
-      cmdOk(new SSCommand(body(), QStringLiteral("Ok"))),
-      cmdCancel(new SSCommand(body(), QStringLiteral("Cancel"))) {
-    panelToolBar->setObjectName(QStringLiteral("panelToolBar"));
-    cmdNew->setObjectName(QStringLiteral("cmdNew"));
-    cmdSetAsDefault->setObjectName(QStringLiteral("cmdSetAsDefault"));
-    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
-    panelLanguage->setObjectName(QStringLiteral("panelLanguage"));
-    TreeLanguages->setObjectName(QStringLiteral("TreeLanguages"));
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+      panelToolBar(DialogKit::make<SSPanel>(body(), "panelToolBar")),
+      cmdNew(DialogKit::make<SSCommand>(panelToolBar, "cmdNew")),
+      cmdSetAsDefault(DialogKit::make<SSCommand>(panelToolBar, "cmdSetAsDefault")),
+      cmdDelete(DialogKit::make<SSCommand>(panelToolBar, "cmdDelete")),
+      panelLanguage(DialogKit::make<SSPanel>(body(), "panelLanguage")),
+      TreeLanguages(DialogKit::make<platform::TreeViewX>(panelLanguage, "TreeLanguages")),
+      cmdOk(DialogKit::make<SSCommand>(body(), "cmdOk", QStringLiteral("Ok"))),
+      cmdCancel(DialogKit::make<SSCommand>(body(), "cmdCancel", QStringLiteral("Cancel"))) {
     setWindowTitle(QStringLiteral("Languages Manager"));
 
     QStyle* s = style();
@@ -53,7 +46,6 @@ frmLanguageDoc::frmLanguageDoc()
     });
 
     for (SSCommand* b : {cmdNew, cmdSetAsDefault, cmdDelete}) b->setFixedSize(tw(330), tw(330));
-    for (SSCommand* b : {cmdOk, cmdCancel}) b->setFixedSize(tw(1245), tw(375));
     cmdCancel->setCancel(true);
     panelToolBar->setFixedHeight(tw(375));
 
@@ -72,12 +64,6 @@ frmLanguageDoc::frmLanguageDoc()
     tree->setContentsMargins(tw(75), tw(90), tw(90), tw(90));
     tree->addWidget(TreeLanguages);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(0);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, tw(30), tw(45));
     layout->setSpacing(tw(30));
@@ -86,7 +72,7 @@ frmLanguageDoc::frmLanguageDoc()
     middle->setContentsMargins(tw(30), 0, 0, 0);
     middle->addWidget(panelLanguage);
     layout->addLayout(middle, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogKit::buttonRow({cmdOk, cmdCancel}));
     resize(tw(5055), tw(3465));
 
     connect(cmdNew, &SSCommand::Click, this, &frmLanguageDoc::cmdNew_Click);
@@ -113,16 +99,13 @@ void frmLanguageDoc::ChangeSettings() {
 }
 
 void frmLanguageDoc::ChangeLanguage() {
-    std::optional<TextLoader> texts;
-    traced("frmLanguageDoc.ChangeLanguage", [&] { texts.emplace(); });
-    if (!texts->isOpen()) return;
+    const auto texts = DialogKit::openTexts(QStringLiteral("frmLanguageDoc.ChangeLanguage"));
+    if (!texts) return;
     auto text = [&](const QString& key) { return texts->get(Section, key); };
-    quietStep([&] { setWindowTitle(text(QStringLiteral("Caption"))); });
-    quietStep([&] { cmdOk->setCaption(text(cmdOk->objectName())); });
-    quietStep([&] { cmdCancel->setCaption(text(cmdCancel->objectName())); });
-    quietStep([&] { cmdNew->setToolTip(text(cmdNew->objectName())); });
-    quietStep([&] { cmdDelete->setToolTip(text(cmdDelete->objectName())); });
-    quietStep([&] { cmdSetAsDefault->setToolTip(text(cmdSetAsDefault->objectName())); });
+    using namespace DialogKit;
+    applyTexts(
+        *texts, Section,
+        {{this, Title}, {cmdOk}, {cmdCancel}, {cmdNew, ToolTip}, {cmdDelete, ToolTip}, {cmdSetAsDefault, ToolTip}});
     quietStep([&] { msgDeleteLanguage = text(QStringLiteral("MsgDeleteLanguage")); });
     quietStep([&] { msgMustExistOneLanguage = text(QStringLiteral("MsgMustExistOneLanguage")); });
     quietStep([&] { msgNoDefaultLanguageSelected = text(QStringLiteral("MsgNoDefaultLanguageSelected")); });
@@ -163,23 +146,19 @@ bool frmLanguageDoc::ExistLanguage(const QString& name) {
     });
 }
 
-bool frmLanguageDoc::runStep(const QString& handler, const std::function<void()>& statement) {
-    return step(statement, [&](const Failure& f) { report(f, handler, true); });
-}
-
 void frmLanguageDoc::newLanguage(const QString& handler) {
     QString name;
     bool accepted = false;
-    runStep(handler, [&] {
+    handle(handler, [&] {
         QString title = windowTitle();
         accepted = General::InputDialog(msgPromptNewLanguage, name, title, QString());
     });
     if (!accepted) return;
     bool exists = true;
-    runStep(handler, [&] { exists = ExistLanguage(name); });
+    handle(handler, [&] { exists = ExistLanguage(name); });
     if (exists) return;
-    runStep(handler, [&] { TreeLanguages->addNode(TreeLanguages->root(), name.toUpper(), name); });
-    runStep(handler, [&] {
+    handle(handler, [&] { TreeLanguages->addNode(TreeLanguages->root(), name.toUpper(), name); });
+    handle(handler, [&] {
         cCustomize settings;
         XmlNode language = settings.CreateNode(1, QStringLiteral("Language"));
         XmlNode id = language.appendElement(QStringLiteral("LanguageId"));
@@ -191,26 +170,28 @@ void frmLanguageDoc::newLanguage(const QString& handler) {
 
 void frmLanguageDoc::setAsDefault(const QString& handler) {
     platform::TreeNode selected;
-    runStep(handler, [&] { selected = TreeLanguages->selectedNode(); });
+    handle(handler, [&] { selected = TreeLanguages->selectedNode(); });
     if (!selected.isValid()) return;
     if (!mDefaultLanguageKey.isEmpty()) {
-        runStep(handler, [&] {
+        handle(handler, [&] {
             XmlNode flag = Languages.selectSingleNode(QStringLiteral("Language[Default='1']/Default"));
             if (flag) flag.setText(QStringLiteral("0"));
         });
-        runStep(handler, [&] {
+        handle(handler, [&] {
             platform::TreeNode old = TreeLanguages->node(mDefaultLanguageKey);
             old.setBold(false);
             old.setPicture(QString());
         });
     }
-    runStep(handler, [&] { mDefaultLanguageKey = selected.key(); });
-    runStep(handler, [&] {
+    handle(handler, [&] { mDefaultLanguageKey = selected.key(); });
+    handle(handler, [&] {
         XmlNode flag = Languages.selectSingleNode(ByIdPath + QStringLiteral("/Default"), {{QStringLiteral("id"), selected.text()}});
-        if (!flag) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The language %1 is not in the list").arg(selected.text()));
+        if (!flag)
+            throw Failure(FailureNo::ObjectNotSet,
+                          QStringLiteral("The language %1 is not in the list").arg(selected.text()));
         flag.setText(QStringLiteral("1"));
     });
-    runStep(handler, [&] {
+    handle(handler, [&] {
         platform::TreeNode node = TreeLanguages->node(mDefaultLanguageKey);
         node.setBold(true);
         node.setPicture(Selected);
@@ -219,32 +200,34 @@ void frmLanguageDoc::setAsDefault(const QString& handler) {
 
 void frmLanguageDoc::deleteLanguage(const QString& handler) {
     bool tooFew = false;
-    runStep(handler, [&] { tooFew = TreeLanguages->root().childCount() < 2; });
+    handle(handler, [&] { tooFew = TreeLanguages->root().childCount() < 2; });
     if (tooFew) {
-        runStep(handler, [&] {
+        handle(handler, [&] {
             ui().message({msgMustExistOneLanguage, windowTitle(), MsgIcon::Information, MsgButtons::Ok});
         });
         return;
     }
     platform::TreeNode selected;
-    runStep(handler, [&] { selected = TreeLanguages->selectedNode(); });
+    handle(handler, [&] { selected = TreeLanguages->selectedNode(); });
     if (!selected.isValid()) return;
     MsgResult answer = MsgResult::No;
-    runStep(handler, [&] {
+    handle(handler, [&] {
         MessageRequest question{msgDeleteLanguage + QStringLiteral(" '") + selected.text() + QStringLiteral("' ?"),
                                 windowTitle(), MsgIcon::Question, MsgButtons::YesNo, 1};
         answer = ui().message(question);
     });
     if (answer != MsgResult::Yes) return;
-    runStep(handler, [&] {
+    handle(handler, [&] {
         const XmlNode language = Languages.selectSingleNode(ByIdPath, {{QStringLiteral("id"), selected.text()}});
-        if (!language) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The language %1 is not in the list").arg(selected.text()));
+        if (!language)
+            throw Failure(FailureNo::ObjectNotSet,
+                          QStringLiteral("The language %1 is not in the list").arg(selected.text()));
         Languages.removeChild(language);
     });
-    runStep(handler, [&] {
+    handle(handler, [&] {
         if (selected.key() == mDefaultLanguageKey) mDefaultLanguageKey.clear();
     });
-    runStep(handler, [&] { TreeLanguages->removeNode(selected); });
+    handle(handler, [&] { TreeLanguages->removeNode(selected); });
 }
 
 void frmLanguageDoc::cmdNew_Click() { newLanguage(QStringLiteral("cmdNew_Click")); }
@@ -265,12 +248,12 @@ void frmLanguageDoc::TreeLanguages_KeyDown(int* keyCode, int shift) {
 
 void frmLanguageDoc::cmdOk_Click() {
     if (mDefaultLanguageKey.isEmpty()) {
-        runStep(QStringLiteral("cmdOk_Click"), [&] {
+        handle(QStringLiteral("cmdOk_Click"), [&] {
             ui().message({msgNoDefaultLanguageSelected, windowTitle(), MsgIcon::Information, MsgButtons::Ok});
         });
         return;
     }
-    if (!runStep(QStringLiteral("cmdOk_Click"), [&] {
+    if (!handle(QStringLiteral("cmdOk_Click"), [&] {
             mCancelled = false;
             cCustomize().FormClosing(this, 250);
         }))
@@ -279,7 +262,7 @@ void frmLanguageDoc::cmdOk_Click() {
 }
 
 void frmLanguageDoc::cmdCancel_Click() {
-    runStep(QStringLiteral("cmdCancel_Click"), [&] { cCustomize().FormClosing(this, 250); });
+    handle(QStringLiteral("cmdCancel_Click"), [&] { cCustomize().FormClosing(this, 250); });
     mCancelled = true;
     reject();
 }

@@ -49,7 +49,6 @@ private:
     void newLanguage(const QString& handler);
     void setAsDefault(const QString& handler);
     void deleteLanguage(const QString& handler);
-    bool runStep(const QString& handler, const std::function<void()>& statement);
 
     void cmdNew_Click();
     void cmdSetAsDefault_Click();

@@ -1,5 +1,6 @@
 #include "docwindow/frmDocument.h"
 
+#include "core/DialogKit.h"
 #include "core/General.h"
 #include "docwindow/FirstPaintMark.h"
 #include "docwindow/frmTrees.h"
@@ -50,20 +51,18 @@ frmDocument::frmDocument(QWidget* parent)
     : QWidget(parent),
       AddFlow(nullptr),
       flowGraficos(nullptr),
-      PanelNet(new SSPanel(this)),
+      PanelNet(DialogKit::make<SSPanel>(this, "PanelNet")),
       TabDock(nullptr),
-      tmrFlash(new QTimer(this)),
-      dockArea_(new QMainWindow(this)) {
+      tmrFlash(DialogKit::make<QTimer>(this, "tmrFlash")),
+      dockArea_(DialogKit::make<QMainWindow>(this, "TabDockArea")) {
     setObjectName(QStringLiteral("frmDocument"));
     resize(platform::twipsToPx(12000), platform::twipsToPx(8000));
 
-    PanelNet->setObjectName(QStringLiteral("PanelNet"));
     PanelNet->setFixedHeight(platform::twipsToPx(NetCaptionHeight));
     PanelNet->hide();
 
     // The docking area holds the panels around its central place, the diagram: the docking
     // layout keeps the diagram in the rectangle that the shown panels leave free.
-    dockArea_->setObjectName(QStringLiteral("TabDockArea"));
     dockArea_->setWindowFlags(Qt::Widget);
     TabDock = new platform::DockHost(dockArea_);
     TabDock->setObjectName(QStringLiteral("TabDock"));
@@ -73,18 +72,15 @@ frmDocument::frmDocument(QWidget* parent)
     diagramPlace->setObjectName(QStringLiteral("DiagramPlace"));
     auto* placeLayout = new QVBoxLayout(diagramPlace);
     placeLayout->setContentsMargins(0, 0, 0, 0);
-    AddFlow = new DiagramControl(diagramPlace);
-    AddFlow->setObjectName(QStringLiteral("AddFlow"));
+    AddFlow = DialogKit::make<DiagramControl>(diagramPlace, "AddFlow");
     placeLayout->addWidget(AddFlow);
     dockArea_->setCentralWidget(diagramPlace);
     AddFlow->hide();
     markFirstNetPaint(AddFlow);
 
-    flowGraficos = new DiagramControl(this);
-    flowGraficos->setObjectName(QStringLiteral("flowGraficos"));
+    flowGraficos = DialogKit::make<DiagramControl>(this, "flowGraficos");
     flowGraficos->hide();
 
-    tmrFlash->setObjectName(QStringLiteral("tmrFlash"));
     tmrFlash->setInterval(250);
     connect(tmrFlash, &QTimer::timeout, this, &frmDocument::tmrFlash_Timer);
 
@@ -94,8 +90,11 @@ frmDocument::frmDocument(QWidget* parent)
     layout->addWidget(PanelNet);
     layout->addWidget(dockArea_, 1);
 
-    reportStep("Form_Load", false, [&] { TabDock->setBackColor(DesignBackColor); });
-    reportStep("Form_Load", false, [&] { ImgCursors = platform::ImageList::shipped(objectName(), QStringLiteral("ImgCursors")); });
+    const auto log = [&](const Failure& f) {
+        DialogKit::report(f, this, QStringLiteral("frmDocument.Form_Load"), DialogKit::Report::Logged);
+    };
+    step([&] { TabDock->setBackColor(DesignBackColor); }, log);
+    step([&] { ImgCursors = platform::ImageList::shipped(objectName(), QStringLiteral("ImgCursors")); }, log);
 
     connect(TabDock, &platform::DockHost::formDocked, this, &frmDocument::TabDock_FormDocked);
     connect(TabDock, &platform::DockHost::formUnDocked, this, &frmDocument::TabDock_FormUnDocked);
@@ -118,36 +117,32 @@ frmDocument::~frmDocument() {
         if (panel && !panel->parent()) delete panel;
 }
 
-// ---- reporting --------------------------------------------------------------------------
-
-void frmDocument::report(const Failure& failure, const char* procedure, bool show) {
-    General::ReportError(failure, QStringLiteral("frmDocument.") + QLatin1String(procedure), Caption(), show);
-}
-
-template <class F>
-void frmDocument::reportStep(const char* procedure, bool show, F&& statement) {
-    step(std::forward<F>(statement), [&](const Failure& f) { report(f, procedure, show); });
-}
-
 // ---- load, activation, layout -------------------------------------------------------------
 
 void frmDocument::Form_Load() {
+    const auto log = [&](const Failure& f) {
+        DialogKit::report(f, this, QStringLiteral("frmDocument.Form_Load"), DialogKit::Report::Logged);
+    };
     lFirstActivate = true;
     // The panels stay without a parent until they are docked, so that none of them shows in
     // the window before the first activation places it.
-    reportStep("Form_Load", false, [&] { ofrmTasks = new frmTasks; });
-    reportStep("Form_Load", false, [&] { ofrmDocumentation = new frmDocumentation; });
-    reportStep("Form_Load", false, [&] { ofrmTrees = new frmTrees; });
-    reportStep("Form_Load", false, [&] {
-        if (!ofrmTrees) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"));
-        ofrmTrees->oAttributes = oAttributes;
-        ofrmTrees->attributeExtPropEditors = PlugInSeams::AttributeExtProps();
-    });
-    reportStep("Form_Load", false, [&] { connectPanels(); });
+    step([&] { ofrmTasks = new frmTasks; }, log);
+    step([&] { ofrmDocumentation = new frmDocumentation; }, log);
+    step([&] { ofrmTrees = new frmTrees; }, log);
+    step(
+        [&] {
+            if (!ofrmTrees) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"));
+            ofrmTrees->oAttributes = oAttributes;
+            ofrmTrees->attributeExtPropEditors = PlugInSeams::AttributeExtProps();
+        },
+        log);
+    step([&] { connectPanels(); }, log);
 }
 
 void frmDocument::Form_Activate() {
-    const bool show = true;
+    const auto log = [&](const Failure& f) {
+        DialogKit::report(f, this, QStringLiteral("frmDocument.Form_Activate"), DialogKit::Report::Shown);
+    };
     if (lFirstActivate && !isVisible()) {
         // An MDI frame activates its child before showing it: the panels are docked and sized
         // once the window has its place, when it is shown.
@@ -157,37 +152,42 @@ void frmDocument::Form_Activate() {
     if (lFirstActivate) {
         lFirstActivate = false;
         const auto dock = [&](QWidget* form, int panel, const QString& key, int style, bool visible) {
-            reportStep("Form_Activate", show, [&] {
-                if (!form) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"));
-                DockedForm& docked = TabDock->addForm(form, 1, panel, key, visible ? style : style + platform::DockHost::StyleHidden);
-                // The dock's title follows the panel's caption (the language may change later).
-                QDockWidget* frame = docked.dock();
-                connect(form, &QWidget::windowTitleChanged, frame, &QDockWidget::setWindowTitle);
-            });
+            step(
+                [&] {
+                    if (!form) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"));
+                    DockedForm& docked = TabDock->addForm(form, 1, panel, key,
+                                                          visible ? style : style + platform::DockHost::StyleHidden);
+                    // The dock's title follows the panel's caption (the language may change later).
+                    QDockWidget* frame = docked.dock();
+                    connect(form, &QWidget::windowTitleChanged, frame, &QDockWidget::setWindowTitle);
+                },
+                log);
         };
         dock(ofrmDocumentation, PanelBottom, KeyDocumentation, StyleDocumentation, WinDocVisible);
         dock(ofrmTrees, PanelLeft, KeyTrees, StyleTrees, WinTreesVisible);
         dock(ofrmTasks, PanelTop, KeyTasks, StyleTasks, WinTaskVisible);
-        reportStep("Form_Activate", show, [&] { TabDock->panel(PanelTop).setHeight(2500); });
-        reportStep("Form_Activate", show, [&] { TabDock->panel(PanelBottom).setHeight(2500); });
-        reportStep("Form_Activate", show, [&] { TabDock->panel(PanelRight).setWidth(4085); });
-        reportStep("Form_Activate", show, [&] { TabDock->panel(PanelLeft).setWidth(4085); });
-        reportStep("Form_Activate", show, [&] {
-            if (!ofrmTrees) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"));
-            ofrmTrees->oLanguages = oLanguages;
-            ofrmTrees->oAttributes = oAttributes;
-            ofrmTrees->oProfiles = oProfiles;
-        });
-        reportStep("Form_Activate", show, [&] { TabDock->hostActivate(); });
-        reportStep("Form_Activate", show, [&] { Form_Resize(); });
-        reportStep("Form_Activate", show, [&] { PanelNet->show(); });
-        reportStep("Form_Activate", show, [&] { AddFlow->show(); });
+        step([&] { TabDock->panel(PanelTop).setHeight(2500); }, log);
+        step([&] { TabDock->panel(PanelBottom).setHeight(2500); }, log);
+        step([&] { TabDock->panel(PanelRight).setWidth(4085); }, log);
+        step([&] { TabDock->panel(PanelLeft).setWidth(4085); }, log);
+        step(
+            [&] {
+                if (!ofrmTrees) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"));
+                ofrmTrees->oLanguages = oLanguages;
+                ofrmTrees->oAttributes = oAttributes;
+                ofrmTrees->oProfiles = oProfiles;
+            },
+            log);
+        step([&] { TabDock->hostActivate(); }, log);
+        step([&] { Form_Resize(); }, log);
+        step([&] { PanelNet->show(); }, log);
+        step([&] { AddFlow->show(); }, log);
         // The window opens with the keyboard on the diagram, not in the first panel that takes it.
-        reportStep("Form_Activate", show, [&] { AddFlow->setFocus(Qt::OtherFocusReason); });
-        reportStep("Form_Activate", show, [&] { ChangeSettings(); });
+        step([&] { AddFlow->setFocus(Qt::OtherFocusReason); }, log);
+        step([&] { ChangeSettings(); }, log);
     }
-    reportStep("Form_Activate", show, [&] { TabDock->hostActivate(); });
-    reportStep("Form_Activate", show, [&] { raiseEvent([&] { Q_EMIT ActivateForm(); }); });
+    step([&] { TabDock->hostActivate(); }, log);
+    step([&] { raiseEvent([&] { Q_EMIT ActivateForm(); }); }, log);
 }
 
 void frmDocument::CalcPosDiagram() {
@@ -219,7 +219,8 @@ void frmDocument::Form_Resize() {
     if (minimized()) return;
     // The diagram fills the docking area's central place: the docking layout has already put it
     // in the free rectangle (between the separators the user drags), so nothing is moved here.
-    reportStep("Form_Resize", false, [&] { CalcPosDiagram(); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocument.Form_Resize"), DialogKit::Report::Logged,
+                          [&] { CalcPosDiagram(); });
 }
 
 bool frmDocument::minimized() const {
@@ -230,49 +231,70 @@ bool frmDocument::minimized() const {
 // ---- docking ----------------------------------------------------------------------------
 
 void frmDocument::TabDock_FormDocked(DockedForm*) {
+    const auto log = [&](const Failure& f) {
+        DialogKit::report(f, this, QStringLiteral("frmDocument.TabDock_FormDocked"), DialogKit::Report::Shown);
+    };
     if (lFirstActivate) return;
-    reportStep("TabDock_FormDocked", true, [&] { CalcPosDiagram(); });
-    reportStep("TabDock_FormDocked", true, [&] { Form_Resize(); });
+    step([&] { CalcPosDiagram(); }, log);
+    step([&] { Form_Resize(); }, log);
 }
 
 void frmDocument::TabDock_FormUnDocked(DockedForm*) {
+    const auto log = [&](const Failure& f) {
+        DialogKit::report(f, this, QStringLiteral("frmDocument.TabDock_FormUnDocked"), DialogKit::Report::Shown);
+    };
     if (lFirstActivate) return;
-    reportStep("TabDock_FormUnDocked", true, [&] { CalcPosDiagram(); });
-    reportStep("TabDock_FormUnDocked", true, [&] { Form_Resize(); });
+    step([&] { CalcPosDiagram(); }, log);
+    step([&] { Form_Resize(); }, log);
 }
 
 void frmDocument::TabDock_PanelResize(DockPanel*) {
+    const auto log = [&](const Failure& f) {
+        DialogKit::report(f, this, QStringLiteral("frmDocument.TabDock_PanelResize"), DialogKit::Report::Shown);
+    };
     if (lFirstActivate) return;
-    reportStep("TabDock_PanelResize", true, [&] { CalcPosDiagram(); });
-    reportStep("TabDock_PanelResize", true, [&] { Form_Resize(); });
+    step([&] { CalcPosDiagram(); }, log);
+    step([&] { Form_Resize(); }, log);
 }
 
 void frmDocument::TabDock_FormShow(DockedForm* form) {
+    const auto log = [&](const Failure& f) {
+        DialogKit::report(f, this, QStringLiteral("frmDocument.TabDock_FormShow"), DialogKit::Report::Shown);
+    };
     if (lFirstActivate) return;
-    reportStep("TabDock_FormShow", true, [&] {
-        const QString key = form->key();
-        raiseEvent([&] { Q_EMIT ShowForm(key); });
-    });
-    reportStep("TabDock_FormShow", true, [&] { CalcPosDiagram(); });
-    reportStep("TabDock_FormShow", true, [&] { Form_Resize(); });
+    step(
+        [&] {
+            const QString key = form->key();
+            raiseEvent([&] { Q_EMIT ShowForm(key); });
+        },
+        log);
+    step([&] { CalcPosDiagram(); }, log);
+    step([&] { Form_Resize(); }, log);
 }
 
 void frmDocument::TabDock_FormHide(DockedForm* form) {
+    const auto log = [&](const Failure& f) {
+        DialogKit::report(f, this, QStringLiteral("frmDocument.TabDock_FormHide"), DialogKit::Report::Shown);
+    };
     if (lFirstActivate) return;
-    reportStep("TabDock_FormHide", true, [&] {
-        const QString key = form->key();
-        raiseEvent([&] { Q_EMIT HideForm(key); });
-    });
-    reportStep("TabDock_FormHide", true, [&] { CalcPosDiagram(); });
-    reportStep("TabDock_FormHide", true, [&] { Form_Resize(); });
+    step(
+        [&] {
+            const QString key = form->key();
+            raiseEvent([&] { Q_EMIT HideForm(key); });
+        },
+        log);
+    step([&] { CalcPosDiagram(); }, log);
+    step([&] { Form_Resize(); }, log);
 }
 
 void frmDocument::FormShow(const QString& key) {
-    reportStep("FormShow", false, [&] { TabDock->showForm(key); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocument.FormShow"), DialogKit::Report::Logged,
+                          [&] { TabDock->showForm(key); });
 }
 
 void frmDocument::FormHide(const QString& key) {
-    reportStep("FormHide", false, [&] { TabDock->hideForm(key); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocument.FormHide"), DialogKit::Report::Logged,
+                          [&] { TabDock->hideForm(key); });
 }
 
 frmTasks* frmDocument::tasksPanel() const { return ofrmTasks; }
@@ -287,28 +309,48 @@ bool frmDocument::panelShown(const QString& key) const {
 // ---- colours and texts --------------------------------------------------------------------
 
 void frmDocument::ChangeSettings() {
+    const auto log = [&](const Failure& f) {
+        DialogKit::report(f, this, QStringLiteral("frmDocument.ChangeSettings"), DialogKit::Report::Logged);
+    };
     std::optional<SkinColors> colors;
-    reportStep("ChangeSettings", false, [&] { colors = cCustomize().GetSkinColors(); });
+    step([&] { colors = cCustomize().GetSkinColors(); }, log);
     if (colors) {
-        reportStep("ChangeSettings", false, [&] { PanelNet->setForeColor(colors->GetNetCaptionForeColor()); });
-        reportStep("ChangeSettings", false, [&] { platform::applyBackColor(this, colors->GetFormBackColor()); });
-        reportStep("ChangeSettings", false, [&] { PanelNet->setBackColor(colors->GetDockBackColor()); });
-        reportStep("ChangeSettings", false, [&] { TabDock->setBackColor(colors->GetDockBackColor()); });
+        step([&] { PanelNet->setForeColor(colors->GetNetCaptionForeColor()); }, log);
+        step([&] { platform::applyBackColor(this, colors->GetFormBackColor()); }, log);
+        step([&] { PanelNet->setBackColor(colors->GetDockBackColor()); }, log);
+        step([&] { TabDock->setBackColor(colors->GetDockBackColor()); }, log);
     }
     // A hidden panel keeps its colours.
-    if (ofrmDocumentation && panelShown(KeyDocumentation))
-        reportStep("ChangeSettings", false, [&] { ofrmDocumentation->ChangeSettings(); });
-    if (ofrmTrees && panelShown(KeyTrees)) reportStep("ChangeSettings", false, [&] { ofrmTrees->ChangeSettings(); });
-    if (ofrmTasks && panelShown(KeyTasks)) reportStep("ChangeSettings", false, [&] { ofrmTasks->ChangeSettings(); });
+    if (ofrmDocumentation && panelShown(KeyDocumentation)) step([&] { ofrmDocumentation->ChangeSettings(); }, log);
+    if (ofrmTrees && panelShown(KeyTrees)) step([&] { ofrmTrees->ChangeSettings(); }, log);
+    if (ofrmTasks && panelShown(KeyTasks)) step([&] { ofrmTasks->ChangeSettings(); }, log);
 }
 
 void frmDocument::ChangeLanguage() {
+    const auto log = [&](const Failure& f) {
+        DialogKit::report(f, this, QStringLiteral("frmDocument.ChangeLanguage"), DialogKit::Report::Logged);
+    };
     const auto need = [](QObject* panel) {
         if (!panel) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"));
     };
-    reportStep("ChangeLanguage", false, [&] { need(ofrmTrees); ofrmTrees->ChangeLanguage(); });
-    reportStep("ChangeLanguage", false, [&] { need(ofrmDocumentation); ofrmDocumentation->ChangeLanguage(); });
-    reportStep("ChangeLanguage", false, [&] { need(ofrmTasks); ofrmTasks->ChangeLanguage(); });
+    step(
+        [&] {
+            need(ofrmTrees);
+            ofrmTrees->ChangeLanguage();
+        },
+        log);
+    step(
+        [&] {
+            need(ofrmDocumentation);
+            ofrmDocumentation->ChangeLanguage();
+        },
+        log);
+    step(
+        [&] {
+            need(ofrmTasks);
+            ofrmTasks->ChangeLanguage();
+        },
+        log);
 }
 
 // ---- operations passed on to the panels ----------------------------------------------------
@@ -341,7 +383,7 @@ void frmDocument::AddRootItemFromActivity(const QString& NombreNodo, const QStri
 }
 
 void frmDocument::InitAttributes(const XmlNode& pLanguages, const ProcessAttributes& pAttributes) {
-    reportStep("InitAttributes", false, [&] {
+    DialogKit::reportStep(this, QStringLiteral("frmDocument.InitAttributes"), DialogKit::Report::Logged, [&] {
         oLanguages = pLanguages;
         oAttributes = pAttributes;
         require(ofrmTrees).InitAttributes(pLanguages, pAttributes);
@@ -349,42 +391,52 @@ void frmDocument::InitAttributes(const XmlNode& pLanguages, const ProcessAttribu
 }
 
 void frmDocument::RefreshLanguages(const XmlNode& pLanguages) {
+    const auto log = [&](const Failure& f) {
+        DialogKit::report(f, this, QStringLiteral("frmDocument.RefreshLanguages"), DialogKit::Report::Logged);
+    };
     oLanguages = pLanguages;
-    reportStep("RefreshLanguages", false, [&] { require(ofrmTrees).RefreshLanguages(pLanguages); });
-    reportStep("RefreshLanguages", false,
-               [&] { require(ofrmDocumentation).ChangeLanguagesForDocumentation(pLanguages); });
+    step([&] { require(ofrmTrees).RefreshLanguages(pLanguages); }, log);
+    step([&] { require(ofrmDocumentation).ChangeLanguagesForDocumentation(pLanguages); }, log);
 }
 
 void frmDocument::SetNets(const XmlNode& pNets) {
-    reportStep("SetNets", false, [&] { require(ofrmTrees).SetNets(pNets); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocument.SetNets"), DialogKit::Report::Logged,
+                          [&] { require(ofrmTrees).SetNets(pNets); });
 }
 
 void frmDocument::SetBusinessProcess(const BusinessProcess& process) {
-    reportStep("SetBusinessProcess", false, [&] { require(ofrmTrees).SetBusinessProcess(process); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocument.SetBusinessProcess"), DialogKit::Report::Logged,
+                          [&] { require(ofrmTrees).SetBusinessProcess(process); });
 }
 
 void frmDocument::RefreshNets(const XmlNode& pNets, qint32 netId) {
-    reportStep("RefreshNets", false, [&] { require(ofrmTrees).FillNets(pNets, netId); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocument.RefreshNets"), DialogKit::Report::Logged,
+                          [&] { require(ofrmTrees).FillNets(pNets, netId); });
 }
 
 void frmDocument::SelectNet(qint32 pNetId) {
-    reportStep("SelectNet", false, [&] { require(ofrmTrees).SelectNet(pNetId); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocument.SelectNet"), DialogKit::Report::Logged,
+                          [&] { require(ofrmTrees).SelectNet(pNetId); });
 }
 
 void frmDocument::RefreshMenuItemsByDelete() {
-    reportStep("RefreshMenuItemsByDelete", false, [&] { require(ofrmTrees).RefreshMenuItemsByDelete(); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocument.RefreshMenuItemsByDelete"), DialogKit::Report::Logged,
+                          [&] { require(ofrmTrees).RefreshMenuItemsByDelete(); });
 }
 
 void frmDocument::RefreshTextMenuItems() {
-    reportStep("RefreshTextMenuItems", false, [&] { require(ofrmTrees).RefreshTextMenuItems(); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocument.RefreshTextMenuItems"), DialogKit::Report::Logged,
+                          [&] { require(ofrmTrees).RefreshTextMenuItems(); });
 }
 
 void frmDocument::SelectedActivityForAssign(qint32 ActId, const QString& type) {
-    reportStep("SelectedActivityForAssign", false, [&] { require(ofrmTrees).SelectedActivityForAssign(ActId, type); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocument.SelectedActivityForAssign"), DialogKit::Report::Logged,
+                          [&] { require(ofrmTrees).SelectedActivityForAssign(ActId, type); });
 }
 
 void frmDocument::CancelAssign() {
-    reportStep("CancelAssign", false, [&] { require(ofrmTrees).CancelAssign(); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocument.CancelAssign"), DialogKit::Report::Logged,
+                          [&] { require(ofrmTrees).CancelAssign(); });
 }
 
 void frmDocument::FlashEntity(bool pOn, const QString& pKeyEntity) {
@@ -407,10 +459,12 @@ void frmDocument::FlashEntity(bool pOn, const QString& pKeyEntity) {
 QString frmDocument::flashingKey() const { return tmrFlash->isActive() ? KeyEntityFlash : QString(); }
 
 void frmDocument::tmrFlash_Timer() {
+    const auto log = [&](const Failure& f) {
+        DialogKit::report(f, this, QStringLiteral("frmDocument.tmrFlash_Timer"), DialogKit::Report::Logged);
+    };
     ++FlashTicks;
     const auto look = [&](int style, int color, double width) {
-        reportStep("tmrFlash_Timer", false,
-                   [&] { AddFlow->Nodes().Item(KeyEntityFlash)->setFlashLook(style, color, width); });
+        step([&] { AddFlow->Nodes().Item(KeyEntityFlash)->setFlashLook(style, color, width); }, log);
     };
     switch (FlashTicks) {
     case 1:
@@ -418,10 +472,12 @@ void frmDocument::tmrFlash_Timer() {
     case 5:
     case 7:
     case 9:
-        reportStep("tmrFlash_Timer", false, [&] {
-            const DiagramNode* node = AddFlow->Nodes().Item(KeyEntityFlash);
-            look(5, node->DrawColor(), node->DrawWidth());  // no outline
-        });
+        step(
+            [&] {
+                const DiagramNode* node = AddFlow->Nodes().Item(KeyEntityFlash);
+                look(5, node->DrawColor(), node->DrawWidth());  // no outline
+            },
+            log);
         break;
     case 2:
     case 4:
@@ -434,29 +490,36 @@ void frmDocument::tmrFlash_Timer() {
     default:
         FlashTicks = 0;
         tmrFlash->stop();
-        reportStep("tmrFlash_Timer", false, [&] { FlashEntity(false, QString()); });
+        step([&] { FlashEntity(false, QString()); }, log);
         break;
     }
 }
 
 void frmDocument::FillProfiles(const ProcessProfiles& pProfiles) {
-    reportStep("FillProfiles", false, [&] { require(ofrmTrees).FillProfiles(pProfiles); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocument.FillProfiles"), DialogKit::Report::Logged,
+                          [&] { require(ofrmTrees).FillProfiles(pProfiles); });
 }
 
 void frmDocument::FillTasks(ProcessTasks& pTasks) {
-    reportStep("FillTasks", false, [&] { require(ofrmTasks).FillTasks(pTasks); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocument.FillTasks"), DialogKit::Report::Logged,
+                          [&] { require(ofrmTasks).FillTasks(pTasks); });
 }
 
 void frmDocument::LoadDocumentation(const XmlNode& pDocs, const QString& pCaption, const XmlNode& pLangs,
                                     qint32 pNetId, qint32 pSubNetId, const XmlNode& pExtendedDocumentation) {
     // A hidden panel keeps what it showed: neither the caption nor the content changes.
     if (!ofrmDocumentation || !panelShown(KeyDocumentation)) return;
-    reportStep("LoadDocumentation", false, [&] { ofrmDocumentation->varCaption = pCaption; });
-    reportStep("LoadDocumentation", false, [&] {
-        // The panel may change the languages it is given without touching the document.
-        const XmlNode languages = pLangs.cloneNode(true);
-        ofrmDocumentation->LoadLanguages(pDocs, languages, pNetId, pSubNetId, pExtendedDocumentation);
-    });
+    const auto log = [&](const Failure& f) {
+        DialogKit::report(f, this, QStringLiteral("frmDocument.LoadDocumentation"), DialogKit::Report::Logged);
+    };
+    step([&] { ofrmDocumentation->varCaption = pCaption; }, log);
+    step(
+        [&] {
+            // The panel may change the languages it is given without touching the document.
+            const XmlNode languages = pLangs.cloneNode(true);
+            ofrmDocumentation->LoadLanguages(pDocs, languages, pNetId, pSubNetId, pExtendedDocumentation);
+        },
+        log);
 }
 
 // ---- panel events ---------------------------------------------------------------------------
@@ -465,7 +528,8 @@ void frmDocument::connectPanels() {
     // Relays that report: a failure of the document's handler is logged here.
     const auto reporting = [this](const char* procedure, auto emitEvent) {
         return [this, procedure, emitEvent](const auto&... args) {
-            reportStep(procedure, false, [&] { raiseEvent([&] { emitEvent(args...); }); });
+            DialogKit::reportStep(this, QStringLiteral("frmDocument.") + QLatin1String(procedure),
+                                  DialogKit::Report::Logged, [&] { raiseEvent([&] { emitEvent(args...); }); });
         };
     };
 
@@ -529,7 +593,8 @@ void frmDocument::connectPanels() {
                             }));
     // No event of its own: the diagram is clicked as if by the user.
     trees->handle(&frmTrees::DoClickClearDocumentation, this, QString(), [this] {
-        reportStep("ofrmTrees_DoClickClearDocumentation", false, [&] { AddFlow->PerformClick(); });
+        DialogKit::reportStep(this, QStringLiteral("frmDocument.ofrmTrees_DoClickClearDocumentation"),
+                              DialogKit::Report::Logged, [&] { AddFlow->PerformClick(); });
     });
     trees->handle(&frmTrees::GoToActivity, this, QString(),
                   reporting("ofrmTrees_GoToActivity",
@@ -668,6 +733,7 @@ void frmDocument::closeEvent(QCloseEvent* event) {
 void frmDocument::Form_QueryUnload(int& Cancel, int UnloadMode) {
     // An unload by the program's own code goes on without asking the document.
     if (UnloadMode == 1) return;
-    reportStep("Form_QueryUnload", false, [&] { raiseEvent([&] { Q_EMIT CloseForm(); }); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocument.Form_QueryUnload"), DialogKit::Report::Logged,
+                          [&] { raiseEvent([&] { Q_EMIT CloseForm(); }); });
     Cancel = int(BaUnload);
 }

@@ -74,11 +74,11 @@ public:
     ProcessProfiles oProfiles;
 
     // ---- controls
-    DiagramControl* AddFlow;       // the diagram surface, shown at the first activation
-    DiagramControl* flowGraficos;  // a second diagram for the net drawing, never shown
-    SSPanel* PanelNet;             // caption bar of the current net
-    platform::DockHost* TabDock;   // hosts the three panels around the diagram
-    QTimer* tmrFlash;              // 250 ms, stopped: the entity blink
+    DiagramControl* AddFlow;         // the diagram surface, shown at the first activation
+    DiagramControl* flowGraficos;    // a second diagram for the net drawing, never shown
+    SSPanel* PanelNet;               // caption bar of the current net
+    platform::DockHost* TabDock;     // hosts the three panels around the diagram
+    QTimer* tmrFlash;                // 250 ms, stopped: the entity blink
     platform::ImageList ImgCursors;  // mouse pointers "LINK", "ENTITY", "CATCH1", "CATCH"
 
     // The title carries Qt's placeholder "[*]": it shows a "*" while the document has unsaved
@@ -210,10 +210,7 @@ private:
     // The window is the active one (its MDI frame, or itself standing alone).
     bool windowActive() const;
     bool minimized() const;
-    void report(const Failure& failure, const char* procedure, bool show);
     void reportDiagramError(DiagramErrorArgs* args, const char* procedure);
-    template <class F>
-    void reportStep(const char* procedure, bool show, F&& statement);
     template <class Emit>
     void raiseEvent(Emit&& emitEvent) {
         events_.raise(std::forward<Emit>(emitEvent));

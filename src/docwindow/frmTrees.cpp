@@ -1,6 +1,7 @@
 #include "docwindow/frmTrees.h"
 
 #include "base/UiServices.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
 #include "core/GeneralDialogs.h"
 #include "editors/attributes/frmEditAttribute.h"
@@ -92,8 +93,7 @@ frmTrees::frmTrees(QWidget* parent)
     });
     if (ssToolTrees->bandArea()) layout->addWidget(ssToolTrees->bandArea());
 
-    ssTrees = new platform::TabControl(this);
-    ssTrees->setObjectName(QStringLiteral("ssTrees"));
+    ssTrees = DialogKit::make<platform::TabControl>(this, "ssTrees");
     layout->addWidget(ssTrees, 1);
     imgTrees = platform::ImageList::shipped(QStringLiteral("frmTrees"), QStringLiteral("imgTrees"));
     imgTreex = platform::ImageList::shipped(QStringLiteral("frmTrees"), QStringLiteral("imgTreex"));
@@ -402,21 +402,15 @@ void frmTrees::GoToNet() {
 }
 
 void frmTrees::tvwNets_DblClick() {
-    try {
-        ChangeNetSelected();
-    } catch (const Failure& f) {
-        General::ReportError(f, QStringLiteral("frmTrees.tvwNets_DblClick"), Caption());
-    }
+    DialogKit::reportStep(this, QStringLiteral("frmTrees.tvwNets_DblClick"), DialogKit::Report::Shown,
+                          [&] { ChangeNetSelected(); });
 }
 
 void frmTrees::tvwNets_KeyPress(int* KeyAscii) {
     if (!KeyAscii || *KeyAscii != 13) return;
     *KeyAscii = 0;
-    try {
-        ChangeNetSelected();
-    } catch (const Failure& f) {
-        General::ReportError(f, QStringLiteral("frmTrees.tvwNets_KeyPress"), Caption());
-    }
+    DialogKit::reportStep(this, QStringLiteral("frmTrees.tvwNets_KeyPress"), DialogKit::Report::Shown,
+                          [&] { ChangeNetSelected(); });
 }
 
 // ---- profiles and their menus -----------------------------------------------------------------
@@ -467,38 +461,33 @@ void frmTrees::FillProfiles(const ProcessProfiles& profiles) {
 
 void frmTrees::ChooseProfile() {
     platform::Tool& combo = ssToolTrees->tool(ToolProfiles);
-    const auto reportHere = [&](const char* what, const std::function<void()>& body) {
-        try {
-            body();
-        } catch (const Failure& f) {
-            General::ReportError(f, QStringLiteral("frmTrees.ssToolTrees_CtlClick ") + QLatin1String(what), Caption());
-        }
-    };
-    reportHere("profile", [&] {
+    DialogKit::reportStep(this, QStringLiteral("frmTrees.ssToolTrees_CtlClick profile"), DialogKit::Report::Shown, [&] {
         if (combo.listIndex() >= 0)
             oActualProfile = oProfiles.Item(combo.text());
         else
             oActualProfile.reset();
     });
-    reportHere("menu", [&] {
+    DialogKit::reportStep(this, QStringLiteral("frmTrees.ssToolTrees_CtlClick menu"), DialogKit::Report::Shown, [&] {
         TreeProfile->setRedraw(false);
         const auto redraw = qScopeGuard([&] { TreeProfile->setRedraw(true); });
         FillMenuItems();
     });
-    reportHere("language", [&] {
-        platform::Tool& items = ssToolTrees->tool(ToolItemsLanguages);
-        const QString language = GetDefaultLangForItems();
-        if (language.isEmpty()) {
-            if (items.listCount() > 0) items.setListIndex(0);
-            return;
-        }
-        for (int i = 0; i < items.listCount(); ++i)
-            if (items.list(i) == language) {
-                items.setListIndex(i);
-                break;
-            }
-    });
-    reportHere("documentation", [&] { DocProfile(); });
+    DialogKit::reportStep(this, QStringLiteral("frmTrees.ssToolTrees_CtlClick language"), DialogKit::Report::Shown,
+                          [&] {
+                              platform::Tool& items = ssToolTrees->tool(ToolItemsLanguages);
+                              const QString language = GetDefaultLangForItems();
+                              if (language.isEmpty()) {
+                                  if (items.listCount() > 0) items.setListIndex(0);
+                                  return;
+                              }
+                              for (int i = 0; i < items.listCount(); ++i)
+                                  if (items.list(i) == language) {
+                                      items.setListIndex(i);
+                                      break;
+                                  }
+                          });
+    DialogKit::reportStep(this, QStringLiteral("frmTrees.ssToolTrees_CtlClick documentation"), DialogKit::Report::Shown,
+                          [&] { DocProfile(); });
 }
 
 void frmTrees::FillMenuItems() {
@@ -960,7 +949,7 @@ bool frmTrees::BorroAtributo(const QString& AtrId) const {
 
 void frmTrees::dtAttributes_RowSel(int row) {
     if (lLoading || row < 0) return;
-    try {
+    DialogKit::reportStep(this, QStringLiteral("frmTrees.dtAttributes_RowSel"), DialogKit::Report::Shown, [&] {
         const QString atrId = dtAttributes->text(row, 0);
         ProcessAttribute attribute = oAttributes.Item(atrId);
         const XmlNode documentation = attribute.GetDocumentation();
@@ -968,14 +957,12 @@ void frmTrees::dtAttributes_RowSel(int row) {
         raise([&] {
             Q_EMIT ClickAttribute(documentation, extended, QStringLiteral("Attribute (") + atrId + QLatin1Char(')'));
         });
-    } catch (const Failure& f) {
-        General::ReportError(f, QStringLiteral("frmTrees.dtAttributes_RowSel"), Caption());
-    }
+    });
 }
 
 void frmTrees::dtAttributes_KeyDown(int* KeyCode) {
     if (!KeyCode || dtAttributes->nextSelectedRow(-1) < 0) return;
-    try {
+    DialogKit::reportStep(this, QStringLiteral("frmTrees.dtAttributes_KeyDown"), DialogKit::Report::Shown, [&] {
         switch (*KeyCode) {
         case 13:
             EditAttribute();
@@ -990,9 +977,7 @@ void frmTrees::dtAttributes_KeyDown(int* KeyCode) {
             return;
         }
         lChanged = true;
-    } catch (const Failure& f) {
-        General::ReportError(f, QStringLiteral("frmTrees.dtAttributes_KeyDown"), Caption());
-    }
+    });
 }
 
 void frmTrees::dtAttributes_LfDblClick(int row) {
@@ -1065,12 +1050,10 @@ void frmTrees::ssToolTrees_CtlClick(platform::Tool* tool) {
         ChooseProfile();  // reports its own failures step by step
         return;
     }
-    try {
+    DialogKit::reportStep(this, QStringLiteral("frmTrees.ssToolTrees_CtlClick"), DialogKit::Report::Shown, [&] {
         if (tool->id() == ToolAttributeLanguages) ChangeAttributeDescriptionLanguage();
         if (tool->id() == ToolItemsLanguages) ChangeMenuItemsDecriptionLanguage();
-    } catch (const Failure& f) {
-        General::ReportError(f, QStringLiteral("frmTrees.ssToolTrees_CtlClick"), Caption());
-    }
+    });
 }
 
 void frmTrees::ssTrees_TabClick() {
@@ -1086,11 +1069,8 @@ void frmTrees::ssTrees_TabClick() {
         ssToolTrees->band(QStringLiteral("MenuItems")).setVisible(key == TabProfiles);
     });
     if (key == TabProfiles) {
-        try {
-            DocProfile();
-        } catch (const Failure& f) {
-            General::ReportError(f, QStringLiteral("frmTrees.ssTrees_TabClick"), Caption());
-        }
+        DialogKit::reportStep(this, QStringLiteral("frmTrees.ssTrees_TabClick"), DialogKit::Report::Shown,
+                              [&] { DocProfile(); });
     }
 }
 
@@ -1253,11 +1233,8 @@ void frmTrees::MoveItem(bool down) {
 
 void frmTrees::TreeProfile_KeyDown(int* KeyCode) {
     if (!KeyCode || *KeyCode != 46) return;
-    try {
-        DeleteItem();
-    } catch (const Failure& f) {
-        General::ReportError(f, QStringLiteral("frmTrees.TreeProfile_KeyDown"), Caption());
-    }
+    DialogKit::reportStep(this, QStringLiteral("frmTrees.TreeProfile_KeyDown"), DialogKit::Report::Shown,
+                          [&] { DeleteItem(); });
 }
 
 // ---- activities of menu items -------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "server/Synchronizer.h"
 #include "base/UiServices.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
 #include "core/TextLoader.h"
 #include "editors/events/cLauncherDispatchers.h"
@@ -290,16 +291,11 @@ frmOptions::frmOptions()
         l->addStretch(1);
     }
 
-    for (SSCommand* b : {cmdOk, cmdCancel}) b->setFixedSize(tw(1275), tw(375));
     cmdCancel->setCancel(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(tw(75), tw(45), tw(75), tw(45));
     layout->addWidget(ssOptions, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogKit::buttonRow({cmdOk, cmdCancel}, {.buttonTw = {1275, 375}, .spacingTw = -1}));
     resize(tw(7770), tw(4965));
 
     // Events.
@@ -350,10 +346,6 @@ frmOptions::frmOptions()
     connect(cmdCancel, &SSCommand::Click, this, [this] { cmdCancel_Click(); });
 }
 
-bool frmOptions::runStep(const QString& handler, const std::function<void()>& statement) {
-    return step(statement, [&](const Failure& f) { report(f, handler, true); });
-}
-
 // ---------------------------------------------------------------- frame, texts and colours
 
 ColorScheme frmOptions::colorScheme() {
@@ -396,28 +388,39 @@ void frmOptions::ChangeSettings() {
 }
 
 void frmOptions::ChangeLanguage() {
-    std::optional<TextLoader> texts;
-    traced("frmOptions.ChangeLanguage", [&] { texts.emplace(); });
-    if (!texts->isOpen()) return;
+    const auto texts = DialogKit::openTexts(QStringLiteral("frmOptions.ChangeLanguage"));
+    if (!texts) return;
     const auto text = [&](const QString& key) { return texts->get(Section, key); };
-    const auto caption = [&](auto* control) { quietStep([&] { control->setText(text(control->objectName())); }); };
     quietStep([&] { setWindowTitle(QLatin1Char(' ') + text(QStringLiteral("Caption"))); });
-    for (SSCommand* b : {cmdOk, cmdCancel, cmdSelectSkin, cmdApply, cmdApplyLanguage, cmdSelectLanguage,
-                         cmdDeleteServer, cmdDeleteMRU})
-        caption(b);
-    for (SSPanel* p : {lblDocDefaultLang, lblDueStartWorkTime, lblDueEndWorkTime, lblTimeOut})
-        quietStep([&] { p->setCaption(text(p->objectName())); });
+    DialogKit::applyTexts(*texts, Section,
+                          {{cmdOk},
+                           {cmdCancel},
+                           {cmdSelectSkin},
+                           {cmdApply},
+                           {cmdApplyLanguage},
+                           {cmdSelectLanguage},
+                           {cmdDeleteServer},
+                           {cmdDeleteMRU},
+                           {lblDocDefaultLang},
+                           {lblDueStartWorkTime},
+                           {lblDueEndWorkTime},
+                           {lblTimeOut}});
     const std::pair<const char*, QString*> members[] = {
         {"DispatcherType", &mDispatcherType}, {"DispatcherInterface", &mDispatcherInterface},
         {"DispatcherPath", &mDispatcherPath}, {"MsgDeleteServer", &mMsgDeleteServer},
         {"MsgDeleteMRU", &mMsgDeleteMRU},     {"MsgWorkDays", &mMsgWorkDays},
     };
     for (const auto& [key, member] : members) quietStep([&] { *member = text(QLatin1String(key)); });
-    caption(lblTimeOut2);
-    caption(chkUseSSL);
-    caption(chkUseProxy);
-    quietStep([&] { fraProxy->setCaption(text(fraProxy->objectName())); });
-    for (QLabel* l : {lblProxyServer, lblProxyPort, lblProxyUser, lblProxyPassword, lblCantidadUndo}) caption(l);
+    DialogKit::applyTexts(*texts, Section,
+                          {{lblTimeOut2},
+                           {chkUseSSL},
+                           {chkUseProxy},
+                           {fraProxy},
+                           {lblProxyServer},
+                           {lblProxyPort},
+                           {lblProxyUser},
+                           {lblProxyPassword},
+                           {lblCantidadUndo}});
     for (platform::DataTable* grid : {dtLanguages, dtSkins, dtServers})
         quietStep([&] { grid->setHeading(0, text(grid->objectName() + QStringLiteral("Heading0"))); });
     quietStep([&] { lstvMRU->setColumnText(1, text(QStringLiteral("lstvMRUColumn1"))); });
@@ -530,16 +533,16 @@ void frmOptions::SelSkin() { markRow(*dtSkins, mSelectedSkin); }
 
 void frmOptions::cmdApplyLanguage_Click() {
     const QString handler = QStringLiteral("cmdApplyLanguage_Click");
-    runStep(handler, [&] { cCustomize().SetCurrentLanguage(mSelectedLanguage); });
-    runStep(handler, [&] { mCurrentLanguage = mSelectedLanguage; });
-    runStep(handler, [&] {
+    handle(handler, [&] { cCustomize().SetCurrentLanguage(mSelectedLanguage); });
+    handle(handler, [&] { mCurrentLanguage = mSelectedLanguage; });
+    handle(handler, [&] {
         ChangeLanguage();
         update();
     });
-    runStep(handler, [&] {
+    handle(handler, [&] {
         if (oNotifier) oNotifier->RaiseChangeLanguageNow();
     });
-    runStep(handler, [&] {
+    handle(handler, [&] {
         treeDispatchers->clearNodes();
         FillDispatchers();
     });
@@ -547,10 +550,10 @@ void frmOptions::cmdApplyLanguage_Click() {
 
 void frmOptions::cmdApply_Click() {
     const QString handler = QStringLiteral("cmdApply_Click");
-    runStep(handler, [&] { cCustomize().SetCurrentSkin(mSelectedSkin); });
-    runStep(handler, [&] { mCurrentSkin = mSelectedSkin; });
-    runStep(handler, [&] { ChangeSettings(); });
-    runStep(handler, [&] {
+    handle(handler, [&] { cCustomize().SetCurrentSkin(mSelectedSkin); });
+    handle(handler, [&] { mCurrentSkin = mSelectedSkin; });
+    handle(handler, [&] { ChangeSettings(); });
+    handle(handler, [&] {
         if (oNotifier) oNotifier->RaiseChangeSkinNow();
     });
 }
@@ -675,26 +678,26 @@ bool frmOptions::Validate() {
 void frmOptions::cmdOk_Click() {
     const QString handler = QStringLiteral("cmdOk_Click");
     bool valid = false;
-    runStep(handler, [&] { valid = Validate(); });
+    handle(handler, [&] { valid = Validate(); });
     if (!valid) return;
     cCustomize settings;
     const auto nodeText = [&](const char* key) { return treePaths->node(QLatin1String(key)).text(); };
-    for (int i = 0; i < 6; ++i) runStep(handler, [&] { settings.SetOfficeProgramPath(i, nodeText(OfficeKeys[i])); });
-    for (const PathEntry& e : Folders) runStep(handler, [&] { (settings.*e.set)(nodeText(e.key)); });
-    runStep(handler, [&] {
+    for (int i = 0; i < 6; ++i) handle(handler, [&] { settings.SetOfficeProgramPath(i, nodeText(OfficeKeys[i])); });
+    for (const PathEntry& e : Folders) handle(handler, [&] { (settings.*e.set)(nodeText(e.key)); });
+    handle(handler, [&] {
         const bool changed = mSelectedSkin.trimmed().toUpper() != mCurrentSkin.trimmed().toUpper();
         if (oNotifier) oNotifier->RaiseChangeSkin(changed);
         if (changed) settings.SetCurrentSkin(mSelectedSkin);
     });
-    runStep(handler, [&] {
+    handle(handler, [&] {
         const bool changed = mSelectedLanguage.trimmed().toUpper() != mCurrentLanguage.trimmed().toUpper();
         if (oNotifier) oNotifier->RaiseChangeLanguage(changed);
         if (changed) settings.SetCurrentLanguage(mSelectedLanguage);
     });
-    runStep(handler, [&] { settings.ClearRecentFiles(); });
+    handle(handler, [&] { settings.ClearRecentFiles(); });
     for (int i = 1; i <= lstvMRU->count(); ++i)
-        runStep(handler, [&] { settings.AddRecentFile(lstvMRU->item(i).text().trimmed()); });
-    runStep(handler, [&] {
+        handle(handler, [&] { settings.AddRecentFile(lstvMRU->item(i).text().trimmed()); });
+    handle(handler, [&] {
         bool connected = true;  // a state that cannot be read counts as connected: log off
         step(
             [&] {
@@ -704,14 +707,14 @@ void frmOptions::cmdOk_Click() {
             [&](const Failure& f) { report(f, handler, true); });
         if (connected && oNotifier) oNotifier->RaiseDisconnectByError();
     });
-    runStep(handler, [&] { settings.ClearServers(); });
+    handle(handler, [&] { settings.ClearServers(); });
     for (int row = 0; row < dtServers->rowCount(); ++row)
-        runStep(handler, [&] { settings.AddServer(dtServers->text(row, 0).trimmed().toLower()); });
-    runStep(handler, [&] { settings.SetDocumentLanguage(txtDocLang->text().trimmed()); });
-    runStep(handler, [&] { settings.SetWorkStartTime(hhnn(pvTimeStart->text())); });
-    runStep(handler, [&] { settings.SetWorkEndTime(hhnn(pvTimeEnd->text())); });
-    runStep(handler, [&] { settings.SetUndoCount(qint16(std::lround(PVNumCantidad->value()) + 1)); });
-    runStep(handler, [&] {
+        handle(handler, [&] { settings.AddServer(dtServers->text(row, 0).trimmed().toLower()); });
+    handle(handler, [&] { settings.SetDocumentLanguage(txtDocLang->text().trimmed()); });
+    handle(handler, [&] { settings.SetWorkStartTime(hhnn(pvTimeStart->text())); });
+    handle(handler, [&] { settings.SetWorkEndTime(hhnn(pvTimeEnd->text())); });
+    handle(handler, [&] { settings.SetUndoCount(qint16(std::lround(PVNumCantidad->value()) + 1)); });
+    handle(handler, [&] {
         cConnectionSettings connection;
         connection.SetConnectionXML(settings.GetConnectionXml().cloneNode(true));
         connection.SetTimeOut(qint32(std::lround(pvTimeOut->value())));
@@ -732,17 +735,17 @@ void frmOptions::cmdOk_Click() {
         }
         settings.SetConnectionXml(connection.GetConnectionXML().cloneNode(true));
     });
-    runStep(handler, [&] { settings.FormClosing(this, 250); });
+    handle(handler, [&] { settings.FormClosing(this, 250); });
     oNotifier = nullptr;
     accept();
 }
 
 void frmOptions::cmdCancel_Click() {
     const QString handler = QStringLiteral("cmdCancel_Click");
-    runStep(handler, [&] {
+    handle(handler, [&] {
         if (oNotifier) oNotifier->RaiseChangeSkin(false);
     });
-    runStep(handler, [&] { cCustomize().FormClosing(this, 250); });
+    handle(handler, [&] { cCustomize().FormClosing(this, 250); });
     oNotifier = nullptr;
     reject();
 }

@@ -120,9 +120,6 @@ private:
     // Marks the grid's selected row bold as the chosen name, the previous one plain.
     void markRow(platform::DataTable& grid, QString& chosen);
     void addNameRow(platform::DataTable& grid, const QString& name, const QString& picture, bool bold);
-    // A step of a button's work: its failure is shown with the handler's name and the next
-    // step runs.
-    bool runStep(const QString& handler, const std::function<void()>& statement);
 
     QString mSelectedLanguage;
     QString mCurrentLanguage;

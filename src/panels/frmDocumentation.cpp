@@ -1,6 +1,7 @@
 #include "panels/frmDocumentation.h"
 
 #include "base/UiServices.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
 #include "editors/common/DescriptionLanguages.h"
 #include "platform/SkinColors.h"
@@ -44,12 +45,10 @@ frmDocumentation::frmDocumentation(QWidget* parent)
     // A docked panel keeps no minimum size of its own: the window may shrink below its panels.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     ToolbarDocumentation = new platform::ToolBarControl(this, QStringLiteral("ToolbarDocumentation"));
-    step(
-        [&] {
-            ToolbarDocumentation->loadDefinition(platform::ToolBarControl::definitionPath(
-                QStringLiteral("frmDocumentation"), QStringLiteral("ToolbarDocumentation")));
-        },
-        [&](const Failure& f) { report(f, "Form_Load", false); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocumentation.Form_Load"), DialogKit::Report::Logged, [&] {
+        ToolbarDocumentation->loadDefinition(platform::ToolBarControl::definitionPath(
+            QStringLiteral("frmDocumentation"), QStringLiteral("ToolbarDocumentation")));
+    });
     // The band does not hold the panel wider than the user makes it (the dock shrinks below it).
     if (QWidget* bands = ToolbarDocumentation->bandArea()) {
         bands->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -57,14 +56,13 @@ frmDocumentation::frmDocumentation(QWidget* parent)
     }
     ToolbarDocumentation->setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    ssTabDocumentation = new platform::TabControl(this);
-    ssTabDocumentation->setObjectName(QStringLiteral("ssTabDocumentation"));
+    ssTabDocumentation = DialogKit::make<platform::TabControl>(this, "ssTabDocumentation");
     ssTabDocumentation->add(QStringLiteral("Default"), QStringLiteral("Default"));
     layout->addWidget(ssTabDocumentation, 1);
 
     // One editor serves every tab: it lies over the page area of the tab control.
-    txtDocumentation = new platform::RichTextBox(ssTabDocumentation, platform::RichTextBox::Mode::Rich);
-    txtDocumentation->setObjectName(QStringLiteral("txtDocumentation"));
+    txtDocumentation = DialogKit::make<platform::RichTextBox>(ssTabDocumentation, "txtDocumentation",
+                                                              platform::RichTextBox::Mode::Rich);
     txtDocumentation->setFont(QFont(QStringLiteral("Arial"), 10));
     txtDocumentation->installEventFilter(this);
     placeEditor();
@@ -83,7 +81,9 @@ frmDocumentation::frmDocumentation(QWidget* parent)
         objectName(), std::move(list),
         DescriptionLanguages::Box{[this] { return txtDocumentation->textRtf(); },
                                   [this](const QString& rtf) { txtDocumentation->setTextRtf(rtf); }},
-        lLoading, [this](const Failure& f, const QString&) { report(f, "MergeLanguages", true); });
+        lLoading, [this](const Failure& f, const QString&) {
+            DialogKit::report(f, this, QStringLiteral("frmDocumentation.MergeLanguages"), DialogKit::Report::Shown);
+        });
 
     connect(ToolbarDocumentation, &platform::ToolBarControl::toolClick, this,
             &frmDocumentation::ToolbarDocumentation_ToolClick);
@@ -112,10 +112,6 @@ frmDocumentation::frmDocumentation(QWidget* parent)
 
 frmDocumentation::~frmDocumentation() = default;
 
-void frmDocumentation::report(const Failure& failure, const char* handler, bool show) {
-    General::ReportError(failure, QStringLiteral("frmDocumentation.") + QLatin1String(handler), Caption(), show);
-}
-
 // ---- load, texts, colours ----------------------------------------------------------------------
 
 void frmDocumentation::Form_Load() {
@@ -129,7 +125,8 @@ void frmDocumentation::Form_Load() {
             if (ImgIconos.exists(tool->id())) tool->setPicture(ImgIconos.icon(tool->id()));
         });
     ToolbarDocumentation->setRedraw(true);
-    step([&] { ChangeSettings(); }, [&](const Failure& f) { report(f, "Form_Load", false); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocumentation.Form_Load"), DialogKit::Report::Logged,
+                          [&] { ChangeSettings(); });
     quietStep([&] { ChangeLanguage(); });
     quietStep([&] {
         platform::Tool& font = ToolbarDocumentation->tool(QStringLiteral("ID_Font"));
@@ -168,50 +165,55 @@ void frmDocumentation::ChangeSettings() {
 
 void frmDocumentation::LoadLanguages(const XmlNode& pNodos, const XmlNode& pLanguages, qint32 pNetId, qint32 pSubNetId,
                                      const XmlNode& pExtendedDocumentation) {
-    const auto reportStep = [&](const std::function<void()>& statement) {
-        step(statement, [&](const Failure& f) { report(f, "LoadLanguages", true); });
+    const auto log = [&](const Failure& f) {
+        DialogKit::report(f, this, QStringLiteral("frmDocumentation.LoadLanguages"), DialogKit::Report::Shown);
     };
-    reportStep([&] { SaveDescriptionData(); });
+    step([&] { SaveDescriptionData(); }, log);
     {
         ScopedFlag<bool> loading(lLoading, true);
-        reportStep([&] {
-            while (ssTabDocumentation->count() > 1) ssTabDocumentation->remove(2);
-            ssTabDocumentation->tab(1).setNode(pNodos);
-        });
-        reportStep([&] {
-            if (pExtendedDocumentation.isNull()) return;
-            for (const XmlNode& item : pExtendedDocumentation.elements()) {
-                platform::Tab& tab = ssTabDocumentation->add(QString(), item.child(QStringLiteral("Name")).text());
-                tab.setNode(item.child(QStringLiteral("Documentation")));
-                tab.setVisible(true);
-            }
-        });
+        step(
+            [&] {
+                while (ssTabDocumentation->count() > 1) ssTabDocumentation->remove(2);
+                ssTabDocumentation->tab(1).setNode(pNodos);
+            },
+            log);
+        step(
+            [&] {
+                if (pExtendedDocumentation.isNull()) return;
+                for (const XmlNode& item : pExtendedDocumentation.elements()) {
+                    platform::Tab& tab = ssTabDocumentation->add(QString(), item.child(QStringLiteral("Name")).text());
+                    tab.setNode(item.child(QStringLiteral("Documentation")));
+                    tab.setVisible(true);
+                }
+            },
+            log);
         SubNetId = pSubNetId;
         NetId = pNetId;
         oNodos = pNodos;
         oLanguages = pLanguages;
         oExtendedDocumentation = pExtendedDocumentation;
-        reportStep([&] { FillLanguages(); });
-        reportStep([&] { showTabNode(1); });
+        step([&] { FillLanguages(); }, log);
+        step([&] { showTabNode(1); }, log);
     }
     setCaptionFor(QString());
-    reportStep([&] { UpdateToolStates(); });
+    step([&] { UpdateToolStates(); }, log);
 }
 
 void frmDocumentation::ChangeLanguagesForDocumentation(const XmlNode& pLanguages) {
-    const auto reportStep = [&](const std::function<void()>& statement) {
-        step(statement, [&](const Failure& f) { report(f, "ChangeLanguagesForDocumentation", true); });
+    const auto log = [&](const Failure& f) {
+        DialogKit::report(f, this, QStringLiteral("frmDocumentation.ChangeLanguagesForDocumentation"),
+                          DialogKit::Report::Shown);
     };
-    reportStep([&] { SaveDescriptionData(); });
+    step([&] { SaveDescriptionData(); }, log);
     const int active = qMax(1, ssTabDocumentation->activeTab());
     {
         ScopedFlag<bool> loading(lLoading, true);
         oLanguages = pLanguages;
-        reportStep([&] { FillLanguages(); });
-        reportStep([&] { showTabNode(active); });
+        step([&] { FillLanguages(); }, log);
+        step([&] { showTabNode(active); }, log);
     }
     setCaptionFor(LanguageDefault);
-    reportStep([&] { UpdateToolStates(); });
+    step([&] { UpdateToolStates(); }, log);
 }
 
 void frmDocumentation::setCaptionFor(const QString& middle) {
@@ -403,36 +405,43 @@ void frmDocumentation::ToolbarDocumentation_ToolClick(platform::Tool* tool) {
     if (!command) return;
     // Every command marks the panel used, also when it then fails.
     lCambio = true;
-    step([&] { (*command)(*this); }, [&](const Failure& f) { report(f, "ToolbarDocumentation_ToolClick", true); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocumentation.ToolbarDocumentation_ToolClick"),
+                          DialogKit::Report::Shown, [&] { (*command)(*this); });
 }
 
 void frmDocumentation::ToolbarDocumentation_ToolDropDown(platform::Tool* tool) {
     if (lUpdating || !tool || tool->id() != ToolFontColor) return;
     lCambio = true;
-    step([&] { ToolbarDocumentation->popupMenu(QStringLiteral("ID_Colors")); },
-         [&](const Failure& f) { report(f, "ToolbarDocumentation_ToolDropDown", true); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocumentation.ToolbarDocumentation_ToolDropDown"),
+                          DialogKit::Report::Shown,
+                          [&] { ToolbarDocumentation->popupMenu(QStringLiteral("ID_Colors")); });
 }
 
 void frmDocumentation::ToolbarDocumentation_ComboCloseUp(platform::Tool* tool) {
     if (!tool) return;
     const QString id = tool->id();
-    const auto run = [&](const std::function<void()>& statement) {
-        step(statement, [&](const Failure& f) { report(f, "ToolbarDocumentation_ComboCloseUp", false); });
+    const auto log = [&](const Failure& f) {
+        DialogKit::report(f, this, QStringLiteral("frmDocumentation.ToolbarDocumentation_ComboCloseUp"),
+                          DialogKit::Report::Logged);
     };
     if (id == QLatin1String("ID_Font")) {
         lCambio = true;
-        run([&] {
-            if (!tool->text().isEmpty()) txtDocumentation->setSelFontName(tool->text());
-        });
+        step(
+            [&] {
+                if (!tool->text().isEmpty()) txtDocumentation->setSelFontName(tool->text());
+            },
+            log);
     } else if (id == QLatin1String("ID_Size")) {
         lCambio = true;
-        run([&] {
-            bool ok = false;
-            const double size = tool->text().trimmed().toDouble(&ok);
-            if (!ok || size <= 0 || size > 1638)
-                throw Failure(FailureNo::TypeMismatch, QStringLiteral("Type mismatch: ") + tool->text());
-            txtDocumentation->setSelFontSize(size);
-        });
+        step(
+            [&] {
+                bool ok = false;
+                const double size = tool->text().trimmed().toDouble(&ok);
+                if (!ok || size <= 0 || size > 1638)
+                    throw Failure(FailureNo::TypeMismatch, QStringLiteral("Type mismatch: ") + tool->text());
+                txtDocumentation->setSelFontSize(size);
+            },
+            log);
     }
 }
 
@@ -440,15 +449,14 @@ void frmDocumentation::ToolbarDocumentation__CtlClick(platform::Tool* tool) {
     if (!tool || tool->id() != ToolLanguages) return;
     lCambio = true;
     if (lLoading) return;
-    step(
-        [&] {
-            ScopedFlag<bool> loading(lLoading, true);
-            unstored_ = false;
-            LanguageSelected = tool->text();
-            txtDocumentation->setTextRtf(QString());
-            txtDocumentation->setTextRtf(GetDescriptionInLanguage(LanguageSelected));
-        },
-        [&](const Failure& f) { report(f, "ToolbarDocumentation__CtlClick", true); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocumentation.ToolbarDocumentation__CtlClick"),
+                          DialogKit::Report::Shown, [&] {
+                              ScopedFlag<bool> loading(lLoading, true);
+                              unstored_ = false;
+                              LanguageSelected = tool->text();
+                              txtDocumentation->setTextRtf(QString());
+                              txtDocumentation->setTextRtf(GetDescriptionInLanguage(LanguageSelected));
+                          });
     lCambio = true;
     quietStep([&] { UpdateToolStates(); });
 }
@@ -458,12 +466,11 @@ void frmDocumentation::ToolbarDocumentation_ToolKeyPress(platform::Tool* tool, i
     lCambio = true;
     if (*keyAscii != 13) return;
     *keyAscii = 0;
-    step(
-        [&] {
-            ToolbarDocumentation->moveFocusTo(txtDocumentation);
-            txtDocumentation->find(tool->text());
-        },
-        [&](const Failure& f) { report(f, "ToolbarDocumentation_ToolKeyPress", true); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocumentation.ToolbarDocumentation_ToolKeyPress"),
+                          DialogKit::Report::Shown, [&] {
+                              ToolbarDocumentation->moveFocusTo(txtDocumentation);
+                              txtDocumentation->find(tool->text());
+                          });
 }
 
 void frmDocumentation::UpdateToolStates() {
@@ -506,22 +513,21 @@ void frmDocumentation::ssTabDocumentation_TabClick() {
     if (index < 1) return;
     if (lLoading) {
         // A switch the panel makes while it loads.
-        step(
-            [&] {
-                oNodos = ssTabDocumentation->tab(index).node();
-                MergeLanguages();
-            },
-            [&](const Failure& f) { report(f, "ssTabDocumentation_TabClick", true); });
+        DialogKit::reportStep(this, QStringLiteral("frmDocumentation.ssTabDocumentation_TabClick"),
+                              DialogKit::Report::Shown, [&] {
+                                  oNodos = ssTabDocumentation->tab(index).node();
+                                  MergeLanguages();
+                              });
         return;
     }
-    step([&] { SaveDescriptionData(); }, [&](const Failure& f) { report(f, "ssTabDocumentation_TabClick", true); });
-    step(
-        [&] {
-            ScopedFlag<bool> loading(lLoading, true);
-            oNodos = ssTabDocumentation->tab(index).node();
-            MergeLanguages();
-        },
-        [&](const Failure& f) { report(f, "ssTabDocumentation_TabClick", true); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocumentation.ssTabDocumentation_TabClick"),
+                          DialogKit::Report::Shown, [&] { SaveDescriptionData(); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocumentation.ssTabDocumentation_TabClick"),
+                          DialogKit::Report::Shown, [&] {
+                              ScopedFlag<bool> loading(lLoading, true);
+                              oNodos = ssTabDocumentation->tab(index).node();
+                              MergeLanguages();
+                          });
     quietStep([&] { UpdateToolStates(); });
 }
 
@@ -529,17 +535,19 @@ void frmDocumentation::txtDocumentation_Change() {
     lCambio = true;
     if (lLoading) return;
     unstored_ = true;
-    step([&] { SaveDescriptionData(); }, [&](const Failure& f) { report(f, "txtDocumentation_Change", true); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocumentation.txtDocumentation_Change"), DialogKit::Report::Shown,
+                          [&] { SaveDescriptionData(); });
 }
 
 void frmDocumentation::txtDocumentation_SelChange() {
-    step([&] { UpdateToolStates(); }, [&](const Failure& f) { report(f, "txtDocumentation_SelChange", false); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocumentation.txtDocumentation_SelChange"),
+                          DialogKit::Report::Logged, [&] { UpdateToolStates(); });
 }
 
 void frmDocumentation::txtDocumentation_MouseUp(int button) {
     if (button != 2) return;
-    step([&] { ToolbarDocumentation->popupMenu(QStringLiteral("ID_Popup"), QCursor::pos()); },
-         [&](const Failure& f) { report(f, "txtDocumentation_MouseUp", false); });
+    DialogKit::reportStep(this, QStringLiteral("frmDocumentation.txtDocumentation_MouseUp"), DialogKit::Report::Logged,
+                          [&] { ToolbarDocumentation->popupMenu(QStringLiteral("ID_Popup"), QCursor::pos()); });
 }
 
 void frmDocumentation::placeEditor() {

@@ -122,8 +122,6 @@ private:
     void Paste();
     void setSelectionColor(qint32 bgr);
     void placeEditor();
-    // Reports a failure of a handler: shown in a message box or only logged.
-    void report(const Failure& failure, const char* handler, bool show);
 
     platform::ToolBarControl* ToolbarDocumentation;
     platform::TabControl* ssTabDocumentation;

@@ -1,5 +1,6 @@
 #include "panels/frmTaskEntryDate.h"
 
+#include "core/DialogKit.h"
 #include "platform/SkinColors.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ControlSupport.h"
@@ -8,9 +9,9 @@
 #include <QVBoxLayout>
 
 frmTaskEntryDate::frmTaskEntryDate()
-    : DialogForm(QStringLiteral("frmTaskEntryDate"), Frame::EdgeOnly), MonthView(new platform::MonthCalendar(body())) {
+    : DialogForm(QStringLiteral("frmTaskEntryDate"), Frame::EdgeOnly),
+      MonthView(DialogKit::make<platform::MonthCalendar>(body(), "MonthView")) {
     setWindowTitle(QStringLiteral("Form2"));
-    MonthView->setObjectName(QStringLiteral("MonthView"));
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(tw(45), tw(45), tw(45), tw(45));
     layout->addWidget(MonthView);
@@ -24,20 +25,22 @@ void frmTaskEntryDate::Form_Load() { ChangeSettings(); }
 void frmTaskEntryDate::Form_Activate() { MonthView->setFocus(Qt::OtherFocusReason); }
 
 void frmTaskEntryDate::ChangeSettings() {
-    const auto colour = [&](const std::function<void()>& statement) {
-        step(statement, [&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
-    };
+    const auto log = [&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); };
     std::optional<SkinColors> colors;
-    colour([&] { colors = cCustomize().GetSkinColors(); });
+    step([&] { colors = cCustomize().GetSkinColors(); }, log);
     if (!colors) return;
-    colour([&] {
-        if (const std::optional<QColor> c = BgrToQColor(colors->GetTextColor())) MonthView->setTitleForeColor(*c);
-    });
-    colour([&] {
-        const int back = colors->GetFormBackColor();
-        platform::applyBackColor(this, back);
-        if (const std::optional<QColor> c = BgrToQColor(back)) MonthView->setTitleBackColor(*c);
-    });
+    step(
+        [&] {
+            if (const std::optional<QColor> c = BgrToQColor(colors->GetTextColor())) MonthView->setTitleForeColor(*c);
+        },
+        log);
+    step(
+        [&] {
+            const int back = colors->GetFormBackColor();
+            platform::applyBackColor(this, back);
+            if (const std::optional<QColor> c = BgrToQColor(back)) MonthView->setTitleBackColor(*c);
+        },
+        log);
 }
 
 void frmTaskEntryDate::accept(bool cancel) {

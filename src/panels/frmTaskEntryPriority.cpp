@@ -1,5 +1,6 @@
 #include "panels/frmTaskEntryPriority.h"
 
+#include "core/DialogKit.h"
 #include "platform/SkinColors.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ControlSupport.h"
@@ -10,9 +11,8 @@
 
 frmTaskEntryPriority::frmTaskEntryPriority()
     : DialogForm(QStringLiteral("frmTaskEntryPriority"), Frame::EdgeOnly),
-      lstvPriority(new platform::ListView(body())) {
+      lstvPriority(DialogKit::make<platform::ListView>(body(), "lstvPriority")) {
     setWindowTitle(QStringLiteral("Form2"));
-    lstvPriority->setObjectName(QStringLiteral("lstvPriority"));
     imgIconos = platform::ImageList::shipped(QStringLiteral("frmTasks"), QStringLiteral("imgIconos"));
     const auto lookup = [this](const QString& key) { return imgIconos.exists(key) ? imgIconos.icon(key) : QIcon(); };
     lstvPriority->setIconLookup(lookup);
@@ -30,7 +30,7 @@ frmTaskEntryPriority::frmTaskEntryPriority()
 void frmTaskEntryPriority::Form_Load() { ChangeSettings(); }
 
 void frmTaskEntryPriority::Form_Activate() {
-    step([&] { FillPriority(); }, [&](const Failure& f) { report(f, QStringLiteral("Form_Activate"), true); });
+    handle(QStringLiteral("Form_Activate"), [&] { FillPriority(); });
     lstvPriority->setFocus(Qt::OtherFocusReason);
     if (QAbstractItemView* view = lstvPriority->currentView()) view->setFocus(Qt::OtherFocusReason);
 }
@@ -46,12 +46,13 @@ void frmTaskEntryPriority::FillPriority() {
 }
 
 void frmTaskEntryPriority::ChangeSettings() {
-    step(
+    handle(
+        QStringLiteral("ChangeSettings"),
         [&] {
             if (const std::optional<SkinColors> colors = cCustomize().GetSkinColors())
                 platform::applyBackColor(this, colors->GetFormBackColor());
         },
-        [&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
+        DialogKit::Report::Logged);
 }
 
 QString frmTaskEntryPriority::SelectedValue() const {

@@ -1,5 +1,6 @@
 #include "panels/frmTaskEntryText.h"
 
+#include "core/DialogKit.h"
 #include "core/TextLoader.h"
 #include "platform/SkinColors.h"
 #include "platform/ThreeD.h"
@@ -15,10 +16,8 @@ constexpr int DesignWidth = 3885, DesignHeight = 2190;  // twips, also the small
 
 frmTaskEntryText::frmTaskEntryText()
     : DialogForm(QStringLiteral("frmTaskEntryText"), Frame::EdgeOnly),
-      rtfText(new platform::RichTextBox(body(), platform::RichTextBox::Mode::Plain)),
-      cmdClose(new SSCommand(body(), QStringLiteral("Close"))) {
-    rtfText->setObjectName(QStringLiteral("rtfText"));
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+      rtfText(DialogKit::make<platform::RichTextBox>(body(), "rtfText", platform::RichTextBox::Mode::Plain)),
+      cmdClose(DialogKit::make<SSCommand>(body(), "cmdClose", QStringLiteral("Close"))) {
     cmdClose->setFixedHeight(tw(270));
     // The box over the button, which keeps its height; both follow the width.
     auto* layout = new QVBoxLayout(body());
@@ -35,7 +34,8 @@ frmTaskEntryText::frmTaskEntryText()
 
 void frmTaskEntryText::Form_Load() {
     ChangeSettings();
-    step([&] { ChangeLanguage(); }, [&](const Failure& f) { report(f, QStringLiteral("Form_Load"), false); });
+    handle(
+        QStringLiteral("Form_Load"), [&] { ChangeLanguage(); }, DialogKit::Report::Logged);
     Text.clear();
     MaxLength = 0;
 }
@@ -47,15 +47,13 @@ void frmTaskEntryText::Form_Activate() {
 }
 
 void frmTaskEntryText::ChangeSettings() {
-    const auto colour = [&](const std::function<void()>& statement) {
-        step(statement, [&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
-    };
+    const auto log = [&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); };
     std::optional<SkinColors> colors;
-    colour([&] { colors = cCustomize().GetSkinColors(); });
+    step([&] { colors = cCustomize().GetSkinColors(); }, log);
     if (!colors) return;
-    colour([&] { cmdClose->setForeColor(colors->GetTextColor()); });
-    colour([&] { platform::applyBackColor(this, colors->GetFormBackColor()); });
-    colour([&] { cmdClose->setBackColor(colors->GetButtonBackColor()); });
+    step([&] { cmdClose->setForeColor(colors->GetTextColor()); }, log);
+    step([&] { platform::applyBackColor(this, colors->GetFormBackColor()); }, log);
+    step([&] { cmdClose->setBackColor(colors->GetButtonBackColor()); }, log);
 }
 
 void frmTaskEntryText::ChangeLanguage() {

@@ -1,6 +1,7 @@
 #include "panels/frmTasks.h"
 
 #include "base/UiServices.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
 #include "panels/frmTaskEntryDate.h"
 #include "panels/frmTaskEntryPriority.h"
@@ -67,8 +68,7 @@ frmTasks::frmTasks(QWidget* parent) : PanelForm(QStringLiteral("frmTasks"), QStr
     imgToolbar = platform::ImageList::shipped(objectName(), QStringLiteral("imgToolbar"));
     imgIconos = platform::ImageList::shipped(objectName(), QStringLiteral("imgIconos"));
 
-    dtTasks = new platform::DataTable(this);
-    dtTasks->setObjectName(QStringLiteral("dtTasks"));
+    dtTasks = DialogKit::make<platform::DataTable>(this, "dtTasks");
     dtTasks->setPictureLookup(
         [this](const QString& key) { return imgIconos.exists(key) ? imgIconos.icon(key) : QIcon(); });
     dtTasks->setColumnCount(ColumnCount);
@@ -114,12 +114,6 @@ frmTasks::frmTasks(QWidget* parent) : PanelForm(QStringLiteral("frmTasks"), QStr
 
 frmTasks::~frmTasks() = default;
 
-void frmTasks::handler(const char* name, const std::function<void()>& body) {
-    step(body, [&](const Failure& f) {
-        General::ReportError(f, QStringLiteral("frmTasks.") + QLatin1String(name), Caption(), true);
-    });
-}
-
 // ---- load, texts, colours ----------------------------------------------------------------------
 
 void frmTasks::Form_Load() {
@@ -150,23 +144,23 @@ void frmTasks::ChangeLanguage() {
 }
 
 void frmTasks::ChangeSettings() {
-    const auto colour = [&](const std::function<void()>& statement) {
-        step(statement, [&](const Failure& f) {
-            General::ReportError(f, QStringLiteral("frmTasks.ChangeSettings"), Caption(), false);
-        });
+    const auto log = [&](const Failure& f) {
+        DialogKit::report(f, this, QStringLiteral("frmTasks.ChangeSettings"), DialogKit::Report::Logged);
     };
     cCustomize settings;
     std::optional<SkinColors> colors;
-    colour([&] { colors = settings.GetSkinColors(); });
+    step([&] { colors = settings.GetSkinColors(); }, log);
     if (colors) {
-        colour([&] { dtTasks->colors().setColor(platform::DataTableColors::Fore, colors->GetTextColor()); });
-        colour([&] {
-            const int back = colors->GetFormBackColor();
-            platform::applyBackColor(this, back);
-            dtTasks->colors().setColor(platform::DataTableColors::Back, back);
-        });
+        step([&] { dtTasks->colors().setColor(platform::DataTableColors::Fore, colors->GetTextColor()); }, log);
+        step(
+            [&] {
+                const int back = colors->GetFormBackColor();
+                platform::applyBackColor(this, back);
+                dtTasks->colors().setColor(platform::DataTableColors::Back, back);
+            },
+            log);
     }
-    colour([&] { settings.ApplySkinToToolbar(*oToolBarTasks); });
+    step([&] { settings.ApplySkinToToolbar(*oToolBarTasks); }, log);
 }
 
 // ---- the task list ------------------------------------------------------------------------------
@@ -421,25 +415,31 @@ void frmTasks::SaveTasks() {
 
 void frmTasks::dttasks_KeyDown(int* keyCode) {
     if (!keyCode) return;
-    if (*keyCode == 45) handler("dttasks_KeyDown", [&] { AppendTask(); });
-    if (*keyCode == 46) handler("dttasks_KeyDown", [&] { DeleteTask(); });
+    if (*keyCode == 45)
+        DialogKit::reportStep(this, QStringLiteral("frmTasks.dttasks_KeyDown"), DialogKit::Report::Shown,
+                              [&] { AppendTask(); });
+    if (*keyCode == 46)
+        DialogKit::reportStep(this, QStringLiteral("frmTasks.dttasks_KeyDown"), DialogKit::Report::Shown,
+                              [&] { DeleteTask(); });
 }
 
 void frmTasks::dttasks_KeyPress(int* keyAscii) {
-    if (keyAscii && *keyAscii == 13) handler("dttasks_KeyPress", [&] { EditData(); });
+    if (keyAscii && *keyAscii == 13)
+        DialogKit::reportStep(this, QStringLiteral("frmTasks.dttasks_KeyPress"), DialogKit::Report::Shown,
+                              [&] { EditData(); });
 }
 
 void frmTasks::dttasks_BeforeBeginEdit(int row, int col, int* answer) {
     if (answer) *answer = 1;
     // The edit is of the cell the user chose.
-    handler("dttasks_BeforeBeginEdit", [&] {
+    DialogKit::reportStep(this, QStringLiteral("frmTasks.dttasks_BeforeBeginEdit"), DialogKit::Report::Shown, [&] {
         if (row >= 0 && col >= 0) dtTasks->setCurrentCell(row, col);
         EditData();
     });
 }
 
 void frmTasks::dttasks_ClickCellButton(int row, int col) {
-    handler("dttasks_ClickCellButton", [&] {
+    DialogKit::reportStep(this, QStringLiteral("frmTasks.dttasks_ClickCellButton"), DialogKit::Report::Shown, [&] {
         if (row >= 0 && col >= 0) dtTasks->setCurrentCell(row, col);
         EditData();
     });
@@ -458,7 +458,8 @@ bool frmTasks::handlesTool(const QString& id) const { return toolCommands().cont
 void frmTasks::oToolBarTasks_ToolClick(platform::Tool* tool) {
     if (!tool) return;
     if (const auto* command = toolCommands().find(tool->id()))
-        handler("oToolBarTasks_ToolClick", [&] { (*command)(*this); });
+        DialogKit::reportStep(this, QStringLiteral("frmTasks.oToolBarTasks_ToolClick"), DialogKit::Report::Shown,
+                              [&] { (*command)(*this); });
 }
 
 // Insert, Delete and Enter belong to the grid: Delete must not reach the main window's tool that

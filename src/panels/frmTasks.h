@@ -81,8 +81,6 @@ private:
     void dttasks_ClickCellButton(int row, int col);
     static const platform::ToolCommands<frmTasks>& toolCommands();
     void oToolBarTasks_ToolClick(platform::Tool* tool);
-    // Runs a handler's body; a failure is reported and shown.
-    void handler(const char* name, const std::function<void()>& body);
 
     platform::DataTable* dtTasks;
     platform::ToolBarControl* oToolBarTasks;

@@ -1,6 +1,7 @@
 #include "printing/frmPageSettings.h"
 
 #include "base/UiServices.h"
+#include "core/DialogKit.h"
 #include "core/TextLoader.h"
 #include "platform/SkinColors.h"
 #include "platform/cCustomize.h"
@@ -59,36 +60,36 @@ const QString frmPageSettings::MacroMimeType = QStringLiteral("application/x-pro
 
 frmPageSettings::frmPageSettings()
     : DialogForm(QStringLiteral("frmPageSettings")),
-      fraPageBorder(new SSFrame(body(), QStringLiteral("Border"))),
+      fraPageBorder(DialogKit::make<SSFrame>(body(), "fraPageBorder", QStringLiteral("Border"))),
       lblBorderStyle(new QLabel(QStringLiteral("Style"), fraPageBorder)),
-      cmbPageBorder(new platform::ComboBox(fraPageBorder)),
-      cmdBorderColor(new SSCommand(fraPageBorder, QStringLiteral("Color"))),
-      ShapeBorder(new QFrame(fraPageBorder)),
-      fraMargins(new SSFrame(body(), QStringLiteral("Margins"))),
+      cmbPageBorder(DialogKit::make<platform::ComboBox>(fraPageBorder, "cmbPageBorder")),
+      cmdBorderColor(DialogKit::make<SSCommand>(fraPageBorder, "cmdBorderColor", QStringLiteral("Color"))),
+      ShapeBorder(DialogKit::make<QFrame>(fraPageBorder, "ShapeBorder")),
+      fraMargins(DialogKit::make<SSFrame>(body(), "fraMargins", QStringLiteral("Margins"))),
       lblLeftMargin(new QLabel(QStringLiteral("Left"), fraMargins)),
       lblTopMargin(new QLabel(QStringLiteral("Top"), fraMargins)),
       lblRightMargin(new QLabel(QStringLiteral("Right"), fraMargins)),
       lblBottomMargin(new QLabel(QStringLiteral("Bottom"), fraMargins)),
       lblHeaderMargin(new QLabel(QStringLiteral("Header"), fraMargins)),
       lblFooterMargin(new QLabel(QStringLiteral("Footer"), fraMargins)),
-      pvMarginLeft(new platform::NumericBox(fraMargins)),
-      pvMarginTop(new platform::NumericBox(fraMargins)),
-      pvMarginRight(new platform::NumericBox(fraMargins)),
-      pvMarginBottom(new platform::NumericBox(fraMargins)),
-      pvMarginHeader(new platform::NumericBox(fraMargins)),
-      pvMarginFooter(new platform::NumericBox(fraMargins)),
-      fraHeader(new SSFrame(body(), QStringLiteral("Header"))),
-      txtHeader1(new QLineEdit(fraHeader)),
-      txtHeader2(new QLineEdit(fraHeader)),
-      txtHeader3(new QLineEdit(fraHeader)),
-      cmdFontHeader(new SSCommand(fraHeader, QStringLiteral("Font"))),
-      cmdColorHeader(new SSCommand(fraHeader, QStringLiteral("Color"))),
-      fraFooter(new SSFrame(body(), QStringLiteral("Footer"))),
-      txtFooter1(new QLineEdit(fraFooter)),
-      txtFooter2(new QLineEdit(fraFooter)),
-      txtFooter3(new QLineEdit(fraFooter)),
-      cmdFontFooter(new SSCommand(fraFooter, QStringLiteral("Font"))),
-      cmdColorFooter(new SSCommand(fraFooter, QStringLiteral("Color"))),
+      pvMarginLeft(DialogKit::make<platform::NumericBox>(fraMargins, "pvMarginLeft")),
+      pvMarginTop(DialogKit::make<platform::NumericBox>(fraMargins, "pvMarginTop")),
+      pvMarginRight(DialogKit::make<platform::NumericBox>(fraMargins, "pvMarginRight")),
+      pvMarginBottom(DialogKit::make<platform::NumericBox>(fraMargins, "pvMarginBottom")),
+      pvMarginHeader(DialogKit::make<platform::NumericBox>(fraMargins, "pvMarginHeader")),
+      pvMarginFooter(DialogKit::make<platform::NumericBox>(fraMargins, "pvMarginFooter")),
+      fraHeader(DialogKit::make<SSFrame>(body(), "fraHeader", QStringLiteral("Header"))),
+      txtHeader1(DialogKit::make<QLineEdit>(fraHeader, "txtHeader1")),
+      txtHeader2(DialogKit::make<QLineEdit>(fraHeader, "txtHeader2")),
+      txtHeader3(DialogKit::make<QLineEdit>(fraHeader, "txtHeader3")),
+      cmdFontHeader(DialogKit::make<SSCommand>(fraHeader, "cmdFontHeader", QStringLiteral("Font"))),
+      cmdColorHeader(DialogKit::make<SSCommand>(fraHeader, "cmdColorHeader", QStringLiteral("Color"))),
+      fraFooter(DialogKit::make<SSFrame>(body(), "fraFooter", QStringLiteral("Footer"))),
+      txtFooter1(DialogKit::make<QLineEdit>(fraFooter, "txtFooter1")),
+      txtFooter2(DialogKit::make<QLineEdit>(fraFooter, "txtFooter2")),
+      txtFooter3(DialogKit::make<QLineEdit>(fraFooter, "txtFooter3")),
+      cmdFontFooter(DialogKit::make<SSCommand>(fraFooter, "cmdFontFooter", QStringLiteral("Font"))),
+      cmdColorFooter(DialogKit::make<SSCommand>(fraFooter, "cmdColorFooter", QStringLiteral("Color"))),
       lblMacros(new QLabel(QStringLiteral("Macro Names (Drag && Drop)"), body())),
       lblMacroPage(new QLabel(PrintFields::Page, body())),
       lblMacroPageCount(new QLabel(PrintFields::PageCount, body())),
@@ -97,40 +98,17 @@ frmPageSettings::frmPageSettings()
       lblMacroBusinessProcessName(new QLabel(PrintFields::BusinessProcessName, body())),
       lblMacroNetName(new QLabel(PrintFields::NetName, body())),
       lblMacroFileName(new QLabel(PrintFields::FileName, body())),
-      cmdOk(new SSCommand(body(), QStringLiteral("&Ok"))),
-      cmdCancel(new SSCommand(body(), QStringLiteral("&Cancel"))),
+      cmdOk(DialogKit::okButton(body())),
+      cmdCancel(DialogKit::cancelButton(body())),
       mDragPicture(pointerPicture(false)),
       mDropPicture(pointerPicture(true)) {
-    const std::pair<QWidget*, const char*> names[] = {{fraPageBorder, "fraPageBorder"},
-                                                      {lblBorderStyle, "lblBorderStyle"},
-                                                      {cmbPageBorder, "cmbPageBorder"},
-                                                      {cmdBorderColor, "cmdBorderColor"},
-                                                      {ShapeBorder, "ShapeBorder"},
-                                                      {fraMargins, "fraMargins"},
+    const std::pair<QWidget*, const char*> names[] = {{lblBorderStyle, "lblBorderStyle"},
                                                       {lblLeftMargin, "lblLeftMargin"},
                                                       {lblTopMargin, "lblTopMargin"},
                                                       {lblRightMargin, "lblRightMargin"},
                                                       {lblBottomMargin, "lblBottomMargin"},
                                                       {lblHeaderMargin, "lblHeaderMargin"},
                                                       {lblFooterMargin, "lblFooterMargin"},
-                                                      {pvMarginLeft, "pvMarginLeft"},
-                                                      {pvMarginTop, "pvMarginTop"},
-                                                      {pvMarginRight, "pvMarginRight"},
-                                                      {pvMarginBottom, "pvMarginBottom"},
-                                                      {pvMarginHeader, "pvMarginHeader"},
-                                                      {pvMarginFooter, "pvMarginFooter"},
-                                                      {fraHeader, "fraHeader"},
-                                                      {txtHeader1, "txtHeader1"},
-                                                      {txtHeader2, "txtHeader2"},
-                                                      {txtHeader3, "txtHeader3"},
-                                                      {cmdFontHeader, "cmdFontHeader"},
-                                                      {cmdColorHeader, "cmdColorHeader"},
-                                                      {fraFooter, "fraFooter"},
-                                                      {txtFooter1, "txtFooter1"},
-                                                      {txtFooter2, "txtFooter2"},
-                                                      {txtFooter3, "txtFooter3"},
-                                                      {cmdFontFooter, "cmdFontFooter"},
-                                                      {cmdColorFooter, "cmdColorFooter"},
                                                       {lblMacros, "lblMacros"},
                                                       {lblMacroPage, "lblMacroPage"},
                                                       {lblMacroPageCount, "lblMacroPageCount"},
@@ -138,9 +116,7 @@ frmPageSettings::frmPageSettings()
                                                       {lblMacroTime, "lblMacroTime"},
                                                       {lblMacroBusinessProcessName, "lblMacroBusinessProcessName"},
                                                       {lblMacroNetName, "lblMacroNetName"},
-                                                      {lblMacroFileName, "lblMacroFileName"},
-                                                      {cmdOk, "cmdOk"},
-                                                      {cmdCancel, "cmdCancel"}};
+                                                      {lblMacroFileName, "lblMacroFileName"}};
     for (const auto& [widget, name] : names) widget->setObjectName(QLatin1String(name));
     setWindowTitle(QStringLiteral(" Page Settings"));
     setCaptionIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -220,12 +196,6 @@ frmPageSettings::frmPageSettings()
     macros->addWidget(lblMacros, 0, 0, 1, 4);
     for (int i = 0; i < mMacroLabels.size(); ++i) macros->addWidget(mMacroLabels[i], 1 + i / 4, i % 4);
 
-    for (SSCommand* b : {cmdOk, cmdCancel}) b->setFixedSize(tw(1245), tw(375));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(tw(120), tw(90), tw(120), tw(90));
     layout->addWidget(fraPageBorder);
@@ -234,11 +204,10 @@ frmPageSettings::frmPageSettings()
     layout->addWidget(fraFooter);
     layout->addLayout(macros);
     layout->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogKit::buttonRow({cmdOk, cmdCancel}, {.spacingTw = -1}));
     resize(tw(7800), tw(7200));
 
     // Esc cancels, as in every other dialog of the program.
-    cmdCancel->setCancel(true);
     connect(cmdOk, &SSCommand::Click, this, [this] { cmdOk_Click(); });
     connect(cmdCancel, &SSCommand::Click, this, [this] { cmdCancel_Click(); });
     connect(cmdBorderColor, &SSCommand::Click, this, [this] { pickColor(0); });
@@ -271,23 +240,23 @@ void frmPageSettings::setFillColor(const QColor& color) {
 
 void frmPageSettings::Form_Load() {
     FirstActivation = true;
-    step([&] { ChangeSettings(); }, [&](const Failure& f) { report(f, QStringLiteral("Form_Load"), false); });
+    handle(
+        QStringLiteral("Form_Load"), [&] { ChangeSettings(); }, DialogKit::Report::Logged);
 }
 
 void frmPageSettings::Form_Activate() {
     if (!FirstActivation) return;
-    const bool loaded = step(
-        [&] {
-            ChangeLanguage();
-            GetPageSettings();
-        },
-        [&](const Failure& f) { report(f, QStringLiteral("Form_Activate"), true); });
+    const bool loaded = handle(QStringLiteral("Form_Activate"), [&] {
+        ChangeLanguage();
+        GetPageSettings();
+    });
     if (loaded) FirstActivation = false;
 }
 
 void frmPageSettings::ChangeLanguage() {
     std::optional<TextLoader> texts;
-    step([&] { texts.emplace(); }, [&](const Failure& f) { report(f, QStringLiteral("ChangeLanguage"), false); });
+    handle(
+        QStringLiteral("ChangeLanguage"), [&] { texts.emplace(); }, DialogKit::Report::Logged);
     if (!texts || !texts->isOpen()) {
         // Without texts the styles keep names of their own, so that one can still be chosen.
         if (cmbPageBorder->listCount() == 0)
@@ -296,14 +265,26 @@ void frmPageSettings::ChangeLanguage() {
     }
     auto text = [&](const QString& key) { return texts->get(Section, key); };
     quietStep([&] { setWindowTitle(QLatin1Char(' ') + text(QStringLiteral("Caption"))); });
-    for (SSCommand* b : {cmdOk, cmdCancel}) quietStep([&] { b->setCaption(text(b->objectName())); });
-    for (SSFrame* f : {fraPageBorder, fraMargins, fraHeader, fraFooter})
-        quietStep([&] { f->setCaption(text(f->objectName())); });
-    for (QLabel* l : {lblLeftMargin, lblTopMargin, lblBottomMargin, lblRightMargin, lblHeaderMargin, lblFooterMargin,
-                      lblMacros, lblBorderStyle})
-        quietStep([&] { l->setText(text(l->objectName())); });
-    for (SSCommand* b : {cmdBorderColor, cmdColorFooter, cmdColorHeader, cmdFontFooter, cmdFontHeader})
-        quietStep([&] { b->setCaption(text(b->objectName())); });
+    DialogKit::applyTexts(*texts, Section,
+                          {{cmdOk},
+                           {cmdCancel},
+                           {fraPageBorder},
+                           {fraMargins},
+                           {fraHeader},
+                           {fraFooter},
+                           {lblLeftMargin},
+                           {lblTopMargin},
+                           {lblBottomMargin},
+                           {lblRightMargin},
+                           {lblHeaderMargin},
+                           {lblFooterMargin},
+                           {lblMacros},
+                           {lblBorderStyle},
+                           {cmdBorderColor},
+                           {cmdColorFooter},
+                           {cmdColorHeader},
+                           {cmdFontFooter},
+                           {cmdFontHeader}});
     cmbPageBorder->clear();
     for (int n = 0; n < BorderStyleCount; ++n) {
         quietStep([&] {
@@ -415,74 +396,70 @@ void frmPageSettings::pickFont(bool header) {
 
 void frmPageSettings::cmdOk_Click() {
     Cancelado = false;
-    const bool stored = step(
-        [&] {
-            {
-                if (!oPageSettings)
-                    throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The page settings were not loaded"));
-                // Every box is read before the first setter, so that a bad one writes nothing.
-                const qint32 left = wholeNumber(pvMarginLeft->text());
-                const qint32 top = wholeNumber(pvMarginTop->text());
-                const qint32 bottom = wholeNumber(pvMarginBottom->text());
-                const qint32 right = wholeNumber(pvMarginRight->text());
-                const qint32 header = wholeNumber(pvMarginHeader->text());
-                const qint32 footer = wholeNumber(pvMarginFooter->text());
-                cPageSettings& s = *oPageSettings;
-                // No entry chosen (no list, or a stored style it lacks): the stored style stays.
-                if (cmbPageBorder->listIndex() >= 0)
-                    s.SetPageBorder(cmbPageBorder->itemData(cmbPageBorder->listIndex()));
-                s.SetBorderColor(QColorToBgr(fillColor()));
-                s.SetMarginLeft(left);
-                s.SetMarginTop(top);
-                s.SetMarginBottom(bottom);
-                s.SetMarginRight(right);
-                s.SetMarginHeader(header);
-                s.SetMarginFooter(footer);
-                s.SetHeaderLeft(txtHeader1->text().trimmed());
-                s.SetHeaderMiddle(txtHeader2->text().trimmed());
-                s.SetHeaderRight(txtHeader3->text().trimmed());
-                const QFont hf = txtHeader1->font();
-                s.SetHeaderFontName(hf.family());
-                s.SetHeaderFontSize(wholePoints(hf.pointSizeF()));
-                s.SetHeaderFontBold(hf.bold() ? 1 : 0);
-                s.SetHeaderFontUnderLine(hf.underline() ? 1 : 0);
-                s.SetHeaderFontItalic(hf.italic() ? 1 : 0);
-                s.SetHeaderFontColor(QColorToBgr(txtHeader1->palette().color(QPalette::Text)));
-                s.SetFooterLeft(txtFooter1->text().trimmed());
-                s.SetFooterMiddle(txtFooter2->text().trimmed());
-                s.SetFooterRight(txtFooter3->text().trimmed());
-                const QFont ff = txtFooter1->font();
-                s.SetFooterFontName(ff.family());
-                s.SetFooterFontSize(wholePoints(ff.pointSizeF()));
-                s.SetFooterFontBold(ff.bold() ? 1 : 0);
-                s.SetFooterFontUnderLine(ff.underline() ? 1 : 0);
-                s.SetFooterFontItalic(ff.italic() ? 1 : 0);
-                s.SetFooterFontColor(QColorToBgr(txtFooter1->palette().color(QPalette::Text)));
-                cCustomize settings;
-                settings.SetPageSettings(s.GetPageSettingsXML().cloneNode(true));
-                settings.FormClosing(this, 250);
-            }
-        },
-        [&](const Failure& f) { report(f, QStringLiteral("cmdOk_Click"), true); });
+    const bool stored = handle(QStringLiteral("cmdOk_Click"), [&] {
+        {
+            if (!oPageSettings)
+                throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The page settings were not loaded"));
+            // Every box is read before the first setter, so that a bad one writes nothing.
+            const qint32 left = wholeNumber(pvMarginLeft->text());
+            const qint32 top = wholeNumber(pvMarginTop->text());
+            const qint32 bottom = wholeNumber(pvMarginBottom->text());
+            const qint32 right = wholeNumber(pvMarginRight->text());
+            const qint32 header = wholeNumber(pvMarginHeader->text());
+            const qint32 footer = wholeNumber(pvMarginFooter->text());
+            cPageSettings& s = *oPageSettings;
+            // No entry chosen (no list, or a stored style it lacks): the stored style stays.
+            if (cmbPageBorder->listIndex() >= 0) s.SetPageBorder(cmbPageBorder->itemData(cmbPageBorder->listIndex()));
+            s.SetBorderColor(QColorToBgr(fillColor()));
+            s.SetMarginLeft(left);
+            s.SetMarginTop(top);
+            s.SetMarginBottom(bottom);
+            s.SetMarginRight(right);
+            s.SetMarginHeader(header);
+            s.SetMarginFooter(footer);
+            s.SetHeaderLeft(txtHeader1->text().trimmed());
+            s.SetHeaderMiddle(txtHeader2->text().trimmed());
+            s.SetHeaderRight(txtHeader3->text().trimmed());
+            const QFont hf = txtHeader1->font();
+            s.SetHeaderFontName(hf.family());
+            s.SetHeaderFontSize(wholePoints(hf.pointSizeF()));
+            s.SetHeaderFontBold(hf.bold() ? 1 : 0);
+            s.SetHeaderFontUnderLine(hf.underline() ? 1 : 0);
+            s.SetHeaderFontItalic(hf.italic() ? 1 : 0);
+            s.SetHeaderFontColor(QColorToBgr(txtHeader1->palette().color(QPalette::Text)));
+            s.SetFooterLeft(txtFooter1->text().trimmed());
+            s.SetFooterMiddle(txtFooter2->text().trimmed());
+            s.SetFooterRight(txtFooter3->text().trimmed());
+            const QFont ff = txtFooter1->font();
+            s.SetFooterFontName(ff.family());
+            s.SetFooterFontSize(wholePoints(ff.pointSizeF()));
+            s.SetFooterFontBold(ff.bold() ? 1 : 0);
+            s.SetFooterFontUnderLine(ff.underline() ? 1 : 0);
+            s.SetFooterFontItalic(ff.italic() ? 1 : 0);
+            s.SetFooterFontColor(QColorToBgr(txtFooter1->palette().color(QPalette::Text)));
+            cCustomize settings;
+            settings.SetPageSettings(s.GetPageSettingsXML().cloneNode(true));
+            settings.FormClosing(this, 250);
+        }
+    });
     if (!stored) Cancelado = true;
     hide();
 }
 
 void frmPageSettings::cmdCancel_Click() {
     Cancelado = true;
-    step(
-        [&] {
-            cCustomize settings;
-            settings.FormClosing(this, 250);
-        },
-        [&](const Failure& f) { report(f, QStringLiteral("cmdCancel_Click"), true); });
+    handle(QStringLiteral("cmdCancel_Click"), [&] {
+        cCustomize settings;
+        settings.FormClosing(this, 250);
+    });
     hide();
 }
 
 // ---- macros by drag and drop
 
 void frmPageSettings::DragLabel(QLabel* label) {
-    step(
+    handle(
+        QStringLiteral("DragLabel"),
         [&] {
             auto* mime = new QMimeData;
             mime->setData(MacroMimeType, label->text().toUtf8());
@@ -492,29 +469,31 @@ void frmPageSettings::DragLabel(QLabel* label) {
             mDragPassedBox = false;
             drag->exec(Qt::CopyAction);
         },
-        [&](const Failure& f) { report(f, QStringLiteral("DragLabel"), false); });
+        DialogKit::Report::Logged);
 }
 
 void frmPageSettings::ShowMouseDragOver() {
-    step(
+    handle(
+        QStringLiteral("ShowMouseDragOver"),
         [&] {
             if (mDragPassedBox) return;
             mDragPassedBox = true;
             // From the first pass over a box the pointer shows the drop picture until the drag ends.
             for (QDrag* drag : findChildren<QDrag*>()) drag->setDragCursor(mDropPicture, Qt::CopyAction);
         },
-        [&](const Failure& f) { report(f, QStringLiteral("ShowMouseDragOver"), false); });
+        DialogKit::Report::Logged);
 }
 
 void frmPageSettings::AddMacroByDrop(QLineEdit* box, const QString& macro) {
-    step(
+    handle(
+        QStringLiteral("AddMacroByDrop"),
         [&] {
             const QString text = box->text();
             box->setText(text.isEmpty() ? macro : text + QLatin1Char(' ') + macro);
             box->deselect();
             box->setCursorPosition(int(box->text().size()));
         },
-        [&](const Failure& f) { report(f, QStringLiteral("AddMacroByDrop"), false); });
+        DialogKit::Report::Logged);
 }
 
 bool frmPageSettings::eventFilter(QObject* watched, QEvent* event) {

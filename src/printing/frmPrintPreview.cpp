@@ -1,6 +1,7 @@
 #include "printing/frmPrintPreview.h"
 
 #include "base/UiServices.h"
+#include "core/DialogKit.h"
 #include "core/TextLoader.h"
 #include "platform/SkinColors.h"
 #include "platform/cCustomize.h"
@@ -23,24 +24,20 @@ constexpr int ZoomMax = 400;
 
 frmPrintPreview::frmPrintPreview()
     : DialogForm(QStringLiteral("frmPrintPreview")),
-      panelToolbar(new SSPanel(body())),
-      cmdExit(new SSCommand(panelToolbar)),
-      cmdFirstPage(new SSCommand(panelToolbar)),
-      cmdPreviousPage(new SSCommand(panelToolbar)),
+      panelToolbar(DialogKit::make<SSPanel>(body(), "panelToolbar")),
+      cmdExit(DialogKit::make<SSCommand>(panelToolbar, "cmdExit")),
+      cmdFirstPage(DialogKit::make<SSCommand>(panelToolbar, "cmdFirstPage")),
+      cmdPreviousPage(DialogKit::make<SSCommand>(panelToolbar, "cmdPreviousPage")),
       lblPages(new QLabel(QStringLiteral("0 - 0"), panelToolbar)),
-      cmdNextPage(new SSCommand(panelToolbar)),
-      cmdLastPage(new SSCommand(panelToolbar)),
-      cmdZoomIn(new SSCommand(panelToolbar)),
-      cmdZoomOut(new SSCommand(panelToolbar)),
+      cmdNextPage(DialogKit::make<SSCommand>(panelToolbar, "cmdNextPage")),
+      cmdLastPage(DialogKit::make<SSCommand>(panelToolbar, "cmdLastPage")),
+      cmdZoomIn(DialogKit::make<SSCommand>(panelToolbar, "cmdZoomIn")),
+      cmdZoomOut(DialogKit::make<SSCommand>(panelToolbar, "cmdZoomOut")),
       lblZoomValue(new QLabel(QStringLiteral("100 %"), panelToolbar)),
-      cmdPageSetup(new SSCommand(panelToolbar)),
-      cmdPrint(new SSCommand(panelToolbar)),
+      cmdPageSetup(DialogKit::make<SSCommand>(panelToolbar, "cmdPageSetup")),
+      cmdPrint(DialogKit::make<SSCommand>(panelToolbar, "cmdPrint")),
       PrnFlow(new PrintControl(body())) {
-    const std::pair<QWidget*, const char*> names[] = {
-        {panelToolbar, "panelToolbar"},       {cmdExit, "cmdExit"},           {cmdFirstPage, "cmdFirstPage"},
-        {cmdPreviousPage, "cmdPreviousPage"}, {lblPages, "lblPages"},         {cmdNextPage, "cmdNextPage"},
-        {cmdLastPage, "cmdLastPage"},         {cmdZoomIn, "cmdZoomIn"},       {cmdZoomOut, "cmdZoomOut"},
-        {lblZoomValue, "lblZoomValue"},       {cmdPageSetup, "cmdPageSetup"}, {cmdPrint, "cmdPrint"}};
+    const std::pair<QWidget*, const char*> names[] = {{lblPages, "lblPages"}, {lblZoomValue, "lblZoomValue"}};
     for (const auto& [widget, name] : names) widget->setObjectName(QLatin1String(name));
     setWindowTitle(QStringLiteral(" Print Preview"));
     QStyle* s = style();
@@ -138,12 +135,14 @@ void frmPrintPreview::ChangeSettings() {
 void frmPrintPreview::Form_Load() {
     FirstActivation = true;
     setWindowState(windowState() | Qt::WindowMaximized);
-    step([&] { ChangeSettings(); }, [&](const Failure& f) { report(f, QStringLiteral("Form_Load"), false); });
+    handle(
+        QStringLiteral("Form_Load"), [&] { ChangeSettings(); }, DialogKit::Report::Logged);
 }
 
 void frmPrintPreview::ChangeLanguage() {
     std::optional<TextLoader> texts;
-    step([&] { texts.emplace(); }, [&](const Failure& f) { report(f, QStringLiteral("ChangeLanguage"), false); });
+    handle(
+        QStringLiteral("ChangeLanguage"), [&] { texts.emplace(); }, DialogKit::Report::Logged);
     if (!texts || !texts->isOpen()) return;
     auto text = [&](const QString& key) { return texts->get(Section, key); };
     quietStep([&] { setWindowTitle(QLatin1Char(' ') + text(QStringLiteral("Caption"))); });

@@ -2,6 +2,7 @@
 
 #include "base/UiServices.h"
 #include "core/ColorScheme.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
 #include "core/ZoomNumber.h"
 #include "core/TextLoader.h"
@@ -92,28 +93,25 @@ DiagramPicture handPicture() {
 frmReportFilters::frmReportFilters(cDocument& document, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       ssToolMain(new platform::ToolBarControl(this, QStringLiteral("ssToolMain"))),
-      panelDetail(new QWidget(this)),
+      panelDetail(DialogKit::make<QWidget>(this, "panelDetail")),
       lblReportName(new QLabel(QStringLiteral("Name"), panelDetail)),
-      txtName(new QLineEdit(panelDetail)),
+      txtName(DialogKit::make<QLineEdit>(panelDetail, "txtName")),
       spliterDetail(new platform::Splitter(Qt::Vertical, panelDetail)),
       dtProfiles(new platform::DataTable),
       dtNets(new platform::DataTable),
       dtSelectedEntities(new platform::DataTable),
       AddFlow(new DiagramControl),
-      AddFlow1(new DiagramControl(this)),
+      AddFlow1(DialogKit::make<DiagramControl>(this, "AddFlow1")),
       mDocument(document) {
     setObjectName(QStringLiteral("frmReportFilters"));
     setWindowTitle(QStringLiteral("Report Filters"));
     setSizeGripEnabled(true);
-    const std::pair<QObject*, const char*> names[] = {{panelDetail, "panelDetail"},
-                                                      {lblReportName, "lblReportName"},
-                                                      {txtName, "txtName"},
+    const std::pair<QObject*, const char*> names[] = {{lblReportName, "lblReportName"},
                                                       {spliterDetail, "spliterDetail"},
                                                       {dtProfiles, "dtProfiles"},
                                                       {dtNets, "dtNets"},
                                                       {dtSelectedEntities, "dtSelectedEntities"},
-                                                      {AddFlow, "AddFlow"},
-                                                      {AddFlow1, "AddFlow1"}};
+                                                      {AddFlow, "AddFlow"}};
     for (const auto& [object, name] : names) object->setObjectName(QLatin1String(name));
     ssToolMain->loadDefinition(platform::ToolBarControl::definitionPath(objectName(), ssToolMain->name()));
 
@@ -158,37 +156,51 @@ frmReportFilters::frmReportFilters(cDocument& document, QWidget* parent)
     layout->addWidget(panelDetail, 1);
 
     using platform::Tool;
-    connect(ssToolMain, &platform::ToolBarControl::toolClick, this,
-            [this](Tool* t) { handle("ssToolMain_ToolClick", [&] { ssToolMain_ToolClick(t->id()); }); });
-    connect(ssToolMain, &platform::ToolBarControl::ctlClick, this,
-            [this](Tool* t) { handle("ssToolMain_CtlClick", [&] { ssToolMain_CtlClick(t->id()); }); });
+    connect(ssToolMain, &platform::ToolBarControl::toolClick, this, [this](Tool* t) {
+        DialogKit::reportStep(this, QStringLiteral("frmFilters3.ssToolMain_ToolClick"), DialogKit::Report::Shown,
+                              [&] { ssToolMain_ToolClick(t->id()); });
+    });
+    connect(ssToolMain, &platform::ToolBarControl::ctlClick, this, [this](Tool* t) {
+        DialogKit::reportStep(this, QStringLiteral("frmFilters3.ssToolMain_CtlClick"), DialogKit::Report::Shown,
+                              [&] { ssToolMain_CtlClick(t->id()); });
+    });
     connect(ssToolMain, &platform::ToolBarControl::toolGotFocus, this, [this](Tool* t) {
-        handle("ssToolMain_ToolGotFocus", [&] {
-            sZoomText.clear();
-            if (t->id() == QLatin1String("ID_ZoomValue")) sZoomText = t->text();
-        });
+        DialogKit::reportStep(this, QStringLiteral("frmFilters3.ssToolMain_ToolGotFocus"), DialogKit::Report::Shown,
+                              [&] {
+                                  sZoomText.clear();
+                                  if (t->id() == QLatin1String("ID_ZoomValue")) sZoomText = t->text();
+                              });
     });
     connect(ssToolMain, &platform::ToolBarControl::toolKeyPress, this, [this](Tool* t, int* key) {
-        if (t->id() == QLatin1String("ID_ZoomValue")) handle("ssToolMain_ToolKeyPress", [&] { zoomBoxKeyPress(key); });
+        if (t->id() == QLatin1String("ID_ZoomValue"))
+            DialogKit::reportStep(this, QStringLiteral("frmFilters3.ssToolMain_ToolKeyPress"), DialogKit::Report::Shown,
+                                  [&] { zoomBoxKeyPress(key); });
     });
     connect(ssToolMain, &platform::ToolBarControl::toolLostFocus, this, [this](Tool* t) {
-        if (t->id() == QLatin1String("ID_ZoomValue")) handle("ssToolMain_ToolLostFocus", [&] { zoomBoxLostFocus(); });
+        if (t->id() == QLatin1String("ID_ZoomValue"))
+            DialogKit::reportStep(this, QStringLiteral("frmFilters3.ssToolMain_ToolLostFocus"),
+                                  DialogKit::Report::Shown, [&] { zoomBoxLostFocus(); });
     });
     connect(txtName, &QLineEdit::textChanged, this, [this](const QString& text) {
-        handle("txtName_Change", [&] {
+        DialogKit::reportStep(this, QStringLiteral("frmFilters3.txtName_Change"), DialogKit::Report::Shown, [&] {
             if (!bReadOnly && oCurrentReport) oCurrentReport->SetReportDescription(text);
         });
     });
     connect(dtNets, &platform::DataTable::beforeBeginEdit, this, [this](int row, int col, int* answer) {
-        handle("dtNets_BeforeBeginEdit", [&] {
-            if (bReadOnly || col == 1 || col == 3 || (col == 2 && dtNets->value(row, 0).toInt() == 0))
-                *answer = RefuseEdit;
-        });
+        DialogKit::reportStep(
+            this, QStringLiteral("frmFilters3.dtNets_BeforeBeginEdit"), DialogKit::Report::Shown, [&] {
+                if (bReadOnly || col == 1 || col == 3 || (col == 2 && dtNets->value(row, 0).toInt() == 0))
+                    *answer = RefuseEdit;
+            });
     });
-    connect(dtNets, &platform::DataTable::change, this,
-            [this](int row, int col) { handle("dtNets_Change", [&] { dtNets_Change(row, col); }); });
-    connect(dtNets, &platform::DataTable::rowSel, this,
-            [this](int row) { handle("dtNets_RowSel", [&] { dtNets_RowSel(row); }); });
+    connect(dtNets, &platform::DataTable::change, this, [this](int row, int col) {
+        DialogKit::reportStep(this, QStringLiteral("frmFilters3.dtNets_Change"), DialogKit::Report::Shown,
+                              [&] { dtNets_Change(row, col); });
+    });
+    connect(dtNets, &platform::DataTable::rowSel, this, [this](int row) {
+        DialogKit::reportStep(this, QStringLiteral("frmFilters3.dtNets_RowSel"), DialogKit::Report::Shown,
+                              [&] { dtNets_RowSel(row); });
+    });
     for (platform::DataTable* t : {dtNets, dtSelectedEntities})
         connect(t, &platform::DataTable::prepareEditor, this, [](int kind, platform::CellEditor* editor) {
             if (kind == platform::EditorKind::Numeric) editor->valueMin = 0;
@@ -201,8 +213,10 @@ frmReportFilters::frmReportFilters(cDocument& document, QWidget* parent)
     connect(dtProfiles, &platform::DataTable::beforeBeginEdit, this, [this](int, int col, int* answer) {
         if (bReadOnly || col != 0) *answer = RefuseEdit;
     });
-    connect(dtProfiles, &platform::DataTable::change, this,
-            [this](int row, int col) { handle("dtProfiles_Change", [&] { dtProfiles_Change(row, col); }); });
+    connect(dtProfiles, &platform::DataTable::change, this, [this](int row, int col) {
+        DialogKit::reportStep(this, QStringLiteral("frmFilters3.dtProfiles_Change"), DialogKit::Report::Shown,
+                              [&] { dtProfiles_Change(row, col); });
+    });
     connect(dtProfiles, &platform::DataTable::contextMenu, this, [this] {
         if (bReadOnly) return;
         sPopupTable = QStringLiteral("dtProfiles");
@@ -212,20 +226,24 @@ frmReportFilters::frmReportFilters(cDocument& document, QWidget* parent)
         if (bReadOnly || col != 1) *answer = RefuseEdit;
     });
     connect(dtSelectedEntities, &platform::DataTable::change, this, [this](int row, int col) {
-        handle("dtSelectedEntities_Change", [&] { dtSelectedEntities_Change(row, col); });
+        DialogKit::reportStep(this, QStringLiteral("frmFilters3.dtSelectedEntities_Change"), DialogKit::Report::Shown,
+                              [&] { dtSelectedEntities_Change(row, col); });
     });
-    connect(dtSelectedEntities, &platform::DataTable::rowSel, this,
-            [this](int row) { handle("dtSelectedEntities_RowSel", [&] { dtSelectedEntities_RowSel(row); }); });
+    connect(dtSelectedEntities, &platform::DataTable::rowSel, this, [this](int row) {
+        DialogKit::reportStep(this, QStringLiteral("frmFilters3.dtSelectedEntities_RowSel"), DialogKit::Report::Shown,
+                              [&] { dtSelectedEntities_RowSel(row); });
+    });
     connect(dtSelectedEntities, &platform::DataTable::keyDown, this, [this](int* keyCode, int) {
         if (!bReadOnly && *keyCode == 46 && dtSelectedEntities->currentRow() >= 0)
-            handle("dtSelectedEntities_KeyDown", [&] { DeleteEntity(); });
+            DialogKit::reportStep(this, QStringLiteral("frmFilters3.dtSelectedEntities_KeyDown"),
+                                  DialogKit::Report::Shown, [&] { DeleteEntity(); });
     });
     connect(dtSelectedEntities, &platform::DataTable::mouseUp, this, [this](int button, int, int, int) {
         if (!bReadOnly && button == 2 && dtSelectedEntities->currentRow() >= 0)
             ssToolMain->popupMenu(QStringLiteral("ID_MenuEntity"));
     });
     connect(AddFlow, &DiagramControl::MouseMove, this, [this](int button, int, double, double) {
-        handle("AddFlow_MouseMove", [&] {
+        DialogKit::reportStep(this, QStringLiteral("frmFilters3.AddFlow_MouseMove"), DialogKit::Report::Shown, [&] {
             if (bReadOnly || button != 1) return;
             const int row = dtNets->nextSelectedRow(-1);
             if (row < 0 || dtNets->value(row, 0).toInt() != 1 || AddFlow->SelNodes().Count() == 0) return;
@@ -238,12 +256,6 @@ frmReportFilters::frmReportFilters(cDocument& document, QWidget* parent)
 }
 
 frmReportFilters::~frmReportFilters() = default;
-
-void frmReportFilters::handle(const char* handler, const std::function<void()>& body) {
-    const QByteArray procedure = QByteArrayLiteral("frmFilters3.") + QByteArray(handler);
-    step([&] { traced(procedure.constData(), body); },
-         [&](const Failure& f) { General::ReportError(f, QString(), windowTitle(), true); });
-}
 
 platform::Tool& frmReportFilters::tool(const char* id) const { return ssToolMain->tool(QLatin1String(id)); }
 
@@ -289,7 +301,9 @@ void frmReportFilters::Load() {
 
 void frmReportFilters::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (bLoading) handle("Form_Activate", [&] { Form_Activate(); });
+    if (bLoading)
+        DialogKit::reportStep(this, QStringLiteral("frmFilters3.Form_Activate"), DialogKit::Report::Shown,
+                              [&] { Form_Activate(); });
 }
 
 void frmReportFilters::Form_Activate() {
@@ -555,7 +569,7 @@ void frmReportFilters::zoomBoxLostFocus() {
 
 void frmReportFilters::keypadZoom(const QKeyEvent& event) {
     if (!(event.modifiers() & Qt::KeypadModifier)) return;
-    handle("Form_KeyDown", [&] {
+    DialogKit::reportStep(this, QStringLiteral("frmFilters3.Form_KeyDown"), DialogKit::Report::Shown, [&] {
         if (event.key() == Qt::Key_Plus)
             ssToolMain_ToolClick(QStringLiteral("ID_ZoomIn"));
         else if (event.key() == Qt::Key_Minus)
@@ -908,7 +922,8 @@ bool frmReportFilters::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::Drop) {
             auto* e = static_cast<QDropEvent*>(event);
             const QString source = QString::fromUtf8(e->mimeData()->data(DiagramSourceMime));
-            handle("dtSelectedEntities_DragDrop", [&] { dtSelectedEntities_DragDrop(source); });
+            DialogKit::reportStep(this, QStringLiteral("frmFilters3.dtSelectedEntities_DragDrop"),
+                                  DialogKit::Report::Shown, [&] { dtSelectedEntities_DragDrop(source); });
             e->acceptProposedAction();
             return true;
         }

@@ -97,7 +97,6 @@ private:
     static const platform::ToolCommands<frmReportFilters>& toolCommands();
     void Form_Activate();
     void Form_Unload();
-    void handle(const char* handler, const std::function<void()>& body);
     void dtNets_Change(int row, int col);
     void dtProfiles_Change(int row, int col);
     void dtNets_RowSel(int row);

@@ -2,6 +2,7 @@
 
 #include "base/UiServices.h"
 #include "core/ColorScheme.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
 #include "core/GeneralDialogs.h"
 #include "core/TextLoader.h"
@@ -38,23 +39,13 @@ const QString ResourceIcon = QStringLiteral("Resource");
 const QString MsgNoStructure = QStringLiteral("Not exist Structure for edit. Operation is cancelled.");
 constexpr double BoxMax = 1000000000.0;
 
-int tw(int twips) { return FramedDialog::tw(twips); }
-
 // The tools of each view, besides "ID_Close".
 const char* const ResourceTools[] = {"ID_NewResource", "ID_EditResource", "ID_DeleteResource"};
 const char* const StructureTools[] = {"ID_NewRootStructure", "ID_NewStructure", "ID_EditStructure",
                                       "ID_DeleteStructure",  "ID_EditResource", "ID_AddRemoveResources"};
 
-QLabel* label(QWidget* parent, const char* name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
 platform::NumericBox* numberBox(QWidget* parent, const char* name, double max) {
-    auto* box = new platform::NumericBox(parent);
-    box->setObjectName(QLatin1String(name));
+    auto* box = DialogKit::make<platform::NumericBox>(parent, name);
     box->setMin(0);
     box->setMax(max);
     box->setStep(1);
@@ -106,19 +97,17 @@ frmResourceManager::frmResourceManager(QWidget* parent)
     TreeStructure->setPictureLookup(icons);
     pvOutlook->setImageList(imgOutlook2);
     panelTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    panelTitle->setFixedHeight(tw(400));
+    panelTitle->setFixedHeight(FramedDialog::tw(400));
 
     ssTabResources->setHeadersVisible(false);
     QWidget* resourcePage = ssTabResources->add(ResourceView, QStringLiteral("Resources")).page();
     QWidget* structurePage = ssTabResources->add(StructureView, QStringLiteral("Structures")).page();
-    ssSplitterResources = new platform::Splitter(Qt::Horizontal, resourcePage);
-    ssSplitterResources->setObjectName(QStringLiteral("ssSplitterResources"));
+    ssSplitterResources = DialogKit::make<platform::Splitter>(resourcePage, "ssSplitterResources", Qt::Horizontal);
     ssSplitterResources->addPane(lstvResources);
     ssSplitterResources->addPane(panelResourceDetail);
     (new QVBoxLayout(resourcePage))->addWidget(ssSplitterResources);
     resourcePage->layout()->setContentsMargins(0, 0, 0, 0);
-    ssSplitterStructure = new platform::Splitter(Qt::Horizontal, structurePage);
-    ssSplitterStructure->setObjectName(QStringLiteral("ssSplitterStructure"));
+    ssSplitterStructure = DialogKit::make<platform::Splitter>(structurePage, "ssSplitterStructure", Qt::Horizontal);
     ssSplitterStructure->addPane(TreeStructure);
     QSplitter* right = ssSplitterStructure->addSplit(Qt::Vertical);
     ssSplitterStructure->addPane(lstvResourcesStructure, right);
@@ -142,51 +131,65 @@ frmResourceManager::frmResourceManager(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(ssToolbarMain->bandArea());
     layout->addWidget(ssSplitterGeneral, 1);
-    resize(tw(10395), tw(7920));
+    resize(FramedDialog::tw(10395), FramedDialog::tw(7920));
 
     connect(ssToolbarMain, &platform::ToolBarControl::toolClick, this, [this](platform::Tool* t) {
         const QString id = t->id();
-        handle("ssToolbarMain_ToolClick", [&] { ssToolbarMain_ToolClick(id); });
+        DialogKit::reportStep(this, QStringLiteral("frmResourceManager.ssToolbarMain_ToolClick"),
+                              DialogKit::Report::Shown, [&] { ssToolbarMain_ToolClick(id); });
     });
     connect(pvOutlook, &platform::OutlookBar::itemClick, this, [this](platform::OutlookItem* item) {
         const QString key = item ? item->key() : QString();
-        handle("pvOutlook_ItemClick", [&] { pvOutlook_ItemClick(key); });
+        DialogKit::reportStep(this, QStringLiteral("frmResourceManager.pvOutlook_ItemClick"), DialogKit::Report::Shown,
+                              [&] { pvOutlook_ItemClick(key); });
     });
     connect(lstvResources, &platform::ListView::itemClick, this, [this](platform::ListItem item) {
-        handle("lstvResources_ItemClick", [&] { lstvResources_ItemClick(item); });
+        DialogKit::reportStep(this, QStringLiteral("frmResourceManager.lstvResources_ItemClick"),
+                              DialogKit::Report::Shown, [&] { lstvResources_ItemClick(item); });
     });
-    connect(lstvResources, &platform::ListView::gotFocus, this,
-            [this] { handle("lstvResources_GotFocus", [&] { focusResourceList(); }); });
+    connect(lstvResources, &platform::ListView::gotFocus, this, [this] {
+        DialogKit::reportStep(this, QStringLiteral("frmResourceManager.lstvResources_GotFocus"),
+                              DialogKit::Report::Shown, [&] { focusResourceList(); });
+    });
     connect(lstvResources, &platform::ListView::keyDown, this, [this](int* keyCode, int) {
         const int key = *keyCode;
-        handle("lstvResources_KeyDown", [&] {
-            if (key == 45)
-                NewResource();
-            else if (key == 13)
-                EditResource();
-            else if (key == 46)
-                DeleteResource();
-        });
+        DialogKit::reportStep(this, QStringLiteral("frmResourceManager.lstvResources_KeyDown"),
+                              DialogKit::Report::Shown, [&] {
+                                  if (key == 45)
+                                      NewResource();
+                                  else if (key == 13)
+                                      EditResource();
+                                  else if (key == 46)
+                                      DeleteResource();
+                              });
     });
     connect(lstvResourcesStructure, &platform::ListView::itemClick, this, [this](platform::ListItem item) {
-        handle("lstvResourcesStructure_ItemClick", [&] { lstvResourcesStructure_ItemClick(item); });
+        DialogKit::reportStep(this, QStringLiteral("frmResourceManager.lstvResourcesStructure_ItemClick"),
+                              DialogKit::Report::Shown, [&] { lstvResourcesStructure_ItemClick(item); });
     });
-    connect(TreeStructure, &platform::TreeView::nodeClick, this,
-            [this](platform::TreeNode) { handle("TreeStructure_NodeClick", [&] { FillResourceStructure(); }); });
+    connect(TreeStructure, &platform::TreeView::nodeClick, this, [this](platform::TreeNode) {
+        DialogKit::reportStep(this, QStringLiteral("frmResourceManager.TreeStructure_NodeClick"),
+                              DialogKit::Report::Shown, [&] { FillResourceStructure(); });
+    });
     connect(TreeStructure, &platform::TreeView::expand, this, [this](platform::TreeNode node) {
-        handle("TreeStructure_Expand", [&] { node.setPicture(QStringLiteral("Open")); });
+        DialogKit::reportStep(this, QStringLiteral("frmResourceManager.TreeStructure_Expand"), DialogKit::Report::Shown,
+                              [&] { node.setPicture(QStringLiteral("Open")); });
     });
     connect(TreeStructure, &platform::TreeView::collapse, this, [this](platform::TreeNode node) {
-        handle("TreeStructure_Collapse", [&] { node.setPicture(QStringLiteral("Close")); });
+        DialogKit::reportStep(this, QStringLiteral("frmResourceManager.TreeStructure_Collapse"),
+                              DialogKit::Report::Shown, [&] { node.setPicture(QStringLiteral("Close")); });
     });
     connect(TreeStructure, &platform::TreeView::afterLabelEdit, this,
             [this](platform::TreeNode node, QString* newText, bool* cancel) {
-                handle("TreeStructure_AfterLabelEdit", [&] {
-                    if (!ResourceCatalog::renameStructure(oStructures, node.key(), *newText)) *cancel = true;
-                });
+                DialogKit::reportStep(this, QStringLiteral("frmResourceManager.TreeStructure_AfterLabelEdit"),
+                                      DialogKit::Report::Shown, [&] {
+                                          if (!ResourceCatalog::renameStructure(oStructures, node.key(), *newText))
+                                              *cancel = true;
+                                      });
             });
     connect(TreeStructure, &platform::TreeView::mouseUp, this, [this](int button, int, int x, int y) {
-        handle("TreeStructure_MouseUp", [&] { TreeStructure_MouseUp(button, x, y); });
+        DialogKit::reportStep(this, QStringLiteral("frmResourceManager.TreeStructure_MouseUp"),
+                              DialogKit::Report::Shown, [&] { TreeStructure_MouseUp(button, x, y); });
     });
     for (platform::Splitter* s : {ssSplitterResources, ssSplitterStructure})
         connect(s, &platform::Splitter::paneResize, this,
@@ -194,66 +197,81 @@ frmResourceManager::frmResourceManager(QWidget* parent)
 
     const auto wire = [this](Editor& e, bool structure) {
         connect(e.chkConsumable, &SSCheck::Click, this, [this, &e, structure](int value) {
-            handle(structure ? "chkResConsumable_Click" : "chkConsumable_Click", [&] {
-                e.cmbUnitTime->setVisible(value == 0);
-                e.lblCostByUnit->setVisible(value != 0);
-            });
+            DialogKit::reportStep(this,
+                                  structure ? QStringLiteral("frmResourceManager.chkResConsumable_Click")
+                                            : QStringLiteral("frmResourceManager.chkConsumable_Click"),
+                                  DialogKit::Report::Shown, [&] {
+                                      e.cmbUnitTime->setVisible(value == 0);
+                                      e.lblCostByUnit->setVisible(value != 0);
+                                  });
         });
         connect(e.cmdEditSchedule, &SSCommand::Click, this, [this, structure] {
-            handle(structure ? "cmdResEditSchedule_Click" : "cmdEditSchedule_Click", [&] { EditSchedule(); });
+            DialogKit::reportStep(this,
+                                  structure ? QStringLiteral("frmResourceManager.cmdResEditSchedule_Click")
+                                            : QStringLiteral("frmResourceManager.cmdEditSchedule_Click"),
+                                  DialogKit::Report::Shown, [&] { EditSchedule(); });
         });
         connect(e.cmdEditDocumentation, &SSCommand::Click, this, [this, structure] {
-            handle(structure ? "cmdResEditDocumentation_Click" : "cmdEditDocumentation_Click",
-                   [&] { EditDocumentation(); });
+            DialogKit::reportStep(this,
+                                  structure ? QStringLiteral("frmResourceManager.cmdResEditDocumentation_Click")
+                                            : QStringLiteral("frmResourceManager.cmdEditDocumentation_Click"),
+                                  DialogKit::Report::Shown, [&] { EditDocumentation(); });
         });
     };
     wire(resourceEditor, false);
     wire(structureEditor, true);
-    connect(resourceEditor.cmdOk, &SSCommand::Click, this,
-            [this] { handle("cmdOkResource_Click", [&] { cmdOkResource_Click(); }); });
-    connect(resourceEditor.cmdCancel, &SSCommand::Click, this,
-            [this] { handle("cmdCancelResource_Click", [&] { cmdCancelResource_Click(); }); });
-    connect(structureEditor.cmdOk, &SSCommand::Click, this,
-            [this] { handle("cmdOkResStructure_Click", [&] { cmdOkResStructure_Click(); }); });
-    connect(structureEditor.cmdCancel, &SSCommand::Click, this,
-            [this] { handle("cmdCancelResStructure_Click", [&] { cmdCancelResStructure_Click(); }); });
+    connect(resourceEditor.cmdOk, &SSCommand::Click, this, [this] {
+        DialogKit::reportStep(this, QStringLiteral("frmResourceManager.cmdOkResource_Click"), DialogKit::Report::Shown,
+                              [&] { cmdOkResource_Click(); });
+    });
+    connect(resourceEditor.cmdCancel, &SSCommand::Click, this, [this] {
+        DialogKit::reportStep(this, QStringLiteral("frmResourceManager.cmdCancelResource_Click"),
+                              DialogKit::Report::Shown, [&] { cmdCancelResource_Click(); });
+    });
+    connect(structureEditor.cmdOk, &SSCommand::Click, this, [this] {
+        DialogKit::reportStep(this, QStringLiteral("frmResourceManager.cmdOkResStructure_Click"),
+                              DialogKit::Report::Shown, [&] { cmdOkResStructure_Click(); });
+    });
+    connect(structureEditor.cmdCancel, &SSCommand::Click, this, [this] {
+        DialogKit::reportStep(this, QStringLiteral("frmResourceManager.cmdCancelResStructure_Click"),
+                              DialogKit::Report::Shown, [&] { cmdCancelResStructure_Click(); });
+    });
 }
 
 frmResourceManager::~frmResourceManager() = default;
 
 void frmResourceManager::buildEditor(Editor& e, QWidget* panel, bool structure) {
     const auto name = [structure](const char* plain, const char* twin) { return structure ? twin : plain; };
-    e.lblId = label(panel, name("lblId", "lblResId"), QStringLiteral("Id"));
-    e.txtId = new QLineEdit(panel);
-    e.txtId->setObjectName(QLatin1String(name("txtId", "txtResId")));
-    e.lblType = label(panel, name("lblType", "lblResType"), QStringLiteral("Type"));
-    e.cmbType = new platform::ComboBox(panel);
-    e.cmbType->setObjectName(QLatin1String(name("cmbType", "cmbResType")));
-    e.lblCost = label(panel, name("lblCost", "lblResCost"), QStringLiteral("Cost"));
+    e.lblId = DialogKit::label(panel, name("lblId", "lblResId"), QStringLiteral("Id"));
+    e.txtId = DialogKit::make<QLineEdit>(panel, name("txtId", "txtResId"));
+    e.lblType = DialogKit::label(panel, name("lblType", "lblResType"), QStringLiteral("Type"));
+    e.cmbType = DialogKit::make<platform::ComboBox>(panel, name("cmbType", "cmbResType"));
+    e.lblCost = DialogKit::label(panel, name("lblCost", "lblResCost"), QStringLiteral("Cost"));
     e.pvCost = numberBox(panel, name("pvCost", "pvResCost"), BoxMax);
-    e.lblBy = label(panel, name("lblBy", "lblResBy"), QStringLiteral("/"));
-    e.lblCostByUnit = label(panel, name("lblCostByUnitResource", "lblCostByUnitRes"), QStringLiteral("Unit"));
-    e.cmbUnitTime = new platform::ComboBox(panel);
-    e.cmbUnitTime->setObjectName(QLatin1String(name("cmbUnitTime", "cmbResUnitTime")));
-    e.lblQuantity = label(panel, name("lblQuantity", "lblResQuantity"), QStringLiteral("Quantity"));
+    e.lblBy = DialogKit::label(panel, name("lblBy", "lblResBy"), QStringLiteral("/"));
+    e.lblCostByUnit =
+        DialogKit::label(panel, name("lblCostByUnitResource", "lblCostByUnitRes"), QStringLiteral("Unit"));
+    e.cmbUnitTime = DialogKit::make<platform::ComboBox>(panel, name("cmbUnitTime", "cmbResUnitTime"));
+    e.lblQuantity = DialogKit::label(panel, name("lblQuantity", "lblResQuantity"), QStringLiteral("Quantity"));
     e.pvQuantity = numberBox(panel, name("pvQuantity", "pvResQuantity"), BoxMax);
-    e.chkConsumable = new SSCheck(panel, QStringLiteral("Consumable"));
-    e.chkConsumable->setObjectName(QLatin1String(name("chkConsumable", "chkResConsumable")));
-    e.lblDisponibility = label(panel, name("lblDisponibility", "lblResDisponibility"), QStringLiteral("Availability"));
+    e.chkConsumable =
+        DialogKit::make<SSCheck>(panel, name("chkConsumable", "chkResConsumable"), QStringLiteral("Consumable"));
+    e.lblDisponibility =
+        DialogKit::label(panel, name("lblDisponibility", "lblResDisponibility"), QStringLiteral("Availability"));
     e.pvDisponibility = numberBox(panel, name("pvDisponibility", "pvResDisponibility"), 100);
-    e.lblPorcentaje = label(panel, name("lblPorcentaje", "lblResPorcentaje"), QStringLiteral("%"));
-    e.cmdEditSchedule = new SSCommand(panel, QStringLiteral("Schedule..."));
-    e.cmdEditSchedule->setObjectName(QLatin1String(name("cmdEditSchedule", "cmdResEditSchedule")));
-    e.cmdEditDocumentation = new SSCommand(panel, QStringLiteral("Documentation..."));
-    e.cmdEditDocumentation->setObjectName(QLatin1String(name("cmdEditDocumentation", "cmdResEditDocumentation")));
-    e.cmdOk = new SSCommand(panel, QStringLiteral("&Ok"));
-    e.cmdOk->setObjectName(QLatin1String(name("cmdOkResource", "cmdOkResStructure")));
-    e.cmdCancel = new SSCommand(panel, QStringLiteral("&Cancel"));
-    e.cmdCancel->setObjectName(QLatin1String(name("cmdCancelResource", "cmdCancelResStructure")));
+    e.lblPorcentaje = DialogKit::label(panel, name("lblPorcentaje", "lblResPorcentaje"), QStringLiteral("%"));
+    e.cmdEditSchedule =
+        DialogKit::make<SSCommand>(panel, name("cmdEditSchedule", "cmdResEditSchedule"), QStringLiteral("Schedule..."));
+    e.cmdEditDocumentation = DialogKit::make<SSCommand>(panel, name("cmdEditDocumentation", "cmdResEditDocumentation"),
+                                                        QStringLiteral("Documentation..."));
+    e.cmdOk = DialogKit::okButton(panel, name("cmdOkResource", "cmdOkResStructure"));
+    e.cmdCancel = DialogKit::make<SSCommand>(panel, name("cmdCancelResource", "cmdCancelResStructure"),
+                                             QStringLiteral("&Cancel"));
     for (platform::ComboBox* c : {e.cmbType, e.cmbUnitTime}) c->setStyle(platform::ComboBox::Style::DropDownList);
 
     auto* grid = new QGridLayout(panel);
-    grid->setContentsMargins(tw(120), tw(120), tw(120), tw(120));
+    grid->setContentsMargins(FramedDialog::tw(120), FramedDialog::tw(120), FramedDialog::tw(120),
+                             FramedDialog::tw(120));
     grid->addWidget(e.lblId, 0, 0);
     grid->addWidget(e.txtId, 0, 1, 1, 3);
     grid->addWidget(e.lblType, 1, 0);
@@ -285,12 +303,6 @@ void frmResourceManager::buildEditor(Editor& e, QWidget* panel, bool structure) 
     grid->setRowStretch(7, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-}
-
-void frmResourceManager::handle(const char* handler, const std::function<void()>& body) {
-    const QByteArray procedure = QByteArrayLiteral("frmResourceManager.") + QByteArray(handler);
-    step([&] { traced(procedure.constData(), body); },
-         [&](const Failure& f) { General::ReportError(f, QString(), windowTitle(), true); });
 }
 
 bool frmResourceManager::confirm(const QString& text) {

@@ -125,7 +125,6 @@ protected:
 
 private:
     void buildEditor(Editor& e, QWidget* panel, bool structure);
-    void handle(const char* handler, const std::function<void()>& body);
     void ChangeLanguage();
     void ChangeSettings();
     void FillCombos();

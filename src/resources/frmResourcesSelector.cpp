@@ -1,6 +1,7 @@
 #include "resources/frmResourcesSelector.h"
 
 #include "core/ColorScheme.h"
+#include "core/DialogKit.h"
 #include "core/TextLoader.h"
 #include "platform/ThreeD.h"
 #include "platform/controls/ListView.h"
@@ -18,19 +19,13 @@ QString keyOf(const QString& id) { return QLatin1Char('K') + id; }
 
 frmResourcesSelector::frmResourcesSelector(QWidget* parent)
     : DialogForm(Section),
-      panelResources(new SSPanel(body())),
-      lstvResources(new platform::ListView(panelResources)),
-      chkSelectAll(new SSCheck(panelResources, QStringLiteral("Select/UnSelect All"))),
-      cmdOk(new SSCommand(body(), QStringLiteral("&Ok"))),
-      cmdCancel(new SSCommand(body(), QStringLiteral("&Cancel"))) {
+      panelResources(DialogKit::make<SSPanel>(body(), "panelResources")),
+      lstvResources(DialogKit::make<platform::ListView>(panelResources, "lstvResources")),
+      chkSelectAll(DialogKit::make<SSCheck>(panelResources, "chkSelectAll", QStringLiteral("Select/UnSelect All"))),
+      cmdOk(DialogKit::okButton(body())),
+      cmdCancel(DialogKit::cancelButton(body())) {
     if (parent) setParent(parent, windowFlags());
     setWindowTitle(QStringLiteral("Resource Selector"));
-    panelResources->setObjectName(QStringLiteral("panelResources"));
-    lstvResources->setObjectName(QStringLiteral("lstvResources"));
-    chkSelectAll->setObjectName(QStringLiteral("chkSelectAll"));
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setCancel(true);
 
     imgIconos = platform::ImageList::shipped(Section, QStringLiteral("imgIconos"));
     const platform::PictureLookup icons = [this](const QString& key) {
@@ -49,14 +44,10 @@ frmResourcesSelector::frmResourcesSelector(QWidget* parent)
     column->addWidget(chkSelectAll);
     inner->setContentsMargins(tw(75), tw(75), tw(75), tw(75));
     inner->addLayout(column);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(tw(45), tw(30), tw(45), tw(30));
     layout->addWidget(panelResources, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogKit::buttonRow({cmdOk, cmdCancel}, {.buttonTw = {}, .spacingTw = -1}));
     resize(tw(7755), tw(5160));
 
     connect(lstvResources, &platform::ListView::itemCheck, this, [this](platform::ListItem item) {
@@ -77,11 +68,8 @@ void frmResourcesSelector::Form_Load() {
 void frmResourcesSelector::ChangeLanguage() {
     TextLoader texts;
     if (!texts.isOpen()) return;
-    const auto text = [&](const QString& key) { return texts.get(Section, key); };
-    quietStep([&] { setWindowTitle(QLatin1Char(' ') + text(QStringLiteral("Caption"))); });
-    quietStep([&] { cmdOk->setCaption(text(QStringLiteral("cmdOk"))); });
-    quietStep([&] { cmdCancel->setCaption(text(QStringLiteral("cmdCancel"))); });
-    quietStep([&] { chkSelectAll->setText(text(QStringLiteral("chkSelectAll"))); });
+    quietStep([&] { setWindowTitle(QLatin1Char(' ') + texts.get(Section, QStringLiteral("Caption"))); });
+    DialogKit::applyTexts(texts, Section, {{cmdOk}, {cmdCancel}, {chkSelectAll}});
 }
 
 void frmResourcesSelector::ChangeSettings() {

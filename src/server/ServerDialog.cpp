@@ -1,20 +1,21 @@
 #include "server/ServerDialog.h"
 
+#include "core/DialogKit.h"
 #include "platform/controls/ProgressPanel.h"
 
 #include <QTimer>
 
 ServerDialog::ServerDialog(const QString& name)
-    : DialogForm(name), PanelProgress(new platform::ProgressPanel(body())), tmrSyncro(new QTimer(this)) {
-    PanelProgress->setObjectName(QStringLiteral("PanelProgress"));
+    : DialogForm(name),
+      PanelProgress(DialogKit::make<platform::ProgressPanel>(body(), "PanelProgress")),
+      tmrSyncro(DialogKit::make<QTimer>(this, "tmrSyncro")) {
     PanelProgress->setRange(0, 100);
     PanelProgress->setValue(0);
     PanelProgress->hide();
-    tmrSyncro->setObjectName(QStringLiteral("tmrSyncro"));
     tmrSyncro->setInterval(25);
     connect(tmrSyncro, &QTimer::timeout, this, [this] {
-        step([&] { tmrSyncro_Timer(); },
-             [&](const Failure& f) { report(f, QStringLiteral("tmrSyncro_Timer"), false); });
+        handle(
+            QStringLiteral("tmrSyncro_Timer"), [&] { tmrSyncro_Timer(); }, DialogKit::Report::Logged);
     });
 }
 

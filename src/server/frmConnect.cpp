@@ -2,6 +2,7 @@
 
 #include "base/UiServices.h"
 #include "core/ColorScheme.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
 #include "core/TextLoader.h"
 #include "platform/ThreeD.h"
@@ -28,24 +29,18 @@ const QString Section = QStringLiteral("frmConnect");
 
 frmConnect::frmConnect()
     : ServerDialog(QStringLiteral("frmConnect")),
-      panelData(new SSPanel(body())),
-      lblUrl(new SSPanel(panelData)),
-      cmbURL(new QComboBox(panelData)),
-      lblUser(new SSPanel(panelData)),
-      txtUser(new QLineEdit(panelData)),
-      lblPassword(new SSPanel(panelData)),
-      txtPassword(new QLineEdit(panelData)),
-      SSFrame1(new QFrame(panelData)),
-      lblDetails(new SSPanel(panelData)),
-      txtErrors(new QPlainTextEdit(panelData)),
-      cmdOk(new SSCommand(body(), QStringLiteral("&Ok"))),
-      cmdCancel(new SSCommand(body(), QStringLiteral("&Cancel"))) {
-    const std::pair<QWidget*, const char*> names[] = {
-        {panelData, "panelData"},     {lblUrl, "lblUrl"},     {cmbURL, "cmbURL"},
-        {lblUser, "lblUser"},         {txtUser, "txtUser"},   {lblPassword, "lblPassword"},
-        {txtPassword, "txtPassword"}, {SSFrame1, "SSFrame1"}, {lblDetails, "lblDetails"},
-        {txtErrors, "txtErrors"},     {cmdOk, "cmdOk"},       {cmdCancel, "cmdCancel"}};
-    for (const auto& [widget, name] : names) widget->setObjectName(QLatin1String(name));
+      panelData(DialogKit::make<SSPanel>(body(), "panelData")),
+      lblUrl(DialogKit::make<SSPanel>(panelData, "lblUrl")),
+      cmbURL(DialogKit::make<QComboBox>(panelData, "cmbURL")),
+      lblUser(DialogKit::make<SSPanel>(panelData, "lblUser")),
+      txtUser(DialogKit::make<QLineEdit>(panelData, "txtUser")),
+      lblPassword(DialogKit::make<SSPanel>(panelData, "lblPassword")),
+      txtPassword(DialogKit::make<QLineEdit>(panelData, "txtPassword")),
+      SSFrame1(DialogKit::make<QFrame>(panelData, "SSFrame1")),
+      lblDetails(DialogKit::make<SSPanel>(panelData, "lblDetails")),
+      txtErrors(DialogKit::make<QPlainTextEdit>(panelData, "txtErrors")),
+      cmdOk(DialogKit::okButton(body())),
+      cmdCancel(DialogKit::cancelButton(body())) {
     setWindowTitle(QStringLiteral(" Connect"));
     setCaptionIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
 
@@ -66,7 +61,6 @@ frmConnect::frmConnect()
     SSFrame1->setFrameShadow(QFrame::Sunken);
     txtErrors->setReadOnly(true);
     cmdOk->setDefault(true);
-    cmdCancel->setCancel(true);
     for (SSCommand* b : {cmdOk, cmdCancel}) b->setFixedSize(tw(1290), tw(360));
     PanelProgress->setFixedSize(tw(2175), tw(285));
 
@@ -120,14 +114,12 @@ void frmConnect::Form_Load() {
 }
 
 void frmConnect::ChangeLanguage() {
-    std::optional<TextLoader> texts;
-    traced("frmConnect.ChangeLanguage", [&] { texts.emplace(); });
-    if (!texts->isOpen()) return;
+    const auto texts = DialogKit::openTexts(QStringLiteral("frmConnect.ChangeLanguage"));
+    if (!texts) return;
     auto text = [&](const QString& key) { return texts->get(Section, key); };
-    quietStep([&] { setWindowTitle(text(QStringLiteral("Caption"))); });
-    for (SSCommand* b : {cmdOk, cmdCancel}) quietStep([&] { b->setCaption(text(b->objectName())); });
-    for (SSPanel* p : {lblDetails, lblUrl, lblUser, lblPassword})
-        quietStep([&] { p->setCaption(text(p->objectName())); });
+    using namespace DialogKit;
+    applyTexts(*texts, Section,
+               {{this, Title}, {cmdOk}, {cmdCancel}, {lblDetails}, {lblUrl}, {lblUser}, {lblPassword}});
     quietStep([&] { msgConnectError = text(QStringLiteral("msgConnectError")); });
     quietStep([&] { msgProgress = text(QStringLiteral("msgProgress")); });
 }

@@ -2,6 +2,7 @@
 
 #include "base/UiServices.h"
 #include "core/ColorScheme.h"
+#include "core/DialogKit.h"
 #include "core/TextLoader.h"
 #include "platform/ThreeD.h"
 #include "platform/cCustomize.h"
@@ -21,18 +22,15 @@ const QString Section = QStringLiteral("frmCrearPerfiles");
 
 frmCrearPerfiles::frmCrearPerfiles()
     : DialogForm(QStringLiteral("frmCrearPerfiles")),
-      PanelHeader(new SSPanel(body())),
+      PanelHeader(DialogKit::make<SSPanel>(body(), "PanelHeader")),
       lblTitle(new QLabel(PanelHeader)),
       lblSubTitle(new QLabel(PanelHeader)),
-      lstProfiles(new platform::ListView(body())),
-      cmdMarcar(new SSCommand(body(), QStringLiteral("&Marcar Todos"))),
-      cmdDesmarcar(new SSCommand(body(), QStringLiteral("&Desmarcar Todos"))),
-      cmdCrear(new SSCommand(body(), QStringLiteral("&Crear Perfiles"))),
-      cmdCancelar(new SSCommand(body(), QStringLiteral("&Cancelar"))) {
-    const std::pair<QWidget*, const char*> names[] = {{PanelHeader, "PanelHeader"}, {lblTitle, "lblTitle"},
-                                                      {lblSubTitle, "lblSubTitle"}, {lstProfiles, "lstProfiles"},
-                                                      {cmdMarcar, "cmdMarcar"},     {cmdDesmarcar, "cmdDesmarcar"},
-                                                      {cmdCrear, "cmdCrear"},       {cmdCancelar, "cmdCancelar"}};
+      lstProfiles(DialogKit::make<platform::ListView>(body(), "lstProfiles")),
+      cmdMarcar(DialogKit::make<SSCommand>(body(), "cmdMarcar", QStringLiteral("&Marcar Todos"))),
+      cmdDesmarcar(DialogKit::make<SSCommand>(body(), "cmdDesmarcar", QStringLiteral("&Desmarcar Todos"))),
+      cmdCrear(DialogKit::make<SSCommand>(body(), "cmdCrear", QStringLiteral("&Crear Perfiles"))),
+      cmdCancelar(DialogKit::make<SSCommand>(body(), "cmdCancelar", QStringLiteral("&Cancelar"))) {
+    const std::pair<QWidget*, const char*> names[] = {{lblTitle, "lblTitle"}, {lblSubTitle, "lblSubTitle"}};
     for (const auto& [widget, name] : names) widget->setObjectName(QLatin1String(name));
     setWindowTitle(QStringLiteral("Creación de Nuevos Perfiles"));
     setCaptionIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
@@ -119,15 +117,12 @@ void frmCrearPerfiles::CargarPerfiles(Synchronizer& syncro) {
 }
 
 void frmCrearPerfiles::ChangeLanguage() {
-    std::optional<TextLoader> texts;
-    traced("frmCrearPerfiles.ChangeLanguage", [&] { texts.emplace(); });
-    if (!texts->isOpen()) return;
+    const auto texts = DialogKit::openTexts(QStringLiteral("frmCrearPerfiles.ChangeLanguage"));
+    if (!texts) return;
     auto text = [&](const QString& key) { return texts->get(Section, key); };
-    quietStep([&] { setWindowTitle(text(QStringLiteral("Caption"))); });
-    quietStep([&] { lblTitle->setText(text(QStringLiteral("lblTitle"))); });
-    quietStep([&] { lblSubTitle->setText(text(QStringLiteral("lblSubTitle"))); });
-    for (SSCommand* b : {cmdMarcar, cmdDesmarcar, cmdCancelar, cmdCrear})
-        quietStep([&] { b->setCaption(text(b->objectName())); });
+    using namespace DialogKit;
+    applyTexts(*texts, Section,
+               {{this, Title}, {lblTitle}, {lblSubTitle}, {cmdMarcar}, {cmdDesmarcar}, {cmdCancelar}, {cmdCrear}});
     quietStep([&] { MsgBoxPreguntarAntesDeCrear = text(QStringLiteral("MsgBoxPreguntarAntesDeCrear")); });
     quietStep([&] { MsgBoxNoHayProfiles = text(QStringLiteral("MsgBoxNoHayProfiles")); });
     quietStep([&] { MsgBoxNoHayProfilesSeleccionados = text(QStringLiteral("MsgBoxNoHayProfilesSeleccionados")); });

@@ -2,6 +2,7 @@
 
 #include "base/UiServices.h"
 #include "core/ColorScheme.h"
+#include "core/DialogKit.h"
 #include "core/TextLoader.h"
 #include "platform/ThreeD.h"
 #include "platform/controls/ImageList.h"
@@ -22,10 +23,8 @@ const platform::ImageList& icons() {
 
 frmDisplayProfilesOrgs::frmDisplayProfilesOrgs()
     : DialogForm(Section),
-      treeOrg(new platform::TreeView(body())),
-      cmdClose(new SSCommand(body(), QStringLiteral("&Close"))) {
-    treeOrg->setObjectName(QStringLiteral("treeOrg"));
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+      treeOrg(DialogKit::make<platform::TreeView>(body(), "treeOrg")),
+      cmdClose(DialogKit::make<SSCommand>(body(), "cmdClose", QStringLiteral("&Close"))) {
     setWindowTitle(QStringLiteral(" Organizations"));
     setCaptionIcon(style()->standardIcon(QStyle::SP_DirIcon));
     treeOrg->setPictureLookup(
@@ -79,11 +78,10 @@ void frmDisplayProfilesOrgs::FillData() {
 }
 
 void frmDisplayProfilesOrgs::ChangeLanguage() {
-    std::optional<TextLoader> texts;
-    traced("frmDisplayProfilesOrgs.ChangeLanguage", [&] { texts.emplace(); });
-    if (!texts->isOpen()) return;
-    quietStep([&] { setWindowTitle(texts->get(Section, QStringLiteral("Caption"))); });
-    quietStep([&] { cmdClose->setCaption(texts->get(Section, QStringLiteral("cmdClose"))); });
+    const auto texts = DialogKit::openTexts(QStringLiteral("frmDisplayProfilesOrgs.ChangeLanguage"));
+    if (!texts) return;
+    using namespace DialogKit;
+    applyTexts(*texts, Section, {{this, Title}, {cmdClose}});
 }
 
 void frmDisplayProfilesOrgs::ChangeSettings() {

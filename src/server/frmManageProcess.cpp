@@ -2,6 +2,7 @@
 
 #include "base/UiServices.h"
 #include "core/ColorScheme.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
 #include "core/TextLoader.h"
 #include "platform/ThreeD.h"
@@ -46,17 +47,12 @@ QString lastUpdate(const ServerVersion& version) {
 frmManageProcess::frmManageProcess()
     : ServerDialog(QStringLiteral("frmManageProcess")),
       ssToolbarManage(new platform::ToolBarControl(body(), QStringLiteral("ssToolbarManage"))),
-      panelSplitter(new SSPanel(body())),
-      lblConnection(new SSPanel(panelSplitter, QStringLiteral("Active Connection:"))),
-      lblBusinessProcess(new SSPanel(panelSplitter, QStringLiteral("Business Processes:"))),
-      TreeProcess(new platform::TreeViewX(panelSplitter)),
-      cmdCancel(new SSCommand(body(), QStringLiteral("&Close"))) {
-    const std::pair<QWidget*, const char*> names[] = {{panelSplitter, "panelSplitter"},
-                                                      {lblConnection, "lblConnection"},
-                                                      {lblBusinessProcess, "lblBusinessProcess"},
-                                                      {TreeProcess, "TreeProcess"},
-                                                      {cmdCancel, "cmdCancel"}};
-    for (const auto& [widget, name] : names) widget->setObjectName(QLatin1String(name));
+      panelSplitter(DialogKit::make<SSPanel>(body(), "panelSplitter")),
+      lblConnection(DialogKit::make<SSPanel>(panelSplitter, "lblConnection", QStringLiteral("Active Connection:"))),
+      lblBusinessProcess(
+          DialogKit::make<SSPanel>(panelSplitter, "lblBusinessProcess", QStringLiteral("Business Processes:"))),
+      TreeProcess(DialogKit::make<platform::TreeViewX>(panelSplitter, "TreeProcess")),
+      cmdCancel(DialogKit::make<SSCommand>(body(), "cmdCancel", QStringLiteral("&Close"))) {
     setWindowTitle(QStringLiteral(" Manage Process"));
     setCaptionIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
     quietStep([&] {
@@ -162,9 +158,8 @@ void frmManageProcess::Form_Activate() {
 }
 
 void frmManageProcess::ChangeLanguage() {
-    std::optional<TextLoader> texts;
-    traced("frmManageProcess.ChangeLanguage", [&] { texts.emplace(); });
-    if (!texts->isOpen()) return;
+    const auto texts = DialogKit::openTexts(QStringLiteral("frmManageProcess.ChangeLanguage"));
+    if (!texts) return;
     auto text = [&](const QString& key) { return texts->get(Section, key); };
     const auto keep = [&](const QString& key, QString& member) {
         const QString value = text(key);

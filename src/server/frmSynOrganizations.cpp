@@ -2,6 +2,7 @@
 
 #include "base/UiServices.h"
 #include "core/ColorScheme.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
 #include "core/TextLoader.h"
 #include "platform/ThreeD.h"
@@ -40,45 +41,27 @@ QList<platform::TreeNode> organizationNodes(platform::TreeViewX* tree) { return 
 
 frmSynOrganizations::frmSynOrganizations()
     : ServerDialog(Section),
-      lblTitle(new SSPanel(body(), QStringLiteral("Sincronizar Organizaciones"))),
-      lblSubTitle(
-          new SSPanel(body(), QStringLiteral("Seleccione las Organizaciones y Perfiles que desea sincronizar"))),
-      fraOrganizaciones(new SSFrame(body(), QStringLiteral("Organizaciones"))),
-      lstOrganizaciones(new platform::ListView(fraOrganizaciones)),
-      cmdMarcarOrg(new SSCommand(fraOrganizaciones)),
-      cmdDesmarcarOrg(new SSCommand(fraOrganizaciones)),
-      fraPerfiles(new SSFrame(body(), QStringLiteral("Perfiles"))),
-      lstPerfiles(new platform::ListView(fraPerfiles)),
-      cmdMarcarProfiles(new SSCommand(fraPerfiles)),
-      cmdDesmarcarProfiles(new SSCommand(fraPerfiles)),
-      fraOrgYprofiles(new SSFrame(body(), QStringLiteral("Organizaciones / Perfiles"))),
-      treeOrgs(new platform::TreeViewX(fraOrgYprofiles)),
-      cmdAplicarSelecciones(new SSCommand(fraOrgYprofiles)),
-      cmdDesmarcar(new SSCommand(fraOrgYprofiles)),
-      cmdOk(new SSCommand(body(), QStringLiteral("&Ok"))),
-      cmdCancel(new SSCommand(body(), QStringLiteral("&Cancel"))),
-      mnuTree(new QMenu(this)),
+      lblTitle(DialogKit::make<SSPanel>(body(), "lblTitle", QStringLiteral("Sincronizar Organizaciones"))),
+      lblSubTitle(DialogKit::make<SSPanel>(
+          body(), "lblSubTitle", QStringLiteral("Seleccione las Organizaciones y Perfiles que desea sincronizar"))),
+      fraOrganizaciones(DialogKit::make<SSFrame>(body(), "fraOrganizaciones", QStringLiteral("Organizaciones"))),
+      lstOrganizaciones(DialogKit::make<platform::ListView>(fraOrganizaciones, "lstOrganizaciones")),
+      cmdMarcarOrg(DialogKit::make<SSCommand>(fraOrganizaciones, "cmdMarcarOrg")),
+      cmdDesmarcarOrg(DialogKit::make<SSCommand>(fraOrganizaciones, "cmdDesmarcarOrg")),
+      fraPerfiles(DialogKit::make<SSFrame>(body(), "fraPerfiles", QStringLiteral("Perfiles"))),
+      lstPerfiles(DialogKit::make<platform::ListView>(fraPerfiles, "lstPerfiles")),
+      cmdMarcarProfiles(DialogKit::make<SSCommand>(fraPerfiles, "cmdMarcarProfiles")),
+      cmdDesmarcarProfiles(DialogKit::make<SSCommand>(fraPerfiles, "cmdDesmarcarProfiles")),
+      fraOrgYprofiles(DialogKit::make<SSFrame>(body(), "fraOrgYprofiles", QStringLiteral("Organizaciones / Perfiles"))),
+      treeOrgs(DialogKit::make<platform::TreeViewX>(fraOrgYprofiles, "treeOrgs")),
+      cmdAplicarSelecciones(DialogKit::make<SSCommand>(fraOrgYprofiles, "cmdAplicarSelecciones")),
+      cmdDesmarcar(DialogKit::make<SSCommand>(fraOrgYprofiles, "cmdDesmarcar")),
+      cmdOk(DialogKit::okButton(body())),
+      cmdCancel(DialogKit::cancelButton(body())),
+      mnuTree(DialogKit::make<QMenu>(this, "mnuTree")),
       mnuCheckAll(mnuTree->addAction(QStringLiteral("Check All"))),
       mnuUnCheckAll(mnuTree->addAction(QStringLiteral("UnCheck All"))) {
-    const std::pair<QObject*, const char*> names[] = {{lblTitle, "lblTitle"},
-                                                      {lblSubTitle, "lblSubTitle"},
-                                                      {fraOrganizaciones, "fraOrganizaciones"},
-                                                      {lstOrganizaciones, "lstOrganizaciones"},
-                                                      {cmdMarcarOrg, "cmdMarcarOrg"},
-                                                      {cmdDesmarcarOrg, "cmdDesmarcarOrg"},
-                                                      {fraPerfiles, "fraPerfiles"},
-                                                      {lstPerfiles, "lstPerfiles"},
-                                                      {cmdMarcarProfiles, "cmdMarcarProfiles"},
-                                                      {cmdDesmarcarProfiles, "cmdDesmarcarProfiles"},
-                                                      {fraOrgYprofiles, "fraOrgYprofiles"},
-                                                      {treeOrgs, "treeOrgs"},
-                                                      {cmdAplicarSelecciones, "cmdAplicarSelecciones"},
-                                                      {cmdDesmarcar, "cmdDesmarcar"},
-                                                      {cmdOk, "cmdOk"},
-                                                      {cmdCancel, "cmdCancel"},
-                                                      {mnuTree, "mnuTree"},
-                                                      {mnuCheckAll, "mnuCheckAll"},
-                                                      {mnuUnCheckAll, "mnuUnCheckAll"}};
+    const std::pair<QObject*, const char*> names[] = {{mnuCheckAll, "mnuCheckAll"}, {mnuUnCheckAll, "mnuUnCheckAll"}};
     for (const auto& [object, name] : names) object->setObjectName(QLatin1String(name));
     setWindowTitle(QStringLiteral("Organizations"));
     setCaptionIcon(style()->standardIcon(QStyle::SP_DirIcon));
@@ -133,15 +116,8 @@ frmSynOrganizations::frmSynOrganizations()
     columns->addWidget(fraPerfiles, 3075);
     columns->addWidget(fraOrgYprofiles, 5415);
     layout->addLayout(columns, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (SSCommand* b : {cmdOk, cmdCancel}) {
-        b->setFixedSize(tw(1395), tw(375));
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(DialogKit::buttonRow({cmdOk, cmdCancel}, {.buttonTw = {1395, 375}, .spacingTw = -1}));
     cmdOk->setDefault(true);
-    cmdCancel->setCancel(true);
     resize(tw(11745), tw(6735));
     setBusyControls({cmdOk, fraOrganizaciones, fraPerfiles, fraOrgYprofiles, cmdCancel}, cmdCancel);
 
@@ -414,21 +390,15 @@ void frmSynOrganizations::cmdCancel_Click() {
 }
 
 void frmSynOrganizations::ChangeLanguage() {
-    std::optional<TextLoader> texts;
-    traced("frmSynOrganizations.ChangeLanguage", [&] { texts.emplace(); });
-    if (!texts->isOpen()) return;
+    const auto texts = DialogKit::openTexts(QStringLiteral("frmSynOrganizations.ChangeLanguage"));
+    if (!texts) return;
     auto text = [&](const char* key) { return texts->get(Section, QLatin1String(key)); };
-    quietStep([&] { setWindowTitle(text("Caption")); });
-    quietStep([&] { cmdOk->setCaption(text("cmdOk")); });
-    quietStep([&] { cmdCancel->setCaption(text("cmdCancel")); });
+    using namespace DialogKit;
+    applyTexts(*texts, Section, {{this, Title}, {cmdOk}, {cmdCancel}});
     quietStep([&] { mnuCheckAll->setText(text("mnuCheckAll")); });
     quietStep([&] { mnuUnCheckAll->setText(text("mnuUnCheckAll")); });
     quietStep([&] { msgProgress = text("msgProgress"); });
-    quietStep([&] { lblTitle->setCaption(text("lblTitle")); });
-    quietStep([&] { lblSubTitle->setCaption(text("lblSubTitle")); });
-    quietStep([&] { fraOrganizaciones->setCaption(text("fraOrganizaciones")); });
-    quietStep([&] { fraPerfiles->setCaption(text("fraPerfiles")); });
-    quietStep([&] { fraOrgYprofiles->setCaption(text("fraOrgYprofiles")); });
+    applyTexts(*texts, Section, {{lblTitle}, {lblSubTitle}, {fraOrganizaciones}, {fraPerfiles}, {fraOrgYprofiles}});
     quietStep([&] { lstOrganizaciones->setColumnText(1, text("lstOrganizaciones")); });
     quietStep([&] { lstPerfiles->setColumnText(1, text("lstPerfiles")); });
     quietStep([&] { msgboxOrgProfiles = text("msgboxOrgProfiles"); });

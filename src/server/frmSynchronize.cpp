@@ -2,6 +2,7 @@
 
 #include "base/UiServices.h"
 #include "core/ColorScheme.h"
+#include "core/DialogKit.h"
 #include "core/General.h"
 #include "core/TextLoader.h"
 #include "document/cDocument.h"
@@ -35,29 +36,18 @@ const platform::ImageList& icons() {
 
 frmSynchronize::frmSynchronize()
     : ServerDialog(Section),
-      panelToolbar(new SSPanel(body())),
-      cmdNewVersion(new SSCommand(panelToolbar)),
-      cmdUpdateVersion(new SSCommand(panelToolbar)),
-      cmdProfilesOrganizations(new SSCommand(panelToolbar)),
-      PanelProcess(new SSPanel(body())),
-      lblBusinessProcess(new SSPanel(PanelProcess)),
-      lblConnection(new SSPanel(PanelProcess)),
-      lblVersions(new SSPanel(PanelProcess)),
-      dtProcess(new platform::DataTable(PanelProcess)),
-      chkSetAsActive(new SSCheck(PanelProcess, QStringLiteral("Set New And Update as Active"))),
-      cmdCancel(new SSCommand(body(), QStringLiteral("&Close"))) {
-    const std::pair<QWidget*, const char*> names[] = {{panelToolbar, "panelToolbar"},
-                                                      {cmdNewVersion, "cmdNewVersion"},
-                                                      {cmdUpdateVersion, "cmdUpdateVersion"},
-                                                      {cmdProfilesOrganizations, "cmdProfilesOrganizations"},
-                                                      {PanelProcess, "PanelProcess"},
-                                                      {lblBusinessProcess, "lblBusinessProcess"},
-                                                      {lblConnection, "lblConnection"},
-                                                      {lblVersions, "lblVersions"},
-                                                      {dtProcess, "dtProcess"},
-                                                      {chkSetAsActive, "chkSetAsActive"},
-                                                      {cmdCancel, "cmdCancel"}};
-    for (const auto& [widget, name] : names) widget->setObjectName(QLatin1String(name));
+      panelToolbar(DialogKit::make<SSPanel>(body(), "panelToolbar")),
+      cmdNewVersion(DialogKit::make<SSCommand>(panelToolbar, "cmdNewVersion")),
+      cmdUpdateVersion(DialogKit::make<SSCommand>(panelToolbar, "cmdUpdateVersion")),
+      cmdProfilesOrganizations(DialogKit::make<SSCommand>(panelToolbar, "cmdProfilesOrganizations")),
+      PanelProcess(DialogKit::make<SSPanel>(body(), "PanelProcess")),
+      lblBusinessProcess(DialogKit::make<SSPanel>(PanelProcess, "lblBusinessProcess")),
+      lblConnection(DialogKit::make<SSPanel>(PanelProcess, "lblConnection")),
+      lblVersions(DialogKit::make<SSPanel>(PanelProcess, "lblVersions")),
+      dtProcess(DialogKit::make<platform::DataTable>(PanelProcess, "dtProcess")),
+      chkSetAsActive(
+          DialogKit::make<SSCheck>(PanelProcess, "chkSetAsActive", QStringLiteral("Set New And Update as Active"))),
+      cmdCancel(DialogKit::make<SSCommand>(body(), "cmdCancel", QStringLiteral("&Close"))) {
     setWindowTitle(QStringLiteral(" Synchronize"));
     setCaptionIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
 
@@ -479,23 +469,23 @@ void frmSynchronize::cmdCancel_Click() {
 }
 
 void frmSynchronize::ChangeLanguage() {
-    std::optional<TextLoader> texts;
-    traced("frmSynchronize.ChangeLanguage", [&] { texts.emplace(); });
-    if (!texts->isOpen()) return;
+    const auto texts = DialogKit::openTexts(QStringLiteral("frmSynchronize.ChangeLanguage"));
+    if (!texts) return;
     auto text = [&](const QString& key) { return texts->get(Section, key); };
-    quietStep([&] { setWindowTitle(text(QStringLiteral("Caption"))); });
-    quietStep([&] { cmdNewVersion->setToolTip(text(QStringLiteral("cmdNewVersion"))); });
-    quietStep([&] { cmdProfilesOrganizations->setToolTip(text(QStringLiteral("cmdProfilesOrganizations"))); });
-    quietStep([&] { lblVersions->setCaption(text(QStringLiteral("lblVersions"))); });
-    quietStep([&] { cmdCancel->setCaption(text(QStringLiteral("cmdCancel"))); });
-    quietStep([&] { cmdUpdateVersion->setToolTip(text(QStringLiteral("cmdUpdateVersion"))); });
-    quietStep([&] { chkSetAsActive->setText(text(QStringLiteral("chkSetAsActive"))); });
+    using namespace DialogKit;
+    applyTexts(*texts, Section,
+               {{this, Title},
+                {cmdNewVersion, ToolTip},
+                {cmdProfilesOrganizations, ToolTip},
+                {lblVersions},
+                {cmdCancel},
+                {cmdUpdateVersion, ToolTip},
+                {chkSetAsActive}});
     quietStep([&] { mActiveConnectionCaption = text(QStringLiteral("mActiveConnectionCaption")); });
     quietStep([&] { mBusinessProcessCaption = text(QStringLiteral("mBusinessProcessCaption")); });
     quietStep([&] { msgProgress = text(QStringLiteral("msgProgress")); });
     quietStep([&] { msgShowOrg = text(QStringLiteral("msgShowOrg")); });
-    for (int c = 0; c < dtProcess->columnCount(); ++c)
-        quietStep([&] { dtProcess->setHeading(c, text(QStringLiteral("dtProcessHeading%1").arg(c))); });
+    applyTexts(*texts, Section, {{dtProcess, Headings}});
 }
 
 void frmSynchronize::ChangeSettings() {
