@@ -5,6 +5,7 @@
 #include "app/frmNuevoProceso.h"
 #include "core/General.h"
 #include "base/UiServices.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ToolBarControl.h"
@@ -150,7 +151,7 @@ void cApplication::AppDocOpen(const QString& pDocByMRU) {
                 logStep("cApplication.AppDocOpen", [&] { document->ChangeLanguage(true); });
                 // In before the window shows: its activation looks the document up by key.
                 logStep("cApplication.AppDocOpen", [&] { Documents.Add(document, document->DocKey); });
-                logStep("cApplication.AppDocOpen", [&] { document->DocShow(); });
+                logStep("cApplication.AppDocOpen", [&] { DocumentView::required(*document).DocShow(); });
                 logStep("cApplication.AppDocOpen", [&] {
                     lNewDocumentCaption = false;
                     AddToWindowList(document->Caption());
@@ -159,7 +160,8 @@ void cApplication::AppDocOpen(const QString& pDocByMRU) {
                 logStep("cApplication.AppDocOpen", [&] { MakeMRU(); });
                 logStep("cApplication.AppDocOpen", [&] { SaveMRUFileList(); });
                 logStep("cApplication.AppDocOpen", [&] { CargarPerfilesComboMenu(document.get()); });
-                logStep("cApplication.AppDocOpen", [&] { document->ActualizarPlantillaActivity(); });
+                logStep("cApplication.AppDocOpen",
+                        [&] { DocumentView::required(*document).ActualizarPlantillaActivity(); });
                 logStep("cApplication.AppDocOpen", [&] { SetToolbarRedraw(true); });
             }
         }
@@ -188,7 +190,7 @@ void cApplication::AppDocOpenByShell(const QString& pFile) {
                     setActiveDocument(document);
                     document->ChangeLanguage(true);
                     Documents.Add(document, document->DocKey);
-                    document->DocShow();
+                    DocumentView::required(*document).DocShow();
                     lNewDocumentCaption = false;
                     AddToWindowList(document->Caption());
                     AddMRUItem(document->Caption());
@@ -245,7 +247,7 @@ void cApplication::AppDocNew() {
             document->ChangeLanguage(true);
             setActiveDocument(document);
             Documents.Add(document, document->DocKey);
-            document->DocShow();
+            DocumentView::required(*document).DocShow();
             lNewDocumentCaption = true;
             AddToWindowList(document->Caption());
             openedCountCheck();
@@ -299,6 +301,6 @@ void cApplication::AppDocCloseAll() {
 
 void cApplication::AppDocPrint() {
     traced("cApplication.AppDocPrint", [&] {
-        if (const auto document = mActiveDocument) document->DocPrint();
+        if (const auto document = mActiveDocument) DocumentView::required(*document).DocPrint();
     });
 }

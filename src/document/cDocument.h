@@ -45,22 +45,13 @@
 
 class BusinessProcess;
 class ProcessAttributes;
-class ProcessProfiles;
 class Notifier;
-class Synchronizer;
 class NetManager;
 class NetGraph;
 class SnapshotCopy;
 class SnapshotStore;
 class DiagramControl;
-class DiagramNode;
-class DiagramLink;
-class DiagramPicture;
-class cDataEntity;
-class cFind;
 class frmDocument;
-class frmEditExpActivity;
-class frmEditOrgFrame;
 
 class cDocument : public QObject {
     Q_OBJECT
@@ -245,13 +236,6 @@ public:
     };
 
     // ---- clipboard, patterns and pictures
-    void Copy();
-    void Cut();
-    void Paste();
-    void Duplicate();
-    void DocSaveAsPattern();
-    void ExportAsPictureToDisk(QString& fileName);
-    void ExportAsPictureToClipboard();
 
     // ---- save preparation
     void ActualizarEntidades();
@@ -273,40 +257,7 @@ public:
     // -- window and diagram glue (src/docwindow/, src/diagram/)
     // ======================================================================================
 
-    // ---- showing and printing
-    void DocShow();
-    void DocShowForm();
-    void DocPrint();
-    void ChangeSettings();
-    bool ActualizarPlantillaActivity();
-    bool SaveGraphicsByWordDocumentation();
-    qint32 GetAddFlowHandle();
-
-    // ---- editors and texts
-    void EditBPProperties();
-    XmlNode GetTextEntitySelected(bool& canEdit);
-    void ChangeEntityText(const XmlNode& texts);
-    void ChangeBusinessProcesDescription(const XmlNode& description);
-    DiagramPicture GetPictureSelected();
-    void ChangeEntityPicture(const DiagramPicture& picture);
-    // The dispatcher marker on the selected node, or off it (an empty picture).
-    void PutPictureDispatcher(const DiagramPicture& marker);
-    bool lNoEstaActImagen = true;
-
-    // ---- drawing tools and selection
-    void DiagramToolClick(const QString& toolId, bool& pressed);
-    void CancelDrawing();
-    void CreateEntityByDrawing(double x, double y, const QString& entityPatternPath);
-    void SelectAll();
-    void DeleteSelectedEntities();
-    QList<cDataEntity> GetNodeSelecteds();
-    // The drawing state: the pending tool ("ID_Mouse" when none), whether the next left press
-    // draws, and the drawing lock.
-    QString PendingTool() const;
-    bool DrawingPending() const;
-    bool DrawingLocked() const;
-
-    // ---- view settings (each marks the document changed)
+    // ---- view settings of the net on display (each marks the document changed)
     void ShowGrid(bool status);
     void ChangeSnapToGrid(bool snap);
     void ChangeGridSize(qint32 size);
@@ -314,98 +265,34 @@ public:
     void ChangeGridColor(qint32 color);
     void ChangeBackColor(qint32 color);
     void ChangeZoomLevel(qint32 zoom);
-    void ChangeStatusPanelDocumentation(bool visible);
-    void ChangeStatusPanelTasks(bool visible);
-    void ChangeStatusPanelTrees(bool visible);
 
-    // ---- formatting of the selection (each marks the document changed)
-    void ChangeFont(const QString& fontName);
-    void ChangeFontSize(qint32 size);
-    void ChangeFontBold(bool bold);
-    void ChangeFontItalic(bool italic);
-    void ChangeFontUnderline(bool underline);
-    void ChangeFontColor(qint32 color);
-    void ChangeDrawColor(qint32 color);
-    void ChangeLineDrawColor(qint32 color);
-    void ChangeEntityFillColor(qint32 color);
-    void ChangeTextAlignment(qint32 alignment);
-    void AlignEntities(qint32 alignment);
-    void EntitiesMakeSameSize(qint32 style);
-    void ChangeEntityOrientation(qint32 orientation);
-    void ChangeDrawWidth(qint32 width);
-    void ChangeEntityAutoSize(qint32 mode);
-    void ChangeEntityPicturePosition(qint32 position);
-    void ChangeEntityBorderStyle(qint32 style);
-    void ChangeEntityShape(qint32 shape);
-    void ChangeEntityLinkZorder(qint32 order);
-    void ChangeLineStyle(qint32 style);
-    void ChangeEntitySizeable(bool sizeable);
-    void ChangeToDefaultSettings();
-    // The application's text editor of the selected note or free entity, which the property
-    // command of a note opens; set by the application.
-    void SetShapeTextEditor(std::function<void()> editor) { mShapeTextEditor = std::move(editor); }
-    // The application's server client, which the dispatchers of the activity dialog ask whether
-    // the program is connected; none: never connected. Set by the application.
-    void SetServerClient(Synchronizer* server) { mServerClient = server; }
-    Synchronizer* ServerClient() const { return mServerClient; }
-    void ShowEntityText(bool show);
-    void ChangeLayout(qint32 layout);
-
-    // ---- selection state and documentation panel
-    QString ActividadSeleccionada;  // type of the entity clicked last; "" for the title entity
-    void NotifyClickEntity(DiagramNode* node);
-    void NotifyClickLink(DiagramLink* link);
+    // ---- documentation panel
     void NotifyClickInDiagram();
     void LoadDocumentationToForm(const XmlNode& documentation, const QString& caption, qint32 netId, qint32 subNetId,
                                  const XmlNode& extendedDocumentation);
-
-    // ---- profiles and activity menus of the tree panel
-    ProcessProfiles GetProfilesFromTree();
-    bool VerificarExisteProfile(const QString& description, const QString& profileId);
-    void AddRootItemFromActivity(const QString& description, const QString& profileId, qint32 actId,
-                                 const QString& entityType);
-
-    // ---- activity search
-    QList<cFind> BuscarCoincidencias(const QString& pCadena, bool TipoBusqueda, bool Orden);
-    void Buscar(const QString& pActId, qint32 pNetId);
 
     // ---- report filters
     XmlNode GetReportFilters();
     void UpdateReportsFilter(const XmlNode& reportsFilter);
     void VerifyReportsData();
 
-    // ---- the diagram control's events
-    void AddFlow_MouseDown(qint32 button, qint32 shift, double x, double y);
-    void AddFlow_MouseUp(qint32 button, qint32 shift, double x, double y);
-    void Addflow_MouseMove(qint32 button, qint32 shift, double x, double y);
-    void Addflow_KeyDown(qint16 keyCode, qint16 shift);
-    void AddFlow_DblClick();
-    void AddFlow_Error();
-
-    // ---- the window's events
-    void ofrmDocument_ActivateForm();
-    void ofrmDocument_CloseForm();
-    void ofrmDocument_DocumentChange();
-    void ofrmDocument_ChangeNet(qint32 pNetId);
-    void ofrmDocument_GoToActivity(qint32 pNetId, qint32 entityId);
-    void ofrmDocument_AssignActivity();
-    void ofrmDocument_ClickAttribute(const XmlNode& documentation, const XmlNode& extendedDocumentation,
-                                     const QString& caption);
-    void ofrmDocument_ClickProfile(const XmlNode& documentation, const XmlNode& extendedDocumentation,
-                                   const QString& caption);
-    void ofrmDocument_ChangeDocToEntity(qint32 pNetId, const XmlNode& pDoc);
-    void ofrmDocument_ChangeDocToSubNet(qint32 pSubNetId, const XmlNode& pDoc);
-    void ofrmDocument_ActualizarAtributos(const XmlNode& attributes);
-    void ofrmDocument_ActualizarPerfiles(const XmlNode& profiles);
-    void ofrmDocument_ActualizarTareas(const XmlNode& NodeTareas);
-    void ofrmDocument_GrabarDescripcionActividadenTrees(const QString& PrfId, const QString& key,
-                                                        const QString& LanguageId, const QString& text);
-    void ofrmDocument_HideForm(const QString& panelKey);
-    void ofrmDocument_ShowForm(const QString& panelKey);
-    void ofrmDocument_InformarCambio(bool changed);
-    void ofrmDocument_RecargarPerfilesComboMenu();
-    void replaceProcessPart(const QString& name, const XmlNode& part);
-
+    // ---- what the view of an open document reads and sets (src/diagram/DocumentView.h)
+    XmlDocument& Definition() { return mDomDefinition; }
+    XmlNode& Nets() { return mNets; }
+    XmlNode& CurrentNet() { return mCurrentNet; }
+    bool HasBusinessProcess() const { return bool(mBusinessProcess); }
+    // A step that is no edit (drawing a net's stored look) puts the changed flag back.
+    void SetChanged(bool changed) { mChanged = changed; }
+    void SetDocPanelVisible(bool visible) { mDocPanelVisible = visible; }
+    void SetTasksPanelVisible(bool visible) { mTasksPanelVisible = visible; }
+    void SetTreesPanelVisible(bool visible) { mTreesPanelVisible = visible; }
+    // The view raises the document's events too.
+    void RaiseAvisoNoHayActividades();
+    void RaiseRecargarPerfilesComboMenu();
+    void RaiseActualizarUndo(bool Habilitar);
+    void RaiseActualizarRedo(bool Habilitar);
+    void RaiseActualizarRedraw(bool value);
+    void storeDrawnLooks();
     // ---- the window maker hands the new window over; the document deletes windowObject
     // (the same object as window) when it is destroyed with its window still there.
     void attachWindow(frmDocument* window, QObject* windowObject, DiagramControl* diagram);
@@ -452,14 +339,9 @@ Q_SIGNALS:
 
 private:
     // Raise operations of the events (any folder's operations of cDocument use them).
-    void RaiseAvisoNoHayActividades();
-    void RaiseRecargarPerfilesComboMenu();
     void RaiseActualizarShowGrid(bool State);
     void RaiseActualizarSnapToGrid(bool State);
     void RaiseActualizarGridSize(const QString& Valor);
-    void RaiseActualizarUndo(bool Habilitar);
-    void RaiseActualizarRedo(bool Habilitar);
-    void RaiseActualizarRedraw(bool value);
 
     // ======================================================================================
     // -- document core (src/document/)
@@ -499,23 +381,12 @@ private:
     void undoNotAvailable(const Failure& f);
     void historyLost(const Failure& f);
     void writeBackCurrentNet();
-    // Writes into the shown net, outside the undo history, the looks its drawing worked out
-    // (entities without a stored look placed, looks not in the form the net manager writes),
-    // when no change waits to be taken into the history. Else the first edit on the diagram
-    // writes every one of them, and its undo step holds them all.
-    void storeDrawnLooks();
     // A watch of the shown net's entities, taken before a restore (none without a diagram).
     ShownEntities watchShownEntities() const;
     void showRestoredSnapshot(qint16 scrollPosition, ShownEntities* shown);
     // The save dialog loop; "" when the user cancelled.
     QString askSavePath(const QString& proposedName, const QString& existMessage);
     bool saveDocument(bool alwaysAsk, const char* procedure);
-
-    // The formatting walk over the selection (src/diagram/cDocumentFormat.cpp).
-    template <class OnNode, class OnLink>
-    void formatSelection(const char* name, bool saves, OnNode&& onNode, OnLink&& onLink);
-    bool isAutomaticActivity(const DiagramNode& node);
-    bool isModelActivity(const DiagramNode& node);
 
     template <class Emit>
     void raise(Emit&& emitEvent) {
@@ -544,9 +415,6 @@ private:
         bool value_ = false;
     };
     ChangedFlag mChanged{*this};
-    std::function<void()> mShapeTextEditor;
-    Synchronizer* mServerClient = nullptr;
-    void editActivityOf(DiagramNode& node);
     bool mDocPanelVisible = false;
     bool mTasksPanelVisible = false;
     bool mTreesPanelVisible = false;
@@ -597,24 +465,7 @@ private:
     void AddEntitiesToSubprocessByLinking(qint32 subProId);
     void AddDataConditionToLinks(qint32 sttId, qint32 conditionId, const QString& orgKey, const QString& dstKey,
                                  const XmlNode& description);
-    void MakeOffset();
     void UpdateBPForSave();
-
-    // ======================================================================================
-    // -- window and diagram glue (src/docwindow/, src/diagram/)
-    // ======================================================================================
-    frmEditExpActivity* ofrmEditExpActivity = nullptr;  // the open editor, while it is open
-    frmEditOrgFrame* ofrmEditOrgFrame = nullptr;
-    bool mAssigning = false;       // assignment of an activity to a menu item in progress
-    bool mDrawingPending = false;  // a drawing tool waits for the next click
-    bool mDrawingLocked = false;   // the drawing tool stays after a click
-    QString mPendingTool = QStringLiteral("ID_Mouse");
-    qint32 mMouseX = 0;  // the pointer's last diagram point, for the status bar
-    qint32 mMouseY = 0;
-    // The mouse-up of a drawn link: the rules, then the link into the net and the definition.
-    void LinkDrawn();
-    // After a move between a net and its subnet: the history starts again on the net shown.
-    void startHistoryOnShownNet();
 };
 
 // ---- event plumbing ---------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "editors/extprops/ExtendedPropertiesTab.h"
 #include "panels/frmDocumentation.h"
 #include "panels/frmTasks.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "platform/diagram/NetManager.h"
 
@@ -319,8 +320,9 @@ void frmEditBPProperties::cmdCancel_Click() {
     closeDialog(false, QStringLiteral("cmdCancel_Click"));
 }
 
-bool EditProcessProperties(cDocument& doc) {
+bool EditProcessProperties(DocumentView& view) {
     return traced("EditProcessProperties", [&] {
+        cDocument& doc = view.document();
         NetManager nets;
         const XmlNode root = doc.GetNets().selectSingleNode(QStringLiteral("Net[NetId=$id]"),
                                                             {{QStringLiteral("id"), double(doc.RootNetId())}});
@@ -333,8 +335,8 @@ bool EditProcessProperties(cDocument& doc) {
         dialog.BPFileName =
             doc.Definition().selectSingleNode(QStringLiteral("/BPDefinition/Properties/FileName")).text();
         if (ui().runModal(dialog) != QDialog::Accepted || dialog.Cancelado()) return false;
-        doc.ChangeBusinessProcesDescription(dialog.oNodos.cloneNode(true));
-        if (frmDocument* window = doc.Window()) {
+        view.ChangeBusinessProcesDescription(dialog.oNodos.cloneNode(true));
+        if (frmDocument* window = view.Window()) {
             // The root net on display: its caption bar shows the new default text too.
             if (doc.CurrentNetId() == doc.RootNetId())
                 window->PanelNet->setCaption(nets.GetNetName(doc.CurrentNet()) + QStringLiteral("  "));

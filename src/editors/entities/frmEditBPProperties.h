@@ -23,7 +23,7 @@
 
 #include <optional>
 
-class cDocument;
+class DocumentView;
 class ExtendedPropertiesTab;
 
 class frmEditBPProperties : public DialogForm {
@@ -88,6 +88,6 @@ private:
     QString mExtPropsLoaded;                 // the copy as loaded, to tell whether OK changes it
 };
 
-// Opens the process properties of doc (nothing needs to be selected) and applies an OK to the
+// Opens the process properties of the document of view (nothing needs to be selected) and applies an OK to the
 // process, the root net's title and the nets tree. True on OK.
-bool EditProcessProperties(cDocument& doc);
+bool EditProcessProperties(DocumentView& view);
