@@ -9,6 +9,7 @@
 #include "panels/frmTasks.h"
 #include "document/cDocument.h"
 #include "platform/Notifier.h"
+#include "platform/ThreeD.h"
 #include "platform/controls/Cursors.h"
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramNode.h"
@@ -33,7 +34,32 @@ void reported(const char* procedure, F&& statement) {
 }  // namespace
 
 DocumentView::DocumentView(cDocument& document, frmDocument* window, QObject* windowObject, DiagramControl* diagram)
-    : QObject(&document), doc_(document), ofrmDocument(window), mWindowObject(windowObject), AddFlow(diagram) {}
+    : QObject(&document), doc_(document), ofrmDocument(window), mWindowObject(windowObject), AddFlow(diagram) {
+    // What the document tells its window; the handlers keep the names the trace knows.
+    const auto on = [this](auto signal, const char* procedure, auto handler) {
+        doc_.handle(signal, this, QString::fromLatin1(procedure), std::move(handler));
+    };
+    on(&cDocument::captionChanged, "", [this](const QString& caption) {
+        if (ofrmDocument) ofrmDocument->setCaption(caption);
+    });
+    on(&cDocument::languageChanged, "", [this] {
+        if (ofrmDocument) ofrmDocument->ChangeLanguage();
+    });
+    on(&cDocument::languagesChanged, "", [this](const XmlNode& languages) {
+        if (ofrmDocument) ofrmDocument->RefreshLanguages(languages);
+    });
+    on(&cDocument::closeAnswered, "", [this](qint32 cancel) {
+        if (ofrmDocument) ofrmDocument->BaUnload = cancel;
+    });
+    on(&cDocument::unloadRequested, "", [this] { Unload(); });
+    on(&cDocument::diagramStoreRequested, "", [this](const QString& folder) { StoreDiagram(folder); });
+    on(&cDocument::netCaptionChanged, "", [this](const QString& text) {
+        if (ofrmDocument) ofrmDocument->PanelNet->setCaption(text);
+    });
+    on(&cDocument::netSelected, "", [this](qint32 netId) {
+        if (ofrmDocument) ofrmDocument->SelectNet(netId);
+    });
+}
 
 DocumentView::~DocumentView() = default;
 
@@ -54,6 +80,13 @@ void DocumentView::Unload() {
     AddFlow = nullptr;
     mWindowObject = nullptr;
     if (window) window->Unload();
+}
+
+void DocumentView::StoreDiagram(const QString& entityPatternPath) {
+    traced("cDocument.windowStoreDiagram", [&] {
+        if (!AddFlow || !doc_.CurrentNet()) return;
+        NetManager().SaveDiagram(doc_.CurrentNet(), *AddFlow, entityPatternPath);
+    });
 }
 
 // ---- showing -------------------------------------------------------------------------------
@@ -140,7 +173,7 @@ void DocumentView::ofrmDocument_ChangeNet(qint32 pNetId) {
         entitiesPatternPath =
             doc_.Definition().selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath")).text();
     });
-    reported(me, [&] { doc_.windowStoreDiagram(entitiesPatternPath); });
+    reported(me, [&] { StoreDiagram(entitiesPatternPath); });
     doc_.NetId = pNetId;
     reported(me, [&] { doc_.LoadNet(pNetId); });
     reported(me, [&] { doc_.DrawNet(); });
@@ -244,7 +277,7 @@ void DocumentView::ofrmDocument_GoToActivity(qint32 pNetId, qint32 entityId) {
         entitiesPatternPath =
             doc_.Definition().selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath")).text();
     });
-    reported(me, [&] { doc_.windowStoreDiagram(entitiesPatternPath); });
+    reported(me, [&] { StoreDiagram(entitiesPatternPath); });
     reported(me, [&] {
         if (ofrmDocument) ofrmDocument->SelectNet(pNetId);
     });

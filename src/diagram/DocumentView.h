@@ -53,6 +53,9 @@ public:
     DiagramControl* Diagram() const { return AddFlow; }
     // Unloads the window by code (no CloseForm) and forgets it.
     void Unload();
+    // Stores the diagram into the net on display (NetManager.SaveDiagram); the element handed
+    // back becomes the document's net on display.
+    void StoreDiagram(const QString& entityPatternPath);
 
     // ---- showing and printing
     void DocShow();

@@ -6,6 +6,10 @@
 #include "document/cDocument.h"
 
 #include "core/General.h"
+#include "docwindow/frmDocument.h"
+#include "docwindow/frmTrees.h"
+#include "panels/frmDocumentation.h"
+#include "panels/frmTasks.h"
 #include "nets/cDataEntity.h"
 #include "nets/cFind.h"
 #include "platform/diagram/DiagramControl.h"
@@ -102,7 +106,7 @@ void DocumentView::Buscar(const QString& pActId, qint32 pNetId) {
             if (folder.isNull())
                 throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The element EntitiesPatternPath is missing"));
             NetManager().SaveDiagram(doc_.CurrentNet(), diagram, folder.text());
-            doc_.windowSelectNet(pNetId);
+            if (ofrmDocument) ofrmDocument->SelectNet(pNetId);
             doc_.LoadNet(pNetId);
             doc_.DrawNet();
         }

@@ -157,44 +157,6 @@ void installDocumentWindow() {
 
 // ---- what the core asks of the window ------------------------------------------------------
 
-void cDocument::windowSetCaption(const QString& caption) {
-    if (ofrmDocument) ofrmDocument->setCaption(caption);
-}
-
-void cDocument::windowSetNetCaption(const QString& text) {
-    if (ofrmDocument) ofrmDocument->PanelNet->setCaption(text);
-}
-
-void cDocument::windowSelectNet(qint32 netId) {
-    if (ofrmDocument) ofrmDocument->SelectNet(netId);
-}
-
-void cDocument::windowChangeLanguage() {
-    if (ofrmDocument) ofrmDocument->ChangeLanguage();
-}
-
-void cDocument::windowRefreshLanguages(const XmlNode& languages) {
-    if (ofrmDocument) ofrmDocument->RefreshLanguages(languages);
-}
-
-void cDocument::windowSetBaUnload(qint32 value) {
-    if (ofrmDocument) ofrmDocument->BaUnload = value;
-}
-
-void cDocument::windowUnload() {
-    ofrmDocument = nullptr;
-    AddFlow = nullptr;
-    mWindowObject = nullptr;
-    if (DocumentView* view = DocumentView::of(*this)) view->Unload();
-}
-
-void cDocument::windowStoreDiagram(const QString& entityPatternPath) {
-    traced("cDocument.windowStoreDiagram", [&] {
-        if (!AddFlow || !mCurrentNet) return;
-        NetManager().SaveDiagram(mCurrentNet, *AddFlow, entityPatternPath);
-    });
-}
-
 void cDocument::windowShowRestoredNet(double scrollX, double scrollY, ShownEntities* shown) {
     traced("cDocument.windowShowRestoredNet", [&] {
         if (!AddFlow || !mCurrentNet) return;

@@ -1,18 +1,17 @@
 #pragma once
-// One open process document: the whole file as one XML tree, its process model, its window
-// and its undo history.
+// One open process document: the whole file as one XML tree, its process model, its nets and
+// its undo history.
 //
-// The class has operations in several folders (one header, many source files):
+// The class has operations in two folders (one header, several source files):
 //   document core        src/document/   lifecycle, upgrade, type, languages, undo, save, close
-//   nets and consistency src/nets/       nets, membership walk, save preparation, clipboard
-//   window and diagram   src/docwindow/, src/diagram/   the window, the diagram's events
-// Operations not built yet are defined in src/document/cDocumentPending.cpp and fail with 5.
-//
-// Layering: this header includes nothing above the platform layer. The window (`frmDocument`),
-// the diagram control and the process model are reached through pointers and forward
-// declarations; window work is done by operations of the window section, defined in the
-// window's folders. A document without a window (tests, the fuzzer, benchmarks) works on its
-// tree alone: the core skips every window step when `ofrmDocument` is null.
+//   nets and consistency src/nets/       nets, membership walk, save preparation, net looks
+// The window side of an open document (its window, its diagram, the handlers of their events,
+// drawing, formatting, clipboard, search, panels, the editors' openers) is DocumentView in
+// src/diagram/, a child object of the document; the document tells it what to show through the
+// signals below. A document without a window (tests, the fuzzer, benchmarks) has no view and
+// works on its tree alone. Not moved yet: drawing and restoring the net on display and the
+// documentation panel (src/diagram/cDocumentWindow.cpp, reading ofrmDocument and AddFlow) and
+// the report filters (src/diagram/cDocumentReports.cpp).
 //
 // Events are Qt signals with direct connections. Connect with handle(): a handler's failure is
 // carried back and thrown again by the operation that raised the event; no exception crosses
@@ -246,13 +245,6 @@ public:
     static void SetActiveDocumentQuery(ActiveDocumentQuery query);
     bool IsActiveDocument() const;
 
-    // ---- what the nets ask of the window (called only while there is one; to be defined with
-    // the window, src/nets/cDocumentWindowRequests.cpp holds them until then)
-    // The caption bar above the diagram (PanelNet) shows text.
-    void windowSetNetCaption(const QString& text);
-    // The nets tree marks the net (frmDocument.SelectNet).
-    void windowSelectNet(qint32 netId);
-
     // ======================================================================================
     // -- window and diagram glue (src/docwindow/, src/diagram/)
     // ======================================================================================
@@ -298,19 +290,6 @@ public:
     void attachWindow(frmDocument* window, QObject* windowObject, DiagramControl* diagram);
 
     // ---- what the core asks of the window (called only while there is one)
-    // The window's caption follows the document's.
-    void windowSetCaption(const QString& caption);
-    // The window's texts (tree, documentation and tasks panels).
-    void windowChangeLanguage();
-    // The panels take a fresh copy of the content languages.
-    void windowRefreshLanguages(const XmlNode& languages);
-    // The Cancel answer of the window's close request: 1 keeps it open, 0 lets it close.
-    void windowSetBaUnload(qint32 value);
-    // Unloads the window by code (no CloseForm) and forgets it.
-    void windowUnload();
-    // Stores the diagram into the net on display (NetManager.SaveDiagram); the element
-    // handed back becomes mCurrentNet.
-    void windowStoreDiagram(const QString& entityPatternPath);
     // The Entities element of the net on display, watched from before a restore (undo, redo):
     // the entities the restore changed there are all the diagram has to draw again.
     struct ShownEntities {
@@ -336,6 +315,26 @@ Q_SIGNALS:
     // The document now has unsaved changes (true) or none (false): raised whenever the changed
     // flag takes another value, so that the windows can mark their titles.
     void changedStateChanged(bool changed, QPrivateSignal);
+
+    // What the document tells the view of its window (src/diagram/DocumentView.h). Without a
+    // view nothing listens and the document works on its tree alone.
+    // The window's caption follows the document's (a save under another name).
+    void captionChanged(const QString& caption, QPrivateSignal);
+    // The window's texts follow the program's language (tree, documentation and tasks panels).
+    void languageChanged(QPrivateSignal);
+    // The panels take a fresh copy of the content languages.
+    void languagesChanged(const XmlNode& languages, QPrivateSignal);
+    // The Cancel answer of the window's close request: 1 keeps it open, 0 lets it close.
+    void closeAnswered(qint32 cancel, QPrivateSignal);
+    // The document closes: its window goes by code (no CloseForm).
+    void unloadRequested(QPrivateSignal);
+    // The diagram is stored into the net on display (NetManager.SaveDiagram); the element
+    // handed back becomes the net on display.
+    void diagramStoreRequested(const QString& entityPatternPath, QPrivateSignal);
+    // The caption bar above the diagram (PanelNet) shows text.
+    void netCaptionChanged(const QString& text, QPrivateSignal);
+    // The nets tree marks the net (frmDocument.SelectNet).
+    void netSelected(qint32 netId, QPrivateSignal);
 
 private:
     // Raise operations of the events (any folder's operations of cDocument use them).

@@ -390,9 +390,10 @@ TEST_F(DocumentGlueTest, UnloadByCodeRaisesNoClose) {
     load();
     window->Show();
     QCoreApplication::processEvents();
-    doc->windowUnload();
-    EXPECT_EQ(doc->Window(), nullptr);
-    EXPECT_EQ(doc->Diagram(), nullptr);
+    DocumentView& view = DocumentView::required(*doc);
+    view.Unload();
+    EXPECT_EQ(view.Window(), nullptr);
+    EXPECT_EQ(view.Diagram(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(events.filter(QStringLiteral("DocDestroy")).isEmpty());
