@@ -22,6 +22,7 @@
 
 #include "base/UiServices.h"
 #include "diagram/DocumentWindow.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramNode.h"
@@ -80,7 +81,7 @@ DiagramControl* shownDiagram() {
 std::unique_ptr<cDocument> openAndDraw(const QString& path) {
     auto doc = std::make_unique<cDocument>();
     if (!doc->DocLoad(1, path, QString())) return nullptr;
-    doc->DocShow();
+    DocumentView::required(*doc).DocShow();
     QCoreApplication::processEvents();
     DiagramControl* diagram = shownDiagram();
     if (!diagram) return nullptr;
@@ -266,7 +267,7 @@ struct UserSteps {
     // places (later ones lie over earlier ones); its node.
     DiagramNode* draw(const char* toolId) {
         bool pressed = true;
-        doc->DiagramToolClick(QLatin1String(toolId), pressed);
+        DocumentView::required(*doc).DiagramToolClick(QLatin1String(toolId), pressed);
         const int n = drawn++ % 40;
         Pointer{*diagram}.click(1500 + (n % 8) * 1800, 1500 + (n / 8) * 1500);
         return diagram->SelectedNode();
@@ -313,7 +314,7 @@ public:
             QList<DiagramNode*> ten;
             for (int i = 0; i < 10; ++i) ten << steps.draw("ID_State");
             selectOnly(ten);
-            steps.doc->Copy();
+            DocumentView::required(*steps.doc).Copy();
             break;
         }
         default:
@@ -378,7 +379,7 @@ public:
             pointer_.dragToAndFro(steps_.diagram->Nodes().Item(movedKey_), moves_++);
             break;
         case PasteTen:
-            steps_.doc->Paste();
+            DocumentView::required(*steps_.doc).Paste();
             steps_.doc->SaveNet();
             break;
         }

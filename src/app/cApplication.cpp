@@ -9,6 +9,7 @@
 #include "core/General.h"
 #include "base/UiServices.h"
 #include "document/cDocument.h"
+#include "diagram/DocumentView.h"
 #include "diagram/DocumentWindow.h"
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
@@ -71,8 +72,10 @@ void cApplication::setActiveDocument(const std::shared_ptr<cDocument>& document)
     if (ofrmMain) ofrmMain->setWindowModified(document && document->IsChanged());
     if (!document) return;
     // The property command of a note edits its text through the application's text editor.
-    document->SetShapeTextEditor([this] { ChangeShapeText(); });
-    document->SetServerClient(oSynchronizer.get());
+    if (DocumentView* view = DocumentView::of(*document)) {
+        view->SetShapeTextEditor([this] { ChangeShapeText(); });
+        view->SetServerClient(oSynchronizer.get());
+    }
     if (ofrmMain)
         mActiveConnections << document->handle(&cDocument::changedStateChanged, ofrmMain,
                                                QStringLiteral("frmMain.setWindowModified"),

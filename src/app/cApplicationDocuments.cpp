@@ -6,6 +6,7 @@
 #include "core/DialogKit.h"
 #include "core/General.h"
 #include "base/UiServices.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ToolBarControl.h"
@@ -149,7 +150,7 @@ void cApplication::AppDocOpen(const QString& pDocByMRU) {
                 step([&] { document->ChangeLanguage(true); }, log);
                 // In before the window shows: its activation looks the document up by key.
                 step([&] { Documents.Add(document, document->DocKey); }, log);
-                step([&] { document->DocShow(); }, log);
+                step([&] { DocumentView::required(*document).DocShow(); }, log);
                 step(
                     [&] {
                         lNewDocumentCaption = false;
@@ -160,7 +161,7 @@ void cApplication::AppDocOpen(const QString& pDocByMRU) {
                 step([&] { MakeMRU(); }, log);
                 step([&] { SaveMRUFileList(); }, log);
                 step([&] { CargarPerfilesComboMenu(document.get()); }, log);
-                step([&] { document->ActualizarPlantillaActivity(); }, log);
+                step([&] { DocumentView::required(*document).ActualizarPlantillaActivity(); }, log);
                 step([&] { SetToolbarRedraw(true); }, log);
             }
         }
@@ -189,7 +190,7 @@ void cApplication::AppDocOpenByShell(const QString& pFile) {
                     setActiveDocument(document);
                     document->ChangeLanguage(true);
                     Documents.Add(document, document->DocKey);
-                    document->DocShow();
+                    DocumentView::required(*document).DocShow();
                     lNewDocumentCaption = false;
                     AddToWindowList(document->Caption());
                     AddMRUItem(document->Caption());
@@ -246,7 +247,7 @@ void cApplication::AppDocNew() {
             document->ChangeLanguage(true);
             setActiveDocument(document);
             Documents.Add(document, document->DocKey);
-            document->DocShow();
+            DocumentView::required(*document).DocShow();
             lNewDocumentCaption = true;
             AddToWindowList(document->Caption());
             openedCountCheck();
@@ -300,6 +301,6 @@ void cApplication::AppDocCloseAll() {
 
 void cApplication::AppDocPrint() {
     traced("cApplication.AppDocPrint", [&] {
-        if (const auto document = mActiveDocument) document->DocPrint();
+        if (const auto document = mActiveDocument) DocumentView::required(*document).DocPrint();
     });
 }

@@ -5,6 +5,7 @@
 #include "base/UiServices.h"
 #include "docgen/frmDocGenerator.h"
 #include "docgen/frmReportStyles.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "platform/diagram/DiagramControl.h"
 #include "platform/processmodel/BusinessProcess.h"
@@ -64,5 +65,6 @@ void cApplication::ManageReportStyles() {
 
 bool cApplication::SaveGraphicsForWordDoc() {
     const auto document = mActiveDocument;
-    return document && document->SaveGraphicsByWordDocumentation();
+    DocumentView* view = document ? DocumentView::of(*document) : nullptr;
+    return view && view->SaveGraphicsByWordDocumentation();
 }

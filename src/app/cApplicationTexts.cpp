@@ -4,6 +4,7 @@
 #include "app/frmMain.h"
 #include "core/General.h"
 #include "core/TextLoader.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ToolBarControl.h"
@@ -71,6 +72,7 @@ void cApplication::ChangeSettings() {
         cCustomize settings;
         settings.ApplySkinToToolbar(*oToolMain);
         ofrmMain->ChangeSettings();
-        for (const DocumentCollection::Ptr& document : Documents.list()) document->ChangeSettings();
+        for (const DocumentCollection::Ptr& document : Documents.list())
+            if (DocumentView* view = DocumentView::of(*document)) view->ChangeSettings();
     });
 }

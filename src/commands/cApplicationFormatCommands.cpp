@@ -7,6 +7,7 @@
 
 #include "base/UiServices.h"
 
+#include "diagram/DocumentView.h"
 #include "diagram/frmSelectPicture.h"
 #include "core/General.h"
 #include "editors/attributes/frmEditText.h"
@@ -35,7 +36,7 @@ struct Choice {
 // net back after it (the other operations do so themselves when they changed something).
 struct Group {
     const char* id;
-    void (cDocument::*apply)(qint32);
+    void (DocumentView::*apply)(qint32);
     bool saveAfter;
     std::vector<Choice> items;
 };
@@ -43,7 +44,7 @@ struct Group {
 // One table per group tool: a click on an item gives its number, and a number reported for the
 // clicked entity gives its item.
 const Group TextAlignment{"ID_ShapeAligment",
-                          &cDocument::ChangeTextAlignment,
+                          &DocumentView::ChangeTextAlignment,
                           false,
                           {{"ID_Top-Left", 0},
                            {"ID_Middle-Left", 1},
@@ -55,31 +56,31 @@ const Group TextAlignment{"ID_ShapeAligment",
                            {"ID_Middle-Middle", 7},
                            {"ID_Bottom-Middle", 8}}};
 const Group EntityAlignment{"ID_ShapeAlignments",
-                            &cDocument::AlignEntities,
+                            &DocumentView::AlignEntities,
                             true,
                             {{"ID_AlignTop", 0}, {"ID_AlignBottom", 1}, {"ID_AlignLeft", 2}, {"ID_AlignRight", 3}}};
 const Group Sizing{"ID_ShapeSizing",
-                   &cDocument::EntitiesMakeSameSize,
+                   &DocumentView::EntitiesMakeSameSize,
                    false,
                    {{"ID_SizingSameHeight", 0}, {"ID_SizingSameWidth", 1}, {"ID_SizingBoth", 2}}};
 const Group Rotation{"ID_ShapeRotate",
-                     &cDocument::ChangeEntityOrientation,
+                     &DocumentView::ChangeEntityOrientation,
                      false,
                      {{"ID_Rotate0", 0}, {"ID_Rotate90", 1}, {"ID_Rotate180", 2}, {"ID_Rotate270", 3}}};
 const Group DrawWidth{
     "ID_DrawWidth",
-    &cDocument::ChangeDrawWidth,
+    &DocumentView::ChangeDrawWidth,
     false,
     {{"ID_BorderW1", 1}, {"ID_BorderW2", 2}, {"ID_BorderW3", 3}, {"ID_BorderW4", 4}, {"ID_BorderW5", 5}}};
 const Group AutoSize{"ID_ShapeAutoSize",
-                     &cDocument::ChangeEntityAutoSize,
+                     &DocumentView::ChangeEntityAutoSize,
                      false,
                      {{"ID_AutoSizeNone", 0},
                       {"ID_AutoSizePictureToNode", 1},
                       {"ID_AutoSizeNodeToPicture", 2},
                       {"ID_AutoSizeNodeToText", 3}}};
 const Group PicturePosition{"ID_PicturePosition",
-                            &cDocument::ChangeEntityPicturePosition,
+                            &DocumentView::ChangeEntityPicturePosition,
                             false,
                             {{"ID_PictureLeftTop", 0},
                              {"ID_PictureLeftMiddle", 1},
@@ -92,7 +93,7 @@ const Group PicturePosition{"ID_PicturePosition",
                              {"ID_PictureCenterBottom", 8},
                              {"ID_PictureRelativeToText", 9}}};
 const Group BorderStyle{"ID_ShapeBorderStyle",
-                        &cDocument::ChangeEntityBorderStyle,
+                        &DocumentView::ChangeEntityBorderStyle,
                         false,
                         {{"ID_BorderSolid", 0},
                          {"ID_BorderDash", 1},
@@ -101,7 +102,7 @@ const Group BorderStyle{"ID_ShapeBorderStyle",
                          {"ID_BorderDashDotDot", 4},
                          {"ID_BorderTransparent", 5}}};
 const Group Shape{"ID_Shape",
-                  &cDocument::ChangeEntityShape,
+                  &DocumentView::ChangeEntityShape,
                   false,
                   {{"ID_ShapeEllipse", 0},
                    {"ID_ShapeRectangle", 1},
@@ -150,9 +151,9 @@ const Group Shape{"ID_Shape",
                    {"ID_ShapeTransport", 78},
                    {"ID_ShapeProcessIso9000", 79}}};
 const Group ZOrder{
-    "ID_ZOrder", &cDocument::ChangeEntityLinkZorder, true, {{"ID_OrderBringToFront", 0}, {"ID_OrderSendToBack", 1}}};
+    "ID_ZOrder", &DocumentView::ChangeEntityLinkZorder, true, {{"ID_OrderBringToFront", 0}, {"ID_OrderSendToBack", 1}}};
 const Group LineStyle{
-    "ID_LineStyle", &cDocument::ChangeLineStyle, false, {{"ID_LinePolyline", 0}, {"ID_LineBezier", 1}}};
+    "ID_LineStyle", &DocumentView::ChangeLineStyle, false, {{"ID_LinePolyline", 0}, {"ID_LineBezier", 1}}};
 
 const Group* const Groups[] = {&TextAlignment,   &EntityAlignment, &Sizing, &Rotation, &DrawWidth, &AutoSize,
                                &PicturePosition, &BorderStyle,     &Shape,  &ZOrder,   &LineStyle};
@@ -164,16 +165,26 @@ QString itemOf(const Group& group, qint32 number) {
     return QString();
 }
 
+// A colour for the selection (the view's) or for the net on display (the document's).
+template <void (DocumentView::*change)(qint32)>
+void viewColor(cDocument& document, qint32 color) {
+    if (DocumentView* view = DocumentView::of(document)) (view->*change)(color);
+}
+template <void (cDocument::*change)(qint32)>
+void netColor(cDocument& document, qint32 color) {
+    (document.*change)(color);
+}
+
 // The five colour tools and what their colour applies to.
 struct ColorTool {
     const char* id;
-    void (cDocument::*apply)(qint32);
+    void (*apply)(cDocument&, qint32);
 };
-const ColorTool ColorTools[] = {{"ID_ShapeFillColor", &cDocument::ChangeEntityFillColor},
-                                {"ID_DrawColor", &cDocument::ChangeDrawColor},
-                                {"ID_FontColor", &cDocument::ChangeFontColor},
-                                {"ID_GridColor", &cDocument::ChangeGridColor},
-                                {"ID_BackColor", &cDocument::ChangeBackColor}};
+const ColorTool ColorTools[] = {{"ID_ShapeFillColor", &viewColor<&DocumentView::ChangeEntityFillColor>},
+                                {"ID_DrawColor", &viewColor<&DocumentView::ChangeDrawColor>},
+                                {"ID_FontColor", &viewColor<&DocumentView::ChangeFontColor>},
+                                {"ID_GridColor", &netColor<&cDocument::ChangeGridColor>},
+                                {"ID_BackColor", &netColor<&cDocument::ChangeBackColor>}};
 
 const Choice Colors[] = {{"ID_ColorWhite", 0xFFFFFF}, {"ID_ColorYellow", 0x00FFFF}, {"ID_ColorRed", 0x0000FF},
                          {"ID_ColorGreen", 0x00FF00}, {"ID_ColorCyan", 0xFFFF00},   {"ID_ColorBlue", 0xFF0000},
@@ -190,21 +201,27 @@ void cApplication::buildFormatCommands() {
             if (const auto document = mActiveDocument) body(*document, tool);
         };
     };
+    const auto onView = [this](auto body) {
+        return [this, body](platform::Tool& tool) {
+            const auto document = mActiveDocument;
+            if (DocumentView* view = document ? DocumentView::of(*document) : nullptr) body(*view, tool);
+        };
+    };
 
     // Group tools: an item shows on its group tool and applies its number; the face applies the
     // number the group tool holds (0 when none was ever set).
     for (const Group* group : Groups) {
         for (const Choice& choice : group->items) {
             mCommands.insert(QLatin1String(choice.id),
-                             onDocument([this, group, choice](cDocument& document, platform::Tool&) {
+                             onView([this, group, choice](DocumentView& view, platform::Tool&) {
                                  splitToolChoice(QLatin1String(group->id), QLatin1String(choice.id), choice.number);
-                                 (document.*group->apply)(choice.number);
-                                 if (group->saveAfter) document.SaveNet();
+                                 (view.*group->apply)(choice.number);
+                                 if (group->saveAfter) view.document().SaveNet();
                              }));
         }
-        mCommands.insert(QLatin1String(group->id), onDocument([group](cDocument& document, platform::Tool& tool) {
-                             (document.*group->apply)(tool.tag().toInt());
-                             if (group->saveAfter) document.SaveNet();
+        mCommands.insert(QLatin1String(group->id), onView([group](DocumentView& view, platform::Tool& tool) {
+                             (view.*group->apply)(tool.tag().toInt());
+                             if (group->saveAfter) view.document().SaveNet();
                          }));
     }
 
@@ -213,7 +230,7 @@ void cApplication::buildFormatCommands() {
     for (const ColorTool& colorTool : ColorTools) {
         mCommands.insert(QLatin1String(colorTool.id),
                          onDocument([colorTool](cDocument& document, platform::Tool& tool) {
-                             (document.*colorTool.apply)(tool.tag().toInt());
+                             colorTool.apply(document, tool.tag().toInt());
                              document.SaveNet();
                          }));
     }
@@ -225,25 +242,25 @@ void cApplication::buildFormatCommands() {
         // A cancelled dialog changes nothing and keeps the pending colour tool.
         if (color != -1) chooseColor(color);
     });
-    mCommands.insert(QStringLiteral("ID_ColorTransparent"), onDocument([this](cDocument& document, platform::Tool&) {
-                         document.ChangeEntityFillColor(TransparentFill);
+    mCommands.insert(QStringLiteral("ID_ColorTransparent"), onView([this](DocumentView& view, platform::Tool&) {
+                         view.ChangeEntityFillColor(TransparentFill);
                          mColorToolId.clear();
-                         document.SaveNet();
+                         view.document().SaveNet();
                      }));
 
     // Two-state tools: the state the click left.
-    mCommands.insert(QStringLiteral("ID_SizeEntities"), onDocument([](cDocument& document, platform::Tool& tool) {
+    mCommands.insert(QStringLiteral("ID_SizeEntities"), onView([](DocumentView& view, platform::Tool& tool) {
                          const int state = tool.state();
-                         if (state == 0 || state == 1) document.ChangeEntitySizeable(state == 1);
+                         if (state == 0 || state == 1) view.ChangeEntitySizeable(state == 1);
                      }));
-    mCommands.insert(QStringLiteral("ID_ShapeShowText"), onDocument([](cDocument& document, platform::Tool& tool) {
+    mCommands.insert(QStringLiteral("ID_ShapeShowText"), onView([](DocumentView& view, platform::Tool& tool) {
                          const int state = tool.state();
-                         if (state == 0 || state == 1) document.ShowEntityText(state == 1);
-                         document.SaveNet();
+                         if (state == 0 || state == 1) view.ShowEntityText(state == 1);
+                         view.document().SaveNet();
                      }));
 
     mCommands.insert(QStringLiteral("ID_ShapeDefaultSettings"),
-                     onDocument([](cDocument& document, platform::Tool&) { document.ChangeToDefaultSettings(); }));
+                     onView([](DocumentView& view, platform::Tool&) { view.ChangeToDefaultSettings(); }));
     mCommands.insert(QStringLiteral("ID_ShapePicture"), [this](platform::Tool&) { SelectPicture(); });
     mCommands.insert(QStringLiteral("ID_ShapeEditText"), [this](platform::Tool&) { ChangeShapeText(); });
     mCommands.insert(QStringLiteral("ID_BusinessProcessProperties"), [this](platform::Tool&) { ChangeBPProperties(); });
@@ -265,7 +282,7 @@ bool cApplication::ChangeColor(const QString& toolId, qint32 color) {
     const auto clearPending = qScopeGuard([this] { mColorToolId.clear(); });
     for (const ColorTool& colorTool : ColorTools) {
         if (toolId != QLatin1String(colorTool.id)) continue;
-        if (const auto document = mActiveDocument) (document.get()->*colorTool.apply)(color);
+        if (const auto document = mActiveDocument) colorTool.apply(*document, color);
         oToolMain->tool(toolId).setTag(QVariant::fromValue<qint32>(color));
         return true;
     }
@@ -339,43 +356,46 @@ void cApplication::oToolMain_ToolDropDown(platform::Tool* tool, float x, float y
 
 void cApplication::SelectPicture() {
     const auto document = mActiveDocument;
-    if (!document) return;
+    DocumentView* view = document ? DocumentView::of(*document) : nullptr;
+    if (!view) return;
     frmSelectPicture dialog;
-    const DiagramPicture current = document->GetPictureSelected();
+    const DiagramPicture current = view->GetPictureSelected();
     dialog.WithPicture = current.hasContent();
     dialog.oPic = current;
     ui().runModal(dialog);
     if (dialog.Cancelado()) return;
-    document->ChangeEntityPicture(dialog.WithPicture ? dialog.oPic : DiagramPicture());
+    view->ChangeEntityPicture(dialog.WithPicture ? dialog.oPic : DiagramPicture());
     document->SaveNet();
 }
 
 void cApplication::ChangeShapeText() {
     const auto document = mActiveDocument;
-    if (!document) return;
+    DocumentView* view = document ? DocumentView::of(*document) : nullptr;
+    if (!view) return;
     const XmlNode languages = document->GetLanguagesAvailablesforDoc();
     bool canEdit = true;
-    XmlNode texts = document->GetTextEntitySelected(canEdit);
+    XmlNode texts = view->GetTextEntitySelected(canEdit);
     if (!canEdit) {
         ui().message({VarMsgChangeShapeText, General::ApplicationTitle(), MsgIcon::Information, MsgButtons::Ok});
         return;
     }
     if (texts.isNull()) return;
     if (!frmEditText::Edit(texts, languages)) return;
-    document->ChangeEntityText(texts);
+    view->ChangeEntityText(texts);
     document->SaveNet();
 }
 
 void cApplication::ChangeBPProperties() {
     traced("cApplication.ChangeBPProperties", [&] {
         const auto document = mActiveDocument;
-        if (!document) return;
+        DocumentView* view = document ? DocumentView::of(*document) : nullptr;
+        if (!view) return;
         // The editor of what is selected, the process's own dialog when nothing is. That one
         // stores its OK as one undo step and leaves the history alone on Cancel; a change made
         // in any other is not undone step by step: the history starts again.
-        const DiagramControl* diagram = document->Diagram();
+        const DiagramControl* diagram = view->Diagram();
         const bool processDialog = diagram && diagram->SelNodes().Count() == 0;
-        document->EditBPProperties();
+        view->EditBPProperties();
         if (processDialog) return;
         ActiveDocument_ActualizarRedraw(false);
         document->InicializarVector();

@@ -3,6 +3,7 @@
 
 #include "base/UiServices.h"
 #include "core/General.h"
+#include "diagram/DocumentView.h"
 #include "diagram/DocumentWindow.h"
 #include "document/cDocument.h"
 #include "platform/Notifier.h"
@@ -125,7 +126,7 @@ void cApplication::oNotifier_DocActivate(const QString& DocKey) {
     const bool returning = document && document == mActiveDocument;
     // The document that was active so far drops its pending drawing tool.
     if (const auto previous = mActiveDocument; !returning && previous && !previous->Unloading)
-        previous->CancelDrawing();
+        if (DocumentView* view = DocumentView::of(*previous)) view->CancelDrawing();
 
     setActiveDocument(document);
     CargarPerfilesComboMenu(document.get());
@@ -224,7 +225,7 @@ void cApplication::oTabDockMain_FormShow(platform::DockedForm* form) {
 void cApplication::oNotifier_InsertFromThumbnail() {
     if (Documents.isEmpty() || !mActiveDocument) return;
     // Written back as the Paste tool does, so that the insertion is one step of the history.
-    mActiveDocument->Paste();
+    if (DocumentView* view = DocumentView::of(*mActiveDocument)) view->Paste();
     mActiveDocument->SaveNet();
     ui().clearClipboard();
 }

@@ -7,6 +7,7 @@
 #include "core/General.h"
 #include "core/ZoomNumber.h"
 #include "core/frmAbout.h"
+#include "diagram/DocumentView.h"
 #include "diagram/frmBuscar.h"
 #include "diagram/DocumentWindow.h"
 #include "document/cDocument.h"
@@ -41,21 +42,28 @@ void cApplication::buildCommandTable() {
             if (const auto document = mActiveDocument) body(*document);
         };
     };
-    // A two-state tool: its state after the click switches the document's setting off (0) or on
+    // The same on the view of the active document (its window, its diagram).
+    const auto withView = [this](std::function<void(DocumentView&)> body) {
+        return [this, body = std::move(body)](platform::Tool&) {
+            const auto document = mActiveDocument;
+            if (DocumentView* view = document ? DocumentView::of(*document) : nullptr) body(*view);
+        };
+    };
+    // A two-state tool: its state after the click switches the view's setting off (0) or on
     // (1); the net is written back afterwards when asked.
-    const auto twoState = [withDocument](void (cDocument::*change)(bool), bool saveNet) {
-        return [withDocument, change, saveNet](platform::Tool& tool) {
+    const auto twoState = [withView](void (DocumentView::*change)(bool), bool saveNet) {
+        return [withView, change, saveNet](platform::Tool& tool) {
             const int state = tool.state();
-            withDocument([&](cDocument& document) {
+            withView([&](DocumentView& view) {
                 if (state == 0)
-                    (document.*change)(false);
+                    (view.*change)(false);
                 else if (state == 1)
-                    (document.*change)(true);
-                if (saveNet) document.SaveNet();
+                    (view.*change)(true);
+                if (saveNet) view.document().SaveNet();
             })(tool);
         };
     };
-    const auto panel = [twoState](void (cDocument::*change)(bool)) { return twoState(change, false); };
+    const auto panel = [twoState](void (DocumentView::*change)(bool)) { return twoState(change, false); };
 
     // Menu headers, the diagram's context menus and the zoom box (the box has handlers of its own).
     for (const char* id : {"ID_File", "ID_View", "ID_Help", "ID_Tools", "ID_Edit", "ID_Zoom", "ID_ZoomLevel",
@@ -105,7 +113,7 @@ void cApplication::buildCommandTable() {
         const auto document = mActiveDocument;
         if (!document) return;
         // The publishing dialog opens over the document's own window.
-        document->DocShowForm();
+        if (DocumentView* view = DocumentView::of(*document)) view->DocShowForm();
         ServerCommands::Syncronize(*this);
         historyResetWithoutNetsTest();
     });
@@ -128,9 +136,9 @@ void cApplication::buildCommandTable() {
         }
         historyReset();
     });
-    mCommands.insert(QStringLiteral("ID_ProjectWindow"), panel(&cDocument::ChangeStatusPanelTrees));
-    mCommands.insert(QStringLiteral("ID_TasksWindow"), panel(&cDocument::ChangeStatusPanelTasks));
-    mCommands.insert(QStringLiteral("ID_DocumentationWindow"), panel(&cDocument::ChangeStatusPanelDocumentation));
+    mCommands.insert(QStringLiteral("ID_ProjectWindow"), panel(&DocumentView::ChangeStatusPanelTrees));
+    mCommands.insert(QStringLiteral("ID_TasksWindow"), panel(&DocumentView::ChangeStatusPanelTasks));
+    mCommands.insert(QStringLiteral("ID_DocumentationWindow"), panel(&DocumentView::ChangeStatusPanelDocumentation));
     mCommands.insert(QStringLiteral("ID_ZoomIn"), [this](platform::Tool&) {
         if (mActiveDocument) zoomStep(10);
     });
@@ -142,53 +150,51 @@ void cApplication::buildCommandTable() {
     mCommands.insert(QStringLiteral("ID_Undo"), withDocument([](cDocument& document) { document.Undo(); }));
     mCommands.insert(QStringLiteral("ID_Redo"), withDocument([](cDocument& document) { document.Redo(); }));
 
-    mCommands.insert(QStringLiteral("ID_Delete"),
-                     withDocument([](cDocument& document) { document.DeleteSelectedEntities(); }));
+    mCommands.insert(QStringLiteral("ID_Delete"), withView([](DocumentView& view) { view.DeleteSelectedEntities(); }));
 
     // Clipboard: a paste or duplicate is written back with its undo step here, even when the
     // clipboard held nothing; a cut's removal writes itself back.
-    mCommands.insert(QStringLiteral("ID_Copy"), withDocument([](cDocument& document) { document.Copy(); }));
-    mCommands.insert(QStringLiteral("ID_SaveAsPattern"),
-                     withDocument([](cDocument& document) { document.DocSaveAsPattern(); }));
+    mCommands.insert(QStringLiteral("ID_Copy"), withView([](DocumentView& view) { view.Copy(); }));
+    mCommands.insert(QStringLiteral("ID_SaveAsPattern"), withView([](DocumentView& view) { view.DocSaveAsPattern(); }));
     // Font styles of the selection, from the button's state; the net is written back either way.
-    const auto fontStyle = [twoState](void (cDocument::*change)(bool)) { return twoState(change, true); };
-    mCommands.insert(QStringLiteral("ID_Bold"), fontStyle(&cDocument::ChangeFontBold));
-    mCommands.insert(QStringLiteral("ID_Italic"), fontStyle(&cDocument::ChangeFontItalic));
-    mCommands.insert(QStringLiteral("ID_Underline"), fontStyle(&cDocument::ChangeFontUnderline));
+    const auto fontStyle = [twoState](void (DocumentView::*change)(bool)) { return twoState(change, true); };
+    mCommands.insert(QStringLiteral("ID_Bold"), fontStyle(&DocumentView::ChangeFontBold));
+    mCommands.insert(QStringLiteral("ID_Italic"), fontStyle(&DocumentView::ChangeFontItalic));
+    mCommands.insert(QStringLiteral("ID_Underline"), fontStyle(&DocumentView::ChangeFontUnderline));
     // A new search dialog at every use, bound to the active document while it lasts.
     mCommands.insert(QStringLiteral("ID_Find"), [this](platform::Tool&) {
         const std::shared_ptr<cDocument> document = mActiveDocument;
         frmBuscar search;
         search.Abrir(document.get());
     });
-    mCommands.insert(QStringLiteral("ID_SelectAll"), withDocument([](cDocument& document) { document.SelectAll(); }));
-    mCommands.insert(QStringLiteral("ID_Cut"), withDocument([](cDocument& document) { document.Cut(); }));
-    mCommands.insert(QStringLiteral("ID_Paste"), withDocument([](cDocument& document) {
-                         document.Paste();
-                         document.SaveNet();
+    mCommands.insert(QStringLiteral("ID_SelectAll"), withView([](DocumentView& view) { view.SelectAll(); }));
+    mCommands.insert(QStringLiteral("ID_Cut"), withView([](DocumentView& view) { view.Cut(); }));
+    mCommands.insert(QStringLiteral("ID_Paste"), withView([](DocumentView& view) {
+                         view.Paste();
+                         view.document().SaveNet();
                      }));
-    mCommands.insert(QStringLiteral("ID_Duplicate"), withDocument([](cDocument& document) {
-                         document.Duplicate();
-                         document.SaveNet();
+    mCommands.insert(QStringLiteral("ID_Duplicate"), withView([](DocumentView& view) {
+                         view.Duplicate();
+                         view.document().SaveNet();
                      }));
 
     // Drawing tools: the toolbar's group shows the pending tool; the document keeps it.
     for (const char* id :
          {"ID_Mouse", "ID_Activity", "ID_FinalActivity", "ID_InitialActivity", "ID_ExternalProcess",
           "ID_RefinedActivity", "ID_State", "ID_Subprocess", "ID_Note", "ID_OrganizationalFrame", "ID_FreeEntity"}) {
-        mCommands.insert(QLatin1String(id), [withDocument, id = QString::fromLatin1(id)](platform::Tool& tool) {
-            withDocument([&](cDocument& document) {
+        mCommands.insert(QLatin1String(id), [withView, id = QString::fromLatin1(id)](platform::Tool& tool) {
+            withView([&](DocumentView& view) {
                 bool pressed = true;
-                document.DiagramToolClick(id, pressed);
+                view.DiagramToolClick(id, pressed);
             })(tool);
         });
     }
-    mCommands.insert(QStringLiteral("ID_Lock_UnlockDrawing"), [withDocument](platform::Tool& tool) {
+    mCommands.insert(QStringLiteral("ID_Lock_UnlockDrawing"), [withView](platform::Tool& tool) {
         const int state = tool.state();
-        withDocument([&](cDocument& document) {
+        withView([&](DocumentView& view) {
             if (state != 0 && state != 1) return;
             bool pressed = state == 1;
-            document.DiagramToolClick(QStringLiteral("ID_Lock_UnlockDrawing"), pressed);
+            view.DiagramToolClick(QStringLiteral("ID_Lock_UnlockDrawing"), pressed);
         })(tool);
     });
 
@@ -244,17 +250,17 @@ void cApplication::buildCommandTable() {
         });
     }
     // Layouts (not on the shipped toolbar; they act when a tool with their ID is clicked).
-    mCommands.insert(QStringLiteral("ID_DiagramLayout"), [withDocument](platform::Tool& tool) {
+    mCommands.insert(QStringLiteral("ID_DiagramLayout"), [withView](platform::Tool& tool) {
         const qint32 layout = tool.tag().toInt();
-        withDocument([&](cDocument& document) { document.ChangeLayout(layout); })(tool);
+        withView([&](DocumentView& view) { view.ChangeLayout(layout); })(tool);
     });
     const char* const layouts[] = {"ID_LayoutTree", "ID_LayoutHierarchical", "ID_LayoutSymmetric"};
     for (qint32 layout = 0; layout < 3; ++layout) {
         const QString id = QLatin1String(layouts[layout]);
-        mCommands.insert(id, [this, withDocument, id, layout](platform::Tool& tool) {
-            withDocument([&](cDocument& document) {
+        mCommands.insert(id, [this, withView, id, layout](platform::Tool& tool) {
+            withView([&](DocumentView& view) {
                 splitToolChoice(QStringLiteral("ID_DiagramLayout"), id, layout);
-                document.ChangeLayout(layout);
+                view.ChangeLayout(layout);
             })(tool);
         });
     }
@@ -263,10 +269,10 @@ void cApplication::buildCommandTable() {
 
     // Export: pictures of the net.
     mCommands.insert(QStringLiteral("ID_Clipboard"),
-                     withDocument([](cDocument& document) { document.ExportAsPictureToClipboard(); }));
-    mCommands.insert(QStringLiteral("ID_Disk"), withDocument([](cDocument& document) {
+                     withView([](DocumentView& view) { view.ExportAsPictureToClipboard(); }));
+    mCommands.insert(QStringLiteral("ID_Disk"), withView([](DocumentView& view) {
                          QString fileName;
-                         document.ExportAsPictureToDisk(fileName);
+                         view.ExportAsPictureToDisk(fileName);
                      }));
 
     // Tools: options, the office programs, the document's content languages.
@@ -429,10 +435,11 @@ void cApplication::oToolMain_ComboCloseUp(platform::Tool* tool) {
         document->ChangeGridSize(wholeNumber());
         document->SaveNet();
     } else if (id == QLatin1String("ID_Font")) {
-        document->ChangeFont(text);
+        if (DocumentView* view = DocumentView::of(*document)) view->ChangeFont(text);
         document->SaveNet();
     } else if (id == QLatin1String("ID_FontSize")) {
-        document->ChangeFontSize(wholeNumber());
+        const qint32 size = wholeNumber();
+        if (DocumentView* view = DocumentView::of(*document)) view->ChangeFontSize(size);
         document->SaveNet();
     } else if (id == QLatin1String("ID_Perfil")) {
         // The combo is a chooser: whatever happens, it ends on its none entry.
@@ -458,19 +465,21 @@ void cApplication::AssignSelectedActivitiesToProfile(cDocument& document, const 
     const auto restart = qScopeGuard([&] {
         if (added) document.InicializarVector();
     });
-    for (const cDataEntity& activity : document.GetNodeSelecteds()) {
+    DocumentView* view = DocumentView::of(document);
+    if (!view) return;
+    for (const cDataEntity& activity : view->GetNodeSelecteds()) {
         if (!menuKinds.contains(activity.EntityType)) continue;
         bool number = false;
         const qint32 actId = activity.ActId.trimmed().toInt(&number);
         if (!number)
             throw Failure(FailureNo::TypeMismatch,
                           QStringLiteral("'%1' is not an activity number").arg(activity.ActId));
-        if (!document.VerificarExisteProfile(activity.Description, profile)) {
+        if (!view->VerificarExisteProfile(activity.Description, profile)) {
             MessageRequest question{MsgBoxActividad + activity.Description + MsgBoxYaFue + profile + MsgBoxDesea,
                                     MsgBoxTitleActivity, MsgIcon::Question, MsgButtons::YesNo};
             if (ui().message(question) != MsgResult::Yes) continue;
         }
-        document.AddRootItemFromActivity(activity.Description, profile, actId, activity.EntityType);
+        view->AddRootItemFromActivity(activity.Description, profile, actId, activity.EntityType);
         added = true;
     }
 }

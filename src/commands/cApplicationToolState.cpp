@@ -1,4 +1,5 @@
 // The enabling of the document tools and the toolbar's redraw, undo and redo switches.
+#include "diagram/DocumentView.h"
 #include "app/cApplication.h"
 
 #include "base/UiServices.h"
@@ -84,9 +85,10 @@ void cApplication::SetToolbarRedraw(bool on) {
 bool cApplication::CargarPerfilesComboMenu(cDocument* document) {
     // Reports nothing and answers false on a failure.
     return quietStep([&] {
-        if (!document) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("No document to take the profiles from"));
+        DocumentView* view = document ? DocumentView::of(*document) : nullptr;
+        if (!view) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("No document to take the profiles from"));
         QStringList names;
-        for (const ProcessProfile& profile : document->GetProfilesFromTree().GetList()) names << profile.GetName();
+        for (const ProcessProfile& profile : view->GetProfilesFromTree().GetList()) names << profile.GetName();
         resetProfileCombo(names);
     });
 }

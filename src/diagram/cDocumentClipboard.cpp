@@ -2,6 +2,7 @@
 // links through the clipboard; the document gives every pasted thing new ids in the net and its
 // own objects in the process definition, so that a paste is as consistent as a drawing.
 
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 
 #include "base/UiServices.h"
@@ -39,7 +40,7 @@ void dropForeignItems(DiagramControl& diagram) {
 
 }  // namespace
 
-void cDocument::Copy() {
+void DocumentView::Copy() {
     traced("cDocument.Copy", [&] {
         if (!AddFlow) return;
         for (DiagramNode* node : AddFlow->SelNodes().toList())
@@ -48,7 +49,7 @@ void cDocument::Copy() {
     });
 }
 
-void cDocument::Cut() {
+void DocumentView::Cut() {
     traced("cDocument.Cut", [&] {
         if (!AddFlow) return;
         Copy();
@@ -58,14 +59,14 @@ void cDocument::Cut() {
     });
 }
 
-void cDocument::Paste() {
+void DocumentView::Paste() {
     traced("cDocument.Paste", [&] {
         if (!AddFlow) return;
         DiagramControl& diagram = *AddFlow;
         if (!diagram.CanPaste()) return;
-        DefinitionKept kept(*this);  // the entities land with their model objects and links
-        const QString folder = diagram_edits::entitiesPatternFolder(mDomDefinition);
-        const XmlNode languages = GetLanguagesAvailablesforDoc();
+        cDocument::DefinitionKept kept(doc_);  // the entities land with their model objects and links
+        const QString folder = diagram_edits::entitiesPatternFolder(doc_.Definition());
+        const XmlNode languages = doc_.GetLanguagesAvailablesforDoc();
 
         diagram.ClearSelection();
         diagram.Paste(true);
@@ -79,23 +80,24 @@ void cDocument::Paste() {
             // The pasted entities, their model objects, subnets and links land together or not at all.
             ModelTransaction transaction;
             NetManager netManager;
-            diagram_edits::recordNetGrowth(mCurrentNet);
-            ModelTransaction::keep(mCurrentNet.child(QStringLiteral("LastLinkId")));
+            diagram_edits::recordNetGrowth(doc_.CurrentNet());
+            ModelTransaction::keep(doc_.CurrentNet().child(QStringLiteral("LastLinkId")));
             ModelTransaction::keep(
-                mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/LastNetId")));
-            ModelTransaction::grow(mNets);
+                doc_.Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/LastNetId")));
+            ModelTransaction::grow(doc_.Nets());
 
             qint32 result = 0;
-            netManager.PasteEntities(mCurrentNet, folder, diagram, languages, result);
-            for (DiagramNode* node : pasted) AddEntityToBusinessProcess(mCurrentNet, node->Key(), node->Tag());
+            netManager.PasteEntities(doc_.CurrentNet(), folder, diagram, languages, result);
+            for (DiagramNode* node : pasted)
+                doc_.AddEntityToBusinessProcess(doc_.CurrentNet(), node->Key(), node->Tag());
 
             // Every pasted refined activity gets a new, empty subnet; the copied one's stays its own.
             QList<DiagramLink*> borderLinks;
             QSet<DiagramLink*> seen;
             for (DiagramNode* node : pasted) {
                 if (node->Tag() != NetFormat::RefinedActivity) continue;
-                const qint32 subNetId = AddNet(mDomDefinition, mCurrentNetId, node->Text().trimmed());
-                netManager.SetEntitySubNetId(mCurrentNet, node->Key(), node->Tag(), subNetId);
+                const qint32 subNetId = doc_.AddNet(doc_.Definition(), doc_.CurrentNetId(), node->Text().trimmed());
+                netManager.SetEntitySubNetId(doc_.CurrentNet(), node->Key(), node->Tag(), subNetId);
                 netsAdded = true;
                 for (const auto& links : {node->InLinks().toList(), node->OutLinks().toList()})
                     for (DiagramLink* link : links)
@@ -107,26 +109,26 @@ void cDocument::Paste() {
             // Once per link, after all subnets exist: a link between two refined activities
             // gives each subnet its one border entity.
             for (DiagramLink* link : std::as_const(borderLinks))
-                AddEntitiesToSubnet(link->Org()->Key(), link->Dst()->Key());
+                doc_.AddEntitiesToSubnet(link->Org()->Key(), link->Dst()->Key());
             // Each pasted link's model side, once, from the node it leaves.
             for (DiagramNode* node : pasted)
                 for (DiagramLink* link : node->OutLinks().toList())
-                    AddLinkToBusinessProcess(node->Key(), link->Dst()->Key(), folder);
+                    doc_.AddLinkToBusinessProcess(node->Key(), link->Dst()->Key(), folder);
             transaction.commit();
         } catch (...) {
             for (DiagramNode* node : pasted) diagram.RemoveNode(node);
             throw;
         }
-        MarkChanged();
+        doc_.MarkChanged();
         if (ofrmDocument && netsAdded) {
-            ofrmDocument->RefreshNets(mNets, mCurrentNetId);
-            ofrmDocument->SetNets(mNets);
+            ofrmDocument->RefreshNets(doc_.Nets(), doc_.CurrentNetId());
+            ofrmDocument->SetNets(doc_.Nets());
         }
         kept.done();
     });
 }
 
-void cDocument::MakeOffset() {
+void DocumentView::MakeOffset() {
     traced("cDocument.MakeOffset", [&] {
         if (!AddFlow) return;
         const QList<DiagramNode*> nodes = AddFlow->SelNodes().toList();
@@ -143,7 +145,7 @@ void cDocument::MakeOffset() {
     });
 }
 
-void cDocument::Duplicate() {
+void DocumentView::Duplicate() {
     traced("cDocument.Duplicate", [&] {
         Copy();
         Paste();

@@ -1,6 +1,7 @@
 // The drawing tools of the diagram and the user's mouse, keys and double-clicks on it: each
 // edit reaches the net, the process definition and the undo history in one step.
 
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 
 #include "core/General.h"
@@ -95,7 +96,7 @@ DiagramLink* takeLinkAt(DiagramControl& diagram, const QPointF& p) {
 
 // ---- the drawing tools ----------------------------------------------------------------------
 
-void cDocument::DiagramToolClick(const QString& toolId, bool& pressed) {
+void DocumentView::DiagramToolClick(const QString& toolId, bool& pressed) {
     traced("cDocument.DiagramToolClick", [&] {
         if (toolId == LockTool) {
             mDrawingLocked = pressed;
@@ -122,7 +123,7 @@ void cDocument::DiagramToolClick(const QString& toolId, bool& pressed) {
     });
 }
 
-void cDocument::CancelDrawing() {
+void DocumentView::CancelDrawing() {
     traced("cDocument.CancelDrawing", [&] {
         mPendingTool = MouseTool;
         mDrawingPending = false;
@@ -130,26 +131,26 @@ void cDocument::CancelDrawing() {
             AddFlow->setMousePointer(PointerDefault);
             AddFlow->setCanEdit(true);
         }
-        if (oNotifier) oNotifier->RaiseChangeStatusTool(MouseTool, true);
+        if (doc_.oNotifier) doc_.oNotifier->RaiseChangeStatusTool(MouseTool, true);
     });
 }
 
-QString cDocument::PendingTool() const { return mPendingTool; }
-bool cDocument::DrawingPending() const { return mDrawingPending; }
-bool cDocument::DrawingLocked() const { return mDrawingLocked; }
+QString DocumentView::PendingTool() const { return mPendingTool; }
+bool DocumentView::DrawingPending() const { return mDrawingPending; }
+bool DocumentView::DrawingLocked() const { return mDrawingLocked; }
 
-void cDocument::CreateEntityByDrawing(double X, double Y, const QString& entityPatternPath) {
+void DocumentView::CreateEntityByDrawing(double X, double Y, const QString& entityPatternPath) {
     if (!AddFlow) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no diagram"));
     const auto tool = toolTypes().constFind(mPendingTool);
     if (tool == toolTypes().constEnd())
         throw Failure(FailureNo::InvalidArgument, QStringLiteral("The tool %1 draws no entity").arg(mPendingTool));
     const QString type = tool.value();
     DiagramControl& diagram = *AddFlow;
-    DefinitionKept kept(*this);  // the entity lands with its model objects
+    cDocument::DefinitionKept kept(doc_);  // the entity lands with its model objects
 
     diagram.ClearSelection();
     const QPointF p = diagramPoint(diagram, X, Y);
-    const XmlNode languages = GetLanguagesAvailablesforDoc();
+    const XmlNode languages = doc_.GetLanguagesAvailablesforDoc();
 
     // The node, its entity and what the definition holds for it land together or not at all.
     const int nodesBefore = diagram.Nodes().Count();
@@ -157,36 +158,36 @@ void cDocument::CreateEntityByDrawing(double X, double Y, const QString& entityP
     try {
         ModelTransaction transaction;
         NetManager netManager;
-        recordNetGrowth(mCurrentNet);
+        recordNetGrowth(doc_.CurrentNet());
         qint32 result = 0;
-        netManager.CreateEntity(mCurrentNet, p.x(), p.y(), diagram, type, entityPatternPath, languages, result);
+        netManager.CreateEntity(doc_.CurrentNet(), p.x(), p.y(), diagram, type, entityPatternPath, languages, result);
         DiagramNode* node = diagram.SelectedNode();
         if (!node) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The new entity has no node"));
         const QString key = node->Key();
         if (isModelType(type)) {
-            AddEntityToBusinessProcess(mCurrentNet, key, type);
+            doc_.AddEntityToBusinessProcess(doc_.CurrentNet(), key, type);
         } else if (type == NetFormat::RefinedActivity) {
             ModelTransaction::keep(
-                mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/LastNetId")));
-            ModelTransaction::grow(mNets);
-            const qint32 subNetId = AddNet(mDomDefinition, mCurrentNetId, node->Text().trimmed());
-            netManager.SetEntitySubNetId(mCurrentNet, key, node->Tag(), subNetId);
+                doc_.Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/LastNetId")));
+            ModelTransaction::grow(doc_.Nets());
+            const qint32 subNetId = doc_.AddNet(doc_.Definition(), doc_.CurrentNetId(), node->Text().trimmed());
+            netManager.SetEntitySubNetId(doc_.CurrentNet(), key, node->Tag(), subNetId);
             historyRestarts = true;
         } else if (type == NetFormat::OrganizationalFrame) {
             if (DiagramNode* frame = diagram.NodeAt(p.x(), p.y())) frame->ZOrder(1);
-            SetPermisosOrgFrame(netManager);
+            doc_.SetPermisosOrgFrame(netManager);
         }
         transaction.commit();
     } catch (...) {
         if (diagram.Nodes().Count() > nodesBefore) diagram.RemoveNode(diagram.Nodes().Item(diagram.Nodes().Count()));
         throw;
     }
-    MarkChanged();
+    doc_.MarkChanged();
     if (historyRestarts) {
-        if (ofrmDocument) ofrmDocument->RefreshNets(mNets, mCurrentNetId);
-        InicializarVector();
+        if (ofrmDocument) ofrmDocument->RefreshNets(doc_.Nets(), doc_.CurrentNetId());
+        doc_.InicializarVector();
     } else {
-        SaveNet();
+        doc_.SaveNet();
     }
     kept.done();
 
@@ -195,26 +196,26 @@ void cDocument::CreateEntityByDrawing(double X, double Y, const QString& entityP
     mDrawingPending = false;
     diagram.setMousePointer(PointerDefault);
     diagram.setCanEdit(true);
-    if (oNotifier) oNotifier->RaiseChangeStatusTool(MouseTool, true);
+    if (doc_.oNotifier) doc_.oNotifier->RaiseChangeStatusTool(MouseTool, true);
 }
 
 // ---- the diagram's mouse events -------------------------------------------------------------
 
-void cDocument::AddFlow_MouseDown(qint32 button, qint32, double x, double y) {
+void DocumentView::AddFlow_MouseDown(qint32 button, qint32, double x, double y) {
     if (button != 1 || mAssigning || !mDrawingPending) return;
-    CreateEntityByDrawing(x, y, entitiesPatternFolder(mDomDefinition));
+    CreateEntityByDrawing(x, y, entitiesPatternFolder(doc_.Definition()));
 }
 
-void cDocument::Addflow_MouseMove(qint32 button, qint32, double x, double y) {
+void DocumentView::Addflow_MouseMove(qint32 button, qint32, double x, double y) {
     if (!AddFlow) return;
     DiagramControl& diagram = *AddFlow;
     const QPointF p = diagramPoint(diagram, x, y);
     mMouseX = qint32(std::nearbyint(p.x()));
     mMouseY = qint32(std::nearbyint(p.y()));
-    if (oNotifier)
-        oNotifier->RaiseChangeStatusBar(QStringLiteral("XY"), QStringLiteral("Coord X: ") + QString::number(mMouseX) +
-                                                                  QStringLiteral(" - ") + QStringLiteral("Coord Y: ") +
-                                                                  QString::number(mMouseY));
+    if (doc_.oNotifier)
+        doc_.oNotifier->RaiseChangeStatusBar(
+            QStringLiteral("XY"), QStringLiteral("Coord X: ") + QString::number(mMouseX) + QStringLiteral(" - ") +
+                                      QStringLiteral("Coord Y: ") + QString::number(mMouseY));
     if (mPendingTool != MouseTool || (button & 1)) return;
     switch (diagram.HitZone()) {
     case DiagramCode::ZoneHandleDiagonalDown:
@@ -241,12 +242,12 @@ void cDocument::Addflow_MouseMove(qint32 button, qint32, double x, double y) {
     }
 }
 
-void cDocument::AddFlow_MouseUp(qint32 button, qint32, double x, double y) {
+void DocumentView::AddFlow_MouseUp(qint32 button, qint32, double x, double y) {
     if (!AddFlow || (button != 1 && button != 2)) return;
     // A drawn link lands with its place in the definition, a move touches looks, and the
     // reports of a click give the clicked element its documentation placeholders: none of it
     // changes whether the definition agrees with the nets.
-    DefinitionKept kept(*this);
+    cDocument::DefinitionKept kept(doc_);
     const auto keep = qScopeGuard([&] {
         if (std::uncaught_exceptions() == 0) kept.done();
     });
@@ -266,24 +267,24 @@ void cDocument::AddFlow_MouseUp(qint32 button, qint32, double x, double y) {
         if (zone == DiagramCode::ZoneNode) {
             if (DiagramNode* node = takeNodeAt(diagram, p)) NotifyClickEntity(node);
         } else if (zone == DiagramCode::ZoneDiagram) {
-            NotifyClickInDiagram();
+            doc_.NotifyClickInDiagram();
         } else if (zone == DiagramCode::ZoneLink) {
             if (DiagramLink* link = takeLinkAt(diagram, p)) NotifyClickLink(link);
         }
-        if (mPendingTool != MouseTool || !oNotifier) return;
+        if (mPendingTool != MouseTool || !doc_.oNotifier) return;
         const float px = float(x + diagram.Left());
         const float py = float(y + diagram.Top());
         const int nodes = diagram.SelNodes().Count();
         const int links = diagram.SelLinks().Count();
         switch (diagram.HitZone()) {
         case DiagramCode::ZoneDiagram:
-            oNotifier->RaiseRightButtonInEntity(px, py, 0);
+            doc_.oNotifier->RaiseRightButtonInEntity(px, py, 0);
             break;
         case DiagramCode::ZoneNode:
-            if (nodes > 0) oNotifier->RaiseRightButtonInEntity(px, py, links > 0 ? 3 : 1);
+            if (nodes > 0) doc_.oNotifier->RaiseRightButtonInEntity(px, py, links > 0 ? 3 : 1);
             break;
         case DiagramCode::ZoneLink:
-            if (links > 0) oNotifier->RaiseRightButtonInEntity(px, py, nodes > 0 ? 3 : 2);
+            if (links > 0) doc_.oNotifier->RaiseRightButtonInEntity(px, py, nodes > 0 ? 3 : 2);
             break;
         default:
             break;
@@ -305,9 +306,9 @@ void cDocument::AddFlow_MouseUp(qint32 button, qint32, double x, double y) {
         if (type == QLatin1String("Activity") || type == QLatin1String("Initial_Activity") ||
             type == QLatin1String("External_Process")) {
             qint32 actId = 0;
-            const bool found =
-                step([&] { actId = NetManager().GetEntityActId(mCurrentNet, NetFormat::keyId(node->Key()), type); },
-                     [](const Failure& f) { General::ReportError(f, QStringLiteral("cDocument.AddFlow_MouseUp")); });
+            const bool found = step(
+                [&] { actId = NetManager().GetEntityActId(doc_.CurrentNet(), NetFormat::keyId(node->Key()), type); },
+                [](const Failure& f) { General::ReportError(f, QStringLiteral("cDocument.AddFlow_MouseUp")); });
             if (found) {
                 if (ofrmDocument) ofrmDocument->SelectedActivityForAssign(actId, type);
                 return;
@@ -317,7 +318,7 @@ void cDocument::AddFlow_MouseUp(qint32 button, qint32, double x, double y) {
         return;
     }
 
-    MarkChanged();
+    doc_.MarkChanged();
     switch (diagram.LastUserAction()) {
     case DiagramCode::ActionLinkDrawn:
         LinkDrawn();
@@ -325,14 +326,14 @@ void cDocument::AddFlow_MouseUp(qint32 button, qint32, double x, double y) {
     case DiagramCode::ActionMoved:
     case DiagramCode::ActionResized:
     case DiagramCode::ActionLinkReshaped:
-        SaveNet();
+        doc_.SaveNet();
         break;
     default:
         break;
     }
 
     if (zone == DiagramCode::ZoneDiagram) {
-        NotifyClickInDiagram();
+        doc_.NotifyClickInDiagram();
     } else if (zone == DiagramCode::ZoneLink) {
         if (DiagramLink* link = takeLinkAt(diagram, p)) NotifyClickLink(link);
     } else if (isNodeZone(zone)) {
@@ -342,7 +343,7 @@ void cDocument::AddFlow_MouseUp(qint32 button, qint32, double x, double y) {
 
 // The link the user has just drawn: the rules decide; a link they allow is made again by the
 // net manager, with its border entity and its place in the definition, in one step.
-void cDocument::LinkDrawn() {
+void DocumentView::LinkDrawn() {
     DiagramControl& diagram = *AddFlow;
     DiagramLink* drawn = diagram.SelectedLink();
     if (!drawn || !drawn->Org() || !drawn->Dst()) return;
@@ -352,64 +353,64 @@ void cDocument::LinkDrawn() {
     // no key and no entry of the net.
     diagram.RemoveLink(drawn);
     const bool allowed = cGraphicRestriction().ValidateLink(orgType, dstType) &&
-                         cGraphicRestriction().ValidateLinkInOut(mCurrentNet, orgKey, dstKey, orgType, dstType);
+                         cGraphicRestriction().ValidateLinkInOut(doc_.CurrentNet(), orgKey, dstKey, orgType, dstType);
     if (!allowed) return;
 
-    const QString folder = entitiesPatternFolder(mDomDefinition);
+    const QString folder = entitiesPatternFolder(doc_.Definition());
     const int linksBefore = int(diagram.allLinks().size());
     try {
         ModelTransaction transaction;
         NetManager netManager;
-        XmlNode origin = netManager.GetEntityNode(mCurrentNet, NetFormat::keyId(orgKey), orgType);
-        ModelTransaction::keep(mCurrentNet.child(QStringLiteral("LastLinkId")));
+        XmlNode origin = netManager.GetEntityNode(doc_.CurrentNet(), NetFormat::keyId(orgKey), orgType);
+        ModelTransaction::keep(doc_.CurrentNet().child(QStringLiteral("LastLinkId")));
         ModelTransaction::grow(origin.child(QStringLiteral("OutLinks")));
         qint32 result = 0;
-        netManager.AddLink(mCurrentNet, orgKey, dstKey, diagram, folder, result);
-        AddEntitiesToSubnet(orgKey, dstKey);
-        AddLinkToBusinessProcess(orgKey, dstKey, folder);
+        netManager.AddLink(doc_.CurrentNet(), orgKey, dstKey, diagram, folder, result);
+        doc_.AddEntitiesToSubnet(orgKey, dstKey);
+        doc_.AddLinkToBusinessProcess(orgKey, dstKey, folder);
         transaction.commit();
     } catch (...) {
         if (int(diagram.allLinks().size()) > linksBefore) diagram.RemoveLink(diagram.allLinks().last());
         throw;
     }
-    SaveNet();
+    doc_.SaveNet();
 }
 
 // ---- the diagram's keys and double-click ----------------------------------------------------
 
-void cDocument::Addflow_KeyDown(qint16 keyCode, qint16) {
+void DocumentView::Addflow_KeyDown(qint16 keyCode, qint16) {
     const auto pointerBack = qScopeGuard([] { platform::Cursors::setScreenPointer(platform::Cursors::Default); });
     if (!AddFlow) return;
     DiagramControl& diagram = *AddFlow;
     NetManager netManager;
-    netManager.MsgRemoveEntitiesByRelated(MsgRemoveEntitiesByRelated);
-    netManager.MsgRemoveEntityByRelatedButAsk(MsgRemoveEntityByRelatedButAsk);
-    netManager.MsgRemoveEntityByRelatedToRefined(MsgRemoveEntityByRelatedToRefined);
-    netManager.MsgRemoveLink(MsgRemoveLink);
+    netManager.MsgRemoveEntitiesByRelated(doc_.MsgRemoveEntitiesByRelated);
+    netManager.MsgRemoveEntityByRelatedButAsk(doc_.MsgRemoveEntityByRelatedButAsk);
+    netManager.MsgRemoveEntityByRelatedToRefined(doc_.MsgRemoveEntityByRelatedToRefined);
+    netManager.MsgRemoveLink(doc_.MsgRemoveLink);
 
     switch (keyCode) {
     case KeyDelete: {
         const qsizetype objectsBefore = diagram.Nodes().Count() + diagram.allLinks().size();
-        const bool consistent = DefinitionKnownConsistent();
-        if (diagram.SelectedNode()) netManager.DeleteSelectedNode(mCurrentNet, mNets, diagram);
-        if (diagram.SelNodes().Count() > 0) netManager.DeleteSelectedNodes(mCurrentNet, mNets, diagram);
-        if (diagram.SelectedLink()) netManager.DeleteSelectedLink(mNets, mCurrentNet, diagram);
+        const bool consistent = doc_.DefinitionKnownConsistent();
+        if (diagram.SelectedNode()) netManager.DeleteSelectedNode(doc_.CurrentNet(), doc_.Nets(), diagram);
+        if (diagram.SelNodes().Count() > 0) netManager.DeleteSelectedNodes(doc_.CurrentNet(), doc_.Nets(), diagram);
+        if (diagram.SelectedLink()) netManager.DeleteSelectedLink(doc_.Nets(), doc_.CurrentNet(), diagram);
         platform::Cursors::setScreenPointer(platform::Cursors::Hourglass);
-        RefreshBPByDelete2(netManager, consistent);
+        doc_.RefreshBPByDelete2(netManager, consistent);
         platform::Cursors::setScreenPointer(platform::Cursors::Default);
         // Refused questions leave the document as it was.
-        if (diagram.Nodes().Count() + diagram.allLinks().size() != objectsBefore) MarkChanged();
+        if (diagram.Nodes().Count() + diagram.allLinks().size() != objectsBefore) doc_.MarkChanged();
         if (ofrmDocument) {
-            ofrmDocument->RefreshNets(mNets, mCurrentNetId);
-            ofrmDocument->SetNets(mNets);
+            ofrmDocument->RefreshNets(doc_.Nets(), doc_.CurrentNetId());
+            ofrmDocument->SetNets(doc_.Nets());
             ofrmDocument->RefreshMenuItemsByDelete();
         }
         bool netsDeleted = false;
         netManager.GetNetsDeleted(netsDeleted);
         if (netsDeleted)
-            InicializarVector();
+            doc_.InicializarVector();
         else
-            SaveNet();
+            doc_.SaveNet();
         break;
     }
     case KeyZoomIn:
@@ -427,9 +428,9 @@ void cDocument::Addflow_KeyDown(qint16 keyCode, qint16) {
         }
         diagram.setXZoom(xZoom);
         diagram.setYZoom(yZoom);
-        MarkChanged();
-        if (oNotifier) oNotifier->RaiseZoomChange(diagram.XZoom());
-        SaveNet();
+        doc_.MarkChanged();
+        if (doc_.oNotifier) doc_.oNotifier->RaiseZoomChange(diagram.XZoom());
+        doc_.SaveNet();
         break;
     }
     default:
@@ -437,19 +438,19 @@ void cDocument::Addflow_KeyDown(qint16 keyCode, qint16) {
     }
 }
 
-void cDocument::DeleteSelectedEntities() { Addflow_KeyDown(KeyDelete, 0); }
+void DocumentView::DeleteSelectedEntities() { Addflow_KeyDown(KeyDelete, 0); }
 
 // The history starts again on the net now shown, its first snapshot taken by SaveNet.
-void cDocument::startHistoryOnShownNet() {
-    lChangeNet = true;
-    EliminarArchivosTemporales();
-    InicializarVectorSinAgregar();
-    SaveNet();
-    RaiseActualizarUndo(false);
-    RaiseActualizarRedo(false);
+void DocumentView::startHistoryOnShownNet() {
+    doc_.lChangeNet = true;
+    doc_.EliminarArchivosTemporales();
+    doc_.InicializarVectorSinAgregar();
+    doc_.SaveNet();
+    doc_.RaiseActualizarUndo(false);
+    doc_.RaiseActualizarRedo(false);
 }
 
-void cDocument::AddFlow_DblClick() {
+void DocumentView::AddFlow_DblClick() {
     if (mAssigning || !AddFlow) return;
     DiagramControl& diagram = *AddFlow;
     DiagramNode* node = diagram.SelectedNode();
@@ -458,33 +459,33 @@ void cDocument::AddFlow_DblClick() {
     if (!node) return;
     const QString tag = node->Tag();
     if (tag == NetFormat::RefinedActivity) {
-        const QString folder = entitiesPatternFolder(mDomDefinition);
+        const QString folder = entitiesPatternFolder(doc_.Definition());
         NetManager netManager;
-        netManager.SaveDiagram(mCurrentNet, diagram, folder);
+        netManager.SaveDiagram(doc_.CurrentNet(), diagram, folder);
         qint32 subNetId = 0;
-        netManager.GetSubNetId(mCurrentNet, node->Key(), NetFormat::RefinedActivity, subNetId);
+        netManager.GetSubNetId(doc_.CurrentNet(), node->Key(), NetFormat::RefinedActivity, subNetId);
         if (ofrmDocument) ofrmDocument->SelectNet(subNetId);
-        LoadNet(subNetId);
-        if (mCurrentNet.isNull())
+        doc_.LoadNet(subNetId);
+        if (doc_.CurrentNet().isNull())
             throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The subnet %1 is missing").arg(subNetId));
-        DrawNet();
-        RaiseActualizarRedraw(false);
-        NetId = subNetId;
+        doc_.DrawNet();
+        doc_.RaiseActualizarRedraw(false);
+        doc_.NetId = subNetId;
         startHistoryOnShownNet();
-        RaiseActualizarRedraw(true);
+        doc_.RaiseActualizarRedraw(true);
     } else if (NetFormat::isBorderType(tag)) {
-        GoToParentNet();
-        RaiseActualizarRedraw(false);
+        doc_.GoToParentNet();
+        doc_.RaiseActualizarRedraw(false);
         startHistoryOnShownNet();
-        RaiseActualizarRedraw(true);
+        doc_.RaiseActualizarRedraw(true);
     } else if (tag != NetFormat::TitleEntity) {
         // The editor's OK is one change of the document: the history starts again from it.
         EditBPProperties();
-        RaiseActualizarRedraw(false);
-        InicializarVector();
-        RaiseActualizarRedraw(true);
+        doc_.RaiseActualizarRedraw(false);
+        doc_.InicializarVector();
+        doc_.RaiseActualizarRedraw(true);
     }
 }
 
 // The window reports the control's errors and keeps the control's own message away.
-void cDocument::AddFlow_Error() {}
+void DocumentView::AddFlow_Error() {}

@@ -4,6 +4,7 @@
 // catches up at the next SaveNet, which some commands take themselves (those that say so
 // below) and the toolbar takes after the others.
 
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 
 #include "docwindow/frmDocument.h"
@@ -39,7 +40,7 @@ const QString CommonLink = QStringLiteral("Common_Link");
 // selected link; saves the net when `saves` says so and something was changed; then repaints
 // and marks the document changed.
 template <class OnNode, class OnLink>
-void cDocument::formatSelection(const char* name, bool saves, OnNode&& onNode, OnLink&& onLink) {
+void DocumentView::formatSelection(const char* name, bool saves, OnNode&& onNode, OnLink&& onLink) {
     traced(name, [&] {
         if (AddFlow) {
             bool changedSomething = false;
@@ -47,10 +48,10 @@ void cDocument::formatSelection(const char* name, bool saves, OnNode&& onNode, O
                 if (onNode(*node)) changedSomething = true;
             for (DiagramLink* link : AddFlow->SelLinks().toList())
                 if (onLink(*link)) changedSomething = true;
-            if (saves && changedSomething) SaveNet();
+            if (saves && changedSomething) doc_.SaveNet();
             AddFlow->Refresh();
         }
-        MarkChanged();
+        doc_.MarkChanged();
     });
 }
 
@@ -74,23 +75,23 @@ const auto noLinks = [](DiagramLink&) { return false; };
 
 // Whether the node shows an activity that the process model runs automatically; an activity the
 // model does not hold, and every other entity, is not.
-bool cDocument::isAutomaticActivity(const DiagramNode& node) {
-    if (node.Tag() != ActivityTag || !mBusinessProcess) return false;
-    const qint32 actId = NetManager().GetEntityActId(mCurrentNet, NetFormat::keyId(node.Key()), node.Tag());
-    const ProcessActivities activities = mBusinessProcess->GetActivities();
+bool DocumentView::isAutomaticActivity(const DiagramNode& node) {
+    if (node.Tag() != ActivityTag || !doc_.HasBusinessProcess()) return false;
+    const qint32 actId = NetManager().GetEntityActId(doc_.CurrentNet(), NetFormat::keyId(node.Key()), node.Tag());
+    const ProcessActivities activities = doc_.GetBusinessProcess().GetActivities();
     if (!activities.Exists(QString::number(actId))) return false;
     return activities.Item(QString::number(actId)).GetExecution() == QLatin1String("A");
 }
 
-bool cDocument::isModelActivity(const DiagramNode& node) {
-    if (node.Tag() != ActivityTag || !mBusinessProcess) return false;
-    const qint32 actId = NetManager().GetEntityActId(mCurrentNet, NetFormat::keyId(node.Key()), node.Tag());
-    return mBusinessProcess->GetActivities().Exists(QString::number(actId));
+bool DocumentView::isModelActivity(const DiagramNode& node) {
+    if (node.Tag() != ActivityTag || !doc_.HasBusinessProcess()) return false;
+    const qint32 actId = NetManager().GetEntityActId(doc_.CurrentNet(), NetFormat::keyId(node.Key()), node.Tag());
+    return doc_.GetBusinessProcess().GetActivities().Exists(QString::number(actId));
 }
 
 // ---- selection ---------------------------------------------------------------------------------
 
-void cDocument::SelectAll() {
+void DocumentView::SelectAll() {
     traced("cDocument.SelectAll", [&] {
         if (AddFlow) AddFlow->SelectAll();
     });
@@ -98,51 +99,51 @@ void cDocument::SelectAll() {
 
 // ---- fonts -------------------------------------------------------------------------------------
 
-void cDocument::ChangeFont(const QString& fontName) {
+void DocumentView::ChangeFont(const QString& fontName) {
     formatSelection("cDocument.ChangeFont", false, onEveryNode([&](DiagramNode& n) { n.setFontName(fontName); }),
                     onEveryLink([&](DiagramLink& l) { l.setFontName(fontName); }));
 }
 
-void cDocument::ChangeFontSize(qint32 size) {
+void DocumentView::ChangeFontSize(qint32 size) {
     formatSelection("cDocument.ChangeFontSize", false, onEveryNode([&](DiagramNode& n) { n.setFontSize(size); }),
                     onEveryLink([&](DiagramLink& l) { l.setFontSize(size); }));
 }
 
-void cDocument::ChangeFontBold(bool bold) {
+void DocumentView::ChangeFontBold(bool bold) {
     formatSelection("cDocument.ChangeFontBold", false, onEveryNode([&](DiagramNode& n) { n.setFontBold(bold); }),
                     onEveryLink([&](DiagramLink& l) { l.setFontBold(bold); }));
 }
 
-void cDocument::ChangeFontItalic(bool italic) {
+void DocumentView::ChangeFontItalic(bool italic) {
     formatSelection("cDocument.ChangeFontItalic", false, onEveryNode([&](DiagramNode& n) { n.setFontItalic(italic); }),
                     onEveryLink([&](DiagramLink& l) { l.setFontItalic(italic); }));
 }
 
-void cDocument::ChangeFontUnderline(bool underline) {
+void DocumentView::ChangeFontUnderline(bool underline) {
     formatSelection("cDocument.ChangeFontUnderline", false,
                     onEveryNode([&](DiagramNode& n) { n.setFontUnderline(underline); }),
                     onEveryLink([&](DiagramLink& l) { l.setFontUnderline(underline); }));
 }
 
-void cDocument::ChangeFontColor(qint32 color) {
+void DocumentView::ChangeFontColor(qint32 color) {
     formatSelection("cDocument.ChangeFontColor", false, onEveryNode([&](DiagramNode& n) { n.setForeColor(color); }),
                     onEveryLink([&](DiagramLink& l) { l.setForeColor(color); }));
 }
 
 // ---- lines, fills and borders ------------------------------------------------------------------
 
-void cDocument::ChangeDrawColor(qint32 color) {
+void DocumentView::ChangeDrawColor(qint32 color) {
     formatSelection("cDocument.ChangeDrawColor", false, onEveryNode([&](DiagramNode& n) { n.setDrawColor(color); }),
                     onEveryLink([&](DiagramLink& l) { l.setDrawColor(color); }));
 }
 
-void cDocument::ChangeLineDrawColor(qint32 color) {
+void DocumentView::ChangeLineDrawColor(qint32 color) {
     formatSelection(
         "cDocument.ChangeLineDrawColor", false, [](DiagramNode&) { return false; },
         onEveryLink([&](DiagramLink& l) { l.setDrawColor(color); }));
 }
 
-void cDocument::ChangeDrawWidth(qint32 width) {
+void DocumentView::ChangeDrawWidth(qint32 width) {
     // Links of other kinds keep the width their pattern gives them.
     formatSelection("cDocument.ChangeDrawWidth", true, onEveryNode([&](DiagramNode& n) { n.setDrawWidth(width); }),
                     [&](DiagramLink& l) {
@@ -152,7 +153,7 @@ void cDocument::ChangeDrawWidth(qint32 width) {
                     });
 }
 
-void cDocument::ChangeEntityFillColor(qint32 color) {
+void DocumentView::ChangeEntityFillColor(qint32 color) {
     // Automatic activities keep the fill that tells them apart.
     formatSelection(
         "cDocument.ChangeEntityFillColor", false,
@@ -169,18 +170,18 @@ void cDocument::ChangeEntityFillColor(qint32 color) {
         noLinks);
 }
 
-void cDocument::ChangeEntityBorderStyle(qint32 style) {
+void DocumentView::ChangeEntityBorderStyle(qint32 style) {
     // While a picture is being put on, the picture command saves once at its end.
     formatSelection("cDocument.ChangeEntityBorderStyle", lNoEstaActImagen,
                     onEveryNode([&](DiagramNode& n) { n.setDrawStyle(style); }), noLinks);
 }
 
-void cDocument::ChangeEntityLinkZorder(qint32 order) {
+void DocumentView::ChangeEntityLinkZorder(qint32 order) {
     formatSelection("cDocument.ChangeEntityLinkZorder", false, onEveryNode([&](DiagramNode& n) { n.ZOrder(order); }),
                     onEveryLink([&](DiagramLink& l) { l.ZOrder(order); }));
 }
 
-void cDocument::ChangeLineStyle(qint32 style) {
+void DocumentView::ChangeLineStyle(qint32 style) {
     formatSelection(
         "cDocument.ChangeLineStyle", true, [](DiagramNode&) { return false; },
         onEveryLink([&](DiagramLink& l) { l.setLineStyle(style); }));
@@ -188,39 +189,39 @@ void cDocument::ChangeLineStyle(qint32 style) {
 
 // ---- shape, text and picture placement ---------------------------------------------------------
 
-void cDocument::ChangeTextAlignment(qint32 alignment) {
+void DocumentView::ChangeTextAlignment(qint32 alignment) {
     formatSelection("cDocument.ChangeTextAlignment", true,
                     onEveryNode([&](DiagramNode& n) { n.setAlignment(alignment); }), noLinks);
 }
 
-void cDocument::ChangeEntityOrientation(qint32 orientation) {
+void DocumentView::ChangeEntityOrientation(qint32 orientation) {
     formatSelection("cDocument.ChangeEntityOrientation", true,
                     onEveryNode([&](DiagramNode& n) { n.setOrientation(orientation); }), noLinks);
 }
 
-void cDocument::ChangeEntityAutoSize(qint32 mode) {
+void DocumentView::ChangeEntityAutoSize(qint32 mode) {
     formatSelection("cDocument.ChangeEntityAutoSize", true, onEveryNode([&](DiagramNode& n) { n.setAutoSize(mode); }),
                     noLinks);
 }
 
-void cDocument::ChangeEntityPicturePosition(qint32 position) {
+void DocumentView::ChangeEntityPicturePosition(qint32 position) {
     formatSelection("cDocument.ChangeEntityPicturePosition", lNoEstaActImagen,
                     onEveryNode([&](DiagramNode& n) { n.setPicturePosition(position); }), noLinks);
 }
 
-void cDocument::ChangeEntityShape(qint32 shape) {
+void DocumentView::ChangeEntityShape(qint32 shape) {
     formatSelection("cDocument.ChangeEntityShape", true, onEveryNode([&](DiagramNode& n) { n.setShape(shape); }),
                     noLinks);
 }
 
-void cDocument::ChangeEntitySizeable(bool sizeable) {
+void DocumentView::ChangeEntitySizeable(bool sizeable) {
     formatSelection("cDocument.ChangeEntitySizeable", true,
                     onEveryNode([&](DiagramNode& n) { n.setSizeable(sizeable); }), noLinks);
 }
 
 // ---- alignment and common size -----------------------------------------------------------------
 
-void cDocument::AlignEntities(qint32 alignment) {
+void DocumentView::AlignEntities(qint32 alignment) {
     traced("cDocument.AlignEntities", [&] {
         if (AddFlow) {
             const QList<DiagramNode*> nodes = AddFlow->SelNodes().toList();
@@ -252,11 +253,11 @@ void cDocument::AlignEntities(qint32 alignment) {
                     node->setLeft(reference + (maxWidth - float(node->Width())) / 2);
             }
         }
-        MarkChanged();
+        doc_.MarkChanged();
     });
 }
 
-void cDocument::EntitiesMakeSameSize(qint32 style) {
+void DocumentView::EntitiesMakeSameSize(qint32 style) {
     traced("cDocument.EntitiesMakeSameSize", [&] {
         if (AddFlow) {
             const QList<DiagramNode*> nodes = AddFlow->SelNodes().toList();
@@ -271,16 +272,16 @@ void cDocument::EntitiesMakeSameSize(qint32 style) {
                     changedSomething = true;
                 }
             }
-            if (changedSomething) SaveNet();
+            if (changedSomething) doc_.SaveNet();
             AddFlow->Refresh();
         }
-        MarkChanged();
+        doc_.MarkChanged();
     });
 }
 
 // ---- pictures ----------------------------------------------------------------------------------
 
-void cDocument::ChangeEntityPicture(const DiagramPicture& picture) {
+void DocumentView::ChangeEntityPicture(const DiagramPicture& picture) {
     traced("cDocument.ChangeEntityPicture", [&] {
         lNoEstaActImagen = false;
         // The nested border and position commands save again once the picture is on.
@@ -313,18 +314,18 @@ void cDocument::ChangeEntityPicture(const DiagramPicture& picture) {
             }
             AddFlow->Refresh();
         }
-        MarkChanged();
+        doc_.MarkChanged();
     });
 }
 
-DiagramPicture cDocument::GetPictureSelected() {
+DiagramPicture DocumentView::GetPictureSelected() {
     return traced("cDocument.GetPictureSelected", [&] {
         if (!AddFlow || !AddFlow->SelectedNode()) return DiagramPicture();
         return AddFlow->SelectedNode()->Picture();
     });
 }
 
-void cDocument::PutPictureDispatcher(const DiagramPicture& marker) {
+void DocumentView::PutPictureDispatcher(const DiagramPicture& marker) {
     traced("cDocument.PutPictureDispatcher", [&] {
         if (AddFlow) {
             if (DiagramNode* node = AddFlow->SelectedNode()) {
@@ -338,13 +339,13 @@ void cDocument::PutPictureDispatcher(const DiagramPicture& marker) {
             }
             AddFlow->Refresh();
         }
-        MarkChanged();
+        doc_.MarkChanged();
     });
 }
 
 // ---- texts -------------------------------------------------------------------------------------
 
-XmlNode cDocument::GetTextEntitySelected(bool& canEdit) {
+XmlNode DocumentView::GetTextEntitySelected(bool& canEdit) {
     return traced("cDocument.GetTextEntitySelected", [&] {
         canEdit = true;
         XmlNode result;
@@ -362,63 +363,65 @@ XmlNode cDocument::GetTextEntitySelected(bool& canEdit) {
             if (tag == QLatin1String("OutputEntity") || tag == QLatin1String("InputEntity") ||
                 tag == NetFormat::TitleEntity)
                 canEdit = false;
-            result = nets.GetEntityNode(mCurrentNet, NetFormat::keyId(current->Key()), tag).cloneNode(true);
+            result = nets.GetEntityNode(doc_.CurrentNet(), NetFormat::keyId(current->Key()), tag).cloneNode(true);
         } else if (const QList<DiagramNode*> selected = AddFlow->SelNodes().toList(); !selected.isEmpty()) {
             const DiagramNode* first = selected.first();
-            result = nets.GetEntityNode(mCurrentNet, NetFormat::keyId(first->Key()), first->Tag()).cloneNode(true);
+            result =
+                nets.GetEntityNode(doc_.CurrentNet(), NetFormat::keyId(first->Key()), first->Tag()).cloneNode(true);
         }
         return result;
     });
 }
 
-void cDocument::ChangeEntityText(const XmlNode& texts) {
+void DocumentView::ChangeEntityText(const XmlNode& texts) {
     traced("cDocument.ChangeEntityText", [&] {
         if (!AddFlow) return;
-        NetManager().SetSelectedEntitiesText(mNets, mCurrentNet, *AddFlow, texts.cloneNode(true));
+        NetManager().SetSelectedEntitiesText(doc_.Nets(), doc_.CurrentNet(), *AddFlow, texts.cloneNode(true));
         const qsizetype selected = AddFlow->SelNodes().Count();
         const DiagramNode* current = AddFlow->SelectedNode();
         // A refined activity names its subnet: the nets tree shows the new name.
         if (ofrmDocument &&
             (selected >= 2 || (selected == 1 && current && current->Tag() == QLatin1String("Refined_Activity"))))
-            ofrmDocument->RefreshNets(mNets, mCurrentNetId);
+            ofrmDocument->RefreshNets(doc_.Nets(), doc_.CurrentNetId());
         if (ofrmDocument) ofrmDocument->RefreshTextMenuItems();
         AddFlow->Refresh();
-        MarkChanged();
+        doc_.MarkChanged();
     });
 }
 
-void cDocument::ChangeBusinessProcesDescription(const XmlNode& description) {
+void DocumentView::ChangeBusinessProcesDescription(const XmlNode& description) {
     traced("cDocument.ChangeBusinessProcesDescription", [&] {
-        if (mBusinessProcess) mBusinessProcess->SetDescription(description);
+        if (doc_.HasBusinessProcess()) doc_.GetBusinessProcess().SetDescription(description);
         NetManager nets;
-        if (mCurrentNetId == mRootNetId) {
-            nets.SetTitleText(mCurrentNet, description);
+        if (doc_.CurrentNetId() == doc_.RootNetId()) {
+            nets.SetTitleText(doc_.CurrentNet(), description);
             if (AddFlow) {
                 for (DiagramNode* node : AddFlow->Nodes()) node->setSelected(node->Tag() == NetFormat::TitleEntity);
-                nets.SetSelectedEntitiesText(mNets, mCurrentNet, *AddFlow, description);
+                nets.SetSelectedEntitiesText(doc_.Nets(), doc_.CurrentNet(), *AddFlow, description);
             }
         } else {
-            XmlNode root =
-                mNets.selectSingleNode(QStringLiteral("Net[NetId=$id]"), {{QStringLiteral("id"), double(mRootNetId)}});
+            XmlNode root = doc_.Nets().selectSingleNode(QStringLiteral("Net[NetId=$id]"),
+                                                        {{QStringLiteral("id"), double(doc_.RootNetId())}});
             if (root) nets.SetTitleText(root, description);
         }
         if (AddFlow) AddFlow->Refresh();
         // The root net's name shows in the caption bar (while it is on display) and the nets tree.
         if (ofrmDocument) {
-            if (mCurrentNetId == mRootNetId) windowSetNetCaption(nets.GetNetName(mCurrentNet) + QStringLiteral("  "));
-            ofrmDocument->RefreshNets(mNets, mCurrentNetId);
-            ofrmDocument->SelectNet(mCurrentNetId);
+            if (doc_.CurrentNetId() == doc_.RootNetId())
+                ofrmDocument->PanelNet->setCaption(nets.GetNetName(doc_.CurrentNet()) + QStringLiteral("  "));
+            ofrmDocument->RefreshNets(doc_.Nets(), doc_.CurrentNetId());
+            ofrmDocument->SelectNet(doc_.CurrentNetId());
         }
-        MarkChanged();
+        doc_.MarkChanged();
     });
 }
 
-void cDocument::ShowEntityText(bool show) {
+void DocumentView::ShowEntityText(bool show) {
     traced("cDocument.ShowEntityText", [&] {
         if (AddFlow) {
-            NetManager().ShowTexts(mCurrentNet, *AddFlow, show);
+            NetManager().ShowTexts(doc_.CurrentNet(), *AddFlow, show);
             AddFlow->Refresh();
         }
-        MarkChanged();
+        doc_.MarkChanged();
     });
 }

@@ -2,6 +2,7 @@
 // title entity that carries the user's description, then the selected entities and the links
 // between them. The document itself does not change.
 
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 
 #include "base/UiServices.h"
@@ -40,7 +41,7 @@ bool cleanSelection(DiagramControl& diagram) {
 }
 }  // namespace
 
-void cDocument::DocSaveAsPattern() {
+void DocumentView::DocSaveAsPattern() {
     traced("cDocument.DocSaveAsPattern", [&] {
         if (!AddFlow) return;
         DiagramControl& diagram = *AddFlow;
@@ -51,7 +52,7 @@ void cDocument::DocSaveAsPattern() {
 
         QString description;
         QString title;
-        if (!General::InputDialog(msgPromptPatternDescription, description, title, QString())) return;
+        if (!General::InputDialog(doc_.msgPromptPatternDescription, description, title, QString())) return;
 
         cCustomize settings;
         QString folder = settings.GetPatternsFolder();
@@ -67,22 +68,23 @@ void cDocument::DocSaveAsPattern() {
         QString path = chosen.path;
         if (chosen.extensionDiffered) path += QLatin1Char('.') + PatternExtension;
         if (QFileInfo::exists(path) && !(QFile::permissions(path) & QFileDevice::WriteOwner)) {
-            ui().message({MsgDocSaveFileReadOnly, General::ApplicationTitle(), MsgIcon::Information, MsgButtons::Ok});
+            ui().message(
+                {doc_.MsgDocSaveFileReadOnly, General::ApplicationTitle(), MsgIcon::Information, MsgButtons::Ok});
             return;
         }
 
         platform::PointerGuard wait(Qt::WaitCursor);
         settings.SetPatternsFolder(General::GetFolderOfPath(path));
         const QString netPatternFolder =
-            requiredNode(mDomDefinition, QStringLiteral("/BPDefinition/Properties/NetPatternPath")).text();
+            requiredNode(doc_.Definition(), QStringLiteral("/BPDefinition/Properties/NetPatternPath")).text();
         const QString entityPatternFolder =
-            requiredNode(mDomDefinition, QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath")).text();
-        const XmlNode language = MakeFirstLanguagesNodeForNets(nullptr, description, QString());
+            requiredNode(doc_.Definition(), QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath")).text();
+        const XmlNode language = doc_.MakeFirstLanguagesNodeForNets(nullptr, description, QString());
 
         NetManager netManager;
         XmlNode net = netManager.CreateNet(netPatternFolder, 1);
         netManager.PreparePatternNet(net, 0);
-        const XmlNode languages = requiredNode(mDomDefinition, QStringLiteral("/BPDefinition/Languages"));
+        const XmlNode languages = requiredNode(doc_.Definition(), QStringLiteral("/BPDefinition/Languages"));
         netManager.AddEntity(net, 0, 0, NetFormat::TitleEntity, entityPatternFolder, languages.cloneNode(true), 0, 0);
         XmlNode titleEntity = netManager.GetEntityNode(net, netManager.GetLastEntityId(net), NetFormat::TitleEntity);
         XmlNode titleLanguages = titleEntity.child(QStringLiteral("Languages"));
@@ -100,7 +102,7 @@ void cDocument::DocSaveAsPattern() {
                           QStringLiteral("The pattern could not be built: %1").arg(pattern.parseError()));
         pattern.save(path);
         // Only a written pattern restarts the history: a cancelled or refused save keeps Undo.
-        InicializarVector();
+        doc_.InicializarVector();
 
         for (DiagramNode* node : diagram.SelNodes().toList()) node->setSelected(false);
         diagram.Refresh();

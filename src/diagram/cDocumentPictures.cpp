@@ -2,6 +2,7 @@
 // never in the picture; the diagram shows it again as soon as the picture is taken, whatever
 // happens next.
 
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 
 #include "base/UiServices.h"
@@ -45,10 +46,10 @@ std::optional<int> askSelector(const QString& prompt) {
 
 }  // namespace
 
-void cDocument::ExportAsPictureToClipboard() {
+void DocumentView::ExportAsPictureToClipboard() {
     traced("cDocument.ExportAsPictureToClipboard", [&] {
         if (!AddFlow) return;
-        const std::optional<int> selector = askSelector(msgPromptExportToClipboard);
+        const std::optional<int> selector = askSelector(doc_.msgPromptExportToClipboard);
         if (!selector) return;
         ui().clearClipboard();
         const DiagramPicture picture = takePicture(*AddFlow, *selector);
@@ -56,7 +57,7 @@ void cDocument::ExportAsPictureToClipboard() {
     });
 }
 
-void cDocument::ExportAsPictureToDisk(QString& fileName) {
+void DocumentView::ExportAsPictureToDisk(QString& fileName) {
     traced("cDocument.ExportAsPictureToDisk", [&] {
         if (!AddFlow) return;
         if (!fileName.isEmpty()) {
@@ -65,7 +66,7 @@ void cDocument::ExportAsPictureToDisk(QString& fileName) {
             PictureFiles::save(takePicture(*AddFlow, 0), fileName);
             return;
         }
-        const std::optional<int> selector = askSelector(msgPromptExportToDisk);
+        const std::optional<int> selector = askSelector(doc_.msgPromptExportToDisk);
         if (!selector) return;
         const DiagramPicture picture = takePicture(*AddFlow, *selector);
         FileDialogRequest request;

@@ -2,9 +2,14 @@
 // time, and the activities selected on the diagram shown. The search reads the document as it
 // stands in memory, unsaved edits included (the diagram is written back after every edit).
 
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 
 #include "core/General.h"
+#include "docwindow/frmDocument.h"
+#include "docwindow/frmTrees.h"
+#include "panels/frmDocumentation.h"
+#include "panels/frmTasks.h"
 #include "nets/cDataEntity.h"
 #include "nets/cFind.h"
 #include "platform/diagram/DiagramControl.h"
@@ -61,12 +66,12 @@ void clearSelection(DiagramControl& diagram) {
 }
 }  // namespace
 
-QList<cFind> cDocument::BuscarCoincidencias(const QString& pCadena, bool TipoBusqueda, bool Orden) {
+QList<cFind> DocumentView::BuscarCoincidencias(const QString& pCadena, bool TipoBusqueda, bool Orden) {
     return traced("cDocument.BuscarCoincidencias", [&] {
-        if (mDomDefinition.isEmpty())
+        if (doc_.Definition().isEmpty())
             throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document holds no process document"));
         QList<cFind> hits;
-        for (const XmlNode& net : mDomDefinition.selectNodes(kNetsPath)) {
+        for (const XmlNode& net : doc_.Definition().selectNodes(kNetsPath)) {
             const XmlNode entities = net.child(QStringLiteral("Entities"));
             if (entities.isNull()) continue;
             for (const XmlNode& entity : entities.children(QStringLiteral("Entity"))) {
@@ -82,28 +87,28 @@ QList<cFind> cDocument::BuscarCoincidencias(const QString& pCadena, bool TipoBus
         }
         if (hits.isEmpty()) {
             if (AddFlow) clearSelection(*AddFlow);
-            RaiseAvisoNoHayActividades();
+            doc_.RaiseAvisoNoHayActividades();
         }
         return hits;
     });
 }
 
-void cDocument::Buscar(const QString& pActId, qint32 pNetId) {
+void DocumentView::Buscar(const QString& pActId, qint32 pNetId) {
     // A hit that cannot be shown leaves the rest undone, without a word.
     quietStep([&] {
         if (!AddFlow) return;
         DiagramControl& diagram = *AddFlow;
         clearSelection(diagram);
-        if (pNetId != NetId) {
-            NetId = pNetId;
+        if (pNetId != doc_.NetId) {
+            doc_.NetId = pNetId;
             const XmlNode folder =
-                mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath"));
+                doc_.Definition().selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath"));
             if (folder.isNull())
                 throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The element EntitiesPatternPath is missing"));
-            NetManager().SaveDiagram(mCurrentNet, diagram, folder.text());
-            windowSelectNet(pNetId);
-            LoadNet(pNetId);
-            DrawNet();
+            NetManager().SaveDiagram(doc_.CurrentNet(), diagram, folder.text());
+            if (ofrmDocument) ofrmDocument->SelectNet(pNetId);
+            doc_.LoadNet(pNetId);
+            doc_.DrawNet();
         }
         DiagramNode* node = diagram.Nodes().Item(General::MakeDocKey(pActId.trimmed().toInt()));
         node->setSelected(true);
@@ -111,13 +116,13 @@ void cDocument::Buscar(const QString& pActId, qint32 pNetId) {
     });
 }
 
-QList<cDataEntity> cDocument::GetNodeSelecteds() {
+QList<cDataEntity> DocumentView::GetNodeSelecteds() {
     return traced("cDocument.GetNodeSelecteds", [&] {
         QList<cDataEntity> selected;
-        if (mDomDefinition.isEmpty())
+        if (doc_.Definition().isEmpty())
             throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document holds no process document"));
-        const QList<XmlNode> nets = mDomDefinition.selectNodes(kNetsPath + QStringLiteral("[NetId=$id]"),
-                                                               {{QStringLiteral("id"), double(NetId)}});
+        const QList<XmlNode> nets = doc_.Definition().selectNodes(kNetsPath + QStringLiteral("[NetId=$id]"),
+                                                                  {{QStringLiteral("id"), double(doc_.NetId)}});
         for (const XmlNode& net : nets) {
             const XmlNode entities = net.child(QStringLiteral("Entities"));
             if (entities.isNull()) continue;

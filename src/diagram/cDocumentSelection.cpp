@@ -2,6 +2,7 @@
 // font, shape and line state for the tools, and its documentation for the documentation panel.
 // Only reads: nothing in the diagram or the document changes.
 
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 
 #include "platform/Notifier.h"
@@ -27,12 +28,12 @@ void reportFont(Notifier& notifier, const DiagramFont& font) {
 qint32 roundedWidth(double width) { return qint32(std::nearbyint(float(width))); }
 }  // namespace
 
-void cDocument::NotifyClickEntity(DiagramNode* node) {
+void DocumentView::NotifyClickEntity(DiagramNode* node) {
     traced("cDocument.NotifyClickEntity", [&] {
-        if (!IsActiveDocument()) return;
+        if (!doc_.IsActiveDocument()) return;
         if (!node) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("No entity was clicked"));
-        if (oNotifier) {
-            Notifier& n = *oNotifier;
+        if (doc_.oNotifier) {
+            Notifier& n = *doc_.oNotifier;
             reportFont(n, node->Font());
             n.RaiseEntityShapeStatus(node->Shape());
             n.RaiseEntityShapeStatusAligment(node->Alignment());
@@ -50,40 +51,41 @@ void cDocument::NotifyClickEntity(DiagramNode* node) {
         XmlNode documentation, extended;
         QString label;
         if (type == NetFormat::TitleEntity) {
-            documentation = nets.GetNetDocumentation(mCurrentNet);
-            extended = nets.GetNetExtendedDocumentation(mCurrentNet);
+            documentation = nets.GetNetDocumentation(doc_.CurrentNet());
+            extended = nets.GetNetExtendedDocumentation(doc_.CurrentNet());
             ActividadSeleccionada.clear();
         } else {
-            nets.GetEntityDocumentation(mCurrentNet, id, type, documentation);
+            nets.GetEntityDocumentation(doc_.CurrentNet(), id, type, documentation);
             ActividadSeleccionada = type;
-            nets.GetEntityExtendedDocumentation(mCurrentNet, id, type, extended);
-            nets.GetEntityLabel(mCurrentNet, id, type, label);
+            nets.GetEntityExtendedDocumentation(doc_.CurrentNet(), id, type, extended);
+            nets.GetEntityLabel(doc_.CurrentNet(), id, type, label);
         }
         qint32 showText = 0;
-        nets.GetEntityShowText(mCurrentNet, id, type, showText);
-        if (oNotifier) oNotifier->RaiseEntityShapeShowText(showText != 0);
+        nets.GetEntityShowText(doc_.CurrentNet(), id, type, showText);
+        if (doc_.oNotifier) doc_.oNotifier->RaiseEntityShapeShowText(showText != 0);
 
         const QString text = node->Text();
-        QString caption = msgEntityName + QStringLiteral(": ") + text + QStringLiteral(" (") + label + QLatin1Char(')');
+        QString caption =
+            doc_.msgEntityName + QStringLiteral(": ") + text + QStringLiteral(" (") + label + QLatin1Char(')');
         qint32 netId = -1;
         qint32 subNetId = -1;
         if (type == NetFormat::RefinedActivity) {
-            nets.GetSubNetId(mCurrentNet, node->Key(), type, subNetId);
+            nets.GetSubNetId(doc_.CurrentNet(), node->Key(), type, subNetId);
         } else if (type == NetFormat::TitleEntity) {
-            caption = msgDiagramName + QStringLiteral(": ") + text;
-            netId = nets.GetNetId(mCurrentNet);
+            caption = doc_.msgDiagramName + QStringLiteral(": ") + text;
+            netId = nets.GetNetId(doc_.CurrentNet());
         }
-        LoadDocumentationToForm(documentation, caption, netId, subNetId, extended);
+        doc_.LoadDocumentationToForm(documentation, caption, netId, subNetId, extended);
     });
 }
 
-void cDocument::NotifyClickLink(DiagramLink* link) {
+void DocumentView::NotifyClickLink(DiagramLink* link) {
     traced("cDocument.NotifyClickLink", [&] {
-        if (!IsActiveDocument()) return;
+        if (!doc_.IsActiveDocument()) return;
         if (!link || !link->Org()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("No link was clicked"));
-        if (oNotifier) {
-            reportFont(*oNotifier, link->Font());
-            oNotifier->RaiseDrawWidthStatus(roundedWidth(link->DrawWidth()));
+        if (doc_.oNotifier) {
+            reportFont(*doc_.oNotifier, link->Font());
+            doc_.oNotifier->RaiseDrawWidthStatus(roundedWidth(link->DrawWidth()));
         }
         const qint32 originId = NetFormat::keyId(link->Org()->Key());
         const QString originType = link->Org()->Tag();
@@ -91,10 +93,11 @@ void cDocument::NotifyClickLink(DiagramLink* link) {
         NetManager nets;
         XmlNode documentation, extended;
         qint32 showText = 0;
-        nets.GetLinkDocumentation(mCurrentNet, originId, originType, linkId, link->Tag(), documentation);
-        nets.GetLinkExtendedDocumentation(mCurrentNet, originId, originType, linkId, link->Tag(), extended);
-        nets.GetLinkShowText(mCurrentNet, originId, originType, linkId, link->Tag(), showText);
-        if (oNotifier) oNotifier->RaiseEntityShapeShowText(showText != 0);
-        LoadDocumentationToForm(documentation, msgLinkName + QStringLiteral(": ") + link->Text(), -1, -1, extended);
+        nets.GetLinkDocumentation(doc_.CurrentNet(), originId, originType, linkId, link->Tag(), documentation);
+        nets.GetLinkExtendedDocumentation(doc_.CurrentNet(), originId, originType, linkId, link->Tag(), extended);
+        nets.GetLinkShowText(doc_.CurrentNet(), originId, originType, linkId, link->Tag(), showText);
+        if (doc_.oNotifier) doc_.oNotifier->RaiseEntityShapeShowText(showText != 0);
+        doc_.LoadDocumentationToForm(documentation, doc_.msgLinkName + QStringLiteral(": ") + link->Text(), -1, -1,
+                                     extended);
     });
 }

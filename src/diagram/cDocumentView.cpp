@@ -2,6 +2,7 @@
 // default look of the selected entities, the three docked panels, the skin and the diagram's
 // handle. The look commands of the net (grid, colours, zoom) are in src/nets/cDocumentNetView.cpp.
 
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 
 #include "base/UiServices.h"
@@ -28,7 +29,7 @@ constexpr qint32 LayoutRefused = 1000;
 
 }  // namespace
 
-void cDocument::ChangeLayout(qint32 layout) {
+void DocumentView::ChangeLayout(qint32 layout) {
     traced("cDocument.ChangeLayout", [&] {
         if (AddFlow) {
             DiagramControl& diagram = *AddFlow;
@@ -56,14 +57,14 @@ void cDocument::ChangeLayout(qint32 layout) {
             }
             forEachLink(diagram, [](DiagramLink& link) { link.setLineStyle(link.UserData()); });
         }
-        MarkChanged();
+        doc_.MarkChanged();
     });
 }
 
-void cDocument::ChangeToDefaultSettings() {
+void DocumentView::ChangeToDefaultSettings() {
     traced("cDocument.ChangeToDefaultSettings", [&] {
         const XmlNode folderNode =
-            mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath"));
+            doc_.Definition().selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath"));
         if (!folderNode)
             throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document names no folder of entity patterns"));
         const QString folder = folderNode.text();
@@ -75,10 +76,10 @@ void cDocument::ChangeToDefaultSettings() {
                 node->setPicture(DiagramPicture::empty());
                 ++handled;
             }
-            if (handled > 0) SaveNet();
+            if (handled > 0) doc_.SaveNet();
             AddFlow->Refresh();
         }
-        MarkChanged();
+        doc_.MarkChanged();
     });
 }
 
@@ -93,37 +94,37 @@ void showPanel(frmDocument* window, const QString& key, bool visible) {
 }
 }  // namespace
 
-void cDocument::ChangeStatusPanelDocumentation(bool visible) {
+void DocumentView::ChangeStatusPanelDocumentation(bool visible) {
     traced("cDocument.ChangeStatusPanelDocumentation", [&] {
-        mDocPanelVisible = visible;
+        doc_.SetDocPanelVisible(visible);
         showPanel(ofrmDocument, frmDocument::KeyDocumentation, visible);
-        MarkChanged();
+        doc_.MarkChanged();
     });
 }
 
-void cDocument::ChangeStatusPanelTasks(bool visible) {
+void DocumentView::ChangeStatusPanelTasks(bool visible) {
     traced("cDocument.ChangeStatusPanelTasks", [&] {
-        mTasksPanelVisible = visible;
+        doc_.SetTasksPanelVisible(visible);
         showPanel(ofrmDocument, frmDocument::KeyTasks, visible);
-        MarkChanged();
+        doc_.MarkChanged();
     });
 }
 
-void cDocument::ChangeStatusPanelTrees(bool visible) {
+void DocumentView::ChangeStatusPanelTrees(bool visible) {
     traced("cDocument.ChangeStatusPanelTrees", [&] {
-        mTreesPanelVisible = visible;
+        doc_.SetTreesPanelVisible(visible);
         showPanel(ofrmDocument, frmDocument::KeyTrees, visible);
-        MarkChanged();
+        doc_.MarkChanged();
     });
 }
 
-void cDocument::ChangeSettings() {
+void DocumentView::ChangeSettings() {
     traced("cDocument.ChangeSettings", [&] {
         if (ofrmDocument) ofrmDocument->ChangeSettings();
     });
 }
 
-qint32 cDocument::GetAddFlowHandle() {
+qint32 DocumentView::GetAddFlowHandle() {
     return traced("cDocument.GetAddFlowHandle", [&] {
         if (!AddFlow) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no window"));
         return AddFlow->handle();

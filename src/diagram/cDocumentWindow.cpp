@@ -4,6 +4,8 @@
 
 #include "diagram/DocumentWindow.h"
 
+#include "diagram/DocumentView.h"
+
 #include "core/General.h"
 #include "docwindow/frmDocument.h"
 #include "document/cDocument.h"
@@ -36,47 +38,48 @@ void reported(const char* procedure, F&& statement) {
          [procedure](const Failure& f) { General::ReportError(f, QString::fromLatin1(procedure)); });
 }
 
-// A handler of the document as a callable with the handler's own parameter types, so that the
+// A handler of the view as a callable with the handler's own parameter types, so that the
 // connection passes the event's arguments on unchanged.
 template <class... Args>
-auto documentHandler(cDocument* doc, void (cDocument::*handler)(Args...)) {
-    return [doc, handler](Args... args) { (doc->*handler)(std::forward<Args>(args)...); };
+auto documentHandler(DocumentView* view, void (DocumentView::*handler)(Args...)) {
+    return [view, handler](Args... args) { (view->*handler)(std::forward<Args>(args)...); };
 }
 
-// Connects every event of the window, and the user's events of its diagram, to the document's
+// Connects every event of the window, and the user's events of its diagram, to the view's
 // handler of the same name. The window raises its events through its EventRaiser, which
 // carries a handler's failure back to the window; the diagram's events are plain signals, so
 // their handlers' failures are reported here, at the slot, and never cross the emission.
-void connectWindow(frmDocument* w, cDocument* doc) {
-    const auto on = [w, doc](auto signal, const char* event, auto handler) {
-        w->handle(signal, doc, QStringLiteral("cDocument.ofrmDocument_") + QLatin1String(event),
-                  documentHandler(doc, handler));
+void connectWindow(frmDocument* w, DocumentView* view) {
+    cDocument* doc = &view->document();
+    const auto on = [w, view](auto signal, const char* event, auto handler) {
+        w->handle(signal, view, QStringLiteral("cDocument.ofrmDocument_") + QLatin1String(event),
+                  documentHandler(view, handler));
     };
-    on(&frmDocument::DocumentChange, "DocumentChange", &cDocument::ofrmDocument_DocumentChange);
-    on(&frmDocument::CloseForm, "CloseForm", &cDocument::ofrmDocument_CloseForm);
-    on(&frmDocument::ActivateForm, "ActivateForm", &cDocument::ofrmDocument_ActivateForm);
-    on(&frmDocument::ChangeNet, "ChangeNet", &cDocument::ofrmDocument_ChangeNet);
-    on(&frmDocument::HideForm, "HideForm", &cDocument::ofrmDocument_HideForm);
-    on(&frmDocument::ShowForm, "ShowForm", &cDocument::ofrmDocument_ShowForm);
-    on(&frmDocument::ClickAttribute, "ClickAttribute", &cDocument::ofrmDocument_ClickAttribute);
-    on(&frmDocument::ClickProfile, "ClickProfile", &cDocument::ofrmDocument_ClickProfile);
-    on(&frmDocument::GoToActivity, "GoToActivity", &cDocument::ofrmDocument_GoToActivity);
-    on(&frmDocument::ChangeDocToSubNet, "ChangeDocToSubNet", &cDocument::ofrmDocument_ChangeDocToSubNet);
-    on(&frmDocument::ChangeDocToEntity, "ChangeDocToEntity", &cDocument::ofrmDocument_ChangeDocToEntity);
-    on(&frmDocument::AssignActivity, "AssignActivity", &cDocument::ofrmDocument_AssignActivity);
+    on(&frmDocument::DocumentChange, "DocumentChange", &DocumentView::ofrmDocument_DocumentChange);
+    on(&frmDocument::CloseForm, "CloseForm", &DocumentView::ofrmDocument_CloseForm);
+    on(&frmDocument::ActivateForm, "ActivateForm", &DocumentView::ofrmDocument_ActivateForm);
+    on(&frmDocument::ChangeNet, "ChangeNet", &DocumentView::ofrmDocument_ChangeNet);
+    on(&frmDocument::HideForm, "HideForm", &DocumentView::ofrmDocument_HideForm);
+    on(&frmDocument::ShowForm, "ShowForm", &DocumentView::ofrmDocument_ShowForm);
+    on(&frmDocument::ClickAttribute, "ClickAttribute", &DocumentView::ofrmDocument_ClickAttribute);
+    on(&frmDocument::ClickProfile, "ClickProfile", &DocumentView::ofrmDocument_ClickProfile);
+    on(&frmDocument::GoToActivity, "GoToActivity", &DocumentView::ofrmDocument_GoToActivity);
+    on(&frmDocument::ChangeDocToSubNet, "ChangeDocToSubNet", &DocumentView::ofrmDocument_ChangeDocToSubNet);
+    on(&frmDocument::ChangeDocToEntity, "ChangeDocToEntity", &DocumentView::ofrmDocument_ChangeDocToEntity);
+    on(&frmDocument::AssignActivity, "AssignActivity", &DocumentView::ofrmDocument_AssignActivity);
     on(&frmDocument::RecargarPerfilesComboMenu, "RecargarPerfilesComboMenu",
-       &cDocument::ofrmDocument_RecargarPerfilesComboMenu);
+       &DocumentView::ofrmDocument_RecargarPerfilesComboMenu);
     on(&frmDocument::GrabarDescripcionActividadenTrees, "GrabarDescripcionActividadenTrees",
-       &cDocument::ofrmDocument_GrabarDescripcionActividadenTrees);
-    on(&frmDocument::InformarCambio, "InformarCambio", &cDocument::ofrmDocument_InformarCambio);
-    on(&frmDocument::ActualizarAtributos, "ActualizarAtributos", &cDocument::ofrmDocument_ActualizarAtributos);
-    on(&frmDocument::ActualizarPerfiles, "ActualizarPerfiles", &cDocument::ofrmDocument_ActualizarPerfiles);
-    on(&frmDocument::ActualizarTareas, "ActualizarTareas", &cDocument::ofrmDocument_ActualizarTareas);
+       &DocumentView::ofrmDocument_GrabarDescripcionActividadenTrees);
+    on(&frmDocument::InformarCambio, "InformarCambio", &DocumentView::ofrmDocument_InformarCambio);
+    on(&frmDocument::ActualizarAtributos, "ActualizarAtributos", &DocumentView::ofrmDocument_ActualizarAtributos);
+    on(&frmDocument::ActualizarPerfiles, "ActualizarPerfiles", &DocumentView::ofrmDocument_ActualizarPerfiles);
+    on(&frmDocument::ActualizarTareas, "ActualizarTareas", &DocumentView::ofrmDocument_ActualizarTareas);
 
     DiagramControl* diagram = w->AddFlow;
-    const auto onDiagram = [diagram, doc](auto signal, const char* procedure, auto handler) {
+    const auto onDiagram = [diagram, view](auto signal, const char* procedure, auto handler) {
         QObject::connect(
-            diagram, signal, doc,
+            diagram, signal, view,
             [ procedure,
               handler ]<class... A> requires std::invocable<const decltype(handler)&, const A&...>(const A&... args) {
                 step([&] { handler(args...); },
@@ -85,15 +88,16 @@ void connectWindow(frmDocument* w, cDocument* doc) {
             Qt::DirectConnection);
     };
     onDiagram(&DiagramControl::MouseDown, "cDocument.AddFlow_MouseDown",
-              documentHandler(doc, &cDocument::AddFlow_MouseDown));
+              documentHandler(view, &DocumentView::AddFlow_MouseDown));
     onDiagram(&DiagramControl::MouseMove, "cDocument.Addflow_MouseMove",
-              documentHandler(doc, &cDocument::Addflow_MouseMove));
-    onDiagram(&DiagramControl::MouseUp, "cDocument.AddFlow_MouseUp", documentHandler(doc, &cDocument::AddFlow_MouseUp));
-    onDiagram(&DiagramControl::KeyDown, "cDocument.Addflow_KeyDown", [doc](DiagramKeyArgs* args) {
-        if (args) doc->Addflow_KeyDown(qint16(args->KeyCode), qint16(args->Shift));
+              documentHandler(view, &DocumentView::Addflow_MouseMove));
+    onDiagram(&DiagramControl::MouseUp, "cDocument.AddFlow_MouseUp",
+              documentHandler(view, &DocumentView::AddFlow_MouseUp));
+    onDiagram(&DiagramControl::KeyDown, "cDocument.Addflow_KeyDown", [view](DiagramKeyArgs* args) {
+        if (args) view->Addflow_KeyDown(qint16(args->KeyCode), qint16(args->Shift));
     });
     onDiagram(&DiagramControl::DblClick, "cDocument.AddFlow_DblClick",
-              documentHandler(doc, &cDocument::AddFlow_DblClick));
+              documentHandler(view, &DocumentView::AddFlow_DblClick));
 
     // The title's "[*]" shows whether the document has unsaved changes.
     w->setWindowModified(doc->IsChanged());
@@ -142,52 +146,13 @@ void installDocumentWindow() {
             throw;
         }
         doc.attachWindow(w, w, w->AddFlow);
+        auto* view = new DocumentView(doc, w, w, w->AddFlow);
         w->ActualizarTipoVertical(doc.ObtenerTipoVertical());
-        connectWindow(w, &doc);
+        connectWindow(w, view);
     });
 }
 
 // ---- what the core asks of the window ------------------------------------------------------
-
-void cDocument::windowSetCaption(const QString& caption) {
-    if (ofrmDocument) ofrmDocument->setCaption(caption);
-}
-
-void cDocument::windowSetNetCaption(const QString& text) {
-    if (ofrmDocument) ofrmDocument->PanelNet->setCaption(text);
-}
-
-void cDocument::windowSelectNet(qint32 netId) {
-    if (ofrmDocument) ofrmDocument->SelectNet(netId);
-}
-
-void cDocument::windowChangeLanguage() {
-    if (ofrmDocument) ofrmDocument->ChangeLanguage();
-}
-
-void cDocument::windowRefreshLanguages(const XmlNode& languages) {
-    if (ofrmDocument) ofrmDocument->RefreshLanguages(languages);
-}
-
-void cDocument::windowSetBaUnload(qint32 value) {
-    if (ofrmDocument) ofrmDocument->BaUnload = value;
-}
-
-void cDocument::windowUnload() {
-    // The window deletes itself once control is back in the event loop; forget it now.
-    QPointer<frmDocument> window = ofrmDocument;
-    ofrmDocument = nullptr;
-    AddFlow = nullptr;
-    mWindowObject = nullptr;
-    if (window) window->Unload();
-}
-
-void cDocument::windowStoreDiagram(const QString& entityPatternPath) {
-    traced("cDocument.windowStoreDiagram", [&] {
-        if (!AddFlow || !mCurrentNet) return;
-        NetManager().SaveDiagram(mCurrentNet, *AddFlow, entityPatternPath);
-    });
-}
 
 void cDocument::windowShowRestoredNet(double scrollX, double scrollY, ShownEntities* shown) {
     traced("cDocument.windowShowRestoredNet", [&] {
@@ -248,62 +213,12 @@ void cDocument::windowShowRestoredNet(double scrollX, double scrollY, ShownEntit
 
 // ---- showing -------------------------------------------------------------------------------
 
-void cDocument::DocShow() {
-    traced("cDocument.DocShow", [&] {
-        if (!ofrmDocument) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no window"));
-        ofrmDocument->Show();
-        {
-            // Drawing the net applies its stored look through the view commands, which count as
-            // edits; showing a document is not one, so an untouched document closes without a question.
-            const bool changed = mChanged;
-            const auto keep = qScopeGuard([&] { mChanged = changed; });
-            DrawNet();
-            storeDrawnLooks();
-        }
-        BusinessProcess& process = GetBusinessProcess();
-        ofrmDocument->SetNets(mNets);
-        ofrmDocument->SetBusinessProcess(process);
-        ofrmDocument->RefreshNets(mNets, mCurrentNetId);
-        ofrmDocument->InitAttributes(GetLanguagesAvailablesforDoc(), process.GetAttributes());
-        ofrmDocument->FillProfiles(process.GetProfiles());
-        ProcessTasks tasks = process.GetTasks();
-        ofrmDocument->FillTasks(tasks);
-    });
-}
-
-void cDocument::DocShowForm() {
-    if (!ofrmDocument) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no window"));
-    ofrmDocument->Show();
-}
-
 void cDocument::LoadDocumentationToForm(const XmlNode& documentation, const QString& caption, qint32 netId,
                                         qint32 subNetId, const XmlNode& extendedDocumentation) {
     traced("cDocument.LoadDocumentationToForm", [&] {
         if (!ofrmDocument) return;
         ofrmDocument->LoadDocumentation(documentation, caption, GetLanguagesAvailablesforDoc(), netId, subNetId,
                                         extendedDocumentation);
-    });
-}
-
-ProcessProfiles cDocument::GetProfilesFromTree() {
-    return traced("cDocument.GetProfilesFromTree", [&] {
-        if (!ofrmDocument) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no window"));
-        return ofrmDocument->GetProfilesFromTree();
-    });
-}
-
-bool cDocument::VerificarExisteProfile(const QString& description, const QString& profileId) {
-    return traced("cDocument.VerificarExisteProfile", [&] {
-        if (!ofrmDocument) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no window"));
-        return ofrmDocument->VerificarExisteProfile(description, profileId, GetDocumentAsXML());
-    });
-}
-
-void cDocument::AddRootItemFromActivity(const QString& description, const QString& profileId, qint32 actId,
-                                        const QString& entityType) {
-    traced("cDocument.AddRootItemFromActivity", [&] {
-        if (!ofrmDocument) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no window"));
-        ofrmDocument->AddRootItemFromActivity(description, profileId, actId, entityType);
     });
 }
 
@@ -330,218 +245,3 @@ void cDocument::NotifyClickInDiagram() {
 }
 
 // ---- the window's events -------------------------------------------------------------------
-
-void cDocument::ofrmDocument_ActivateForm() {
-    const char* me = "cDocument.ofrmDocument_ActivateForm";
-    reported(me, [&] {
-        if (ofrmDocument) mCaption = ofrmDocument->Caption();
-    });
-    if (oNotifier) {
-        reported(me, [&] { oNotifier->RaiseDocActivate(DocKey); });
-        reported(me, [&] { oNotifier->RaiseZoomChange(AddFlow ? AddFlow->XZoom() : 100); });
-        reported(me, [&] { oNotifier->RaiseChangeStatusPanelDocumentation(mDocPanelVisible); });
-        reported(me, [&] { oNotifier->RaiseChangeStatusPanelTasks(mTasksPanelVisible); });
-        reported(me, [&] { oNotifier->RaiseChangeStatusPanelTrees(mTreesPanelVisible); });
-        reported(me, [&] { oNotifier->RaiseChangeStatusToolsNavigationNet(mRootNetId != mCurrentNetId); });
-    }
-    reported(me, [&] { NotifyClickInDiagram(); });
-}
-
-void cDocument::ofrmDocument_CloseForm() {
-    reported("cDocument.ofrmDocument_CloseForm", [&] { DocClose(false); });
-}
-
-void cDocument::ofrmDocument_DocumentChange() { mChanged = true; }
-
-void cDocument::ofrmDocument_ChangeNet(qint32 pNetId) {
-    const char* me = "cDocument.ofrmDocument_ChangeNet";
-    QString entitiesPatternPath;
-    reported(me, [&] {
-        entitiesPatternPath =
-            mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath")).text();
-    });
-    reported(me, [&] { windowStoreDiagram(entitiesPatternPath); });
-    NetId = pNetId;
-    reported(me, [&] { LoadNet(pNetId); });
-    reported(me, [&] { DrawNet(); });
-    reported(me, [&] { RaiseActualizarRedraw(false); });
-    lChangeNet = true;
-    reported(me, [&] { EliminarArchivosTemporales(); });
-    reported(me, [&] { InicializarVectorSinAgregar(); });
-    reported(me, [&] { SaveNet(); });
-    reported(me, [&] { RaiseActualizarUndo(false); });
-    reported(me, [&] { RaiseActualizarRedo(false); });
-    reported(me, [&] { RaiseActualizarRedraw(true); });
-}
-
-void cDocument::ofrmDocument_HideForm(const QString& panelKey) {
-    reported("cDocument.ofrmDocument_HideForm", [&] {
-        if (panelKey == frmDocument::KeyTasks) {
-            mTasksPanelVisible = false;
-            if (oNotifier) oNotifier->RaiseChangeStatusPanelTasks(false);
-        } else if (panelKey == frmDocument::KeyTrees) {
-            mTreesPanelVisible = false;
-            if (oNotifier) oNotifier->RaiseChangeStatusPanelTrees(false);
-        } else if (panelKey == frmDocument::KeyDocumentation) {
-            mDocPanelVisible = false;
-            if (oNotifier) oNotifier->RaiseChangeStatusPanelDocumentation(false);
-        }
-    });
-}
-
-void cDocument::ofrmDocument_ShowForm(const QString& panelKey) {
-    reported("cDocument.ofrmDocument_ShowForm", [&] {
-        if (panelKey == frmDocument::KeyTasks) {
-            mTasksPanelVisible = true;
-            if (oNotifier) oNotifier->RaiseChangeStatusPanelTasks(true);
-        } else if (panelKey == frmDocument::KeyTrees) {
-            mTreesPanelVisible = true;
-            if (oNotifier) oNotifier->RaiseChangeStatusPanelTrees(true);
-        } else if (panelKey == frmDocument::KeyDocumentation) {
-            mDocPanelVisible = true;
-            if (oNotifier) oNotifier->RaiseChangeStatusPanelDocumentation(true);
-        }
-    });
-}
-
-void cDocument::ofrmDocument_ClickAttribute(const XmlNode& documentation, const XmlNode& extendedDocumentation,
-                                            const QString& caption) {
-    reported("cDocument.ofrmDocument_ClickAttribute",
-             [&] { LoadDocumentationToForm(documentation, caption, -1, -1, extendedDocumentation); });
-}
-
-void cDocument::ofrmDocument_ClickProfile(const XmlNode& documentation, const XmlNode& extendedDocumentation,
-                                          const QString& caption) {
-    reported("cDocument.ofrmDocument_ClickProfile",
-             [&] { LoadDocumentationToForm(documentation, caption, -1, -1, extendedDocumentation); });
-}
-
-// The tree panel edits the process's own elements; what it hands back replaces the element of
-// that name, which a change made in the panel needs marked so that closing asks to save it.
-void cDocument::replaceProcessPart(const QString& name, const XmlNode& part) {
-    XmlNode process = mDomDefinition.selectSingleNode(QStringLiteral("//BPDefinition/DazuvaBPEngine/BusinessProcess"));
-    if (process.isNull())
-        throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document holds no process definition"));
-    if (part != process.child(name)) {
-        if (XmlNode old = process.child(name); !old.isNull()) process.removeChild(old);
-        XmlNode node = part;
-        process.appendChild(node);
-    }
-    mChanged = true;
-}
-
-void cDocument::ofrmDocument_ActualizarAtributos(const XmlNode& attributes) {
-    traced("cDocument.ofrmDocument_ActualizarAtributos",
-           [&] { replaceProcessPart(QStringLiteral("Attributes"), attributes); });
-}
-
-void cDocument::ofrmDocument_ActualizarPerfiles(const XmlNode& profiles) {
-    traced("cDocument.ofrmDocument_ActualizarPerfiles",
-           [&] { replaceProcessPart(QStringLiteral("Profiles"), profiles); });
-}
-
-void cDocument::ofrmDocument_AssignActivity() {
-    const char* me = "cDocument.ofrmDocument_AssignActivity";
-    mAssigning = true;
-    QPixmap catchPicture;
-    reported(me, [&] {
-        if (ofrmDocument && ofrmDocument->ImgCursors.exists(QStringLiteral("CATCH")))
-            catchPicture = ofrmDocument->ImgCursors.picture(QStringLiteral("CATCH"));
-    });
-    reported(me, [&] {
-        if (!AddFlow) return;
-        if (!catchPicture.isNull()) AddFlow->setMouseIcon(DiagramPicture::fromImage(catchPicture.toImage()));
-        AddFlow->setMousePointer(platform::Cursors::Custom);
-    });
-    reported(me, [&] { platform::Cursors::setScreenPointer(platform::Cursors::Custom, catchPicture); });
-}
-
-void cDocument::ofrmDocument_GoToActivity(qint32 pNetId, qint32 entityId) {
-    const char* me = "cDocument.ofrmDocument_GoToActivity";
-    QString entitiesPatternPath;
-    reported(me, [&] {
-        entitiesPatternPath =
-            mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath")).text();
-    });
-    reported(me, [&] { windowStoreDiagram(entitiesPatternPath); });
-    reported(me, [&] {
-        if (ofrmDocument) ofrmDocument->SelectNet(pNetId);
-    });
-    reported(me, [&] {
-        LoadNet(pNetId);
-        DrawNet();
-    });
-    NetId = pNetId;
-    const QString key = General::MakeDocKey(entityId);
-    reported(me, [&] {
-        if (!AddFlow) return;
-        DiagramNode* node = AddFlow->Nodes().Item(key);
-        AddFlow->setSelectedNode(node);
-        node->setSelected(true);
-        node->EnsureVisible();
-    });
-    reported(me, [&] {
-        if (ofrmDocument) ofrmDocument->FlashEntity(true, key);
-    });
-}
-
-// The text an activity gave a menu item that had none. The item is found at any depth of the
-// profile's menu, and only an entry the item already has for that language is written.
-void cDocument::ofrmDocument_GrabarDescripcionActividadenTrees(const QString& PrfId, const QString& key,
-                                                               const QString& LanguageId, const QString& text) {
-    quietStep([&] {
-        if (!mBusinessProcess) return;
-        mBusinessProcess->GetProfiles().SetMenuItemDescription(PrfId, key, LanguageId, text, nullptr, nullptr);
-    });
-}
-
-void cDocument::ofrmDocument_ActualizarTareas(const XmlNode& NodeTareas) {
-    traced("cDocument.ofrmDocument_ActualizarTareas", [&] {
-        // The tasks panel hands the list back also while it fills its grid; it marks the
-        // document changed itself when a task really changed.
-        const bool changed = mChanged;
-        replaceProcessPart(QStringLiteral("Tasks"), NodeTareas);
-        mChanged = changed;
-    });
-}
-
-// A net and the refined activity that opens it share their documentation: a change stored in
-// one is copied into the other. Ids are compared in code.
-void cDocument::ofrmDocument_ChangeDocToEntity(qint32 pNetId, const XmlNode& pDoc) {
-    traced("cDocument.ofrmDocument_ChangeDocToEntity", [&] {
-        const QString id = QString::number(pNetId);
-        for (const XmlNode& net : mNets.children(QStringLiteral("Net")))
-            for (XmlNode entity : net.child(QStringLiteral("Entities")).children(QStringLiteral("Entity"))) {
-                if (entity.child(QStringLiteral("SubNetId")).text().trimmed() != id) continue;
-                XmlNode documentation = entity.child(QStringLiteral("Documentation"));
-                if (documentation.isNull()) documentation = entity.appendElement(QStringLiteral("Documentation"));
-                MultiLanguageText::replaceFrom(documentation, pDoc);
-                return;
-            }
-    });
-}
-
-void cDocument::ofrmDocument_ChangeDocToSubNet(qint32 pSubNetId, const XmlNode& pDoc) {
-    traced("cDocument.ofrmDocument_ChangeDocToSubNet", [&] {
-        const QString id = QString::number(pSubNetId);
-        for (const XmlNode& net : mNets.children(QStringLiteral("Net"))) {
-            if (net.child(QStringLiteral("NetId")).text().trimmed() != id) continue;
-            MultiLanguageText::replaceFrom(NetManager().GetNetDocumentation(net), pDoc);
-            return;
-        }
-    });
-}
-
-void cDocument::ofrmDocument_RecargarPerfilesComboMenu() {
-    quietStep([&] { RaiseRecargarPerfilesComboMenu(); });
-}
-
-void cDocument::ofrmDocument_InformarCambio(bool changed) {
-    if (!changed) return;
-    // A change made in a panel cannot be undone step by step: the history starts again.
-    quietStep([&] {
-        RaiseActualizarRedraw(false);
-        InicializarVector();
-        RaiseActualizarRedraw(true);
-    });
-}

@@ -4,6 +4,7 @@
 #include "core/ColorScheme.h"
 #include "core/DialogKit.h"
 #include "core/TextLoader.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "platform/SkinColors.h"
 
@@ -162,9 +163,8 @@ void frmBuscar::search() {
     if (!btnBuscar->isEnabled()) return;
     if (Cadena.trimmed().isEmpty()) Cadena = txtBuscar->text().trimmed();
     if (lNuevaBusqueda || lCambioTexto) {
-        if (oDocument) {
-            oCoincidencias =
-                oDocument->BuscarCoincidencias(Cadena.trimmed(), chkBuscar->isChecked(), optId->isChecked());
+        if (DocumentView* view = oDocument ? DocumentView::of(*oDocument) : nullptr) {
+            oCoincidencias = view->BuscarCoincidencias(Cadena.trimmed(), chkBuscar->isChecked(), optId->isChecked());
         } else {
             // Without a document there is nothing to find: the message the document would give.
             oCoincidencias.clear();
@@ -211,7 +211,8 @@ void frmBuscar::search() {
 }
 
 void frmBuscar::show(const cFind& hit) {
-    if (oDocument) oDocument->Buscar(QString::number(hit.ActId), hit.NetId);
+    if (DocumentView* view = oDocument ? DocumentView::of(*oDocument) : nullptr)
+        view->Buscar(QString::number(hit.ActId), hit.NetId);
 }
 
 void frmBuscar::txtBuscar_LostFocus() {

@@ -1,18 +1,17 @@
 #pragma once
-// One open process document: the whole file as one XML tree, its process model, its window
-// and its undo history.
+// One open process document: the whole file as one XML tree, its process model, its nets and
+// its undo history.
 //
-// The class has operations in several folders (one header, many source files):
+// The class has operations in two folders (one header, several source files):
 //   document core        src/document/   lifecycle, upgrade, type, languages, undo, save, close
-//   nets and consistency src/nets/       nets, membership walk, save preparation, clipboard
-//   window and diagram   src/docwindow/, src/diagram/   the window, the diagram's events
-// Operations not built yet are defined in src/document/cDocumentPending.cpp and fail with 5.
-//
-// Layering: this header includes nothing above the platform layer. The window (`frmDocument`),
-// the diagram control and the process model are reached through pointers and forward
-// declarations; window work is done by operations of the window section, defined in the
-// window's folders. A document without a window (tests, the fuzzer, benchmarks) works on its
-// tree alone: the core skips every window step when `ofrmDocument` is null.
+//   nets and consistency src/nets/       nets, membership walk, save preparation, net looks
+// The window side of an open document (its window, its diagram, the handlers of their events,
+// drawing, formatting, clipboard, search, panels, the editors' openers) is DocumentView in
+// src/diagram/, a child object of the document; the document tells it what to show through the
+// signals below. A document without a window (tests, the fuzzer, benchmarks) has no view and
+// works on its tree alone. Not moved yet: drawing and restoring the net on display and the
+// documentation panel (src/diagram/cDocumentWindow.cpp, reading ofrmDocument and AddFlow) and
+// the report filters (src/diagram/cDocumentReports.cpp).
 //
 // Events are Qt signals with direct connections. Connect with handle(): a handler's failure is
 // carried back and thrown again by the operation that raised the event; no exception crosses
@@ -45,22 +44,13 @@
 
 class BusinessProcess;
 class ProcessAttributes;
-class ProcessProfiles;
 class Notifier;
-class Synchronizer;
 class NetManager;
 class NetGraph;
 class SnapshotCopy;
 class SnapshotStore;
 class DiagramControl;
-class DiagramNode;
-class DiagramLink;
-class DiagramPicture;
-class cDataEntity;
-class cFind;
 class frmDocument;
-class frmEditExpActivity;
-class frmEditOrgFrame;
 
 class cDocument : public QObject {
     Q_OBJECT
@@ -245,13 +235,6 @@ public:
     };
 
     // ---- clipboard, patterns and pictures
-    void Copy();
-    void Cut();
-    void Paste();
-    void Duplicate();
-    void DocSaveAsPattern();
-    void ExportAsPictureToDisk(QString& fileName);
-    void ExportAsPictureToClipboard();
 
     // ---- save preparation
     void ActualizarEntidades();
@@ -262,51 +245,11 @@ public:
     static void SetActiveDocumentQuery(ActiveDocumentQuery query);
     bool IsActiveDocument() const;
 
-    // ---- what the nets ask of the window (called only while there is one; to be defined with
-    // the window, src/nets/cDocumentWindowRequests.cpp holds them until then)
-    // The caption bar above the diagram (PanelNet) shows text.
-    void windowSetNetCaption(const QString& text);
-    // The nets tree marks the net (frmDocument.SelectNet).
-    void windowSelectNet(qint32 netId);
-
     // ======================================================================================
     // -- window and diagram glue (src/docwindow/, src/diagram/)
     // ======================================================================================
 
-    // ---- showing and printing
-    void DocShow();
-    void DocShowForm();
-    void DocPrint();
-    void ChangeSettings();
-    bool ActualizarPlantillaActivity();
-    bool SaveGraphicsByWordDocumentation();
-    qint32 GetAddFlowHandle();
-
-    // ---- editors and texts
-    void EditBPProperties();
-    XmlNode GetTextEntitySelected(bool& canEdit);
-    void ChangeEntityText(const XmlNode& texts);
-    void ChangeBusinessProcesDescription(const XmlNode& description);
-    DiagramPicture GetPictureSelected();
-    void ChangeEntityPicture(const DiagramPicture& picture);
-    // The dispatcher marker on the selected node, or off it (an empty picture).
-    void PutPictureDispatcher(const DiagramPicture& marker);
-    bool lNoEstaActImagen = true;
-
-    // ---- drawing tools and selection
-    void DiagramToolClick(const QString& toolId, bool& pressed);
-    void CancelDrawing();
-    void CreateEntityByDrawing(double x, double y, const QString& entityPatternPath);
-    void SelectAll();
-    void DeleteSelectedEntities();
-    QList<cDataEntity> GetNodeSelecteds();
-    // The drawing state: the pending tool ("ID_Mouse" when none), whether the next left press
-    // draws, and the drawing lock.
-    QString PendingTool() const;
-    bool DrawingPending() const;
-    bool DrawingLocked() const;
-
-    // ---- view settings (each marks the document changed)
+    // ---- view settings of the net on display (each marks the document changed)
     void ShowGrid(bool status);
     void ChangeSnapToGrid(bool snap);
     void ChangeGridSize(qint32 size);
@@ -314,116 +257,39 @@ public:
     void ChangeGridColor(qint32 color);
     void ChangeBackColor(qint32 color);
     void ChangeZoomLevel(qint32 zoom);
-    void ChangeStatusPanelDocumentation(bool visible);
-    void ChangeStatusPanelTasks(bool visible);
-    void ChangeStatusPanelTrees(bool visible);
 
-    // ---- formatting of the selection (each marks the document changed)
-    void ChangeFont(const QString& fontName);
-    void ChangeFontSize(qint32 size);
-    void ChangeFontBold(bool bold);
-    void ChangeFontItalic(bool italic);
-    void ChangeFontUnderline(bool underline);
-    void ChangeFontColor(qint32 color);
-    void ChangeDrawColor(qint32 color);
-    void ChangeLineDrawColor(qint32 color);
-    void ChangeEntityFillColor(qint32 color);
-    void ChangeTextAlignment(qint32 alignment);
-    void AlignEntities(qint32 alignment);
-    void EntitiesMakeSameSize(qint32 style);
-    void ChangeEntityOrientation(qint32 orientation);
-    void ChangeDrawWidth(qint32 width);
-    void ChangeEntityAutoSize(qint32 mode);
-    void ChangeEntityPicturePosition(qint32 position);
-    void ChangeEntityBorderStyle(qint32 style);
-    void ChangeEntityShape(qint32 shape);
-    void ChangeEntityLinkZorder(qint32 order);
-    void ChangeLineStyle(qint32 style);
-    void ChangeEntitySizeable(bool sizeable);
-    void ChangeToDefaultSettings();
-    // The application's text editor of the selected note or free entity, which the property
-    // command of a note opens; set by the application.
-    void SetShapeTextEditor(std::function<void()> editor) { mShapeTextEditor = std::move(editor); }
-    // The application's server client, which the dispatchers of the activity dialog ask whether
-    // the program is connected; none: never connected. Set by the application.
-    void SetServerClient(Synchronizer* server) { mServerClient = server; }
-    Synchronizer* ServerClient() const { return mServerClient; }
-    void ShowEntityText(bool show);
-    void ChangeLayout(qint32 layout);
-
-    // ---- selection state and documentation panel
-    QString ActividadSeleccionada;  // type of the entity clicked last; "" for the title entity
-    void NotifyClickEntity(DiagramNode* node);
-    void NotifyClickLink(DiagramLink* link);
+    // ---- documentation panel
     void NotifyClickInDiagram();
     void LoadDocumentationToForm(const XmlNode& documentation, const QString& caption, qint32 netId, qint32 subNetId,
                                  const XmlNode& extendedDocumentation);
-
-    // ---- profiles and activity menus of the tree panel
-    ProcessProfiles GetProfilesFromTree();
-    bool VerificarExisteProfile(const QString& description, const QString& profileId);
-    void AddRootItemFromActivity(const QString& description, const QString& profileId, qint32 actId,
-                                 const QString& entityType);
-
-    // ---- activity search
-    QList<cFind> BuscarCoincidencias(const QString& pCadena, bool TipoBusqueda, bool Orden);
-    void Buscar(const QString& pActId, qint32 pNetId);
 
     // ---- report filters
     XmlNode GetReportFilters();
     void UpdateReportsFilter(const XmlNode& reportsFilter);
     void VerifyReportsData();
 
-    // ---- the diagram control's events
-    void AddFlow_MouseDown(qint32 button, qint32 shift, double x, double y);
-    void AddFlow_MouseUp(qint32 button, qint32 shift, double x, double y);
-    void Addflow_MouseMove(qint32 button, qint32 shift, double x, double y);
-    void Addflow_KeyDown(qint16 keyCode, qint16 shift);
-    void AddFlow_DblClick();
-    void AddFlow_Error();
-
-    // ---- the window's events
-    void ofrmDocument_ActivateForm();
-    void ofrmDocument_CloseForm();
-    void ofrmDocument_DocumentChange();
-    void ofrmDocument_ChangeNet(qint32 pNetId);
-    void ofrmDocument_GoToActivity(qint32 pNetId, qint32 entityId);
-    void ofrmDocument_AssignActivity();
-    void ofrmDocument_ClickAttribute(const XmlNode& documentation, const XmlNode& extendedDocumentation,
-                                     const QString& caption);
-    void ofrmDocument_ClickProfile(const XmlNode& documentation, const XmlNode& extendedDocumentation,
-                                   const QString& caption);
-    void ofrmDocument_ChangeDocToEntity(qint32 pNetId, const XmlNode& pDoc);
-    void ofrmDocument_ChangeDocToSubNet(qint32 pSubNetId, const XmlNode& pDoc);
-    void ofrmDocument_ActualizarAtributos(const XmlNode& attributes);
-    void ofrmDocument_ActualizarPerfiles(const XmlNode& profiles);
-    void ofrmDocument_ActualizarTareas(const XmlNode& NodeTareas);
-    void ofrmDocument_GrabarDescripcionActividadenTrees(const QString& PrfId, const QString& key,
-                                                        const QString& LanguageId, const QString& text);
-    void ofrmDocument_HideForm(const QString& panelKey);
-    void ofrmDocument_ShowForm(const QString& panelKey);
-    void ofrmDocument_InformarCambio(bool changed);
-    void ofrmDocument_RecargarPerfilesComboMenu();
-    void replaceProcessPart(const QString& name, const XmlNode& part);
-
+    // ---- what the view of an open document reads and sets (src/diagram/DocumentView.h)
+    XmlDocument& Definition() { return mDomDefinition; }
+    XmlNode& Nets() { return mNets; }
+    XmlNode& CurrentNet() { return mCurrentNet; }
+    bool HasBusinessProcess() const { return bool(mBusinessProcess); }
+    // A step that is no edit (drawing a net's stored look) puts the changed flag back.
+    void SetChanged(bool changed) { mChanged = changed; }
+    void SetDocPanelVisible(bool visible) { mDocPanelVisible = visible; }
+    void SetTasksPanelVisible(bool visible) { mTasksPanelVisible = visible; }
+    void SetTreesPanelVisible(bool visible) { mTreesPanelVisible = visible; }
+    // The view raises the document's events too.
+    void RaiseAvisoNoHayActividades();
+    void RaiseRecargarPerfilesComboMenu();
+    void RaiseActualizarUndo(bool Habilitar);
+    void RaiseActualizarRedo(bool Habilitar);
+    void RaiseActualizarRedraw(bool value);
+    void storeDrawnLooks();
     // ---- the window maker hands the new window over; the document deletes windowObject
     // (the same object as window) when it is destroyed with its window still there.
     void attachWindow(frmDocument* window, QObject* windowObject, DiagramControl* diagram);
 
     // ---- what the core asks of the window (called only while there is one)
-    // The window's caption follows the document's.
-    void windowSetCaption(const QString& caption);
-    // The window's texts (tree, documentation and tasks panels).
-    void windowChangeLanguage();
-    // The panels take a fresh copy of the content languages.
-    void windowRefreshLanguages(const XmlNode& languages);
-    // The Cancel answer of the window's close request: 1 keeps it open, 0 lets it close.
-    void windowSetBaUnload(qint32 value);
-    // Unloads the window by code (no CloseForm) and forgets it.
-    void windowUnload();
-    // Stores the diagram into the net on display (NetManager.SaveDiagram); the element
-    // handed back becomes mCurrentNet.
-    void windowStoreDiagram(const QString& entityPatternPath);
     // The Entities element of the net on display, watched from before a restore (undo, redo):
     // the entities the restore changed there are all the diagram has to draw again.
     struct ShownEntities {
@@ -450,16 +316,31 @@ Q_SIGNALS:
     // flag takes another value, so that the windows can mark their titles.
     void changedStateChanged(bool changed, QPrivateSignal);
 
+    // What the document tells the view of its window (src/diagram/DocumentView.h). Without a
+    // view nothing listens and the document works on its tree alone.
+    // The window's caption follows the document's (a save under another name).
+    void captionChanged(const QString& caption, QPrivateSignal);
+    // The window's texts follow the program's language (tree, documentation and tasks panels).
+    void languageChanged(QPrivateSignal);
+    // The panels take a fresh copy of the content languages.
+    void languagesChanged(const XmlNode& languages, QPrivateSignal);
+    // The Cancel answer of the window's close request: 1 keeps it open, 0 lets it close.
+    void closeAnswered(qint32 cancel, QPrivateSignal);
+    // The document closes: its window goes by code (no CloseForm).
+    void unloadRequested(QPrivateSignal);
+    // The diagram is stored into the net on display (NetManager.SaveDiagram); the element
+    // handed back becomes the net on display.
+    void diagramStoreRequested(const QString& entityPatternPath, QPrivateSignal);
+    // The caption bar above the diagram (PanelNet) shows text.
+    void netCaptionChanged(const QString& text, QPrivateSignal);
+    // The nets tree marks the net (frmDocument.SelectNet).
+    void netSelected(qint32 netId, QPrivateSignal);
+
 private:
     // Raise operations of the events (any folder's operations of cDocument use them).
-    void RaiseAvisoNoHayActividades();
-    void RaiseRecargarPerfilesComboMenu();
     void RaiseActualizarShowGrid(bool State);
     void RaiseActualizarSnapToGrid(bool State);
     void RaiseActualizarGridSize(const QString& Valor);
-    void RaiseActualizarUndo(bool Habilitar);
-    void RaiseActualizarRedo(bool Habilitar);
-    void RaiseActualizarRedraw(bool value);
 
     // ======================================================================================
     // -- document core (src/document/)
@@ -499,23 +380,12 @@ private:
     void undoNotAvailable(const Failure& f);
     void historyLost(const Failure& f);
     void writeBackCurrentNet();
-    // Writes into the shown net, outside the undo history, the looks its drawing worked out
-    // (entities without a stored look placed, looks not in the form the net manager writes),
-    // when no change waits to be taken into the history. Else the first edit on the diagram
-    // writes every one of them, and its undo step holds them all.
-    void storeDrawnLooks();
     // A watch of the shown net's entities, taken before a restore (none without a diagram).
     ShownEntities watchShownEntities() const;
     void showRestoredSnapshot(qint16 scrollPosition, ShownEntities* shown);
     // The save dialog loop; "" when the user cancelled.
     QString askSavePath(const QString& proposedName, const QString& existMessage);
     bool saveDocument(bool alwaysAsk, const char* procedure);
-
-    // The formatting walk over the selection (src/diagram/cDocumentFormat.cpp).
-    template <class OnNode, class OnLink>
-    void formatSelection(const char* name, bool saves, OnNode&& onNode, OnLink&& onLink);
-    bool isAutomaticActivity(const DiagramNode& node);
-    bool isModelActivity(const DiagramNode& node);
 
     template <class Emit>
     void raise(Emit&& emitEvent) {
@@ -544,9 +414,6 @@ private:
         bool value_ = false;
     };
     ChangedFlag mChanged{*this};
-    std::function<void()> mShapeTextEditor;
-    Synchronizer* mServerClient = nullptr;
-    void editActivityOf(DiagramNode& node);
     bool mDocPanelVisible = false;
     bool mTasksPanelVisible = false;
     bool mTreesPanelVisible = false;
@@ -597,24 +464,7 @@ private:
     void AddEntitiesToSubprocessByLinking(qint32 subProId);
     void AddDataConditionToLinks(qint32 sttId, qint32 conditionId, const QString& orgKey, const QString& dstKey,
                                  const XmlNode& description);
-    void MakeOffset();
     void UpdateBPForSave();
-
-    // ======================================================================================
-    // -- window and diagram glue (src/docwindow/, src/diagram/)
-    // ======================================================================================
-    frmEditExpActivity* ofrmEditExpActivity = nullptr;  // the open editor, while it is open
-    frmEditOrgFrame* ofrmEditOrgFrame = nullptr;
-    bool mAssigning = false;       // assignment of an activity to a menu item in progress
-    bool mDrawingPending = false;  // a drawing tool waits for the next click
-    bool mDrawingLocked = false;   // the drawing tool stays after a click
-    QString mPendingTool = QStringLiteral("ID_Mouse");
-    qint32 mMouseX = 0;  // the pointer's last diagram point, for the status bar
-    qint32 mMouseY = 0;
-    // The mouse-up of a drawn link: the rules, then the link into the net and the definition.
-    void LinkDrawn();
-    // After a move between a net and its subnet: the history starts again on the net shown.
-    void startHistoryOnShownNet();
 };
 
 // ---- event plumbing ---------------------------------------------------------------------

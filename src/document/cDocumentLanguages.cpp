@@ -112,6 +112,6 @@ void cDocument::LanguagesOptions() {
         root.appendChild(dialog.Languages.cloneNode(true));
         // The list is part of the file: closing must offer to save it.
         mChanged = true;
-        if (ofrmDocument) windowRefreshLanguages(GetLanguagesAvailablesforDoc());
+        raise([&] { Q_EMIT languagesChanged(GetLanguagesAvailablesforDoc(), QPrivateSignal()); });
     });
 }

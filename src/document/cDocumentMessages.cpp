@@ -37,6 +37,5 @@ void cDocument::ChangeLanguage(bool pWithForm) {
         for (const auto& row : rows)
             quietStep([&] { *row.member = texts->get(QStringLiteral("Document"), QLatin1String(row.key)); });
     }
-    if (pWithForm && ofrmDocument)
-        quietStep([&] { windowChangeLanguage(); });
+    if (pWithForm) quietStep([&] { raise([&] { Q_EMIT languageChanged(QPrivateSignal()); }); });
 }

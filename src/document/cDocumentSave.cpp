@@ -96,7 +96,7 @@ bool cDocument::saveDocument(bool alwaysAsk, const char* procedure) {
         if (alwaysAsk) modelRemovePublications();
         if (!wait) wait.emplace(Qt::WaitCursor);
 
-        if (ofrmDocument) windowStoreDiagram(entitiesPatternPath);
+        raise([&] { Q_EMIT diagramStoreRequested(entitiesPatternPath, QPrivateSignal()); });
         // The history starts again from what the file holds: a copy of the bytes as they are
         // written, so the snapshot does not print the document a second time.
         SnapshotCopy copy;
@@ -108,7 +108,7 @@ bool cDocument::saveDocument(bool alwaysAsk, const char* procedure) {
 
         mHasFile = true;
         setCaption(path);
-        if (ofrmDocument) windowSetCaption(Caption());
+        raise([&] { Q_EMIT captionChanged(Caption(), QPrivateSignal()); });
         mChanged = false;
         if (oNotifier) oNotifier->RaiseDocChangeCaption(oldCaption, path);
 
@@ -129,8 +129,15 @@ bool cDocument::DocSaveAs() { return saveDocument(true, "cDocument.DocSaveAs"); 
 
 void cDocument::DocClose(bool pCloseApp) {
     traced("cDocument.DocClose", [&] {
+        const auto answerClose = [&](qint32 cancel) { raise([&] { Q_EMIT closeAnswered(cancel, QPrivateSignal()); }); };
         const auto closeWindow = [&] {
-            if (ofrmDocument) windowUnload();
+            if (ofrmDocument) {
+                // The window deletes itself once control is back in the event loop; forget it now.
+                ofrmDocument = nullptr;
+                AddFlow = nullptr;
+                mWindowObject = nullptr;
+            }
+            raise([&] { Q_EMIT unloadRequested(QPrivateSignal()); });
             if (oNotifier) oNotifier->RaiseDocDestroy(DocKey);
         };
         bool keptOpen = false;
@@ -147,31 +154,31 @@ void cDocument::DocClose(bool pCloseApp) {
                 } catch (...) {
                     // The changes are still only in memory: the document stays open.
                     Unloading = false;
-                    if (ofrmDocument && !pCloseApp) windowSetBaUnload(1);
+                    if (!pCloseApp) answerClose(1);
                     throw;
                 }
                 if (saved) {
-                    if (ofrmDocument && !pCloseApp) windowSetBaUnload(0);
+                    if (!pCloseApp) answerClose(0);
                     closeWindow();
                 } else {
                     // A cancelled or refused save keeps the document and its changes, also
                     // while the application closes: the caller sees Unloading false.
                     keptOpen = true;
                     Unloading = false;
-                    if (ofrmDocument && !pCloseApp) windowSetBaUnload(1);
+                    if (!pCloseApp) answerClose(1);
                 }
             } else if (answer == MsgResult::No) {
-                if (ofrmDocument && !pCloseApp) windowSetBaUnload(0);
+                if (!pCloseApp) answerClose(0);
                 Unloading = true;
                 closeWindow();
             } else {
                 keptOpen = true;
                 Unloading = false;
-                if (ofrmDocument) windowSetBaUnload(1);
+                answerClose(1);
             }
         } else {
             Unloading = true;
-            if (ofrmDocument && !pCloseApp) windowSetBaUnload(0);
+            if (!pCloseApp) answerClose(0);
             closeWindow();
         }
 

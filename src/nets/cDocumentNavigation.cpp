@@ -24,7 +24,10 @@ void cDocument::DrawNet() {
             AddFlow->Refresh();
         }
         if (oNotifier) oNotifier->RaiseChangeStatusToolsNavigationNet(mCurrentNetId != mRootNetId);
-        if (ofrmDocument) windowSetNetCaption(NetManager().GetNetName(mCurrentNet) + QStringLiteral("  "));
+        if (ofrmDocument) {
+            const QString caption = NetManager().GetNetName(mCurrentNet) + QStringLiteral("  ");
+            raise([&] { Q_EMIT netCaptionChanged(caption, QPrivateSignal()); });
+        }
 
         ChangeBackColor(NetManager().GetNetBackColor(mCurrentNet));
         ChangeGridColor(NetManager().GetNetGridColor(mCurrentNet));
@@ -60,7 +63,7 @@ void cDocument::GoToParentNet() {
         LoadNet(parent);
         NetId = parent;
         DrawNet();
-        if (ofrmDocument) windowSelectNet(parent);
+        raise([&] { Q_EMIT netSelected(parent, QPrivateSignal()); });
     });
 }
 
@@ -71,7 +74,7 @@ void cDocument::GoToRootNet() {
         LoadNet(mRootNetId);
         NetId = mRootNetId;
         DrawNet();
-        if (ofrmDocument) windowSelectNet(mRootNetId);
+        raise([&] { Q_EMIT netSelected(mRootNetId, QPrivateSignal()); });
     });
 }
 

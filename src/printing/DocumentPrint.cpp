@@ -1,5 +1,6 @@
 #include "printing/DocumentPrint.h"
 
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
 #include "platform/diagram/DiagramControl.h"
@@ -24,7 +25,7 @@ DocumentPrintHolders& DocumentPrintHolders::of(DiagramControl& diagram) {
     return *new DocumentPrintHolders(window);
 }
 
-void cDocument::DocPrint() {
+void DocumentView::DocPrint() {
     traced("cDocument.DocPrint", [&] {
         DiagramControl* diagram = Diagram();
         if (!diagram) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document shows no net"));
@@ -33,7 +34,7 @@ void cDocument::DocPrint() {
         prn.setDiagram(diagram);
         prn.setPreview(false);
         prn.setFurtherSwitch(true);
-        prn.setDocumentName(Caption());
+        prn.setDocumentName(doc_.Caption());
         cPageSettings settings;
         {
             cCustomize store;
@@ -41,9 +42,9 @@ void cDocument::DocPrint() {
         }
         window.holders.load(settings);
         PrintFields::Values values;
-        values.businessProcessName = GetBusinessProcess().GetName();
-        values.netName = GetActualNetName();
-        values.fileName = Caption();
+        values.businessProcessName = doc_.GetBusinessProcess().GetName();
+        values.netName = doc_.GetActualNetName();
+        values.fileName = doc_.Caption();
         applyPageSettings(prn, settings, values);
         prn.Render();
     });

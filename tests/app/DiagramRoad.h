@@ -8,6 +8,7 @@
 
 #include "app/frmMain.h"
 #include "app/frmNuevoProceso.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "platform/ErrorLogger.h"
 #include "platform/Xml.h"
@@ -78,7 +79,8 @@ protected:
     }
 
     cDocument& doc() const { return *app().ActiveDocument(); }
-    DiagramControl& diagram() const { return *doc().Diagram(); }
+    DocumentView& view() const { return DocumentView::required(doc()); }
+    DiagramControl& diagram() const { return *view().Diagram(); }
     QWidget* surface() const { return diagram().viewport(); }
 
     // The viewport pixel of a diagram point in twips.

@@ -50,8 +50,8 @@ TEST_F(DrawingRoadTest, EachToolDrawsItsEntityIntoNetAndDefinitionAsOneUndoStep)
                                          before.subprocesses + c.subprocesses}));
         EXPECT_TRUE(doc().IsChanged());
         EXPECT_EQ(doc().UndoPosition(), position + 1);
-        EXPECT_EQ(doc().PendingTool(), QStringLiteral("ID_Mouse"));
-        EXPECT_FALSE(doc().DrawingPending());
+        EXPECT_EQ(view().PendingTool(), QStringLiteral("ID_Mouse"));
+        EXPECT_FALSE(view().DrawingPending());
         EXPECT_EQ(tool(QStringLiteral("ID_Mouse")).state(), 1);
         EXPECT_EQ(tool(QLatin1String(c.tool)).state(), 0);
         EXPECT_TRUE(isConsistent(doc()));
@@ -73,13 +73,13 @@ TEST_F(DrawingRoadTest, EachToolDrawsItsEntityIntoNetAndDefinitionAsOneUndoStep)
 TEST_F(DrawingRoadTest, WithTheLockOnTheToolStaysForTheNextClicks) {
     newProcess();
     click(QStringLiteral("ID_Lock_UnlockDrawing"));
-    ASSERT_TRUE(doc().DrawingLocked());
+    ASSERT_TRUE(view().DrawingLocked());
     click(QStringLiteral("ID_State"));
     const qsizetype states = counts().states;
     for (int i = 0; i < 3; ++i) {
         clickAt(at(1500 + i * 2400, 3000));
-        EXPECT_TRUE(doc().DrawingPending());
-        EXPECT_EQ(doc().PendingTool(), QStringLiteral("ID_State"));
+        EXPECT_TRUE(view().DrawingPending());
+        EXPECT_EQ(view().PendingTool(), QStringLiteral("ID_State"));
     }
     EXPECT_EQ(counts().states, states + 3);
     EXPECT_EQ(tool(QStringLiteral("ID_State")).state(), 1);
@@ -87,10 +87,10 @@ TEST_F(DrawingRoadTest, WithTheLockOnTheToolStaysForTheNextClicks) {
 
     // Released, the next entity is the last of the series.
     click(QStringLiteral("ID_Lock_UnlockDrawing"));
-    EXPECT_FALSE(doc().DrawingLocked());
+    EXPECT_FALSE(view().DrawingLocked());
     clickAt(at(1500, 6000));
     EXPECT_EQ(counts().states, states + 4);
-    EXPECT_EQ(doc().PendingTool(), QStringLiteral("ID_Mouse"));
+    EXPECT_EQ(view().PendingTool(), QStringLiteral("ID_Mouse"));
     EXPECT_EQ(tool(QStringLiteral("ID_Mouse")).state(), 1);
     // The mouse tool draws nothing.
     const int nodes = diagram().Nodes().Count();

@@ -337,9 +337,9 @@ TEST_F(FormatRoadTest, FontsChangeTheSelectedEntitiesAndLinks) {
     ASSERT_EQ(diagram().allLinks().size(), 1);
     diagram().SelectAll();
     const qint16 position = doc().UndoPosition();
-    doc().ChangeFontBold(true);
-    doc().ChangeFontSize(14);
-    doc().ChangeFont(QStringLiteral("Times New Roman"));
+    view().ChangeFontBold(true);
+    view().ChangeFontSize(14);
+    view().ChangeFont(QStringLiteral("Times New Roman"));
     doc().SaveNet();
     for (DiagramNode* n : diagram().Nodes()) {
         if (!n->Selected()) continue;
@@ -385,9 +385,9 @@ TEST_F(FormatRoadTest, ActivitiesKeepOrTakeBackTheirStandardFill) {
     automatic.SetExecution(QStringLiteral("M"));
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::red);
-    doc().ChangeEntityPicture(DiagramPicture::fromImage(image));
+    view().ChangeEntityPicture(DiagramPicture::fromImage(image));
     EXPECT_EQ(activity->DrawStyle(), 5);
-    doc().ChangeEntityPicture(DiagramPicture());
+    view().ChangeEntityPicture(DiagramPicture());
     for (const DiagramNode* n : {static_cast<const DiagramNode*>(state), static_cast<const DiagramNode*>(activity)}) {
         EXPECT_FALSE(n->Transparent());
         EXPECT_EQ(n->FillColor(), 0x80FFFF);
@@ -401,12 +401,12 @@ TEST_F(FormatRoadTest, EditedTextsGoToTheSelectedEntities) {
     newProcess();
     drawAndSelectTwo();
     bool canEdit = false;
-    XmlNode texts = doc().GetTextEntitySelected(canEdit);
+    XmlNode texts = view().GetTextEntitySelected(canEdit);
     ASSERT_FALSE(texts.isNull());
     EXPECT_TRUE(canEdit);
     for (XmlNode language : texts.child(QStringLiteral("Languages")).children(QStringLiteral("Language")))
         language.child(QStringLiteral("Description")).setText(QStringLiteral("Check the order"));
-    doc().ChangeEntityText(texts);
+    view().ChangeEntityText(texts);
     doc().SaveNet();
     EXPECT_EQ(state->Text(), QStringLiteral("Check the order"));
     EXPECT_EQ(activity->Text(), QStringLiteral("Check the order"));

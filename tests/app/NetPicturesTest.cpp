@@ -7,6 +7,7 @@
 #include "../platform/emf/EmfRecords.h"
 
 #include "docwindow/frmDocument.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "platform/ThreeD.h"
 #include "platform/cCustomize.h"
@@ -136,13 +137,13 @@ TEST_F(NetPicturesTest, ACallersFileIsTheWholeNetWithoutAQuestionAndAnUnwritable
     cDocument& doc = startWithDocument();
     const qsizetype askedBefore = driver->asked.size();
     QString path = root.filePath(QStringLiteral("net1.emf"));
-    doc.ExportAsPictureToDisk(path);
+    DocumentView::required(doc).ExportAsPictureToDisk(path);
     EXPECT_EQ(driver->asked.size(), askedBefore);
     EXPECT_EQ(readEmf(fileBytes(path)).error, QString());
 
     // The documentation counts on knowing that a picture is missing.
     QString missing = root.filePath(QStringLiteral("no/such/folder/net1.emf"));
-    const Failure f = failureOf([&] { doc.ExportAsPictureToDisk(missing); });
+    const Failure f = failureOf([&] { DocumentView::required(doc).ExportAsPictureToDisk(missing); });
     EXPECT_NE(f.number, 0);
     EXPECT_TRUE(f.source.contains(QStringLiteral("cDocument.ExportAsPictureToDisk()")));
     EXPECT_FALSE(QFile::exists(missing));

@@ -8,6 +8,7 @@
 
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "editors/entities/ProcessPropertiesEditor.h"
 #include "editors/entities/frmEditOrgFrame.h"
@@ -213,7 +214,7 @@ TEST_F(ProcessPropertiesRoadTest, ARefinedActivitysRightsAndTextReachTheDocument
         chooseProfile(d, 1);
         QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
     });
-    EXPECT_FALSE(EditRefinedActivityProperties(doc()));
+    EXPECT_FALSE(EditRefinedActivityProperties(DocumentView::required(doc())));
     EXPECT_EQ(doc().Definition().xml(), before);
 
     QStringList shown;
@@ -229,7 +230,7 @@ TEST_F(ProcessPropertiesRoadTest, ARefinedActivitysRightsAndTextReachTheDocument
         QTest::keyClicks(d.rtfDescription, QStringLiteral("Verify order"));
         QTest::mouseClick(d.cmdOk, Qt::LeftButton);
     });
-    EXPECT_TRUE(EditRefinedActivityProperties(doc()));
+    EXPECT_TRUE(EditRefinedActivityProperties(DocumentView::required(doc())));
     EXPECT_EQ(shown, (QStringList{"Rights: Clerk", "ViewInTrace", "Rights: Boss", "0"}));
     EXPECT_EQ(refined->Text(), QStringLiteral("Verify order"));
 

@@ -6,6 +6,7 @@
 #include "ConsistencyCheck.h"
 
 #include "app/frmMain.h"
+#include "diagram/DocumentView.h"
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
 #include "document/cDocument.h"
@@ -237,7 +238,7 @@ TEST_F(ProfileMenuRoadTest, AnActivityClickedOnTheDiagramIsBoundToTheItemAndShow
 
     // Go to the activity from another net: its net is shown and its node blinks, then gets its
     // own look back; the stored look never changes.
-    doc().ofrmDocument_ChangeNet(2);
+    DocumentView::required(doc()).ofrmDocument_ChangeNet(2);
     ASSERT_EQ(doc().CurrentNetId(), 2);
     select(QStringLiteral("0-2"));
     treeTool("ID_GoToActivity");

@@ -7,6 +7,7 @@
 #include "app/frmMain.h"
 #include "diagram/frmBuscar.h"
 #include "docwindow/frmDocument.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "nets/cDataEntity.h"
 #include "nets/cFind.h"
@@ -80,7 +81,8 @@ TEST_F(SearchRoadTest, TheMatchingRulesOfTheSearch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const int before = nothingFound;
-        EXPECT_EQ(hitsOf(doc.BuscarCoincidencias(QString::fromUtf8(c.text), c.exact, c.byId)), c.hits);
+        EXPECT_EQ(hitsOf(DocumentView::required(doc).BuscarCoincidencias(QString::fromUtf8(c.text), c.exact, c.byId)),
+                  c.hits);
         EXPECT_EQ(nothingFound - before, c.hits.isEmpty() ? 1 : 0);
     }
 }
@@ -194,10 +196,10 @@ TEST_F(SearchRoadTest, AnOptionClickOrANewTextStartsANewSearch) {
 
 TEST_F(SearchRoadTest, TheSelectedActivitiesOfTheNetShown) {
     cDocument& doc = startWithSample();
-    EXPECT_TRUE(doc.GetNodeSelecteds().isEmpty());
+    EXPECT_TRUE(DocumentView::required(doc).GetNodeSelecteds().isEmpty());
     for (const char* key : {"K|10", "K|3", "K|2", "K|4"})  // activity, state, initial activity, refined
         doc.Diagram()->Nodes().Item(QLatin1String(key))->setSelected(true);
-    const QList<cDataEntity> selected = doc.GetNodeSelecteds();
+    const QList<cDataEntity> selected = DocumentView::required(doc).GetNodeSelecteds();
     QStringList listed;
     for (const cDataEntity& e : selected)
         listed << e.ActId + QLatin1Char('|') + e.EntityType + QLatin1Char('|') + e.Description;

@@ -7,6 +7,7 @@
 #include "diagram/DocumentWindow.h"
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "platform/ErrorLogger.h"
 #include "platform/Notifier.h"
@@ -65,7 +66,7 @@ protected:
 
     // Shows the document in its window, as opening it does.
     void show() {
-        doc->DocShow();
+        DocumentView::required(*doc).DocShow();
         QCoreApplication::processEvents();
     }
 
@@ -142,7 +143,7 @@ TEST_F(DocumentGlueTest, ActivationTellsTheNotifierInOrder) {
     QCoreApplication::processEvents();
     setActiveDocumentKey(doc->DocKey);
     events.clear();
-    doc->ofrmDocument_ActivateForm();
+    DocumentView::required(*doc).ofrmDocument_ActivateForm();
     const QString docPanel = toText(doc->DocPanelVisible()), tasks = toText(doc->TasksPanelVisible()),
                   trees = toText(doc->TreesPanelVisible());
     EXPECT_EQ(events,
@@ -163,7 +164,7 @@ TEST_F(DocumentGlueTest, ActivationGoesOnAfterAFailingStepAndSkipsGridWhenNotAct
     driver->answerMessage(MsgResult::Ok);  // the report of the failing step
     setActiveDocumentKey(QStringLiteral("K|other"));
     events.clear();
-    doc->ofrmDocument_ActivateForm();
+    DocumentView::required(*doc).ofrmDocument_ActivateForm();
     ASSERT_EQ(events.size(), 6) << events.join(QLatin1String(", ")).toStdString();
     EXPECT_EQ(events.first(), QStringLiteral("DocActivate K|1"));
     EXPECT_EQ(events.last(), QStringLiteral("NavigationNet 0"));
@@ -172,10 +173,10 @@ TEST_F(DocumentGlueTest, ActivationGoesOnAfterAFailingStepAndSkipsGridWhenNotAct
 TEST_F(DocumentGlueTest, PanelFlagsFollowTheWindowsShowAndHide) {
     load();
     events.clear();
-    doc->ofrmDocument_HideForm(frmDocument::KeyTasks);
-    doc->ofrmDocument_ShowForm(frmDocument::KeyTrees);
-    doc->ofrmDocument_HideForm(frmDocument::KeyDocumentation);
-    doc->ofrmDocument_HideForm(QStringLiteral("frmtasks"));  // names compare exactly
+    DocumentView::required(*doc).ofrmDocument_HideForm(frmDocument::KeyTasks);
+    DocumentView::required(*doc).ofrmDocument_ShowForm(frmDocument::KeyTrees);
+    DocumentView::required(*doc).ofrmDocument_HideForm(frmDocument::KeyDocumentation);
+    DocumentView::required(*doc).ofrmDocument_HideForm(QStringLiteral("frmtasks"));  // names compare exactly
     EXPECT_FALSE(doc->TasksPanelVisible());
     EXPECT_TRUE(doc->TreesPanelVisible());
     EXPECT_FALSE(doc->DocPanelVisible());
@@ -272,7 +273,7 @@ TEST_F(DocumentGlueTest, TheActivityTemplateFillsOnlyTheMissingParts) {
         activities.appendChild(activity);
     }
     const bool changed = doc->IsChanged();
-    doc->ActualizarPlantillaActivity();
+    DocumentView::required(*doc).ActualizarPlantillaActivity();
     const QList<XmlNode> after = activities.children(QStringLiteral("Activity"));
     ASSERT_EQ(after.size(), 4);
     for (const XmlNode& activity : after) {
@@ -302,7 +303,7 @@ TEST_F(DocumentGlueTest, LayoutsKeepTheLineStylesAndARefusalIsOnlyInformation) {
     DiagramLink* link = diagram->AddLink(a, b);
     link->setLineStyle(1);
 
-    doc->ChangeLayout(3);
+    DocumentView::required(*doc).ChangeLayout(3);
     EXPECT_TRUE(doc->IsChanged());
     EXPECT_EQ(link->LineStyle(), 1);
 
@@ -312,7 +313,7 @@ TEST_F(DocumentGlueTest, LayoutsKeepTheLineStylesAndARefusalIsOnlyInformation) {
     diagram->AddLink(c, b);  // b has two incoming links: no tree
     const double left = a->Left(), top = a->Top();
     driver->answerMessage(MsgResult::Ok);
-    doc->ChangeLayout(0);
+    DocumentView::required(*doc).ChangeLayout(0);
     ASSERT_EQ(driver->messages().size(), 1);
     EXPECT_EQ(driver->messages().first().message.icon, MsgIcon::Information);
     EXPECT_EQ(driver->messages().first().message.buttons, MsgButtons::Ok);
@@ -320,7 +321,7 @@ TEST_F(DocumentGlueTest, LayoutsKeepTheLineStylesAndARefusalIsOnlyInformation) {
     EXPECT_EQ(a->Top(), top);
 
     for (qint32 layout : {1, 2}) {
-        doc->ChangeLayout(layout);
+        DocumentView::required(*doc).ChangeLayout(layout);
         EXPECT_EQ(link->LineStyle(), 1) << layout;
     }
     EXPECT_TRUE(errorLog().isEmpty());
@@ -332,26 +333,26 @@ TEST_F(DocumentGlueTest, PanelCommandsShowAndHideThePanelsOfTheWindow) {
     load();
     show();
     struct Case {
-        void (cDocument::*command)(bool);
+        void (DocumentView::*command)(bool);
         bool (cDocument::*flag)() const;
         const QString& key;
     };
     const Case cases[] = {
-        {&cDocument::ChangeStatusPanelDocumentation, &cDocument::DocPanelVisible, frmDocument::KeyDocumentation},
-        {&cDocument::ChangeStatusPanelTasks, &cDocument::TasksPanelVisible, frmDocument::KeyTasks},
-        {&cDocument::ChangeStatusPanelTrees, &cDocument::TreesPanelVisible, frmDocument::KeyTrees},
+        {&DocumentView::ChangeStatusPanelDocumentation, &cDocument::DocPanelVisible, frmDocument::KeyDocumentation},
+        {&DocumentView::ChangeStatusPanelTasks, &cDocument::TasksPanelVisible, frmDocument::KeyTasks},
+        {&DocumentView::ChangeStatusPanelTrees, &cDocument::TreesPanelVisible, frmDocument::KeyTrees},
     };
     for (const Case& c : cases) {
         for (const bool visible : {false, true}) {
             SCOPED_TRACE(c.key.toStdString() + (visible ? " shown" : " hidden"));
-            (doc.get()->*c.command)(visible);
+            (DocumentView::required(*doc).*c.command)(visible);
             EXPECT_EQ((doc.get()->*c.flag)(), visible);
             EXPECT_EQ(window->panelShown(c.key), visible);
             EXPECT_TRUE(doc->IsChanged());
         }
     }
-    EXPECT_EQ(DiagramControl::fromHandle(doc->GetAddFlowHandle()), doc->Diagram());
-    doc->ChangeSettings();
+    EXPECT_EQ(DiagramControl::fromHandle(DocumentView::required(*doc).GetAddFlowHandle()), doc->Diagram());
+    DocumentView::required(*doc).ChangeSettings();
     EXPECT_TRUE(driver->asked.isEmpty());
 }
 
@@ -371,7 +372,7 @@ TEST_F(DocumentGlueTest, CancellingTheCloseQuestionKeepsWindowAndChanges) {
     load();
     window->Show();
     QCoreApplication::processEvents();
-    doc->ofrmDocument_DocumentChange();
+    DocumentView::required(*doc).ofrmDocument_DocumentChange();
     ASSERT_TRUE(doc->IsChanged());
     driver->answerMessage(MsgResult::Cancel);
     window->close();
@@ -387,9 +388,10 @@ TEST_F(DocumentGlueTest, UnloadByCodeRaisesNoClose) {
     load();
     window->Show();
     QCoreApplication::processEvents();
-    doc->windowUnload();
-    EXPECT_EQ(doc->Window(), nullptr);
-    EXPECT_EQ(doc->Diagram(), nullptr);
+    DocumentView& view = DocumentView::required(*doc);
+    view.Unload();
+    EXPECT_EQ(view.Window(), nullptr);
+    EXPECT_EQ(view.Diagram(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(events.filter(QStringLiteral("DocDestroy")).isEmpty());

@@ -9,6 +9,7 @@
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramLink.h"
 #include "platform/diagram/DiagramNode.h"
+#include "diagram/DocumentView.h"
 
 #include <QCoreApplication>
 
@@ -54,7 +55,7 @@ protected:
         doc->msgEntityName = QStringLiteral("Entity");
         doc->msgDiagramName = QStringLiteral("Diagram");
         doc->msgLinkName = QStringLiteral("Link");
-        doc->DocShow();
+        DocumentView::required(*doc).DocShow();
         QCoreApplication::processEvents();
         setActiveDocumentKey(doc->DocKey);
         diagram = doc->Diagram();
@@ -91,7 +92,7 @@ TEST_F(SelectionReportsTest, AClickedEntityReportsItsFontShapeAndLineStateAndSho
     activity->setShape(3);
     activity->setDrawWidth(2.5);
     activity->setOrientation(1);
-    doc->NotifyClickEntity(activity);
+    DocumentView::required(*doc).NotifyClickEntity(activity);
     EXPECT_EQ(events,
               QStringList({"font Verdana", "bold 1", "italic 0", "underline 0", "size 10", QStringLiteral("shape 3"),
                            QStringLiteral("alignment %1").arg(activity->Alignment()),
@@ -99,7 +100,7 @@ TEST_F(SelectionReportsTest, AClickedEntityReportsItsFontShapeAndLineStateAndSho
                            QStringLiteral("border %1").arg(activity->DrawStyle()),
                            QStringLiteral("picture %1").arg(activity->PicturePosition()), "rotate 1",
                            QStringLiteral("sizeable %1").arg(text(activity->Sizeable())), "width 2", "showtext 1"}));
-    EXPECT_EQ(doc->ActividadSeleccionada, QStringLiteral("Activity"));
+    EXPECT_EQ(DocumentView::required(*doc).ActividadSeleccionada, QStringLiteral("Activity"));
     EXPECT_EQ(panel->varCaption,
               QString(QStringLiteral("Entity: ") + activity->Text() + QStringLiteral(" (Activity)")));
     EXPECT_EQ(panel->netId(), -1);
@@ -109,21 +110,21 @@ TEST_F(SelectionReportsTest, AClickedEntityReportsItsFontShapeAndLineStateAndSho
     font.Size = 11.5;
     activity->setFont(font);
     events.clear();
-    doc->NotifyClickEntity(activity);
+    DocumentView::required(*doc).NotifyClickEntity(activity);
     EXPECT_EQ(events.value(4), QStringLiteral("size 12"));
 }
 
 TEST_F(SelectionReportsTest, TheTitleStandsForTheNetAndARefinedActivityForItsSubnet) {
-    doc->ActividadSeleccionada = QStringLiteral("Activity");
-    doc->NotifyClickEntity(node(1));
-    EXPECT_EQ(doc->ActividadSeleccionada, QString());
+    DocumentView::required(*doc).ActividadSeleccionada = QStringLiteral("Activity");
+    DocumentView::required(*doc).NotifyClickEntity(node(1));
+    EXPECT_EQ(DocumentView::required(*doc).ActividadSeleccionada, QString());
     EXPECT_EQ(panel->varCaption, QString(QStringLiteral("Diagram: ") + node(1)->Text()));
     EXPECT_EQ(panel->netId(), 1);
     EXPECT_EQ(panel->subNetId(), -1);
     EXPECT_EQ(events.size(), 14);
 
-    doc->NotifyClickEntity(node(3));
-    EXPECT_EQ(doc->ActividadSeleccionada, QStringLiteral("Refined_Activity"));
+    DocumentView::required(*doc).NotifyClickEntity(node(3));
+    EXPECT_EQ(DocumentView::required(*doc).ActividadSeleccionada, QStringLiteral("Refined_Activity"));
     EXPECT_EQ(panel->netId(), -1);
     EXPECT_EQ(panel->subNetId(), 2);
 }
@@ -132,19 +133,19 @@ TEST_F(SelectionReportsTest, AClickedLinkReportsFontAndWidthOnlyAndADocumentNotA
     ASSERT_EQ(node(4)->OutLinks().Count(), 1);
     DiagramLink* link = node(4)->OutLinks().Item(1);
     link->setDrawWidth(3);
-    doc->NotifyClickLink(link);
+    DocumentView::required(*doc).NotifyClickLink(link);
     EXPECT_EQ(events, QStringList({QStringLiteral("font ") + link->Font().Name, "bold 0", "italic 0", "underline 0",
                                    QStringLiteral("size %1").arg(qRound(link->Font().Size)), "width 3", "showtext 1"}));
     EXPECT_EQ(panel->varCaption, QString(QStringLiteral("Link: ") + link->Text()));
     EXPECT_EQ(panel->netId(), -1);
 
     setActiveDocumentKey(QStringLiteral("K|9"));
-    doc->ActividadSeleccionada = QStringLiteral("State");
+    DocumentView::required(*doc).ActividadSeleccionada = QStringLiteral("State");
     events.clear();
     const QString caption = panel->varCaption;
-    doc->NotifyClickEntity(node(2));
-    doc->NotifyClickLink(link);
+    DocumentView::required(*doc).NotifyClickEntity(node(2));
+    DocumentView::required(*doc).NotifyClickLink(link);
     EXPECT_TRUE(events.isEmpty());
     EXPECT_EQ(panel->varCaption, caption);
-    EXPECT_EQ(doc->ActividadSeleccionada, QStringLiteral("State"));
+    EXPECT_EQ(DocumentView::required(*doc).ActividadSeleccionada, QStringLiteral("State"));
 }

@@ -16,7 +16,7 @@ ActivityEditResult EditActivity(cDocument& document, qint32 activityId, const Xm
         dialog.oActivities = process.GetActivities();
         dialog.oBusinessProcess = process;
         dialog.IsSprExt = entity.child(QStringLiteral("Type")).text() == QLatin1String("External_Process");
-        dialog.oSynchronizer = document.ServerClient();
+        dialog.oSynchronizer = hooks.server;
         dialog.setActivityId(activityId);
         dialog.hooks = hooks;
         ui().runModal(dialog);

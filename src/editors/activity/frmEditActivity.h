@@ -52,6 +52,8 @@ struct ActivityEditorHooks {
     // editor, over a copy of the stored node; true when the user accepted the edited node.
     std::function<bool(XmlNode& node)> editDistributionMethod;
     std::function<bool(XmlNode& node)> editSchedule;
+    // The server client the dispatchers ask whether the program is connected; none: never.
+    Synchronizer* server = nullptr;
 };
 
 class frmEditActivity : public DialogForm {

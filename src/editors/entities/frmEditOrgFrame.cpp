@@ -3,6 +3,7 @@
 #include "base/UiServices.h"
 #include "core/DialogKit.h"
 #include "core/General.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
 #include "platform/diagram/DiagramControl.h"
@@ -253,8 +254,9 @@ void EntityRightsDialog::cmdCancel_Click() {
 }
 
 namespace {
-bool editEntity(cDocument& doc, EntityRightsDialog& dialog, const QString& type) {
-    DiagramControl* diagram = doc.Diagram();
+bool editEntity(DocumentView& view, EntityRightsDialog& dialog, const QString& type) {
+    cDocument& doc = view.document();
+    DiagramControl* diagram = view.Diagram();
     DiagramNode* node = diagram ? diagram->SelectedNode() : nullptr;
     if (!node || node->Tag() != type) return false;
     NetManager nets;
@@ -282,21 +284,21 @@ bool editEntity(cDocument& doc, EntityRightsDialog& dialog, const QString& type)
         copy.LoadXml(editedEntries.Item(dialog.NetId, entityId).GetXml(false).cloneNode(true));
         entries.Add(copy);
     }
-    doc.ChangeEntityText(dialog.oNodos);
+    view.ChangeEntityText(dialog.oNodos);
     return true;
 }
 }  // namespace
 
-bool EditRefinedActivityProperties(cDocument& doc) {
+bool EditRefinedActivityProperties(DocumentView& view) {
     return traced("EditRefinedActivityProperties", [&] {
         frmEditExpActivity dialog;
-        return editEntity(doc, dialog, QStringLiteral("Refined_Activity"));
+        return editEntity(view, dialog, QStringLiteral("Refined_Activity"));
     });
 }
 
-bool EditOrgFrameProperties(cDocument& doc) {
+bool EditOrgFrameProperties(DocumentView& view) {
     return traced("EditOrgFrameProperties", [&] {
         frmEditOrgFrame dialog;
-        return editEntity(doc, dialog, QStringLiteral("Organizational_Frame"));
+        return editEntity(view, dialog, QStringLiteral("Organizational_Frame"));
     });
 }

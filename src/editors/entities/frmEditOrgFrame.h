@@ -20,7 +20,7 @@
 
 #include <optional>
 
-class cDocument;
+class DocumentView;
 
 class EntityRightsDialog : public DialogForm {
     Q_OBJECT
@@ -90,5 +90,5 @@ public:
 
 // Open the dialog on the entity selected on doc's diagram (a refined activity / an
 // organisational frame); OK applies the texts and the rights. True on OK.
-bool EditRefinedActivityProperties(cDocument& doc);
-bool EditOrgFrameProperties(cDocument& doc);
+bool EditRefinedActivityProperties(DocumentView& view);
+bool EditOrgFrameProperties(DocumentView& view);

@@ -2,6 +2,7 @@
 // the diagram gets copies of what it edits and the live model collections, and what it hands
 // back after OK goes into the net, the diagram and the document.
 
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "base/UiServices.h"
 #include "editors/activity/ActivityEditor.h"
@@ -51,25 +52,25 @@ ActivityEditorHooks activityHooks() {
 
 // The process's new description where the document shows it: the root net's title on the
 // diagram, the caption bar over it and the nets tree.
-ProcessPropertiesHooks processHooks(cDocument& doc) {
+ProcessPropertiesHooks processHooks(DocumentView& view) {
     ProcessPropertiesHooks hooks;
-    hooks.storeTitle = [&doc](const XmlNode& description) {
-        doc.ChangeBusinessProcesDescription(description);
+    hooks.storeTitle = [&view](const XmlNode& description) {
+        view.ChangeBusinessProcesDescription(description);
         // Giving the title its text selects it; the dialog opened with nothing selected.
-        if (DiagramControl* diagram = doc.Diagram()) diagram->ClearSelection();
+        if (DiagramControl* diagram = view.Diagram()) diagram->ClearSelection();
     };
     return hooks;
 }
 }  // namespace
 
-void cDocument::EditBPProperties() {
+void DocumentView::EditBPProperties() {
     traced("cDocument.EditBPProperties", [&] {
         if (!AddFlow) return;
         DiagramControl& diagram = *AddFlow;
         // Nothing selected opens the process's own dialog, and two or more nothing.
         if (diagram.SelNodes().Count() == 0) {
             // The process's OK is one step of the undo history.
-            if (EditProcessProperties(*this, processHooks(*this)).accepted) SaveNet();
+            if (EditProcessProperties(doc_, processHooks(*this)).accepted) doc_.SaveNet();
             return;
         }
         if (diagram.SelNodes().Count() != 1) return;
@@ -98,23 +99,23 @@ void cDocument::EditBPProperties() {
 
         NetManager nets;
         const qint32 entityId = NetFormat::keyId(node->Key());
-        BusinessProcess& process = GetBusinessProcess();
+        BusinessProcess& process = doc_.GetBusinessProcess();
         std::unique_ptr<StateDialog> dialog;
         qint32 stateId = 0;
         if (isState) {
-            stateId = nets.GetEntitySttId(mCurrentNet, entityId, type);
+            stateId = nets.GetEntitySttId(doc_.CurrentNet(), entityId, type);
             dialog = std::make_unique<frmEditState>();
         } else {
             auto subprocessDialog = std::make_unique<frmEditSubProcess>();
-            const qint32 subprocessId = nets.GetEntitySubProId(mCurrentNet, entityId, type);
+            const qint32 subprocessId = nets.GetEntitySubProId(doc_.CurrentNet(), entityId, type);
             const ProcessSubprocess subprocess = process.GetSubprocesses().Item(QString::number(subprocessId));
             if (!subprocess.isNull()) stateId = subprocess.GetSttId();
             subprocessDialog->oSubprocesses = process.GetSubprocesses();
             subprocessDialog->setSubprocessId(subprocessId);
             dialog = std::move(subprocessDialog);
         }
-        dialog->oNodos = nets.GetEntityNode(mCurrentNet, entityId, type).cloneNode(true);
-        dialog->oLanguages = GetLanguagesAvailablesforDoc();
+        dialog->oNodos = nets.GetEntityNode(doc_.CurrentNet(), entityId, type).cloneNode(true);
+        dialog->oLanguages = doc_.GetLanguagesAvailablesforDoc();
         dialog->oAttributes = process.GetAttributes();
         dialog->oStates = process.GetStates();
         dialog->setStateId(stateId);
@@ -122,27 +123,27 @@ void cDocument::EditBPProperties() {
         if (dialog->Cancelado()) return;
 
         ChangeEntityText(dialog->oNodos);
-        MarkChanged();
+        doc_.MarkChanged();
         // The links that carry the state's conditions show their texts as edited.
         const ProcessState state = process.GetStates().Item(QString::number(stateId));
         if (!state.isNull())
             for (StateCondition condition : state.GetConditionList()) {
                 DiagramLink* unused = nullptr;
-                nets.SetLinkCondition(mNets, mCurrentNet, condition.GetDescriptionNode(), state.GetId(),
+                nets.SetLinkCondition(doc_.Nets(), doc_.CurrentNet(), condition.GetDescriptionNode(), state.GetId(),
                                       condition.GetId(), unused);
             }
-        nets.RefreshNodeLinks(mCurrentNet, node);
+        nets.RefreshNodeLinks(doc_.CurrentNet(), node);
         diagram.Refresh();
     });
 }
 
-void cDocument::editActivityOf(DiagramNode& node) {
+void DocumentView::editActivityOf(DiagramNode& node) {
     NetManager nets;
     const QString type = node.Tag();
     const qint32 entityId = NetFormat::keyId(node.Key());
     const DiagramPicture before = node.Picture();
-    const qint32 activityId = nets.GetEntityActId(mCurrentNet, entityId, type);
-    ProcessActivities activities = GetBusinessProcess().GetActivities();
+    const qint32 activityId = nets.GetEntityActId(doc_.CurrentNet(), entityId, type);
+    ProcessActivities activities = doc_.GetBusinessProcess().GetActivities();
     bool wasAutomatic = false;
     bool hadDispatchers = false;
     if (activities.Exists(activityId)) {
@@ -150,8 +151,10 @@ void cDocument::editActivityOf(DiagramNode& node) {
         wasAutomatic = activity.GetExecution() == QLatin1String("A");
         hadDispatchers = hasDispatchers(activity);
     }
+    ActivityEditorHooks hooks = activityHooks();
+    hooks.server = mServerClient;
     const ActivityEditResult result =
-        EditActivity(*this, activityId, nets.GetEntityNode(mCurrentNet, entityId, type), activityHooks());
+        EditActivity(doc_, activityId, nets.GetEntityNode(doc_.CurrentNet(), entityId, type), hooks);
     if (!result.accepted) return;
     ChangeEntityText(result.entity);
 
@@ -179,6 +182,6 @@ void cDocument::editActivityOf(DiagramNode& node) {
             node.setFillColor(0x80FFFF);
         }
     }
-    MarkChanged();
+    doc_.MarkChanged();
     if (AddFlow) AddFlow->Refresh();
 }

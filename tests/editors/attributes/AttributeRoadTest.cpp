@@ -8,6 +8,7 @@
 #include "diagram/DocumentWindow.h"
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "editors/attributes/GridData.h"
 #include "editors/attributes/frmEditAttribute.h"
@@ -118,7 +119,7 @@ protected:
         auto doc = std::make_unique<cDocument>();
         doc->DocKey = QStringLiteral("K|%1").arg(docs.size() + 1);
         EXPECT_TRUE(doc->DocLoad(qint32(docs.size() + 1), path, QString()));
-        doc->DocShow();
+        DocumentView::required(*doc).DocShow();
         QCoreApplication::processEvents();
         docs.push_back(std::move(doc));
         return *docs.back();

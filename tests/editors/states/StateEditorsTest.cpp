@@ -8,6 +8,7 @@
 
 #include "base/UiServices.h"
 #include "diagram/DocumentWindow.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "editors/states/frmEditSubProcess.h"
 #include "editors/states/frmGenerationMethod.h"
@@ -111,7 +112,7 @@ protected:
         d->DocKey = QStringLiteral("K|1");
         d->oNotifier = &notifier;
         EXPECT_TRUE(d->DocLoad(1, path, QString()));
-        d->DocShow();
+        DocumentView::required(*d).DocShow();
         d->Diagram()->window()->resize(1400, 900);
         QCoreApplication::processEvents();
         undo.clear();

@@ -1,0 +1,361 @@
+// The view's own life, showing the document and the handlers of the window's events.
+
+#include "diagram/DocumentView.h"
+
+#include "core/General.h"
+#include "docwindow/frmDocument.h"
+#include "docwindow/frmTrees.h"
+#include "panels/frmDocumentation.h"
+#include "panels/frmTasks.h"
+#include "document/cDocument.h"
+#include "platform/Notifier.h"
+#include "platform/ThreeD.h"
+#include "platform/controls/Cursors.h"
+#include "platform/diagram/DiagramControl.h"
+#include "platform/diagram/DiagramNode.h"
+#include "platform/diagram/DiagramPicture.h"
+#include "platform/diagram/NetManager.h"
+#include "platform/processmodel/BusinessProcess.h"
+#include "platform/processmodel/MultiLanguageText.h"
+
+#include <QScopeGuard>
+
+#include <utility>
+
+namespace {
+
+// A handler's step whose failure is reported and passed over.
+template <class F>
+void reported(const char* procedure, F&& statement) {
+    step(std::forward<F>(statement),
+         [procedure](const Failure& f) { General::ReportError(f, QString::fromLatin1(procedure)); });
+}
+
+}  // namespace
+
+DocumentView::DocumentView(cDocument& document, frmDocument* window, QObject* windowObject, DiagramControl* diagram)
+    : QObject(&document), doc_(document), ofrmDocument(window), mWindowObject(windowObject), AddFlow(diagram) {
+    // What the document tells its window; the handlers keep the names the trace knows.
+    const auto on = [this](auto signal, const char* procedure, auto handler) {
+        doc_.handle(signal, this, QString::fromLatin1(procedure), std::move(handler));
+    };
+    on(&cDocument::captionChanged, "", [this](const QString& caption) {
+        if (ofrmDocument) ofrmDocument->setCaption(caption);
+    });
+    on(&cDocument::languageChanged, "", [this] {
+        if (ofrmDocument) ofrmDocument->ChangeLanguage();
+    });
+    on(&cDocument::languagesChanged, "", [this](const XmlNode& languages) {
+        if (ofrmDocument) ofrmDocument->RefreshLanguages(languages);
+    });
+    on(&cDocument::closeAnswered, "", [this](qint32 cancel) {
+        if (ofrmDocument) ofrmDocument->BaUnload = cancel;
+    });
+    on(&cDocument::unloadRequested, "", [this] { Unload(); });
+    on(&cDocument::diagramStoreRequested, "", [this](const QString& folder) { StoreDiagram(folder); });
+    on(&cDocument::netCaptionChanged, "", [this](const QString& text) {
+        if (ofrmDocument) ofrmDocument->PanelNet->setCaption(text);
+    });
+    on(&cDocument::netSelected, "", [this](qint32 netId) {
+        if (ofrmDocument) ofrmDocument->SelectNet(netId);
+    });
+}
+
+DocumentView::~DocumentView() = default;
+
+DocumentView* DocumentView::of(const cDocument& document) {
+    return document.findChild<DocumentView*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+DocumentView& DocumentView::required(const cDocument& document) {
+    DocumentView* view = of(document);
+    if (!view) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no window"));
+    return *view;
+}
+
+void DocumentView::Unload() {
+    // The window deletes itself once control is back in the event loop; forget it now.
+    QPointer<frmDocument> window = ofrmDocument;
+    ofrmDocument = nullptr;
+    AddFlow = nullptr;
+    mWindowObject = nullptr;
+    if (window) window->Unload();
+}
+
+void DocumentView::StoreDiagram(const QString& entityPatternPath) {
+    traced("cDocument.windowStoreDiagram", [&] {
+        if (!AddFlow || !doc_.CurrentNet()) return;
+        NetManager().SaveDiagram(doc_.CurrentNet(), *AddFlow, entityPatternPath);
+    });
+}
+
+// ---- showing -------------------------------------------------------------------------------
+
+void DocumentView::DocShow() {
+    traced("cDocument.DocShow", [&] {
+        if (!ofrmDocument) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no window"));
+        ofrmDocument->Show();
+        {
+            // Drawing the net applies its stored look through the view commands, which count as
+            // edits; showing a document is not one, so an untouched document closes without a question.
+            const bool changed = doc_.IsChanged();
+            const auto keep = qScopeGuard([&] { doc_.SetChanged(changed); });
+            doc_.DrawNet();
+            doc_.storeDrawnLooks();
+        }
+        BusinessProcess& process = doc_.GetBusinessProcess();
+        ofrmDocument->SetNets(doc_.Nets());
+        ofrmDocument->SetBusinessProcess(process);
+        ofrmDocument->RefreshNets(doc_.Nets(), doc_.CurrentNetId());
+        ofrmDocument->InitAttributes(doc_.GetLanguagesAvailablesforDoc(), process.GetAttributes());
+        ofrmDocument->FillProfiles(process.GetProfiles());
+        ProcessTasks tasks = process.GetTasks();
+        ofrmDocument->FillTasks(tasks);
+    });
+}
+
+void DocumentView::DocShowForm() {
+    if (!ofrmDocument) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no window"));
+    ofrmDocument->Show();
+}
+
+ProcessProfiles DocumentView::GetProfilesFromTree() {
+    return traced("cDocument.GetProfilesFromTree", [&] {
+        if (!ofrmDocument) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no window"));
+        return ofrmDocument->GetProfilesFromTree();
+    });
+}
+
+bool DocumentView::VerificarExisteProfile(const QString& description, const QString& profileId) {
+    return traced("cDocument.VerificarExisteProfile", [&] {
+        if (!ofrmDocument) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no window"));
+        return ofrmDocument->VerificarExisteProfile(description, profileId, doc_.GetDocumentAsXML());
+    });
+}
+
+void DocumentView::AddRootItemFromActivity(const QString& description, const QString& profileId, qint32 actId,
+                                           const QString& entityType) {
+    traced("cDocument.AddRootItemFromActivity", [&] {
+        if (!ofrmDocument) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no window"));
+        ofrmDocument->AddRootItemFromActivity(description, profileId, actId, entityType);
+    });
+}
+
+// ---- the window's events -------------------------------------------------------------------
+
+void DocumentView::ofrmDocument_ActivateForm() {
+    const char* me = "cDocument.ofrmDocument_ActivateForm";
+    reported(me, [&] {
+        if (ofrmDocument) doc_.setCaption(ofrmDocument->Caption());
+    });
+    if (doc_.oNotifier) {
+        reported(me, [&] { doc_.oNotifier->RaiseDocActivate(doc_.DocKey); });
+        reported(me, [&] { doc_.oNotifier->RaiseZoomChange(AddFlow ? AddFlow->XZoom() : 100); });
+        reported(me, [&] { doc_.oNotifier->RaiseChangeStatusPanelDocumentation(doc_.DocPanelVisible()); });
+        reported(me, [&] { doc_.oNotifier->RaiseChangeStatusPanelTasks(doc_.TasksPanelVisible()); });
+        reported(me, [&] { doc_.oNotifier->RaiseChangeStatusPanelTrees(doc_.TreesPanelVisible()); });
+        reported(me,
+                 [&] { doc_.oNotifier->RaiseChangeStatusToolsNavigationNet(doc_.RootNetId() != doc_.CurrentNetId()); });
+    }
+    reported(me, [&] { doc_.NotifyClickInDiagram(); });
+}
+
+void DocumentView::ofrmDocument_CloseForm() {
+    reported("cDocument.ofrmDocument_CloseForm", [&] { doc_.DocClose(false); });
+}
+
+void DocumentView::ofrmDocument_DocumentChange() { doc_.MarkChanged(); }
+
+void DocumentView::ofrmDocument_ChangeNet(qint32 pNetId) {
+    const char* me = "cDocument.ofrmDocument_ChangeNet";
+    QString entitiesPatternPath;
+    reported(me, [&] {
+        entitiesPatternPath =
+            doc_.Definition().selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath")).text();
+    });
+    reported(me, [&] { StoreDiagram(entitiesPatternPath); });
+    doc_.NetId = pNetId;
+    reported(me, [&] { doc_.LoadNet(pNetId); });
+    reported(me, [&] { doc_.DrawNet(); });
+    reported(me, [&] { doc_.RaiseActualizarRedraw(false); });
+    doc_.lChangeNet = true;
+    reported(me, [&] { doc_.EliminarArchivosTemporales(); });
+    reported(me, [&] { doc_.InicializarVectorSinAgregar(); });
+    reported(me, [&] { doc_.SaveNet(); });
+    reported(me, [&] { doc_.RaiseActualizarUndo(false); });
+    reported(me, [&] { doc_.RaiseActualizarRedo(false); });
+    reported(me, [&] { doc_.RaiseActualizarRedraw(true); });
+}
+
+void DocumentView::ofrmDocument_HideForm(const QString& panelKey) {
+    reported("cDocument.ofrmDocument_HideForm", [&] {
+        if (panelKey == frmDocument::KeyTasks) {
+            doc_.SetTasksPanelVisible(false);
+            if (doc_.oNotifier) doc_.oNotifier->RaiseChangeStatusPanelTasks(false);
+        } else if (panelKey == frmDocument::KeyTrees) {
+            doc_.SetTreesPanelVisible(false);
+            if (doc_.oNotifier) doc_.oNotifier->RaiseChangeStatusPanelTrees(false);
+        } else if (panelKey == frmDocument::KeyDocumentation) {
+            doc_.SetDocPanelVisible(false);
+            if (doc_.oNotifier) doc_.oNotifier->RaiseChangeStatusPanelDocumentation(false);
+        }
+    });
+}
+
+void DocumentView::ofrmDocument_ShowForm(const QString& panelKey) {
+    reported("cDocument.ofrmDocument_ShowForm", [&] {
+        if (panelKey == frmDocument::KeyTasks) {
+            doc_.SetTasksPanelVisible(true);
+            if (doc_.oNotifier) doc_.oNotifier->RaiseChangeStatusPanelTasks(true);
+        } else if (panelKey == frmDocument::KeyTrees) {
+            doc_.SetTreesPanelVisible(true);
+            if (doc_.oNotifier) doc_.oNotifier->RaiseChangeStatusPanelTrees(true);
+        } else if (panelKey == frmDocument::KeyDocumentation) {
+            doc_.SetDocPanelVisible(true);
+            if (doc_.oNotifier) doc_.oNotifier->RaiseChangeStatusPanelDocumentation(true);
+        }
+    });
+}
+
+void DocumentView::ofrmDocument_ClickAttribute(const XmlNode& documentation, const XmlNode& extendedDocumentation,
+                                               const QString& caption) {
+    reported("cDocument.ofrmDocument_ClickAttribute",
+             [&] { doc_.LoadDocumentationToForm(documentation, caption, -1, -1, extendedDocumentation); });
+}
+
+void DocumentView::ofrmDocument_ClickProfile(const XmlNode& documentation, const XmlNode& extendedDocumentation,
+                                             const QString& caption) {
+    reported("cDocument.ofrmDocument_ClickProfile",
+             [&] { doc_.LoadDocumentationToForm(documentation, caption, -1, -1, extendedDocumentation); });
+}
+
+// The tree panel edits the process's own elements; what it hands back replaces the element of
+// that name, which a change made in the panel needs marked so that closing asks to save it.
+void DocumentView::replaceProcessPart(const QString& name, const XmlNode& part) {
+    XmlNode process =
+        doc_.Definition().selectSingleNode(QStringLiteral("//BPDefinition/DazuvaBPEngine/BusinessProcess"));
+    if (process.isNull())
+        throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document holds no process definition"));
+    if (part != process.child(name)) {
+        if (XmlNode old = process.child(name); !old.isNull()) process.removeChild(old);
+        XmlNode node = part;
+        process.appendChild(node);
+    }
+    doc_.MarkChanged();
+}
+
+void DocumentView::ofrmDocument_ActualizarAtributos(const XmlNode& attributes) {
+    traced("cDocument.ofrmDocument_ActualizarAtributos",
+           [&] { replaceProcessPart(QStringLiteral("Attributes"), attributes); });
+}
+
+void DocumentView::ofrmDocument_ActualizarPerfiles(const XmlNode& profiles) {
+    traced("cDocument.ofrmDocument_ActualizarPerfiles",
+           [&] { replaceProcessPart(QStringLiteral("Profiles"), profiles); });
+}
+
+void DocumentView::ofrmDocument_AssignActivity() {
+    const char* me = "cDocument.ofrmDocument_AssignActivity";
+    mAssigning = true;
+    QPixmap catchPicture;
+    reported(me, [&] {
+        if (ofrmDocument && ofrmDocument->ImgCursors.exists(QStringLiteral("CATCH")))
+            catchPicture = ofrmDocument->ImgCursors.picture(QStringLiteral("CATCH"));
+    });
+    reported(me, [&] {
+        if (!AddFlow) return;
+        if (!catchPicture.isNull()) AddFlow->setMouseIcon(DiagramPicture::fromImage(catchPicture.toImage()));
+        AddFlow->setMousePointer(platform::Cursors::Custom);
+    });
+    reported(me, [&] { platform::Cursors::setScreenPointer(platform::Cursors::Custom, catchPicture); });
+}
+
+void DocumentView::ofrmDocument_GoToActivity(qint32 pNetId, qint32 entityId) {
+    const char* me = "cDocument.ofrmDocument_GoToActivity";
+    QString entitiesPatternPath;
+    reported(me, [&] {
+        entitiesPatternPath =
+            doc_.Definition().selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath")).text();
+    });
+    reported(me, [&] { StoreDiagram(entitiesPatternPath); });
+    reported(me, [&] {
+        if (ofrmDocument) ofrmDocument->SelectNet(pNetId);
+    });
+    reported(me, [&] {
+        doc_.LoadNet(pNetId);
+        doc_.DrawNet();
+    });
+    doc_.NetId = pNetId;
+    const QString key = General::MakeDocKey(entityId);
+    reported(me, [&] {
+        if (!AddFlow) return;
+        DiagramNode* node = AddFlow->Nodes().Item(key);
+        AddFlow->setSelectedNode(node);
+        node->setSelected(true);
+        node->EnsureVisible();
+    });
+    reported(me, [&] {
+        if (ofrmDocument) ofrmDocument->FlashEntity(true, key);
+    });
+}
+
+// The text an activity gave a menu item that had none. The item is found at any depth of the
+// profile's menu, and only an entry the item already has for that language is written.
+void DocumentView::ofrmDocument_GrabarDescripcionActividadenTrees(const QString& PrfId, const QString& key,
+                                                                  const QString& LanguageId, const QString& text) {
+    quietStep([&] {
+        if (!doc_.HasBusinessProcess()) return;
+        doc_.GetBusinessProcess().GetProfiles().SetMenuItemDescription(PrfId, key, LanguageId, text, nullptr, nullptr);
+    });
+}
+
+void DocumentView::ofrmDocument_ActualizarTareas(const XmlNode& NodeTareas) {
+    traced("cDocument.ofrmDocument_ActualizarTareas", [&] {
+        // The tasks panel hands the list back also while it fills its grid; it marks the
+        // document changed itself when a task really changed.
+        const bool changed = doc_.IsChanged();
+        replaceProcessPart(QStringLiteral("Tasks"), NodeTareas);
+        doc_.SetChanged(changed);
+    });
+}
+
+// A net and the refined activity that opens it share their documentation: a change stored in
+// one is copied into the other. Ids are compared in code.
+void DocumentView::ofrmDocument_ChangeDocToEntity(qint32 pNetId, const XmlNode& pDoc) {
+    traced("cDocument.ofrmDocument_ChangeDocToEntity", [&] {
+        const QString id = QString::number(pNetId);
+        for (const XmlNode& net : doc_.Nets().children(QStringLiteral("Net")))
+            for (XmlNode entity : net.child(QStringLiteral("Entities")).children(QStringLiteral("Entity"))) {
+                if (entity.child(QStringLiteral("SubNetId")).text().trimmed() != id) continue;
+                XmlNode documentation = entity.child(QStringLiteral("Documentation"));
+                if (documentation.isNull()) documentation = entity.appendElement(QStringLiteral("Documentation"));
+                MultiLanguageText::replaceFrom(documentation, pDoc);
+                return;
+            }
+    });
+}
+
+void DocumentView::ofrmDocument_ChangeDocToSubNet(qint32 pSubNetId, const XmlNode& pDoc) {
+    traced("cDocument.ofrmDocument_ChangeDocToSubNet", [&] {
+        const QString id = QString::number(pSubNetId);
+        for (const XmlNode& net : doc_.Nets().children(QStringLiteral("Net"))) {
+            if (net.child(QStringLiteral("NetId")).text().trimmed() != id) continue;
+            MultiLanguageText::replaceFrom(NetManager().GetNetDocumentation(net), pDoc);
+            return;
+        }
+    });
+}
+
+void DocumentView::ofrmDocument_RecargarPerfilesComboMenu() {
+    quietStep([&] { doc_.RaiseRecargarPerfilesComboMenu(); });
+}
+
+void DocumentView::ofrmDocument_InformarCambio(bool changed) {
+    if (!changed) return;
+    // A change made in a panel cannot be undone step by step: the history starts again.
+    quietStep([&] {
+        doc_.RaiseActualizarRedraw(false);
+        doc_.InicializarVector();
+        doc_.RaiseActualizarRedraw(true);
+    });
+}

@@ -1,0 +1,214 @@
+#pragma once
+// The window side of one open document: its window, its diagram control and what drawing on
+// it needs, and the operations on them (showing, the diagram's and the window's events,
+// drawing, selection, formatting, clipboard, search, panels, the editors' entry points,
+// printing and picture hooks). The document itself (cDocument) knows no window.
+//
+// The window maker makes the view as a child of the document, so it goes with the document;
+// of() finds it. A document without a window (tests, the fuzzer, benchmarks) has none.
+//
+// Names keep the design's: handlers are still named after the document in the call trace
+// ("cDocument.AddFlow_MouseUp").
+
+#include "base/Failure.h"
+#include "platform/Xml.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class cDocument;
+class cDataEntity;
+class cFind;
+class frmDocument;
+class frmEditExpActivity;
+class frmEditOrgFrame;
+class DiagramControl;
+class DiagramLink;
+class DiagramNode;
+class DiagramPicture;
+class ProcessProfiles;
+class Synchronizer;
+
+class DocumentView : public QObject {
+    Q_OBJECT
+
+public:
+    // A view of document on window; a child of document. windowObject is the same window, for
+    // deleting it with the document.
+    DocumentView(cDocument& document, frmDocument* window, QObject* windowObject, DiagramControl* diagram);
+    ~DocumentView() override;
+    Q_DISABLE_COPY_MOVE(DocumentView)
+
+    // The view of document; null for a document without a window.
+    static DocumentView* of(const cDocument& document);
+    // The same; fails with 91 for a document without a window.
+    static DocumentView& required(const cDocument& document);
+
+    cDocument& document() const { return doc_; }
+    frmDocument* Window() const { return ofrmDocument; }
+    DiagramControl* Diagram() const { return AddFlow; }
+    // Unloads the window by code (no CloseForm) and forgets it.
+    void Unload();
+    // Stores the diagram into the net on display (NetManager.SaveDiagram); the element handed
+    // back becomes the document's net on display.
+    void StoreDiagram(const QString& entityPatternPath);
+
+    // ---- showing and printing
+    void DocShow();
+    void DocShowForm();
+    void DocPrint();
+    void ChangeSettings();
+    bool ActualizarPlantillaActivity();
+    bool SaveGraphicsByWordDocumentation();
+    qint32 GetAddFlowHandle();
+
+    // ---- editors and texts
+    void EditBPProperties();
+    XmlNode GetTextEntitySelected(bool& canEdit);
+    void ChangeEntityText(const XmlNode& texts);
+    void ChangeBusinessProcesDescription(const XmlNode& description);
+    DiagramPicture GetPictureSelected();
+    void ChangeEntityPicture(const DiagramPicture& picture);
+    // The dispatcher marker on the selected node, or off it (an empty picture).
+    void PutPictureDispatcher(const DiagramPicture& marker);
+    bool lNoEstaActImagen = true;
+
+    // ---- drawing tools and selection
+    void DiagramToolClick(const QString& toolId, bool& pressed);
+    void CancelDrawing();
+    void CreateEntityByDrawing(double x, double y, const QString& entityPatternPath);
+    void SelectAll();
+    void DeleteSelectedEntities();
+    QList<cDataEntity> GetNodeSelecteds();
+    // The drawing state: the pending tool ("ID_Mouse" when none), whether the next left press
+    // draws, and the drawing lock.
+    QString PendingTool() const;
+    bool DrawingPending() const;
+    bool DrawingLocked() const;
+
+    // ---- panels (each marks the document changed)
+    void ChangeStatusPanelDocumentation(bool visible);
+    void ChangeStatusPanelTasks(bool visible);
+    void ChangeStatusPanelTrees(bool visible);
+
+    // ---- formatting of the selection (each marks the document changed)
+    void ChangeFont(const QString& fontName);
+    void ChangeFontSize(qint32 size);
+    void ChangeFontBold(bool bold);
+    void ChangeFontItalic(bool italic);
+    void ChangeFontUnderline(bool underline);
+    void ChangeFontColor(qint32 color);
+    void ChangeDrawColor(qint32 color);
+    void ChangeLineDrawColor(qint32 color);
+    void ChangeEntityFillColor(qint32 color);
+    void ChangeTextAlignment(qint32 alignment);
+    void AlignEntities(qint32 alignment);
+    void EntitiesMakeSameSize(qint32 style);
+    void ChangeEntityOrientation(qint32 orientation);
+    void ChangeDrawWidth(qint32 width);
+    void ChangeEntityAutoSize(qint32 mode);
+    void ChangeEntityPicturePosition(qint32 position);
+    void ChangeEntityBorderStyle(qint32 style);
+    void ChangeEntityShape(qint32 shape);
+    void ChangeEntityLinkZorder(qint32 order);
+    void ChangeLineStyle(qint32 style);
+    void ChangeEntitySizeable(bool sizeable);
+    void ChangeToDefaultSettings();
+    // The application's text editor of the selected note or free entity, which the property
+    // command of a note opens; set by the application.
+    void SetShapeTextEditor(std::function<void()> editor) { mShapeTextEditor = std::move(editor); }
+    // The application's server client, which the dispatchers of the activity dialog ask whether
+    // the program is connected; none: never connected. Set by the application.
+    void SetServerClient(Synchronizer* server) { mServerClient = server; }
+    Synchronizer* ServerClient() const { return mServerClient; }
+    void ShowEntityText(bool show);
+    void ChangeLayout(qint32 layout);
+
+    // ---- clipboard, patterns and pictures
+    void Copy();
+    void Cut();
+    void Paste();
+    void Duplicate();
+    void DocSaveAsPattern();
+    void ExportAsPictureToDisk(QString& fileName);
+    void ExportAsPictureToClipboard();
+
+    // ---- selection state
+    QString ActividadSeleccionada;  // type of the entity clicked last; "" for the title entity
+    void NotifyClickEntity(DiagramNode* node);
+    void NotifyClickLink(DiagramLink* link);
+
+    // ---- profiles and activity menus of the tree panel
+    ProcessProfiles GetProfilesFromTree();
+    bool VerificarExisteProfile(const QString& description, const QString& profileId);
+    void AddRootItemFromActivity(const QString& description, const QString& profileId, qint32 actId,
+                                 const QString& entityType);
+
+    // ---- activity search
+    QList<cFind> BuscarCoincidencias(const QString& pCadena, bool TipoBusqueda, bool Orden);
+    void Buscar(const QString& pActId, qint32 pNetId);
+
+    // ---- the diagram control's events
+    void AddFlow_MouseDown(qint32 button, qint32 shift, double x, double y);
+    void AddFlow_MouseUp(qint32 button, qint32 shift, double x, double y);
+    void Addflow_MouseMove(qint32 button, qint32 shift, double x, double y);
+    void Addflow_KeyDown(qint16 keyCode, qint16 shift);
+    void AddFlow_DblClick();
+    void AddFlow_Error();
+
+    // ---- the window's events
+    void ofrmDocument_ActivateForm();
+    void ofrmDocument_CloseForm();
+    void ofrmDocument_DocumentChange();
+    void ofrmDocument_ChangeNet(qint32 pNetId);
+    void ofrmDocument_GoToActivity(qint32 pNetId, qint32 entityId);
+    void ofrmDocument_AssignActivity();
+    void ofrmDocument_ClickAttribute(const XmlNode& documentation, const XmlNode& extendedDocumentation,
+                                     const QString& caption);
+    void ofrmDocument_ClickProfile(const XmlNode& documentation, const XmlNode& extendedDocumentation,
+                                   const QString& caption);
+    void ofrmDocument_ChangeDocToEntity(qint32 pNetId, const XmlNode& pDoc);
+    void ofrmDocument_ChangeDocToSubNet(qint32 pSubNetId, const XmlNode& pDoc);
+    void ofrmDocument_ActualizarAtributos(const XmlNode& attributes);
+    void ofrmDocument_ActualizarPerfiles(const XmlNode& profiles);
+    void ofrmDocument_ActualizarTareas(const XmlNode& NodeTareas);
+    void ofrmDocument_GrabarDescripcionActividadenTrees(const QString& PrfId, const QString& key,
+                                                        const QString& LanguageId, const QString& text);
+    void ofrmDocument_HideForm(const QString& panelKey);
+    void ofrmDocument_ShowForm(const QString& panelKey);
+    void ofrmDocument_InformarCambio(bool changed);
+    void ofrmDocument_RecargarPerfilesComboMenu();
+    void replaceProcessPart(const QString& name, const XmlNode& part);
+
+private:
+    // The formatting walk over the selection (cDocumentFormat.cpp).
+    template <class OnNode, class OnLink>
+    void formatSelection(const char* name, bool saves, OnNode&& onNode, OnLink&& onLink);
+    bool isAutomaticActivity(const DiagramNode& node);
+    bool isModelActivity(const DiagramNode& node);
+    void editActivityOf(DiagramNode& node);
+    // The mouse-up of a drawn link: the rules, then the link into the net and the definition.
+    void LinkDrawn();
+    // After a move between a net and its subnet: the history starts again on the net shown.
+    void startHistoryOnShownNet();
+    void MakeOffset();
+
+    cDocument& doc_;
+    frmDocument* ofrmDocument = nullptr;
+    QPointer<QObject> mWindowObject;    // the same window, for deleting it
+    DiagramControl* AddFlow = nullptr;  // the window's diagram control
+    std::function<void()> mShapeTextEditor;
+    Synchronizer* mServerClient = nullptr;
+    frmEditExpActivity* ofrmEditExpActivity = nullptr;  // the open editor, while it is open
+    frmEditOrgFrame* ofrmEditOrgFrame = nullptr;
+    bool mAssigning = false;       // assignment of an activity to a menu item in progress
+    bool mDrawingPending = false;  // a drawing tool waits for the next click
+    bool mDrawingLocked = false;   // the drawing tool stays after a click
+    QString mPendingTool = QStringLiteral("ID_Mouse");
+    qint32 mMouseX = 0;  // the pointer's last diagram point, for the status bar
+    qint32 mMouseY = 0;
+};
