@@ -8,6 +8,7 @@
 #include "document/cDocument.h"
 
 #include "docwindow/frmDocument.h"
+#include "platform/ThreeD.h"
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramLink.h"
 #include "platform/diagram/DiagramNode.h"
