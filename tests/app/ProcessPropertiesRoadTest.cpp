@@ -402,7 +402,7 @@ TEST_F(ProcessPropertiesRoadTest, AStoreThatFailsPutsEverythingBackAndKeepsTheDi
     int titles = 0;
     ProcessPropertiesHooks hooks;
     hooks.storeTitle = [&](const XmlNode& description) {
-        doc().ChangeBusinessProcesDescription(description);
+        DocumentView::required(doc()).ChangeBusinessProcesDescription(description);
         if (++titles == 1) throw Failure(FailureNo::PermissionDenied, QStringLiteral("The title is locked"));
     };
     QStringList afterFailure;
