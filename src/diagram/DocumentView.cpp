@@ -59,6 +59,10 @@ DocumentView::DocumentView(cDocument& document, frmDocument* window, QObject* wi
     on(&cDocument::netSelected, "", [this](qint32 netId) {
         if (ofrmDocument) ofrmDocument->SelectNet(netId);
     });
+    on(&cDocument::netShown, "", [this] { NotifyClickInDiagram(); });
+    on(&cDocument::documentationShown, "",
+       [this](const XmlNode& documentation, const QString& caption, qint32 netId, qint32 subNetId,
+              const XmlNode& extended) { LoadDocumentationToForm(documentation, caption, netId, subNetId, extended); });
 }
 
 DocumentView::~DocumentView() = default;
@@ -114,6 +118,39 @@ void DocumentView::DocShow() {
     });
 }
 
+void DocumentView::LoadDocumentationToForm(const XmlNode& documentation, const QString& caption, qint32 netId,
+                                           qint32 subNetId, const XmlNode& extendedDocumentation) {
+    traced("cDocument.LoadDocumentationToForm", [&] {
+        if (!ofrmDocument) return;
+        ofrmDocument->LoadDocumentation(documentation, caption, doc_.GetLanguagesAvailablesforDoc(), netId, subNetId,
+                                        extendedDocumentation);
+    });
+}
+
+void DocumentView::NotifyClickInDiagram() {
+    traced("cDocument.NotifyClickInDiagram", [&] {
+        if (!doc_.IsActiveDocument()) return;
+        if (doc_.oNotifier) {
+            // Without a diagram the net's stored look is what a diagram would show.
+            NetManager look;
+            doc_.oNotifier->RaiseDiagramShowGridStatus(AddFlow ? AddFlow->ShowGrid()
+                                                               : look.GetNetShowGrid(doc_.CurrentNet()));
+            doc_.oNotifier->RaiseDiagramSnapToGridStatus(AddFlow ? AddFlow->SnapToGrid()
+                                                                 : look.GetNetSnapToGrid(doc_.CurrentNet()));
+            doc_.oNotifier->RaiseDiagramGridSize(
+                QString::number(AddFlow ? AddFlow->XGrid() : look.GetNetGridSize(doc_.CurrentNet())));
+            doc_.oNotifier->RaiseDiagramGridStyle(AddFlow ? AddFlow->GridStyle()
+                                                          : look.GetNetGridStyle(doc_.CurrentNet()));
+        }
+        if (ofrmDocument && doc_.CurrentNet()) {
+            NetManager nets;
+            LoadDocumentationToForm(nets.GetNetDocumentation(doc_.CurrentNet()),
+                                    doc_.msgDiagramName + QStringLiteral(": ") + nets.GetNetName(doc_.CurrentNet()),
+                                    doc_.CurrentNetId(), -1, nets.GetNetExtendedDocumentation(doc_.CurrentNet()));
+        }
+    });
+}
+
 void DocumentView::DocShowForm() {
     if (!ofrmDocument) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no window"));
     ofrmDocument->Show();
@@ -157,7 +194,7 @@ void DocumentView::ofrmDocument_ActivateForm() {
         reported(me,
                  [&] { doc_.oNotifier->RaiseChangeStatusToolsNavigationNet(doc_.RootNetId() != doc_.CurrentNetId()); });
     }
-    reported(me, [&] { doc_.NotifyClickInDiagram(); });
+    reported(me, [&] { NotifyClickInDiagram(); });
 }
 
 void DocumentView::ofrmDocument_CloseForm() {
@@ -220,13 +257,13 @@ void DocumentView::ofrmDocument_ShowForm(const QString& panelKey) {
 void DocumentView::ofrmDocument_ClickAttribute(const XmlNode& documentation, const XmlNode& extendedDocumentation,
                                                const QString& caption) {
     reported("cDocument.ofrmDocument_ClickAttribute",
-             [&] { doc_.LoadDocumentationToForm(documentation, caption, -1, -1, extendedDocumentation); });
+             [&] { LoadDocumentationToForm(documentation, caption, -1, -1, extendedDocumentation); });
 }
 
 void DocumentView::ofrmDocument_ClickProfile(const XmlNode& documentation, const XmlNode& extendedDocumentation,
                                              const QString& caption) {
     reported("cDocument.ofrmDocument_ClickProfile",
-             [&] { doc_.LoadDocumentationToForm(documentation, caption, -1, -1, extendedDocumentation); });
+             [&] { LoadDocumentationToForm(documentation, caption, -1, -1, extendedDocumentation); });
 }
 
 // The tree panel edits the process's own elements; what it hands back replaces the element of

@@ -137,6 +137,11 @@ public:
     void ExportAsPictureToDisk(QString& fileName);
     void ExportAsPictureToClipboard();
 
+    // ---- the documentation panel and the grid state of the net on display
+    void NotifyClickInDiagram();
+    void LoadDocumentationToForm(const XmlNode& documentation, const QString& caption, qint32 netId, qint32 subNetId,
+                                 const XmlNode& extendedDocumentation);
+
     // ---- selection state
     QString ActividadSeleccionada;  // type of the entity clicked last; "" for the title entity
     void NotifyClickEntity(DiagramNode* node);

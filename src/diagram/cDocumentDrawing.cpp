@@ -267,7 +267,7 @@ void DocumentView::AddFlow_MouseUp(qint32 button, qint32, double x, double y) {
         if (zone == DiagramCode::ZoneNode) {
             if (DiagramNode* node = takeNodeAt(diagram, p)) NotifyClickEntity(node);
         } else if (zone == DiagramCode::ZoneDiagram) {
-            doc_.NotifyClickInDiagram();
+            NotifyClickInDiagram();
         } else if (zone == DiagramCode::ZoneLink) {
             if (DiagramLink* link = takeLinkAt(diagram, p)) NotifyClickLink(link);
         }
@@ -333,7 +333,7 @@ void DocumentView::AddFlow_MouseUp(qint32 button, qint32, double x, double y) {
     }
 
     if (zone == DiagramCode::ZoneDiagram) {
-        doc_.NotifyClickInDiagram();
+        NotifyClickInDiagram();
     } else if (zone == DiagramCode::ZoneLink) {
         if (DiagramLink* link = takeLinkAt(diagram, p)) NotifyClickLink(link);
     } else if (isNodeZone(zone)) {

@@ -16,6 +16,7 @@
 #include "platform/diagram/NetFormat.h"
 #include "platform/diagram/NetManager.h"
 #include "platform/processmodel/BusinessProcess.h"
+#include "platform/ThreeD.h"
 
 #include <QScopeGuard>
 

@@ -75,7 +75,7 @@ void DocumentView::NotifyClickEntity(DiagramNode* node) {
             caption = doc_.msgDiagramName + QStringLiteral(": ") + text;
             netId = nets.GetNetId(doc_.CurrentNet());
         }
-        doc_.LoadDocumentationToForm(documentation, caption, netId, subNetId, extended);
+        LoadDocumentationToForm(documentation, caption, netId, subNetId, extended);
     });
 }
 
@@ -97,7 +97,7 @@ void DocumentView::NotifyClickLink(DiagramLink* link) {
         nets.GetLinkExtendedDocumentation(doc_.CurrentNet(), originId, originType, linkId, link->Tag(), extended);
         nets.GetLinkShowText(doc_.CurrentNet(), originId, originType, linkId, link->Tag(), showText);
         if (doc_.oNotifier) doc_.oNotifier->RaiseEntityShapeShowText(showText != 0);
-        doc_.LoadDocumentationToForm(documentation, doc_.msgLinkName + QStringLiteral(": ") + link->Text(), -1, -1,
-                                     extended);
+        LoadDocumentationToForm(documentation, doc_.msgLinkName + QStringLiteral(": ") + link->Text(), -1, -1,
+                                extended);
     });
 }

@@ -208,40 +208,7 @@ void cDocument::windowShowRestoredNet(double scrollX, double scrollY, ShownEntit
         [](const Failure& f) {
             General::ReportError(f, QStringLiteral("cDocument.windowShowRestoredNet"), {}, false);
         });
-    quietStep([&] { NotifyClickInDiagram(); });
-}
-
-// ---- showing -------------------------------------------------------------------------------
-
-void cDocument::LoadDocumentationToForm(const XmlNode& documentation, const QString& caption, qint32 netId,
-                                        qint32 subNetId, const XmlNode& extendedDocumentation) {
-    traced("cDocument.LoadDocumentationToForm", [&] {
-        if (!ofrmDocument) return;
-        ofrmDocument->LoadDocumentation(documentation, caption, GetLanguagesAvailablesforDoc(), netId, subNetId,
-                                        extendedDocumentation);
-    });
-}
-
-void cDocument::NotifyClickInDiagram() {
-    traced("cDocument.NotifyClickInDiagram", [&] {
-        if (!IsActiveDocument()) return;
-        if (oNotifier) {
-            // Without a diagram the net's stored look is what a diagram would show.
-            NetManager look;
-            oNotifier->RaiseDiagramShowGridStatus(AddFlow ? AddFlow->ShowGrid() : look.GetNetShowGrid(mCurrentNet));
-            oNotifier->RaiseDiagramSnapToGridStatus(AddFlow ? AddFlow->SnapToGrid()
-                                                            : look.GetNetSnapToGrid(mCurrentNet));
-            oNotifier->RaiseDiagramGridSize(
-                QString::number(AddFlow ? AddFlow->XGrid() : look.GetNetGridSize(mCurrentNet)));
-            oNotifier->RaiseDiagramGridStyle(AddFlow ? AddFlow->GridStyle() : look.GetNetGridStyle(mCurrentNet));
-        }
-        if (ofrmDocument && mCurrentNet) {
-            NetManager nets;
-            LoadDocumentationToForm(nets.GetNetDocumentation(mCurrentNet),
-                                    msgDiagramName + QStringLiteral(": ") + nets.GetNetName(mCurrentNet), mCurrentNetId,
-                                    -1, nets.GetNetExtendedDocumentation(mCurrentNet));
-        }
-    });
+    quietStep([&] { NotifyNetShown(); });
 }
 
 // ---- the window's events -------------------------------------------------------------------

@@ -258,10 +258,10 @@ public:
     void ChangeBackColor(qint32 color);
     void ChangeZoomLevel(qint32 zoom);
 
-    // ---- documentation panel
-    void NotifyClickInDiagram();
-    void LoadDocumentationToForm(const XmlNode& documentation, const QString& caption, qint32 netId, qint32 subNetId,
-                                 const XmlNode& extendedDocumentation);
+    // ---- the net on display, told after a click on the empty diagram, a redraw or a restore:
+    // the view shows the grid state and the net's documentation (netShown); without a view the
+    // application's grid tools still hear the net's look.
+    void NotifyNetShown();
 
     // ---- report filters
     XmlNode GetReportFilters();
@@ -335,6 +335,11 @@ Q_SIGNALS:
     void netCaptionChanged(const QString& text, QPrivateSignal);
     // The nets tree marks the net (frmDocument.SelectNet).
     void netSelected(qint32 netId, QPrivateSignal);
+    // The net on display is shown anew: its grid state and documentation go to the window.
+    void netShown(QPrivateSignal);
+    // The documentation panel shows documentation under caption.
+    void documentationShown(const XmlNode& documentation, const QString& caption, qint32 netId, qint32 subNetId,
+                            const XmlNode& extendedDocumentation, QPrivateSignal);
 
 private:
     // Raise operations of the events (any folder's operations of cDocument use them).

@@ -429,7 +429,7 @@ void cDocument::Undo() {
                 showRestoredSnapshot(qint16(mUndoPosition + 1), &shown);
                 mUndoStepBack = true;
             }
-            if (ofrmDocument) NotifyClickInDiagram();
+            if (ofrmDocument) NotifyNetShown();
         },
         [&](const Failure& f) { historyLost(f); });
 }

@@ -6,11 +6,14 @@
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/NetManager.h"
 
+#include <QMetaMethod>
+
 namespace {
 QString entityPatternFolder(const XmlDocument& dom) {
     const XmlNode folder = dom.selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath"));
     if (folder.isNull())
-        throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The element /BPDefinition/Properties/EntitiesPatternPath is missing"));
+        throw Failure(FailureNo::ObjectNotSet,
+                      QStringLiteral("The element /BPDefinition/Properties/EntitiesPatternPath is missing"));
     return folder.text();
 }
 }  // namespace
@@ -41,17 +44,36 @@ void cDocument::DrawNet() {
             qint32 flag = 0;
             NetManager().LoadDiagram(*AddFlow, mCurrentNet, nullptr, flag);
         }
-        NotifyClickInDiagram();
+        NotifyNetShown();
         if (AddFlow) AddFlow->Refresh();
 
         // The documentation panel keeps this last load. The net's id is read from the net
         // itself: a copy of a net of many entities would cost a second tree for one number.
         if (ofrmDocument) {
             NetManager netManager;
-            LoadDocumentationToForm(mCurrentNet.child(QStringLiteral("Documentation")),
-                                    mCurrentNet.child(QStringLiteral("Description")).text(),
-                                    netManager.GetNetId(mCurrentNet), -1, XmlNode());
+            const qint32 netId = netManager.GetNetId(mCurrentNet);
+            raise([&] {
+                Q_EMIT documentationShown(mCurrentNet.child(QStringLiteral("Documentation")),
+                                          mCurrentNet.child(QStringLiteral("Description")).text(), netId, -1, XmlNode(),
+                                          QPrivateSignal());
+            });
         }
+    });
+}
+
+void cDocument::NotifyNetShown() {
+    if (isSignalConnected(QMetaMethod::fromSignal(&cDocument::netShown))) {
+        raise([&] { Q_EMIT netShown(QPrivateSignal()); });
+        return;
+    }
+    // No view: the net's stored look is what a diagram would show.
+    traced("cDocument.NotifyClickInDiagram", [&] {
+        if (!IsActiveDocument() || !oNotifier) return;
+        NetManager look;
+        oNotifier->RaiseDiagramShowGridStatus(AddFlow ? AddFlow->ShowGrid() : look.GetNetShowGrid(mCurrentNet));
+        oNotifier->RaiseDiagramSnapToGridStatus(AddFlow ? AddFlow->SnapToGrid() : look.GetNetSnapToGrid(mCurrentNet));
+        oNotifier->RaiseDiagramGridSize(QString::number(AddFlow ? AddFlow->XGrid() : look.GetNetGridSize(mCurrentNet)));
+        oNotifier->RaiseDiagramGridStyle(AddFlow ? AddFlow->GridStyle() : look.GetNetGridStyle(mCurrentNet));
     });
 }
 
