@@ -208,6 +208,17 @@ void cDocument::windowShowRestoredNet(double scrollX, double scrollY, ShownEntit
         [](const Failure& f) {
             General::ReportError(f, QStringLiteral("cDocument.windowShowRestoredNet"), {}, false);
         });
+    // The caption bar and the nets tree name the nets as restored: a step may have renamed one.
+    step(
+        [&] {
+            if (!ofrmDocument || !mCurrentNet) return;
+            ofrmDocument->PanelNet->setCaption(NetManager().GetNetName(mCurrentNet) + QStringLiteral("  "));
+            ofrmDocument->RefreshNets(mNets, mCurrentNetId);
+            ofrmDocument->SelectNet(mCurrentNetId);
+        },
+        [](const Failure& f) {
+            General::ReportError(f, QStringLiteral("cDocument.windowShowRestoredNet"), {}, false);
+        });
     quietStep([&] { NotifyNetShown(); });
 }
 

@@ -379,12 +379,20 @@ TEST_F(ProcessPropertiesRoadTest, OkIsOneUndoStepThatTakesBackEveryField) {
     // Nothing is left selected: the properties open on the process again.
     EXPECT_EQ(doc().Diagram()->SelNodes().Count(), 0);
 
+    // The caption bar over the diagram and the nets tree follow the undo and the redo.
+    frmDocument& window = *doc().Window();
+    const auto shownNames = [&] {
+        return QStringList{window.PanelNet->Caption(), window.treesPanel()->netsTree().root().firstChild().text()};
+    };
+    EXPECT_EQ(shownNames(), (QStringList{"Orders  ", "Orders"}));
     click(QStringLiteral("ID_Undo"));
     EXPECT_EQ(doc().UndoPosition(), position);
     EXPECT_EQ(processFields(), before);
+    EXPECT_EQ(shownNames(), (QStringList{"Order handling  ", "Order handling"}));
     click(QStringLiteral("ID_Redo"));
     EXPECT_EQ(processFields(),
               (QStringList{"Ann", "Reviewed", "Orders", "Pedidos", "", "http://two.example", "Pedidos", "Orders"}));
+    EXPECT_EQ(shownNames(), (QStringList{"Orders  ", "Orders"}));
     EXPECT_EQ(driver->messages().size(), 2);  // the two questions, no error
 }
 
