@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -85,6 +86,15 @@ bool writable(QChar c) {
     const char16_t u = c.unicode();
     if (u < 0x20) return u == '\t';
     return u != QChar::ObjectReplacementCharacter && u != 0xFDD0 && u != 0xFDD1;
+}
+
+// Characters written as they are: printable ASCII but RTF's own.
+bool plain(char16_t c) { return c >= 0x20 && c < 0x80 && c != '\\' && c != '{' && c != '}'; }
+
+void appendNumber(QString& out, int value) {
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out += QLatin1StringView(digits, end - digits);
 }
 
 void appendHex(QString& out, const QByteArray& bytes) {
@@ -185,13 +195,25 @@ int Composer::format(const QTextCharFormat& f) {
 void Composer::word(QLatin1StringView w, int param, bool withParam) {
     body_ += QLatin1Char('\\');
     body_ += w;
-    if (withParam) body_ += QString::number(param);
+    if (withParam) appendNumber(body_, param);
     delimit_ = true;
 }
 
 void Composer::escaped(QString& out, QStringView t) {
-    for (QChar qc : t) {
-        const char16_t c = qc.unicode();
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (plain(c)) {
+            // A stretch of characters that stand for themselves goes in at once.
+            qsizetype end = i + 1;
+            while (end < n && plain(t[end].unicode())) ++end;
+            if (delimit_) out += QLatin1Char(' ');
+            delimit_ = false;
+            out += t.mid(i, end - i);
+            i = end - 1;
+            continue;
+        }
+        const QChar qc = t[i];
         switch (c) {
         case '\\':
         case '{':
@@ -225,7 +247,7 @@ void Composer::escaped(QString& out, QStringView t) {
             out += QLatin1Char(hex[b & 15]);
         } else {
             out += QLatin1String("\\u");
-            out += QString::number(c > 0x7FFF ? int(c) - 65536 : int(c));
+            appendNumber(out, c > 0x7FFF ? int(c) - 65536 : int(c));
             out += QLatin1Char('?');
         }
         delimit_ = false;
