@@ -8,7 +8,8 @@
 //
 // One net of N entities and N-1 links, every entity drawn, N = 1,000, 10,000 and 50,000: open
 // and draw in process until the diagram has painted the net, a whole save of the drawn
-// document, and the heap the open document holds. Each figure is set against pugixml's bare
+// document, and the heap the open document holds; the open and the heap also of the same
+// document as the program saves it (saved:1, its looks whole). Each figure is set against pugixml's bare
 // parse or print of the same file ("ratio") and divided by the entities ("us_per_entity").
 // The same document as a whole process until painted: bench/startup-process.sh.
 //
@@ -99,8 +100,31 @@ struct WindowMaker {
     ~WindowMaker() { cDocument::SetWindowMaker({}); }
 };
 
+// The generated document as the program saves it: opened, drawn and saved once. The generator
+// stores only each entity's place and size, and no look of a link; the program's save writes
+// every look whole, so a document it saved opens without writing looks.
+Generated& savedGenerated(int entities) {
+    static std::map<int, std::unique_ptr<Generated>> made;
+    auto& g = made[entities];
+    if (!g) {
+        g = std::make_unique<Generated>();
+        g->path = g->dir.filePath(QStringLiteral("SavedNet.qmf"));
+        QFile::copy(generated(entities).path, g->path);
+        const WindowMaker windows;
+        if (auto doc = openAndDraw(g->path)) {
+            doc->MarkChanged();
+            doc->DocSave(false);
+            close(doc);
+        }
+        QFile saved(g->path);
+        if (saved.open(QIODevice::ReadOnly)) g->bytes = saved.readAll();
+    }
+    return *g;
+}
+
+// range(1): 1 for the document as the program saves it (savedGenerated), 0 as generated.
 void BM_OpenAndDraw(benchmark::State& state) {
-    Generated& g = generated(int(state.range(0)));
+    Generated& g = state.range(1) ? savedGenerated(int(state.range(0))) : generated(int(state.range(0)));
     const double bare = bareParse(g.bytes);
     const WindowMaker windows;
     {
@@ -149,7 +173,7 @@ void BM_WholeSaveDrawn(benchmark::State& state) {
 
 // The heap an open, drawn document holds, against the heap of a bare pugixml tree of its file.
 void BM_HeldMemory(benchmark::State& state) {
-    Generated& g = generated(int(state.range(0)));
+    Generated& g = state.range(1) ? savedGenerated(int(state.range(0))) : generated(int(state.range(0)));
     const std::size_t bareBytes = bareTreeBytes(g.bytes);
     const WindowMaker windows;
     double total = 0;
@@ -529,13 +553,16 @@ BENCHMARK(BM_UserFirstDrag)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenAndDraw)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndDraw)
+    ->ArgsProduct({{1000, 10000, 50000}, {0, 1}})
+    ->ArgNames({"", "saved"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSaveDrawn)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSaveAfterMove)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeldMemory)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(50000)
+    ->ArgsProduct({{1000, 10000, 50000}, {0, 1}})
+    ->ArgNames({"", "saved"})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

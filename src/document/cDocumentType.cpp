@@ -44,7 +44,9 @@ void cDocument::DocSetType(XmlDocument& dom, const QString& typeXml) {
 
 QString cDocument::ObtenerTipoVertical() {
     return traced("cDocument.ObtenerTipoVertical", [&] {
-        const XmlNode id = mDomDefinition.selectSingleNode(QStringLiteral("//BPDefinition/Vertical/Id"));
+        // The type stands under the root; a search of the whole tree costs every window opened
+        // a walk of every element of the document.
+        const XmlNode id = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/Vertical/Id"));
         return id ? id.text() : QString();
     });
 }

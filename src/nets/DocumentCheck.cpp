@@ -28,16 +28,16 @@ void wholeNumber(const XmlNode& node, const QString& what) {
 }
 
 // A value of the process model read as the save reads it; a failure of the reader becomes
-// one in the document's words.
-template <class Read>
-auto modelValue(Read&& read, const XmlNode& element, const char* child, const QString& owner) {
+// one in the document's words. owner names the object, made only for a failure.
+template <class Read, class Owner>
+auto modelValue(Read&& read, const XmlNode& element, const char* child, Owner&& owner) {
     try {
         return read();
     } catch (const Failure&) {
         const XmlNode value = element.isNull() ? XmlNode() : element.child(QLatin1String(child));
         refuse(FailureNo::TypeMismatch,
                QStringLiteral("the %1 of %2 in the process definition is not a whole number: '%3'")
-                   .arg(QLatin1String(child), owner, value.isNull() ? QString() : value.text()));
+                   .arg(QLatin1String(child), QString(owner()), value.isNull() ? QString() : value.text()));
     }
 }
 
@@ -198,9 +198,10 @@ void DocumentCheck::processDefinition(const NetGraph& graph, BusinessProcess& pr
     const ProcessStates states = process.GetStates();
     for (const ProcessActivity& activity : process.GetActivities().GetList()) {
         const XmlNode element = activity.GetXml(true);
-        const qint32 id = modelValue([&] { return activity.GetId(); }, element, "ActId", QStringLiteral("an activity"));
-        const QString owner = QStringLiteral("the activity %1").arg(id);
-        modelValue([&] { return activity.GetProfileData(); }, element, "AuxValue", owner);
+        const qint32 id = modelValue([&] { return activity.GetId(); }, element, "ActId",
+                                     [] { return QStringLiteral("an activity"); });
+        modelValue([&] { return activity.GetProfileData(); }, element, "AuxValue",
+                   [&] { return QStringLiteral("the activity %1").arg(id); });
         const int entity = graph.firstWith("ActId", id);
         if (entity < 0) continue;
         requireDescription(graph, entity);
@@ -213,20 +214,20 @@ void DocumentCheck::processDefinition(const NetGraph& graph, BusinessProcess& pr
         }
     }
     for (const ProcessState& state : states.GetList()) {
-        const qint32 id =
-            modelValue([&] { return state.GetId(); }, state.GetXml(true), "SttId", QStringLiteral("a state"));
+        const qint32 id = modelValue([&] { return state.GetId(); }, state.GetXml(true), "SttId",
+                                     [] { return QStringLiteral("a state"); });
         const int entity = graph.firstWith("SttId", id);
         if (entity >= 0) requireDescription(graph, entity);
     }
     for (const ProcessSubprocess& subprocess : process.GetSubprocesses().GetList()) {
         const XmlNode element = subprocess.GetXml(true);
-        const qint32 id =
-            modelValue([&] { return subprocess.GetId(); }, element, "SubProId", QStringLiteral("a subprocess"));
+        const qint32 id = modelValue([&] { return subprocess.GetId(); }, element, "SubProId",
+                                     [] { return QStringLiteral("a subprocess"); });
         const int entity = graph.firstWith("SubProId", id, QStringLiteral("Subprocess"));
         if (entity >= 0) requireDescription(graph, entity);
         // The member lists of a subprocess that the drawing shows are made again by the walk.
         if (walked.contains(id)) continue;
-        const QString owner = QStringLiteral("the subprocess %1").arg(id);
+        const auto owner = [&] { return QStringLiteral("the subprocess %1").arg(id); };
         for (const qint32 sttId : modelValue([&] { return subprocess.GetStateList(); }, element, "MemberStates", owner))
             if (states.Item(sttId).isNull())
                 refuse(FailureNo::ObjectNotSet,

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <algorithm>
@@ -23,6 +24,9 @@ struct XmlWatchState {
 namespace {
 // Past this many noted children a watcher reads every child again rather than each noted one.
 constexpr size_t kWatchedChangesKept = 4096;
+// Reads of watches (XmlChildWatch::take), in any tree: a child noted before one must be noted
+// again after it.
+std::atomic<quint64> watchReads{0};
 }  // namespace
 
 struct XmlHolder {
@@ -49,6 +53,45 @@ struct XmlHolder {
     // Changes outside the elements at quietPaths (XmlDocument::setQuietPaths), ever.
     quint64 loud = 0;
     std::vector<std::vector<std::string>> quietPaths;
+
+    // Moves when the watches or the quiet paths change, or a watch is read: what a run of
+    // writes learnt at its first note no longer holds.
+    quint64 noteEpoch = 0;
+    // The run of writes of one XmlFields (the last one made on this tree) on its element: the
+    // first change notes the whole way up; after it, the watched elements above the element
+    // hold its place already, and whether it lies below a quiet path is known.
+    struct FieldsRun {
+        const XmlFields* owner = nullptr;
+        pugi::xml_node element;
+        bool noted = false;
+        bool quiet = false;
+        quint64 epoch = 0;
+        quint64 reads = 0;
+        // Past the element's last child: that child, while the look-ups' name bits cover all.
+        pugi::xml_node covered;
+        bool coveredAll = false;
+    } fieldsRun;
+
+    // noteChange for the run's element (changing is the element) or one of its children.
+    void noteFieldChange(const XmlFields* owner, pugi::xml_node element, pugi::xml_node changing) {
+        FieldsRun& run = fieldsRun;
+        const quint64 reads = watchReads.load(std::memory_order_relaxed);
+        if (run.owner != owner || run.element != element || !run.noted || run.epoch != noteEpoch ||
+            run.reads != reads) {
+            noteChange(changing);
+            if (run.owner != owner || run.element != element) run = {};
+            run.owner = owner;
+            run.element = element;
+            run.noted = true;
+            run.quiet = !quietPaths.empty() && insideQuiet(element);
+            run.epoch = noteEpoch;
+            run.reads = reads;
+            return;
+        }
+        if (changing != element) noteChild(element, changing);
+        if (quietPaths.empty() || !(run.quiet || insideQuiet(changing))) ++loud;
+        if (changes && changing != attic) changes->touch(changing);
+    }
     std::vector<const char*> chain;  // reused by insideQuiet
 
     // Whether element lies in the tree at or below the end of one of quietPaths.
@@ -129,6 +172,7 @@ struct XmlHolder {
     // Nodes were inserted or removed where the layer cannot tell (a new tree, an undo step):
     // every count moves.
     void structuralAnywhere() {
+        ++noteEpoch;
         ++structure;
         ++anywhere;
         ++loud;
@@ -837,12 +881,14 @@ XmlChildWatch XmlNode::watchChildren() const {
     require("watchChildren");
     auto state = std::make_shared<XmlWatchState>();
     holder_->watches[node_.internal_object()].push_back(state);
+    ++holder_->noteEpoch;
     return XmlChildWatch(std::move(state));
 }
 
 XmlChildWatch::Changes XmlChildWatch::take() {
     Changes changes;
     if (!state_) return changes;
+    watchReads.fetch_add(1, std::memory_order_relaxed);
     changes.lost = state_->lost;
     changes.children.swap(state_->children);
     state_->lost = false;
@@ -1001,25 +1047,37 @@ quint64 nameBit(const char* name) {
 XmlFields::XmlFields(const XmlNode& element, bool checkOnly) : element_(element), checkOnly_(checkOnly) {
     element_.require("XmlFields");
     next_ = element_.node_.first_child();
+    XmlHolder::FieldsRun& run = element_.holder_->fieldsRun;
+    run = {};
+    run.owner = this;
+    run.element = element_.node_;
+    run.coveredAll = !next_;
 }
 
 pugi::xml_node XmlFields::find(const char* name) {
     // The child after the last one found is taken when it has the name and no child before it
     // can have it (prefix_ holds a bit for each name before it); else the children are searched.
-    if (next_ && next_.type() == pugi::node_element && std::strcmp(next_.name(), name) == 0 &&
-        !(prefix_ & nameBit(name))) {
+    const quint64 bit = nameBit(name);
+    XmlHolder::FieldsRun& run = element_.holder_->fieldsRun;
+    const bool ours = run.owner == this && run.element == element_.node_;
+    if (next_ && next_.type() == pugi::node_element && std::strcmp(next_.name(), name) == 0 && !(prefix_ & bit)) {
         const pugi::xml_node found = next_;
-        prefix_ |= nameBit(name);
+        prefix_ |= bit;
         next_ = found.next_sibling();
+        if (ours && !next_) run.covered = found, run.coveredAll = true;
         return found;
     }
+    // Past the last child prefix_ has the bit of every child: a name without one is missing
+    // (a look written for the first time appends most of its fields).
+    if (!next_ && !(prefix_ & bit) && ours && run.coveredAll && run.covered == element_.node_.last_child()) return {};
     const pugi::xml_node found = element_.node_.child(name);
     if (found) {
         prefix_ = 0;
         for (pugi::xml_node c = element_.node_.first_child(); c != found; c = c.next_sibling())
             if (c.type() == pugi::node_element) prefix_ |= nameBit(c.name());
-        prefix_ |= nameBit(name);
+        prefix_ |= bit;
         next_ = found.next_sibling();
+        if (ours) run.covered = found, run.coveredAll = !next_;
     }
     return found;
 }
@@ -1046,12 +1104,17 @@ pugi::xml_node XmlFields::findOrAppend(const char* name, bool& changed) {
     pugi::xml_node c = find(name);
     changed = !c;
     if (c || checkOnly_) return c;
-    ++element_.holder_->edits;
-    element_.holder_->structural(element_.node_);
-    element_.holder_->noteChange(element_.node_);
+    XmlHolder& h = *element_.holder_;
+    ++h.edits;
+    h.structural(element_.node_);
+    h.noteFieldChange(this, element_.node_, element_.node_);
     c = element_.node_.append_child(name);
     if (!c) throw invalid(QStringLiteral("An element cannot be added here"), "XmlFields.set");
-    element_.holder_->noteChild(element_.node_, c);
+    h.noteChild(element_.node_, c);
+    if (!next_ && h.fieldsRun.owner == this && h.fieldsRun.element == element_.node_) {
+        prefix_ |= nameBit(name);
+        h.fieldsRun.covered = c;
+    }
     return c;
 }
 
@@ -1067,13 +1130,13 @@ bool XmlFields::set(const char* name, std::string_view value) {
     }
     if (checkOnly_) return true;
     ++element_.holder_->edits;
-    element_.holder_->noteChange(c);
+    element_.holder_->noteFieldChange(this, element_.node_, c);
     pugi::xml_node only = c.first_child();
     if (!value.empty() && only && only.type() == pugi::node_pcdata && !only.next_sibling()) {
         only.set_value(value.data(), value.size());
         return true;
     }
-    element_.handleOf(c).removeAllChildren();
+    if (only) element_.handleOf(c).removeAllChildren();
     if (!value.empty()) {
         element_.holder_->structural(c);
         c.append_child(pugi::node_pcdata).set_value(value.data(), value.size());
@@ -1089,12 +1152,12 @@ bool XmlFields::setCData(const char* name, std::string_view value) {
     if (!changed && lone && value == only.value()) return false;
     if (checkOnly_) return true;
     ++element_.holder_->edits;
-    element_.holder_->noteChange(c);
+    element_.holder_->noteFieldChange(this, element_.node_, c);
     if (lone) {
         only.set_value(value.data(), value.size());
         return true;
     }
-    element_.handleOf(c).removeAllChildren();
+    if (c.first_child()) element_.handleOf(c).removeAllChildren();
     element_.holder_->structural(c);
     c.append_child(pugi::node_cdata).set_value(value.data(), value.size());
     return true;
@@ -1110,7 +1173,7 @@ bool XmlFields::remove(const char* name) {
 }
 
 void XmlDocument::setQuietPaths(std::vector<std::vector<std::string>> paths) {
-    if (holder_->quietPaths != paths) ++holder_->loud;
+    if (holder_->quietPaths != paths) ++holder_->loud, ++holder_->noteEpoch;
     holder_->quietPaths = std::move(paths);
 }
 

@@ -253,6 +253,55 @@ TEST(XmlFieldsTest, ReadsAndWritesTheFirstChildOfANameAndLeavesEqualValuesAlone)
     EXPECT_GT(doc.documentElement().structureEdits(), structure);
 }
 
+// A look written for the first time appends most of its fields: each missing name is appended
+// once, at the end, and found again afterwards, also when another writer appended a child of
+// that name meanwhile.
+TEST(XmlFieldsTest, AppendsEachMissingFieldOnceAndFindsWhatOthersAppended) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadText(QStringLiteral("<Entity><Graphic><Left>1</Left><Top>2</Top></Graphic></Entity>")));
+    XmlNode graphic = doc.documentElement().child("Graphic");
+    XmlFields fields(graphic);
+    EXPECT_FALSE(fields.set("Left", "1"));
+    EXPECT_TRUE(fields.set("Top", "3"));
+    EXPECT_TRUE(fields.set("Shape", "1"));
+    EXPECT_TRUE(fields.set("Fill", "A"));
+    EXPECT_FALSE(fields.set("Shape", "1"));  // appended above: found, not appended again
+    graphic.appendElementText(QStringLiteral("Width"), QStringLiteral("9"));
+    EXPECT_TRUE(fields.set("Width", "5"));
+    EXPECT_TRUE(fields.setCData("Font", "Arial"));
+    std::string_view v;
+    ASSERT_TRUE(fields.value("Fill", v));
+    EXPECT_EQ(v, "A");
+    EXPECT_EQ(graphic.xml(), QStringLiteral("<Graphic><Left>1</Left><Top>3</Top><Shape>1</Shape><Fill>A</Fill>"
+                                            "<Width>5</Width><Font><![CDATA[Arial]]></Font></Graphic>"));
+}
+
+// A run of writes through one XmlFields names its element to a watch above it at every
+// change after the watch was read, and the change log holds each field it wrote.
+TEST(XmlFieldsTest, AWatchReadBetweenWritesHearsOfTheNextOne) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadText(QStringLiteral("<R><L><E><G><X>1</X></G></E><F/></L></R>")));
+    XmlNode list = doc.documentElement().child("L");
+    XmlChildWatch watch = list.watchChildren();
+    doc.startChangeLog();
+    XmlFields fields(list.child("E").child("G"));
+    EXPECT_TRUE(fields.set("X", "2"));
+    EXPECT_TRUE(fields.set("Y", "3"));
+    XmlChildWatch::Changes first = watch.take();
+    ASSERT_FALSE(first.children.empty());
+    EXPECT_STREQ(first.children.front().name(), "E");
+    EXPECT_TRUE(fields.set("Z", "4"));
+    XmlChildWatch::Changes second = watch.take();
+    ASSERT_EQ(second.children.size(), 1u);
+    EXPECT_STREQ(second.children.front().name(), "E");
+    const XmlChangeLog* log = doc.changeLog();
+    ASSERT_NE(log, nullptr);
+    const pugi::xml_node g = list.child("E").child("G").raw();
+    EXPECT_TRUE(log->marked(g));
+    EXPECT_TRUE(log->marked(g.child("X")));
+    EXPECT_TRUE(log->marked(g.child("Z")));
+}
+
 // An index of one element's children keeps while nothing is inserted or removed among them,
 // whatever happens deeper down or elsewhere; every way of changing them moves the count.
 TEST(XmlNodeTest, ChildEditsMoveOnlyWithTheChildren) {
