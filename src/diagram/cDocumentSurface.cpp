@@ -6,6 +6,7 @@
 #include "core/General.h"
 #include "docwindow/frmDocument.h"
 #include "document/cDocument.h"
+#include "platform/BackgroundFileEngine.h"
 #include "platform/Notifier.h"
 #include "platform/ThreeD.h"
 #include "platform/diagram/DiagramControl.h"
@@ -53,7 +54,10 @@ void DocumentView::refresh() {
 }
 
 void DocumentView::storeNet(XmlNode& net, const QString& entityPatternFolder) {
-    if (AddFlow) NetManager().SaveDiagram(net, *AddFlow, entityPatternFolder);
+    if (!AddFlow) return;
+    NetManager netManager;
+    QString folder = entityPatternFolder;
+    BackgroundFileEngine::SaveNet(net, netManager, *AddFlow, folder);
 }
 
 bool DocumentView::differsFrom(const XmlNode& net) const {

@@ -81,7 +81,7 @@ public:
     // Writes the diagram's nodes and links into net through the given net manager
     // (NetManager::SaveDiagram). net is edited in place: it stays the document's element and
     // comes back as the same element, with the net manager. (diagram/BackgroundFileEngineNet.cpp)
-    void SaveNet(XmlNode& net, NetManager& netManager, DiagramControl& diagram, QString& entityPatternFolder);
+    static void SaveNet(XmlNode& net, NetManager& netManager, DiagramControl& diagram, QString& entityPatternFolder);
 
     // Stores dom as snapshot number count; dom stays the same document object.
     void AddFileToDiskUndoRedo(XmlDocument& dom, qint16& count);
