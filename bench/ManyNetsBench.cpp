@@ -7,7 +7,7 @@
 //                            history starts again, as at any switch)
 //   BM_ManyNetsEdit          draw one, move one, delete ten on the shown subnet (range(1) the
 //                            kind), with its write-back and undo snapshot; "first_ms" the
-//                            first of them after the switch
+//                            first of them after the switch, "later_ms" the mean of the rest
 //   BM_ManyNetsUndo          the undo of that edit (the edit untimed before it)
 //   BM_ManyNetsSaveAfterEdit the whole save after that edit (the edit untimed)
 // "ratio" sets each against pugixml's bare parse (open) or print (the rest) of the same file,
@@ -350,6 +350,7 @@ void BM_ManyNetsEdit(benchmark::State& state) {
     reportBeside(state, std::string("edit ") + EditNames[kind], total, bare);
     // The first edit after the switch may pay for what later ones find kept.
     state.counters["first_ms"] = first * 1e3;
+    if (state.iterations() > 1) state.counters["later_ms"] = (total - first) * 1e3 / double(state.iterations() - 1);
     close(edits.doc);
 }
 
@@ -402,6 +403,6 @@ void editArgs(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_ManyNetsOpenAndDraw)->ArgName("nets")->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyNetsSwitchNet)->ArgName("nets")->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ManyNetsEdit)->Apply(editArgs);
+BENCHMARK(BM_ManyNetsEdit)->Apply(editArgs)->Iterations(20);
 BENCHMARK(BM_ManyNetsUndo)->Apply(editArgs)->Iterations(20);
 BENCHMARK(BM_ManyNetsSaveAfterEdit)->Apply(editArgs)->Iterations(10);
