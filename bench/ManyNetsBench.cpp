@@ -6,8 +6,9 @@
 //                            one-net document on the net itself: it is drawn again and the
 //                            history starts again, as at any switch)
 //   BM_ManyNetsEdit          draw one, move one, delete ten on the shown subnet (range(1) the
-//                            kind), with its write-back and undo snapshot; "first_ms" the
-//                            first of them after the switch, "later_ms" the mean of the rest
+//                            kind), with its write-back and undo snapshot, after a state was
+//                            drawn and deleted there and the user switched away and back;
+//                            "first_ms" the first after that switch, "later_ms" the rest
 //   BM_ManyNetsUndo          the undo of that edit (the edit untimed before it)
 //   BM_ManyNetsSaveAfterEdit the whole save after that edit (the edit untimed)
 // "ratio" sets each against pugixml's bare parse (open) or print (the rest) of the same file,
@@ -261,23 +262,45 @@ struct Pointer {
     }
 };
 
-// The open document with the worked net shown through the nets tree, and the edits on it.
+// The open document with the worked net shown through the nets tree after some work on it and a
+// switch away and back, and the edits on it.
 class Edits {
 public:
     Edits(int nets, EditKind kind) : kind_(kind) {
         Generated& g = generated(nets);
         doc = openAndDraw(g.path);
         platform::TreeView* tree = doc ? netsTree(*doc) : nullptr;
-        QTreeWidgetItem* item = tree ? netItem(*tree, workedNet(nets)) : nullptr;
-        if (!item) return;
-        scrollTo(*tree, item);
-        doubleClick(*tree, item);
-        QCoreApplication::processEvents();
+        if (!tree) return;
+        // Found again each time: a deletion, undo or redo fills the tree again.
+        const auto switchTo = [&](int netId) {
+            QTreeWidgetItem* target = netItem(*tree, netId);
+            if (!target) return;
+            scrollTo(*tree, target);
+            doubleClick(*tree, target);
+            QCoreApplication::processEvents();
+        };
+        switchTo(workedNet(nets));
         if (doc->CurrentNetId() != workedNet(nets)) return;
         diagram = doc->Diagram();
         // A generated look is not in the form the net manager writes: the first write-back
         // completes every entity's, as the first save of such a file would.
         doc->SaveNet();
+        // The day's work so far: a state drawn and deleted (the first deletion after the open
+        // reads what later ones find kept), then to another net and back, so that the edits
+        // timed are those after a switch.
+        diagram->setScrollX(40000);
+        diagram->setScrollY(0);
+        diagram->ClearSelection();
+        draw()->setSelected(true);
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(diagram, &del);
+        drawn_ = 0;
+        switchTo(nets > 1 ? nets : 1);
+        switchTo(workedNet(nets));
+        if (doc->CurrentNetId() != workedNet(nets)) {
+            diagram = nullptr;
+            return;
+        }
         if (kind == MoveOne) {
             diagram->setScrollX(0);
             diagram->setScrollY(0);
