@@ -24,11 +24,11 @@
 
 namespace {
 
-// A handler's step whose failure is reported and passed over.
+// A handler's step whose failure is reported and passed over; false when it failed.
 template <class F>
-void reported(const char* procedure, F&& statement) {
-    step(std::forward<F>(statement),
-         [procedure](const Failure& f) { General::ReportError(f, QString::fromLatin1(procedure)); });
+bool reported(const char* procedure, F&& statement) {
+    return step(std::forward<F>(statement),
+                [procedure](const Failure& f) { General::ReportError(f, QString::fromLatin1(procedure)); });
 }
 
 }  // namespace
@@ -211,23 +211,29 @@ void DocumentView::ofrmDocument_DocumentChange() { doc_.MarkChanged(); }
 
 void DocumentView::ofrmDocument_ChangeNet(qint32 pNetId) {
     const char* me = "cDocument.ofrmDocument_ChangeNet";
+    // A switch writes back the looks of the net left, draws the other and moves the shown net to
+    // the end of the list: none of it changes whether the definition agrees with the nets, so
+    // the next deletion need not run the whole pass again.
+    cDocument::DefinitionKept kept(doc_);
+    bool storedAndDrawn = true;
     QString entitiesPatternPath;
-    reported(me, [&] {
+    storedAndDrawn &= reported(me, [&] {
         entitiesPatternPath =
             doc_.Definition().selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath")).text();
     });
-    reported(me, [&] { StoreDiagram(entitiesPatternPath); });
+    storedAndDrawn &= reported(me, [&] { StoreDiagram(entitiesPatternPath); });
     doc_.NetId = pNetId;
-    reported(me, [&] { doc_.LoadNet(pNetId); });
-    reported(me, [&] { doc_.DrawNet(); });
+    storedAndDrawn &= reported(me, [&] { doc_.LoadNet(pNetId); });
+    storedAndDrawn &= reported(me, [&] { doc_.DrawNet(); });
     reported(me, [&] { doc_.RaiseActualizarRedraw(false); });
     doc_.lChangeNet = true;
     reported(me, [&] { doc_.EliminarArchivosTemporales(); });
     reported(me, [&] { doc_.InicializarVectorSinAgregar(); });
-    reported(me, [&] { doc_.SaveNet(); });
+    storedAndDrawn &= reported(me, [&] { doc_.SaveNet(); });
     reported(me, [&] { doc_.RaiseActualizarUndo(false); });
     reported(me, [&] { doc_.RaiseActualizarRedo(false); });
     reported(me, [&] { doc_.RaiseActualizarRedraw(true); });
+    if (storedAndDrawn) kept.done();
 }
 
 void DocumentView::ofrmDocument_HideForm(const QString& panelKey) {

@@ -22,11 +22,13 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QHash>
 #include <QKeyEvent>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <functional>
+#include <vector>
 
 namespace {
 // The application's seams into the panel: one holder per kind, shared by every panel.
@@ -332,22 +334,38 @@ void frmTrees::ResizeColumnasAttributes() {
 
 // ---- nets tree --------------------------------------------------------------------------------
 
+// Each net's ids read once, its children listed in document order: filling the tree reads
+// every net once, not every net again for each net placed.
+struct frmTrees::NetsByParent {
+    struct Net {
+        qint32 id;
+        XmlNode node;
+    };
+    QHash<qint32, std::vector<Net>> children;
+};
+
 void frmTrees::FillNets(const XmlNode& Nets, qint32 selectedNetId) {
     traced("frmTrees.FillNets", [&] {
         oNetsFilled = Nets;
         tvwNets->setRedraw(false);
         const auto redraw = qScopeGuard([&] { tvwNets->setRedraw(true); });
         tvwNets->clearNodes();
-        if (!Nets.isNull())
+        if (!Nets.isNull()) {
+            NetsByParent nets;
+            XmlNode root;
             for (const XmlNode& net : Nets.children(QStringLiteral("Net"))) {
-                if (netNumber(net, "NetParentId") != 0) continue;
-                const qint32 id = netNumber(net, "NetId");
-                platform::TreeNode node =
-                    tvwNets->addNode(tvwNets->root(), General::MakeDocKey(id), netLabel(net), QStringLiteral("NET"));
-                FillSubNets(Nets, id, 1);
-                node.setExpanded(true);
-                break;
+                const qint32 parent = netNumber(net, "NetParentId");
+                nets.children[parent].push_back({netNumber(net, "NetId"), net});
+                if (parent == 0 && root.isNull()) root = net;
             }
+            if (!root.isNull()) {
+                const qint32 id = netNumber(root, "NetId");
+                platform::TreeNode node =
+                    tvwNets->addNode(tvwNets->root(), General::MakeDocKey(id), netLabel(root), QStringLiteral("NET"));
+                FillSubNets(nets, id, 1);
+                node.setExpanded(true);
+            }
+        }
         if (selectedNetId >= 0) {
             nActualNetId = -1;  // the tree is new: no node is bold yet
             SelectNet(selectedNetId);
@@ -355,15 +373,16 @@ void frmTrees::FillNets(const XmlNode& Nets, qint32 selectedNetId) {
     });
 }
 
-void frmTrees::FillSubNets(const XmlNode& nets, qint32 parentNetId, int depth) {
+void frmTrees::FillSubNets(const NetsByParent& nets, qint32 parentNetId, int depth) {
     if (depth > MaxNetDepth) return;
-    for (const XmlNode& net : nets.children(QStringLiteral("Net"))) {
-        if (netNumber(net, "NetParentId") != parentNetId) continue;
-        const qint32 id = netNumber(net, "NetId");
-        const QString key = General::MakeDocKey(id);
-        if (id == parentNetId || tvwNets->exists(key)) continue;  // a damaged tree of parents
-        tvwNets->addNode(tvwNets->node(General::MakeDocKey(parentNetId)), key, netLabel(net), QStringLiteral("NET"));
-        FillSubNets(nets, id, depth + 1);
+    const auto children = nets.children.constFind(parentNetId);
+    if (children == nets.children.cend()) return;
+    for (const NetsByParent::Net& net : *children) {
+        const QString key = General::MakeDocKey(net.id);
+        if (net.id == parentNetId || tvwNets->exists(key)) continue;  // a damaged tree of parents
+        tvwNets->addNode(tvwNets->node(General::MakeDocKey(parentNetId)), key, netLabel(net.node),
+                         QStringLiteral("NET"));
+        FillSubNets(nets, net.id, depth + 1);
     }
 }
 

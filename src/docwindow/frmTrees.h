@@ -147,7 +147,8 @@ private:
     void Form_Load();
     void FillLanguages();
     bool ExistThisLang(const QString& languageId) const;
-    void FillSubNets(const XmlNode& parent, qint32 parentNetId, int depth);
+    struct NetsByParent;
+    void FillSubNets(const NetsByParent& nets, qint32 parentNetId, int depth);
     // Shows the net chosen in the nets tree on the diagram.
     void ChangeNetSelected();
     void ExpandNets();

@@ -7,6 +7,9 @@
 #include "DiagramRoad.h"
 #include "diagram/DocumentView.h"
 
+#include "docwindow/frmDocument.h"
+#include "docwindow/frmTrees.h"
+#include "platform/controls/TreeView.h"
 #include "platform/diagram/DiagramUnits.h"
 
 #include <QElapsedTimer>
@@ -406,6 +409,71 @@ TEST_F(DrawingRoadTest, ARefinedActivityHasItsSubnetToGoInAndOutOf) {
                                       {{QStringLiteral("id"), double(subNetId)}})
                     .isNull());
     EXPECT_FALSE(undoEnabled());
+    EXPECT_TRUE(isConsistent(doc()));
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}
+
+// Switching nets in the nets tree keeps the knowledge that the definition agrees with the nets:
+// a deletion after a switch looks only at what it touches and leaves what the whole pass would.
+TEST_F(DrawingRoadTest, ASwitchInTheNetsTreeKeepsTheDefinitionKnownInStep) {
+    newProcess();
+    const qint32 rootId = doc().CurrentNetId();
+    DiagramNode* state = draw(QStringLiteral("ID_State"), 1500, 3000);
+    DiagramNode* refined = draw(QStringLiteral("ID_RefinedActivity"), 6000, 3000);
+    ASSERT_TRUE(state && refined);
+    const QString stateKey = state->Key();
+    drag(rim(state), centre(refined));
+    ASSERT_EQ(netLinks().size(), 1);
+    qint32 subNetId = 0;
+    NetManager().GetSubNetId(doc().CurrentNet(), refined->Key(), NetFormat::RefinedActivity, subNetId);
+    const QString subnetName = refined->Text().trimmed();
+    DiagramNode* lone = draw(QStringLiteral("ID_State"), 6000, 6000);
+    ASSERT_NE(lone, nullptr);
+    clickAt(centre(lone));
+    key(Qt::Key_Delete);
+    ASSERT_TRUE(doc().DefinitionKnownConsistent());
+
+    platform::TreeView& tree = doc().Window()->treesPanel()->netsTree();
+    const auto switchTo = [&](const QString& name) {
+        const QList<QTreeWidgetItem*> items = tree.findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(items.size(), 1) << name.toStdString();
+        const QPoint at = tree.visualItemRect(items.first()).center();
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, at);
+    };
+    // The border entity the link brought into the subnet goes.
+    switchTo(subnetName);
+    ASSERT_EQ(doc().CurrentNetId(), subNetId);
+    EXPECT_TRUE(doc().DefinitionKnownConsistent());
+    DiagramNode* input = nullptr;
+    for (DiagramNode* n : diagram().Nodes())
+        if (n->Tag() == NetFormat::InputEntity) input = n;
+    ASSERT_NE(input, nullptr);
+    clickAt(centre(input));
+    key(Qt::Key_Delete);
+    for (DiagramNode* n : diagram().Nodes()) EXPECT_NE(n->Tag(), NetFormat::InputEntity);
+    const QString afterDeletion = doc().Definition().xml();
+    doc().RefreshBPByDelete2();
+    EXPECT_EQ(doc().Definition().xml(), afterDeletion);
+    EXPECT_TRUE(isConsistent(doc()));
+
+    // Back to the root net, where the linked state goes.
+    switchTo(doc()
+                 .Nets()
+                 .selectSingleNode(QStringLiteral("Net[NetId=$id]"), {{QStringLiteral("id"), double(rootId)}})
+                 .selectText(QStringLiteral("Description"))
+                 .trimmed());
+    ASSERT_EQ(doc().CurrentNetId(), rootId);
+    EXPECT_TRUE(doc().DefinitionKnownConsistent());
+    DiagramNode* linked = diagram().Nodes().Find(stateKey);
+    ASSERT_NE(linked, nullptr);
+    clickAt(centre(linked));
+    driver->answerMessage(MsgResult::Yes);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(diagram().Nodes().Find(stateKey), nullptr);
+    const QString afterSecond = doc().Definition().xml();
+    doc().RefreshBPByDelete2();
+    EXPECT_EQ(doc().Definition().xml(), afterSecond);
     EXPECT_TRUE(isConsistent(doc()));
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
 }

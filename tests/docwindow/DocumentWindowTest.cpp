@@ -7,6 +7,8 @@
 #include "panels/frmTasks.h"
 #include "platform/ThreeD.h"
 #include "platform/controls/ControlSupport.h"
+#include "platform/Xml.h"
+#include "platform/controls/TreeView.h"
 #include "platform/diagram/DiagramControl.h"
 
 #include <QAbstractButton>
@@ -435,4 +437,66 @@ TEST_F(DocWindowTest, TheFrameShowsTheCaptionAndFollowsItsChanges) {
             EXPECT_EQ(frameOf(w)->isWindowModified(), changed) << c.caption.toStdString();
         }
     }
+}
+
+// The nets tree nests each net under its parent, siblings in the document's order wherever the
+// parent stands, starting from the first net whose parent is 0; a damaged chain of parents (a
+// loop, a repeated id, a missing or unreadable parent, nesting past 1,000 levels) is left out.
+TEST_F(DocWindowTest, TheNetsTreeNestsEachNetUnderItsParentAndLeavesOutADamagedChain) {
+    frmDocument* w = load();
+    struct Net {
+        QString id, parent, name;
+    };
+    const auto nets = [](const QList<Net>& list) -> QString {
+        QString xml = QStringLiteral("<Nets>");
+        for (const Net& n : list) {
+            xml += QStringLiteral("<Net><NetId>%1</NetId>").arg(n.id);
+            if (!n.parent.isNull()) xml += QStringLiteral("<NetParentId>%1</NetParentId>").arg(n.parent);
+            xml += QStringLiteral("<Description>%1</Description></Net>").arg(n.name);
+        }
+        return xml + QStringLiteral("</Nets>");
+    };
+    // Net i + 1 is the child of net i, 1,002 nets deep under the root.
+    QList<Net> deep{{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("Root")}};
+    for (int i = 2; i <= 1002; ++i) deep.append({QString::number(i), QString::number(i - 1), QString::number(i)});
+    QStringList deepShown;
+    for (int i = 1; i <= 1001; ++i)
+        deepShown << QString(i - 1, QLatin1Char(' ')) + (i == 1 ? QStringLiteral("Root*") : QString::number(i));
+
+    const struct {
+        const char* name;
+        QList<Net> nets;
+        qint32 selected;
+        QStringList shown;  // in tree order, indented by level, the shown net marked '*'
+    } cases[] = {
+        {"children before their parents, in document order",
+         {{"5", "3", "Five"}, {"4", "1", "Four"}, {"3", "2", "Three"}, {"1", "0", " Root\n"}, {"2", "1", "Two"}},
+         3,
+         {"Root", " Four", " Two", "  Three*", "   Five"}},
+        {"a loop, a net its own parent, a repeated id, a second root, parents missing or unreadable",
+         {{"1", "0", "Root"},
+          {"2", "1", "Two"},
+          {"6", "7", "Six"},
+          {"7", "6", "Seven"},
+          {"8", "8", "Eight"},
+          {"2", "1", "Two again"},
+          {"9", "0", "Second root"},
+          {"10", QString(), "No parent"},
+          {"11", "x", "Unreadable parent"},
+          {"12", "2", "Twelve"}},
+         12,
+         {"Root", " Two", "  Twelve*"}},
+        {"nesting past 1,000 levels", deep, 1, deepShown},
+    };
+    for (const auto& c : cases) {
+        XmlDocument dom;
+        ASSERT_TRUE(dom.loadBytes(nets(c.nets).toUtf8())) << c.name;
+        w->RefreshNets(dom.documentElement(), c.selected);
+        QStringList shown;
+        platform::TreeView& tree = w->treesPanel()->netsTree();
+        for (platform::TreeNode n = tree.root().firstChild(); n.isValid(); n = n.nextInTreeOrder())
+            shown << QString(n.level(), QLatin1Char(' ')) + n.text() + (n.bold() ? QStringLiteral("*") : QString());
+        EXPECT_EQ(shown, c.shown) << c.name;
+    }
+    EXPECT_TRUE(driver->messages().isEmpty());
 }
