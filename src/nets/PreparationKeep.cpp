@@ -9,22 +9,37 @@
 namespace {
 // The children of an entity that the index and the walks read by name (the links aside).
 bool readByWalks(const char* name) {
-    static const char* const names[] = {"EntityId", "Type", "ActId",          "SttId",
-                                        "SubProId", "Mark", "EntityParentId", "SubNetId"};
-    for (const char* n : names)
-        if (std::strcmp(name, n) == 0) return true;
-    return false;
+    switch (name[0]) {
+    case 'A':
+        return std::strcmp(name, "ActId") == 0;
+    case 'E':
+        return std::strcmp(name, "EntityId") == 0 || std::strcmp(name, "EntityParentId") == 0;
+    case 'M':
+        return std::strcmp(name, "Mark") == 0;
+    case 'S':
+        return std::strcmp(name, "SttId") == 0 || std::strcmp(name, "SubProId") == 0 ||
+               std::strcmp(name, "SubNetId") == 0;
+    case 'T':
+        return std::strcmp(name, "Type") == 0;
+    default:
+        return false;
+    }
 }
 
+// The node's kind, name and text, the text after its length.
 void appendNode(pugi::xml_node node, std::string& out) {
     out += char('0' + int(node.type()));
     out += node.name();
     out += '\0';
-    std::string text;
-    appendXmlText(node, text);
-    const quint32 size = quint32(text.size());
-    out.append(reinterpret_cast<const char*>(&size), sizeof size);
-    out += text;
+    const size_t at = out.size();
+    out.append(sizeof(quint32), '\0');
+    const pugi::xml_node first = node.first_child();
+    if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
+        out += first.value();
+    else
+        appendXmlText(node, out);
+    const quint32 size = quint32(out.size() - at - sizeof(quint32));
+    std::memcpy(out.data() + at, &size, sizeof size);
 }
 
 // What the index and the walks read of an entity, every child of those names in order, and the
@@ -129,6 +144,7 @@ void PreparationKeep::readStructure(const XmlNode& nets, const XmlNode& process)
     const NetGraph& g = *graph_;
     const int count = g.entityCount();
     structureStart_.reserve(size_t(count) + 1);
+    structure_.reserve(size_t(count) * 96);
     neighbours_.reserve(size_t(count));
     entityOf_.reserve(count);
     for (int e = 0; e < count; ++e) {
