@@ -553,6 +553,11 @@ void saveAfter(benchmark::State& state, SaveEdit edit) {
         });
     }
     report(state, total, bare);
+    // PROCYRA_BENCH_SAVED=<file>: the last file saved is copied there, to compare builds.
+    if (const QString copy = qEnvironmentVariable("PROCYRA_BENCH_SAVED"); !copy.isEmpty()) {
+        QFile::remove(copy);
+        QFile::copy(generated(int(state.range(0))).path, copy);
+    }
 }
 
 void BM_WholeSaveAfterDescription(benchmark::State& state) { saveAfter(state, SaveEdit::Description); }

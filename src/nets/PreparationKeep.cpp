@@ -3,6 +3,7 @@
 #include "platform/processmodel/ProcessModel.h"
 
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <string_view>
 
@@ -112,25 +113,34 @@ void writeWalkedMembers(ProcessSubprocess& subprocess, const QList<qint32>& acti
     }
 }
 
-void PreparationKeep::Objects::add(pugi::xml_node element, qint32 id) {
-    idOf.insert(element.internal_object(), id);
-    if (seen.contains(id))
-        shared.insert(id);
-    else
-        seen.insert(id);
+void PreparationKeep::Objects::seal() {
+    std::sort(ids.begin(), ids.end());
+    std::vector<qint32> all;
+    all.reserve(ids.size());
+    for (const auto& [element, id] : ids) all.push_back(id);
+    std::sort(all.begin(), all.end());
+    for (size_t k = 1; k < all.size(); ++k)
+        if (all[k] == all[k - 1] && (shared.empty() || shared.back() != all[k])) shared.push_back(all[k]);
+}
+
+std::optional<qint32> PreparationKeep::Objects::idOf(const void* element) const {
+    const auto it = std::lower_bound(ids.begin(), ids.end(), std::pair<const void*, qint32>(element, INT_MIN));
+    if (it == ids.end() || it->first != element) return std::nullopt;
+    return it->second;
 }
 
 PreparationKeep::PreparationKeep(std::unique_ptr<NetGraph> graph, const XmlNode& nets, const XmlNode& process,
-                                 Objects activities, Objects states, Objects subprocesses, MembershipFound found,
-                                 QHash<qint32, QSet<qint32>> memberOf)
+                                 Objects activities, Objects states, Objects subprocesses, MembershipFound found)
     : graph_(std::move(graph)),
       nets_(nets.raw()),
       process_(process.raw()),
       activities_(std::move(activities)),
       states_(std::move(states)),
       subprocesses_(std::move(subprocesses)),
-      found_(std::move(found)),
-      memberOf_(std::move(memberOf)) {
+      found_(std::move(found)) {
+    activities_.seal();
+    states_.seal();
+    subprocesses_.seal();
     readStructure(nets, process);
     graph_->detach();
 }
@@ -146,14 +156,15 @@ void PreparationKeep::readStructure(const XmlNode& nets, const XmlNode& process)
     structureStart_.reserve(size_t(count) + 1);
     structure_.reserve(size_t(count) * 96);
     neighbours_.reserve(size_t(count));
-    entityOf_.reserve(count);
+    entityOf_.reserve(size_t(count));
     for (int e = 0; e < count; ++e) {
         const pugi::xml_node raw = g.entity(e).raw;
         structureStart_.push_back(quint32(structure_.size()));
         appendStructure(raw, structure_);
         neighbours_.emplace_back(raw.previous_sibling("Entity"), raw.next_sibling("Entity"));
-        entityOf_.insert(raw.internal_object(), e);
+        entityOf_.emplace_back(raw.internal_object(), e);
     }
+    std::sort(entityOf_.begin(), entityOf_.end());
     structureStart_.push_back(quint32(structure_.size()));
 
     for (int n = 0; n < g.netCount(); ++n) {
@@ -179,13 +190,15 @@ bool PreparationKeep::covers(pugi::xml_node definition) const {
 }
 
 void PreparationKeep::takeEntity(pugi::xml_node list, pugi::xml_node child) {
-    const auto found = entityOf_.constFind(child.internal_object());
+    const auto found =
+        std::lower_bound(entityOf_.begin(), entityOf_.end(), std::pair<const void*, int>(child.internal_object(), -1));
     // Inserted, or taken out, or not an entity the index reads.
-    if (found == entityOf_.cend() || child.parent() != list || std::strcmp(child.name(), "Entity") != 0) {
+    if (found == entityOf_.end() || found->first != child.internal_object() || child.parent() != list ||
+        std::strcmp(child.name(), "Entity") != 0) {
         pending_.whole = true;
         return;
     }
-    const int e = *found;
+    const int e = found->second;
     // Moved: the index keeps entities in document order.
     if (child.previous_sibling("Entity") != neighbours_[size_t(e)].first ||
         child.next_sibling("Entity") != neighbours_[size_t(e)].second) {
@@ -203,14 +216,31 @@ void PreparationKeep::takeEntity(pugi::xml_node list, pugi::xml_node child) {
 }
 
 void PreparationKeep::takeObject(Objects& objects, const char* idName, pugi::xml_node child, QSet<const void*>& into) {
-    const auto id = objects.idOf.constFind(child.internal_object());
+    const std::optional<qint32> id = objects.idOf(child.internal_object());
     qint32 now = 0;
-    if (id == objects.idOf.cend() || child.parent() != objects.list || objects.shared.contains(*id) ||
+    if (!id || child.parent() != objects.list || objects.isShared(*id) ||
         !NetGraph::numberOf(child.child(idName), &now) || now != *id) {
         pending_.whole = true;
         return;
     }
     into.insert(child.internal_object());
+}
+
+std::optional<QSet<qint32>> PreparationKeep::holdingStates(const QSet<qint32>& states) const {
+    QSet<qint32> out;
+    if (states.isEmpty()) return out;
+    for (pugi::xml_node sub = subprocesses_.list.child("Subprocess"); sub; sub = sub.next_sibling("Subprocess")) {
+        qint32 subProId = 0;
+        if (!NetGraph::numberOf(sub.child("SubProId"), &subProId)) return std::nullopt;
+        bool holds = false;
+        for (pugi::xml_node list = sub.child("MemberStates"); list && !holds; list = list.next_sibling("MemberStates"))
+            for (pugi::xml_node m = list.first_child(); m && !holds; m = m.next_sibling()) {
+                qint32 sttId = 0;
+                holds = !NetGraph::numberOf(m, &sttId) || states.contains(sttId);
+            }
+        if (holds) out.insert(subProId);
+    }
+    return out;
 }
 
 const PreparationKeep::Changes& PreparationKeep::collect() {

@@ -18,7 +18,9 @@
 #include <QList>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,18 +47,24 @@ class PreparationKeep {
 public:
     // The model lists of the process and their objects' ids as the preparation read them.
     struct Objects {
-        pugi::xml_node list;              // Activities, States or Subprocesses
-        QHash<const void*, qint32> idOf;  // element -> id
-        QSet<qint32> shared;              // ids held by more than one object
-        QSet<qint32> seen;
-        void add(pugi::xml_node element, qint32 id);
+        pugi::xml_node list;  // Activities, States or Subprocesses
+        void add(pugi::xml_node element, qint32 id) { ids.emplace_back(element.internal_object(), id); }
+        // After the last add: sorts the ids by element and notes the shared ones.
+        void seal();
+        // The id of that element; none when it was not kept.
+        std::optional<qint32> idOf(const void* element) const;
+        // Whether more than one object holds the id.
+        bool isShared(qint32 id) const { return std::binary_search(shared.begin(), shared.end(), id); }
+
+        std::vector<std::pair<const void*, qint32>> ids;
+        std::vector<qint32> shared;
     };
 
     // Reads the structure of the indexed nets (after a whole preparation that succeeded) and
     // starts watching. The keep lives with the document (an attachment): it holds no handle of
     // it between preparations.
     PreparationKeep(std::unique_ptr<NetGraph> graph, const XmlNode& nets, const XmlNode& process, Objects activities,
-                    Objects states, Objects subprocesses, MembershipFound found, QHash<qint32, QSet<qint32>> memberOf);
+                    Objects states, Objects subprocesses, MembershipFound found);
 
     // What changed since the last preparation that succeeded.
     struct Changes {
@@ -82,8 +90,10 @@ public:
     const Objects& states() const { return states_; }
     const Objects& subprocesses() const { return subprocesses_; }
     const MembershipFound& found() const { return found_; }
-    // The subprocesses whose member states include a state, as the last preparation met them.
-    QHash<qint32, QSet<qint32>>& memberOf() { return memberOf_; }
+    // The ids of the subprocesses whose member states include one of these states (and of any
+    // whose member list holds a text that is no number), as their lists stand now; none when a
+    // subprocess's id reads as no number.
+    std::optional<QSet<qint32>> holdingStates(const QSet<qint32>& states) const;
 
 private:
     void readStructure(const XmlNode& nets, const XmlNode& process);
@@ -94,14 +104,13 @@ private:
     pugi::xml_node nets_, process_;
     Objects activities_, states_, subprocesses_;
     MembershipFound found_;
-    QHash<qint32, QSet<qint32>> memberOf_;
 
     // Per entity of the index: what the walks read of it, entity e's at
     // structure_[structureStart_[e] .. structureStart_[e + 1]), and its Entity siblings.
     std::string structure_;
     std::vector<quint32> structureStart_;
     std::vector<std::pair<pugi::xml_node, pugi::xml_node>> neighbours_;
-    QHash<const void*, int> entityOf_;
+    std::vector<std::pair<const void*, int>> entityOf_;  // by element
     // Per net: its NetId, NetParentId and Entities elements.
     std::vector<std::string> netStructure_;
 

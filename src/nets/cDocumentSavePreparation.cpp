@@ -373,10 +373,10 @@ bool prepareChanged(PreparationKeep& keep, BusinessProcess& process, const XmlNo
 
     // The objects to bring in step, by id.
     QSet<qint32> activityIds, stateIds, subprocessIds, changedStates;
-    for (const void* e : changes.activities) activityIds.insert(keep.activities().idOf.value(e));
-    for (const void* e : changes.states) changedStates.insert(keep.states().idOf.value(e));
+    for (const void* e : changes.activities) activityIds.insert(*keep.activities().idOf(e));
+    for (const void* e : changes.states) changedStates.insert(*keep.states().idOf(e));
     stateIds = changedStates;
-    for (const void* e : changes.subprocesses) subprocessIds.insert(keep.subprocesses().idOf.value(e));
+    for (const void* e : changes.subprocesses) subprocessIds.insert(*keep.subprocesses().idOf(e));
     for (const int e : changes.entities) {
         graph.refreshFields(e);
         idsFirstHeldBy(graph, e, "ActId", QString(), [&](qint32 id) { activityIds.insert(id); });
@@ -384,8 +384,9 @@ bool prepareChanged(PreparationKeep& keep, BusinessProcess& process, const XmlNo
         idsFirstHeldBy(graph, e, "SubProId", QStringLiteral("Subprocess"),
                        [&](qint32 id) { subprocessIds.insert(id); });
     }
-    for (const qint32 id : changedStates)
-        for (const qint32 subProId : keep.memberOf().value(id)) subprocessIds.insert(subProId);
+    const std::optional<QSet<qint32>> holding = keep.holdingStates(changedStates);
+    if (!holding) return false;
+    subprocessIds.unite(*holding);
     // Menu items bound to an activity carry its data.
     QHash<qint32, QList<ProfileMenuItem>> menuItems;
     if (changes.profiles || !activityIds.isEmpty())
@@ -397,13 +398,13 @@ bool prepareChanged(PreparationKeep& keep, BusinessProcess& process, const XmlNo
     // An id that more than one object holds, or an activity a walk may give a subprocess, takes
     // the whole way.
     for (const qint32 id : menuIds)
-        if (keep.activities().shared.contains(id)) return false;
+        if (keep.activities().isShared(id)) return false;
     for (const qint32 id : activityIds)
         if (found.initialActivities.contains(id)) return false;
     for (const qint32 id : stateIds)
-        if (keep.states().shared.contains(id)) return false;
+        if (keep.states().isShared(id)) return false;
     for (const qint32 id : subprocessIds)
-        if (keep.subprocesses().shared.contains(id)) return false;
+        if (keep.subprocesses().isShared(id)) return false;
 
     for (const qint32 id : menuIds) {
         const auto items = menuItems.constFind(id);
@@ -442,7 +443,6 @@ bool prepareChanged(PreparationKeep& keep, BusinessProcess& process, const XmlNo
         const int entity = graph.firstWith("SubProId", id, QStringLiteral("Subprocess"));
         if (entity >= 0) describe(subprocess, graph, entity);
         bringCopies(subprocess, walked != found.members.cend(), states, conditionsOf);
-        for (const qint32 sttId : subprocess.GetStateList()) keep.memberOf()[sttId].insert(id);
     }
 
     const int rootNet = graph.findNet(1);
@@ -543,12 +543,10 @@ void cDocument::UpdateBPForSave() {
                 const qint32 id = state.GetId();
                 if (!conditionsOf.contains(id)) conditionsOf.insert(id, state.GetXml(true).raw().child("Conditions"));
             }
-            QHash<qint32, QSet<qint32>> memberOf;
             for (ProcessSubprocess subprocess : subprocessList) {
                 const qint32 id = subprocess.GetId();
                 bringCopies(subprocess, walked.contains(id), states,
                             [&](qint32 sttId) { return conditionsOf.value(sttId); });
-                for (const qint32 sttId : subprocess.GetStateList()) memberOf[sttId].insert(id);
             }
 
             const int rootNet = graph.findNet(1);
@@ -573,9 +571,9 @@ void cDocument::UpdateBPForSave() {
                     found.initialActivities.insert(actId);
             }
             // Kept after every write of the preparation, so its watches start from what it left.
-            return std::make_shared<PreparationKeep>(
-                std::move(graphKept), mNets, process.GetXml(true), std::move(activityIdsKept), std::move(stateIdsKept),
-                std::move(subprocessIdsKept), std::move(found), std::move(memberOf));
+            return std::make_shared<PreparationKeep>(std::move(graphKept), mNets, process.GetXml(true),
+                                                     std::move(activityIdsKept), std::move(stateIdsKept),
+                                                     std::move(subprocessIdsKept), std::move(found));
         };
 
         // A preparation that fails keeps nothing: the next one works everything out again.
