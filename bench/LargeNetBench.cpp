@@ -39,6 +39,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -519,6 +520,76 @@ void BM_WholeSaveAfterMove(benchmark::State& state) {
     report(state, total, bare);
 }
 
+// The whole save after one edit of each kind (the edit untimed before each save): the save
+// works out again only what the edit touched.
+//   Description: an entity's description written in place (as its dialog stores it).
+//   Value: a value of the process definition written in place (an activity's priority, as the
+//     activity's dialog stores it).
+//   Append, DeleteTen, Paste: the user's steps above (an entity drawn and linked, ten nodes of
+//     the chain deleted with their links, ten states pasted), each with its write-back.
+enum class SaveEdit { Description, Value, Append, DeleteTen, Paste };
+
+void saveAfter(benchmark::State& state, SaveEdit edit) {
+    UserSteps steps(int(state.range(0)));
+    if (!steps.ready(state)) return;
+    std::optional<UserStep> step;
+    if (edit == SaveEdit::Append) step.emplace(steps, AppendLinked);
+    if (edit == SaveEdit::DeleteTen) step.emplace(steps, DeleteTenLinked);
+    if (edit == SaveEdit::Paste) step.emplace(steps, PasteTen);
+    // Set against the print of what a save writes.
+    steps.doc->MarkChanged();
+    steps.doc->DocSave(false);
+    QFile saved(generated(int(state.range(0))).path);
+    saved.open(QIODevice::ReadOnly);
+    const double bare = barePrint(saved.readAll());
+    const XmlDocument& tree = steps.doc->Definition();
+    // The 101st entity of the chain and the 101st activity: a middle of the net that every
+    // size has.
+    XmlNode description = tree.selectSingleNode(
+        QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Entities/Entity[EntityId=102]/Properties/Description/"
+                       "Languages/Language/Description"));
+    XmlNode priority = tree.selectSingleNode(
+        QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Activities/Activity[101]/Priority"));
+    if ((edit == SaveEdit::Description && description.isNull()) || (edit == SaveEdit::Value && priority.isNull())) {
+        state.SkipWithError("the document has no such value");
+        return;
+    }
+    double total = 0;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        switch (edit) {
+        case SaveEdit::Description:
+            description.writeValue(QStringLiteral("Described %1").arg(round));
+            break;
+        case SaveEdit::Value:
+            priority.writeValue(QString::number(round % 2 ? 2 : 4));
+            break;
+        default:
+            step->prepare();
+            step->act();
+            QCoreApplication::processEvents();
+            break;
+        }
+        timedIteration(state, total, [&] {
+            steps.doc->MarkChanged();
+            benchmark::DoNotOptimize(steps.doc->DocSave(false));
+        });
+    }
+    report(state, total, bare);
+    // PROCYRA_BENCH_SAVED=<file>: the last file saved is copied there, to compare builds.
+    if (const QString copy = qEnvironmentVariable("PROCYRA_BENCH_SAVED"); !copy.isEmpty()) {
+        QFile::remove(copy);
+        QFile::copy(generated(int(state.range(0))).path, copy);
+    }
+}
+
+void BM_WholeSaveAfterDescription(benchmark::State& state) { saveAfter(state, SaveEdit::Description); }
+void BM_WholeSaveAfterValue(benchmark::State& state) { saveAfter(state, SaveEdit::Value); }
+void BM_WholeSaveAfterAppend(benchmark::State& state) { saveAfter(state, SaveEdit::Append); }
+void BM_WholeSaveAfterDeleteTen(benchmark::State& state) { saveAfter(state, SaveEdit::DeleteTen); }
+void BM_WholeSaveAfterPaste(benchmark::State& state) { saveAfter(state, SaveEdit::Paste); }
+
 }  // namespace
 
 BENCHMARK(BM_UserDrawEntity)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -559,7 +630,24 @@ BENCHMARK(BM_OpenAndDraw)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSaveDrawn)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholeSaveAfterMove)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeSaveAfterMove)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Edits that make entities run up to 30,000 (a net holds ids up to 32,767).
+BENCHMARK(BM_WholeSaveAfterDescription)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeSaveAfterValue)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeSaveAfterAppend)->Arg(1000)->Arg(10000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeSaveAfterDeleteTen)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeSaveAfterPaste)->Arg(1000)->Arg(10000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeldMemory)
     ->ArgsProduct({{1000, 10000, 50000}, {0, 1}})
     ->ArgNames({"", "saved"})

@@ -185,9 +185,10 @@ Generated generate(int entities, const QString& templates) {
     return g;
 }
 
-// afterEdit: before each run one value that the preparation does not read changes (the zoom of
-// the first net), so every run works everything out again, as a save after the user's edit does.
-// Without it the document is unchanged since the last run, which the preparation knows.
+// afterEdit: before each run the first entity's EntityParentId is written "0" or "00" (the same
+// number to every walk, but a text the preparation keeps), so every run works everything out
+// again, as a save after an entity was added or removed does. Without it the document is
+// unchanged since the last run, which the preparation knows.
 void savePreparation(benchmark::State& state, bool afterEdit) {
     const QString templates = cCustomize().GetTemplatesFolder();
     for (const char* folder : {"Entities/Petri", "Net", "Behavior"}) QDir().mkpath(templates + QLatin1Char('/') + QLatin1String(folder));
@@ -212,12 +213,12 @@ void savePreparation(benchmark::State& state, bool afterEdit) {
     }
     cDocumentNetsAccess::bindModel(doc);
 
-    XmlNode zoom =
-        doc.Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Properties/ZoomLevel"));
+    XmlNode parentId = doc.Definition().selectSingleNode(
+        QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Entities/Entity/EntityParentId"));
     double total = 0;
     bool odd = false;
     for (auto _ : state) {
-        if (afterEdit) zoom.writeValue((odd = !odd) ? QStringLiteral("101") : QStringLiteral("100"));
+        if (afterEdit) parentId.writeValue((odd = !odd) ? QStringLiteral("00") : QStringLiteral("0"));
         QElapsedTimer t;
         t.start();
         cDocumentNetsAccess::prepare(doc);

@@ -236,6 +236,34 @@ void NetGraph::readFields(Entity& entity, int index) {
     }
 }
 
+void NetGraph::refreshFields(int index) {
+    static const std::pair<const char*, Field> names[] = {{"EntityId", EntityIdField},
+                                                          {"ActId", ActIdField},
+                                                          {"SttId", SttIdField},
+                                                          {"SubProId", SubProIdField},
+                                                          {"Mark", MarkField},
+                                                          {"OutLinks", OutLinksField},
+                                                          {"Properties", PropertiesField},
+                                                          {"EntityParentId", ParentIdField}};
+    Entity& entity = entities_[size_t(index)];
+    entity.fields = {};
+    for (pugi::xml_node c = entity.raw.first_child(); c; c = c.next_sibling())
+        for (const auto& [name, field] : names)
+            if (!entity.fields[field] && std::strcmp(c.name(), name) == 0) entity.fields[field] = c;
+}
+
+void NetGraph::detach() {
+    root_ = XmlNode();
+    for (Net& net : nets_) net.node = XmlNode();
+    for (Entity& entity : entities_) entity.node = XmlNode();
+}
+
+void NetGraph::attach(const XmlNode& nets) {
+    root_ = nets;
+    for (Net& net : nets_) net.node = nets.handleOf(net.raw);
+    for (Entity& entity : entities_) entity.node = nets.handleOf(entity.raw);
+}
+
 NetGraph::~NetGraph() = default;
 
 int NetGraph::findNet(qint32 netId) const { return netById_.value(netId, -1); }

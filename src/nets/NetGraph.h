@@ -126,6 +126,13 @@ public:
     static void ClearMarks(const XmlNode& nets);
     // The same for the indexed nets, from the Mark each entity's index entry holds.
     void clearMarks() const;
+    // Finds the entity's children again after edits below it that left every value the index
+    // keeps as it was (its ids, type and links): a child may have been replaced by an equal one.
+    void refreshFields(int entity);
+    // An index kept with its document must not keep the document alive: detach lets go of every
+    // handle, attach (given the same Nets element) makes them again.
+    void detach();
+    void attach(const XmlNode& nets);
     // Whether the index was built over that Nets element.
     bool reads(const XmlNode& nets) const { return root_ == nets; }
 

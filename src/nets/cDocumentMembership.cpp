@@ -5,11 +5,11 @@
 
 #include "nets/MembershipWalk.h"
 #include "nets/NetGraph.h"
+#include "nets/PreparationKeep.h"
 #include "platform/processmodel/ProcessModel.h"
 
 #include <QSet>
 
-#include <charconv>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -18,8 +18,9 @@ namespace {
 ProcessSubprocess requireSubprocess(BusinessProcess& process, qint32 subProId, const QString& whose) {
     ProcessSubprocess p = process.GetSubprocesses().Item(subProId);
     if (p.isNull())
-        throw Failure(FailureNo::ObjectNotSet,
-                      QStringLiteral("The subprocess %1 of %2 is not in the process definition").arg(subProId).arg(whose));
+        throw Failure(
+            FailureNo::ObjectNotSet,
+            QStringLiteral("The subprocess %1 of %2 is not in the process definition").arg(subProId).arg(whose));
     return p;
 }
 
@@ -30,41 +31,18 @@ struct Members {
     QList<qint32> states;
 };
 
-// Whether text is the decimal form of value, as the lists write their numbers.
-bool isDecimal(const char* text, qint32 value) {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    return std::string_view(text) == std::string_view(digits, size_t(end - digits));
-}
-
-// Whether list holds exactly these ids, each as the model writes a member (an element `item`
-// with the decimal text alone), and nothing else; a missing list holds none.
-bool holdsExactly(pugi::xml_node list, const char* item, const QList<qint32>& ids) {
-    if (!list) return ids.isEmpty();
-    pugi::xml_node c = list.first_child();
-    for (const qint32 id : ids) {
-        if (!c || c.type() != pugi::node_element || std::strcmp(c.name(), item) != 0 || c.first_attribute())
-            return false;
-        const pugi::xml_node text = c.first_child();
-        if (!text || text.type() != pugi::node_pcdata || text.next_sibling() || !isDecimal(text.value(), id))
-            return false;
-        c = c.next_sibling();
-    }
-    return !c;
-}
-
 // Writes what the walks found; a list that already holds it is not touched. dropCopies: the
 // copies of the member states' conditions go, as emptying the state list drops them.
 void writeMembers(const QList<qint32>& order, QHash<qint32, Members>& walked, bool dropCopies) {
     for (const qint32 id : order) {
         Members& m = walked[id];
         const pugi::xml_node element = m.subprocess.GetXml(true).raw();
-        if (!holdsExactly(element.child("MemberActivities"), "ActId", m.activities)) {
+        if (!memberListHolds(element.child("MemberActivities"), "ActId", m.activities)) {
             m.subprocess.ClearActivities();
             for (const qint32 actId : m.activities) m.subprocess.AddActivity(actId);
         }
         const bool copies = dropCopies && element.child("StateConditions").child("StateConditionsCopy");
-        if (copies || !holdsExactly(element.child("MemberStates"), "SttId", m.states)) {
+        if (copies || !memberListHolds(element.child("MemberStates"), "SttId", m.states)) {
             m.subprocess.ClearStates();
             for (const qint32 sttId : m.states) m.subprocess.AddState(sttId);
         }
@@ -161,12 +139,13 @@ void cDocument::AddEntitiesToSubprocessByLinking(qint32 subProId) {
             if (node.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("An entity has no %1").arg(child));
             qint32 value = 0;
             if (!NetGraph::toNumber(node.text().toUtf8(), &value))
-                throw Failure(FailureNo::TypeMismatch, QStringLiteral("The %1 of an entity is not a whole number").arg(child));
+                throw Failure(FailureNo::TypeMismatch,
+                              QStringLiteral("The %1 of an entity is not a whole number").arg(child));
             return value;
         };
         for (const XmlNode& entity : entities) {
-            const QString type = entity.child(QStringLiteral("Type")).isNull() ? QString()
-                                                                               : entity.child(QStringLiteral("Type")).text();
+            const QString type =
+                entity.child(QStringLiteral("Type")).isNull() ? QString() : entity.child(QStringLiteral("Type")).text();
             if (type == QLatin1String("Initial_Activity") || type == QLatin1String("Activity") ||
                 type == QLatin1String("External_Process")) {
                 const qint32 actId = numberIn(entity, QStringLiteral("ActId"));

@@ -8,9 +8,11 @@
 #include "document/cDocument.h"
 
 #include "nets/NetGraph.h"
+#include "nets/PreparationKeep.h"
 #include "platform/controls/Cursors.h"
 #include "platform/processmodel/ProcessModel.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 #include <cmath>
@@ -29,7 +31,8 @@ const QString NetsPath = QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net");
 pugi::xml_node descriptionOf(const NetGraph& graph, int entity) {
     const pugi::xml_node description = graph.entity(entity).fields[NetGraph::PropertiesField].child("Description");
     if (!description)
-        throw Failure(FailureNo::ObjectNotSet, QStringLiteral("%1 has no Properties/Description").arg(graph.describe(entity)));
+        throw Failure(FailureNo::ObjectNotSet,
+                      QStringLiteral("%1 has no Properties/Description").arg(graph.describe(entity)));
     return description;
 }
 
@@ -152,6 +155,8 @@ struct Pruned {
     quint64 edits = 0;
 };
 const char PrunedTag = 0;
+// What the last preparation kept for the next one; dropped by any preparation that fails.
+const char KeepTag = 0;
 
 // The looks of the nets' entities and links: nothing the save's preparation works out reads them,
 // so moving, sizing or restyling a node leaves a prepared document prepared.
@@ -195,6 +200,16 @@ void cDocument::ActualizarEntidades() {
         if (const auto* last = static_cast<const Pruned*>(root.isNull() ? nullptr : root.attachment(&PrunedTag).get());
             last && last->edits == mDomDefinition.loudEdits())
             return;
+        // Nor with the profiles, the nets' ids and their entities' ids as the last preparation
+        // left them (it ran after a pruning).
+        if (auto* keep = static_cast<PreparationKeep*>(root.isNull() ? nullptr : root.attachment(&KeepTag).get());
+            keep && keep->covers(root.raw())) {
+            const PreparationKeep::Changes& changes = keep->collect();
+            if (!changes.whole && !changes.profiles) {
+                root.attachment(&PrunedTag) = std::make_shared<Pruned>(Pruned{mDomDefinition.loudEdits()});
+                return;
+            }
+        }
         struct NetEntities {
             qint16 netId;
             QSet<double> entityIds;  // the numbers an "EntityId=c" test can match
@@ -267,6 +282,178 @@ void cDocument::ActualizarEntidades() {
     });
 }
 
+namespace {
+// The subprocesses each activity's links lead to, directly or out through the borders of the
+// subnets it lies in; a list that already holds them is left as it is.
+void bringReached(ProcessActivity activity, const NetGraph& graph, int entity) {
+    QList<qint32> reachedIds;
+    const auto add = [&](qint32 subProId) {
+        if (!reachedIds.contains(subProId)) reachedIds.append(subProId);
+    };
+    // Rebuilt as the list's own operations do it: emptied, then each subprocess added.
+    const auto rebuild = [&] {
+        ActivitySubprocesses reached;
+        reached.LoadXml(activity.GetSubprocessesXml(false));
+        reached.RemoveAll();
+        for (const qint32 subProId : reachedIds) {
+            ActivitySubprocess item;
+            item.InitNew();
+            item.SetSubProId(subProId);
+            reached.Add(item);
+        }
+    };
+    try {
+        reachedFrom(graph, entity, add);
+    } catch (...) {
+        // A failure leaves the list with what was found before it.
+        quietStep(rebuild);
+        throw;
+    }
+    if (!reachesExactly(activity.GetXml(true).raw().child("ActivitySubprocesses"), reachedIds)) rebuild();
+}
+
+// Each subprocess keeps a copy of the conditions of its member states. A walked subprocess
+// (exact) holds the copies of its members alone, in member order (its lists were emptied and
+// filled again); a copy that reads as its state's conditions is not written again.
+// conditionsOf(id) gives the Conditions of the first state of that id.
+template <class ConditionsOf>
+void bringCopies(ProcessSubprocess subprocess, bool exact, const ProcessStates& states,
+                 const ConditionsOf& conditionsOf) {
+    const QList<qint32> members = subprocess.GetStateList();
+    const pugi::xml_node element = subprocess.GetXml(true).raw();
+    std::optional<std::vector<pugi::xml_node>> inOrder;
+    if (exact) {
+        inOrder = copiesInOrder(element, members);
+        if (!inOrder && element.child("StateConditions").child("StateConditionsCopy")) {
+            // Emptying the state list drops the copies; the list is filled again as it was.
+            subprocess.ClearStates();
+            for (const qint32 sttId : members) subprocess.AddState(sttId);
+        }
+    }
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        const qint32 sttId = members[i];
+        // A copy in its place that reads as its state's conditions stays as it is.
+        const pugi::xml_node own = conditionsOf(sttId);
+        if (inOrder && own && modelxml::sameTree((*inOrder)[size_t(i)], own)) continue;
+        const ProcessState state = states.Item(sttId);
+        if (state.isNull()) {
+            // The copies after this member would not have been made yet.
+            if (exact) dropCopiesFrom(subprocess, i);
+            throw Failure(FailureNo::ObjectNotSet,
+                          QStringLiteral("The member state %1 of the subprocess %2 is not in the process definition")
+                              .arg(sttId)
+                              .arg(subprocess.GetId()));
+        }
+        subprocess.SetStateConditions(sttId, state.GetConditionsXml(true));
+    }
+}
+
+// The entities an id of that name (ActId, SttId, SubProId) first stands for: what the entity
+// holds in decimal form, where the index finds it first.
+template <class Each>
+void idsFirstHeldBy(const NetGraph& graph, int entity, const char* name, const QString& type, const Each& each) {
+    for (pugi::xml_node c = graph.entity(entity).raw.child(name); c; c = c.next_sibling(name)) {
+        qint32 id = 0;
+        if (NetGraph::numberOf(c, &id) && QByteArray::number(id) == NetGraph::textOf(c) &&
+            graph.firstWith(name, id, type) == entity)
+            each(id);
+    }
+}
+// The short way: only the objects the edits since the last preparation touched, each brought
+// in step as the whole preparation brings it. False, before anything is written, where it
+// cannot be taken.
+bool prepareChanged(PreparationKeep& keep, BusinessProcess& process, const XmlNode& nets) {
+    const PreparationKeep::Changes& changes = keep.collect();
+    if (changes.whole) return false;
+    ProcessActivities activities = process.GetActivities();
+    ProcessStates states = process.GetStates();
+    ProcessSubprocesses subprocesses = process.GetSubprocesses();
+    NetGraph& graph = keep.graph(nets);
+    const MembershipFound& found = keep.found();
+
+    // The objects to bring in step, by id.
+    QSet<qint32> activityIds, stateIds, subprocessIds, changedStates;
+    for (const void* e : changes.activities) activityIds.insert(*keep.activities().idOf(e));
+    for (const void* e : changes.states) changedStates.insert(*keep.states().idOf(e));
+    stateIds = changedStates;
+    for (const void* e : changes.subprocesses) subprocessIds.insert(*keep.subprocesses().idOf(e));
+    for (const int e : changes.entities) {
+        graph.refreshFields(e);
+        idsFirstHeldBy(graph, e, "ActId", QString(), [&](qint32 id) { activityIds.insert(id); });
+        idsFirstHeldBy(graph, e, "SttId", QString(), [&](qint32 id) { stateIds.insert(id); });
+        idsFirstHeldBy(graph, e, "SubProId", QStringLiteral("Subprocess"),
+                       [&](qint32 id) { subprocessIds.insert(id); });
+    }
+    const std::optional<QSet<qint32>> holding = keep.holdingStates(changedStates);
+    if (!holding) return false;
+    subprocessIds.unite(*holding);
+    // Menu items bound to an activity carry its data.
+    QHash<qint32, QList<ProfileMenuItem>> menuItems;
+    if (changes.profiles || !activityIds.isEmpty())
+        for (const ProcessProfile& profile : process.GetProfiles().GetList())
+            collectMenuItems(profile.GetMenu(), menuItems);
+    QSet<qint32> menuIds = activityIds;
+    if (changes.profiles)
+        for (auto it = menuItems.cbegin(); it != menuItems.cend(); ++it) menuIds.insert(it.key());
+    // An id that more than one object holds, or an activity a walk may give a subprocess, takes
+    // the whole way.
+    for (const qint32 id : menuIds)
+        if (keep.activities().isShared(id)) return false;
+    for (const qint32 id : activityIds)
+        if (found.initialActivities.contains(id)) return false;
+    for (const qint32 id : stateIds)
+        if (keep.states().isShared(id)) return false;
+    for (const qint32 id : subprocessIds)
+        if (keep.subprocesses().isShared(id)) return false;
+
+    for (const qint32 id : menuIds) {
+        const auto items = menuItems.constFind(id);
+        if (items == menuItems.cend()) continue;
+        const ProcessActivity activity = activities.Item(id);
+        if (activity.isNull()) continue;
+        const qint32 data = activity.GetProfileData();
+        for (ProfileMenuItem item : *items) item.SetRefId(data);
+    }
+    for (const qint32 id : activityIds) {
+        ProcessActivity activity = activities.Item(id);
+        if (activity.isNull()) continue;
+        const bool initial = activity.GetKind() == QLatin1String("I");
+        if (!initial) activity.SetSubProId(0);
+        const int entity = graph.firstWith("ActId", id);
+        if (entity < 0) continue;
+        describe(activity, graph, entity);
+        if (!initial) bringReached(activity, graph, entity);
+    }
+    for (const qint32 id : stateIds) {
+        ProcessState state = states.Item(id);
+        if (state.isNull()) continue;
+        state.SetSubProId(0);
+        const int entity = graph.firstWith("SttId", id);
+        if (entity >= 0) describe(state, graph, entity);
+    }
+    const auto conditionsOf = [&](qint32 id) {
+        const ProcessState state = states.Item(id);
+        return state.isNull() ? pugi::xml_node() : state.GetXml(true).raw().child("Conditions");
+    };
+    for (const qint32 id : subprocessIds) {
+        ProcessSubprocess subprocess = subprocesses.Item(id);
+        if (subprocess.isNull()) continue;
+        const auto walked = found.members.constFind(id);
+        if (walked != found.members.cend()) writeWalkedMembers(subprocess, walked->first, walked->second);
+        const int entity = graph.firstWith("SubProId", id, QStringLiteral("Subprocess"));
+        if (entity >= 0) describe(subprocess, graph, entity);
+        bringCopies(subprocess, walked != found.members.cend(), states, conditionsOf);
+    }
+
+    const int rootNet = graph.findNet(1);
+    if (rootNet < 0) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no net 1"));
+    const XmlNode& root = graph.net(rootNet).node;
+    copyDocumentation(process, root, "Documentation", &BusinessProcess::SetDocumentation);
+    copyDocumentation(process, root, "ExtendedDocumentation", &BusinessProcess::SetExtendedDocumentation);
+    return true;
+}
+}  // namespace
+
 void cDocument::UpdateBPForSave() {
     traced("cDocument.UpdateBPForSave", [&] {
         const platform::PointerGuard wait(Qt::WaitCursor);
@@ -275,134 +462,133 @@ void cDocument::UpdateBPForSave() {
         const Prepared now{mDomDefinition.loudEdits(), mNets.isNull() ? nullptr : mNets.raw().internal_object(),
                            process.GetXml(true).raw().internal_object()};
         const XmlNode definition = mDomDefinition.documentElement();
-        if (const auto* last = static_cast<const Prepared*>(definition.attachment(&PreparedTag).get());
-            last && now.nets && last->edits == now.edits && last->nets == now.nets && last->process == now.process)
+        const auto* last = static_cast<const Prepared*>(definition.attachment(&PreparedTag).get());
+        auto* keep = static_cast<PreparationKeep*>(definition.attachment(&KeepTag).get());
+        const bool same = last && now.nets && last->nets == now.nets && last->process == now.process;
+        if (same && last->edits == now.edits) {
+            // Only looks changed since, if anything: what the watches saw is of no use.
+            if (keep) keep->settle();
             return;
-        ProcessActivities activities = process.GetActivities();
-        ProcessStates states = process.GetStates();
-        ProcessSubprocesses subprocesses = process.GetSubprocesses();
-        const QList<ProcessActivity> activityList = activities.GetList();
-        const QList<ProcessState> stateList = states.GetList();
-
-        for (ProcessActivity activity : activityList)
-            if (activity.GetKind() != QLatin1String("I")) activity.SetSubProId(0);
-        for (ProcessState state : stateList) state.SetSubProId(0);
-
-        // Every menu item bound to an activity carries the activity's data (what
-        // ProcessProfiles.SetActivityData writes per activity), set from one reading of the
-        // menus instead of a search of all menus per activity.
-        QHash<qint32, QList<ProfileMenuItem>> menuItems;
-        for (const ProcessProfile& profile : process.GetProfiles().GetList()) collectMenuItems(profile.GetMenu(), menuItems);
-        // Each activity's id, read here first and kept for the steps below.
-        QList<qint32> activityIds;
-        activityIds.reserve(activityList.size());
-        for (const ProcessActivity& activity : activityList) {
-            activityIds.append(activity.GetId());
-            const auto items = menuItems.constFind(activityIds.last());
-            if (items == menuItems.constEnd()) continue;
-            const qint32 data = activity.GetProfileData();
-            for (ProfileMenuItem item : *items) item.SetRefId(data);
         }
+        const auto prepareWhole = [&] {
+            ProcessActivities activities = process.GetActivities();
+            ProcessStates states = process.GetStates();
+            ProcessSubprocesses subprocesses = process.GetSubprocesses();
+            const QList<ProcessActivity> activityList = activities.GetList();
+            const QList<ProcessState> stateList = states.GetList();
+            const pugi::xml_node processElement = process.GetXml(true).raw();
+            PreparationKeep::Objects activityIdsKept, stateIdsKept, subprocessIdsKept;
+            activityIdsKept.list = processElement.child("Activities");
+            stateIdsKept.list = processElement.child("States");
+            subprocessIdsKept.list = processElement.child("Subprocesses");
 
-        // One index of the nets serves the membership walks and every step below.
-        const NetGraph graph(mNets);
-        const QSet<qint32> walked =
-            traced("cDocument.UpdateSubproIdByQueues", [&] { return walkMembership(mNets, &graph, false); });
+            for (ProcessActivity activity : activityList)
+                if (activity.GetKind() != QLatin1String("I")) activity.SetSubProId(0);
+            for (ProcessState state : stateList) state.SetSubProId(0);
 
-        for (ProcessSubprocess subprocess : subprocesses.GetList()) {
-            const int entity = graph.firstWith("SubProId", subprocess.GetId(), QStringLiteral("Subprocess"));
-            if (entity >= 0) describe(subprocess, graph, entity);
-        }
-        for (qsizetype i = 0; i < activityList.size(); ++i) {
-            ProcessActivity activity = activityList[i];
-            const int entity = graph.firstWith("ActId", activityIds[i]);
-            if (entity >= 0) describe(activity, graph, entity);
-        }
-
-        // The subprocesses each activity's links lead to, directly or out through the borders
-        // of the subnets it lies in; a list that already holds them is left as it is.
-        for (qsizetype i = 0; i < activityList.size(); ++i) {
-            ProcessActivity activity = activityList[i];
-            if (activity.GetKind() == QLatin1String("I")) continue;
-            const int entity = graph.firstWith("ActId", activityIds[i]);
-            if (entity < 0) continue;
-            QList<qint32> reachedIds;
-            const auto add = [&](qint32 subProId) {
-                if (!reachedIds.contains(subProId)) reachedIds.append(subProId);
-            };
-            // Rebuilt as the list's own operations do it: emptied, then each subprocess added.
-            const auto rebuild = [&] {
-                ActivitySubprocesses reached;
-                reached.LoadXml(activity.GetSubprocessesXml(false));
-                reached.RemoveAll();
-                for (const qint32 subProId : reachedIds) {
-                    ActivitySubprocess item;
-                    item.InitNew();
-                    item.SetSubProId(subProId);
-                    reached.Add(item);
-                }
-            };
-            try {
-                reachedFrom(graph, entity, add);
-            } catch (...) {
-                // A failure leaves the list with what was found before it.
-                quietStep(rebuild);
-                throw;
+            // Every menu item bound to an activity carries the activity's data (what
+            // ProcessProfiles.SetActivityData writes per activity), set from one reading of the
+            // menus instead of a search of all menus per activity.
+            QHash<qint32, QList<ProfileMenuItem>> menuItems;
+            for (const ProcessProfile& profile : process.GetProfiles().GetList())
+                collectMenuItems(profile.GetMenu(), menuItems);
+            // Each activity's id, read here first and kept for the steps below.
+            QList<qint32> activityIds;
+            activityIds.reserve(activityList.size());
+            for (const ProcessActivity& activity : activityList) {
+                activityIds.append(activity.GetId());
+                activityIdsKept.add(activity.GetXml(true).raw(), activityIds.last());
+                const auto items = menuItems.constFind(activityIds.last());
+                if (items == menuItems.constEnd()) continue;
+                const qint32 data = activity.GetProfileData();
+                for (ProfileMenuItem item : *items) item.SetRefId(data);
             }
-            if (!reachesExactly(activity.GetXml(true).raw().child("ActivitySubprocesses"), reachedIds)) rebuild();
-        }
 
-        for (ProcessState state : stateList) {
-            const int entity = graph.firstWith("SttId", state.GetId());
-            if (entity >= 0) describe(state, graph, entity);
-        }
+            // One index of the nets serves the membership walks and every step below.
+            auto graphKept = std::make_unique<NetGraph>(mNets);
+            const NetGraph& graph = *graphKept;
+            const QSet<qint32> walked =
+                traced("cDocument.UpdateSubproIdByQueues", [&] { return walkMembership(mNets, &graph, false); });
 
-        // Each subprocess keeps a copy of the conditions of its member states. A walked
-        // subprocess holds the copies of its members alone, in member order (its lists were
-        // emptied and filled again); a copy that reads as its state's conditions is not
-        // written again.
-        // The states' own conditions, by id (the first state of an id, as Item finds it).
-        QHash<qint32, pugi::xml_node> conditionsOf;
-        for (const ProcessState& state : stateList) {
-            const qint32 id = state.GetId();
-            if (!conditionsOf.contains(id)) conditionsOf.insert(id, state.GetXml(true).raw().child("Conditions"));
-        }
-        for (ProcessSubprocess subprocess : subprocesses.GetList()) {
-            const QList<qint32> members = subprocess.GetStateList();
-            const bool exact = walked.contains(subprocess.GetId());
-            const pugi::xml_node element = subprocess.GetXml(true).raw();
-            std::optional<std::vector<pugi::xml_node>> inOrder;
-            if (exact) {
-                inOrder = copiesInOrder(element, members);
-                if (!inOrder && element.child("StateConditions").child("StateConditionsCopy")) {
-                    // Emptying the state list drops the copies; the list is filled again as it was.
-                    subprocess.ClearStates();
-                    for (const qint32 sttId : members) subprocess.AddState(sttId);
-                }
+            const QList<ProcessSubprocess> subprocessList = subprocesses.GetList();
+            for (ProcessSubprocess subprocess : subprocessList) {
+                const qint32 id = subprocess.GetId();
+                subprocessIdsKept.add(subprocess.GetXml(true).raw(), id);
+                const int entity = graph.firstWith("SubProId", id, QStringLiteral("Subprocess"));
+                if (entity >= 0) describe(subprocess, graph, entity);
             }
-            for (qsizetype i = 0; i < members.size(); ++i) {
-                const qint32 sttId = members[i];
-                // A copy in its place that reads as its state's conditions stays as it is.
-                const pugi::xml_node own = conditionsOf.value(sttId);
-                if (inOrder && own && modelxml::sameTree((*inOrder)[size_t(i)], own)) continue;
-                const ProcessState state = states.Item(sttId);
-                if (state.isNull()) {
-                    // The copies after this member would not have been made yet.
-                    if (exact) dropCopiesFrom(subprocess, i);
-                    throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The member state %1 of the subprocess %2 is not in the process definition")
-                                                               .arg(sttId).arg(subprocess.GetId()));
-                }
-                subprocess.SetStateConditions(sttId, state.GetConditionsXml(true));
+            for (qsizetype i = 0; i < activityList.size(); ++i) {
+                ProcessActivity activity = activityList[i];
+                const int entity = graph.firstWith("ActId", activityIds[i]);
+                if (entity >= 0) describe(activity, graph, entity);
             }
+
+            for (qsizetype i = 0; i < activityList.size(); ++i) {
+                ProcessActivity activity = activityList[i];
+                if (activity.GetKind() == QLatin1String("I")) continue;
+                const int entity = graph.firstWith("ActId", activityIds[i]);
+                if (entity >= 0) bringReached(activity, graph, entity);
+            }
+
+            for (ProcessState state : stateList) {
+                const qint32 id = state.GetId();
+                stateIdsKept.add(state.GetXml(true).raw(), id);
+                const int entity = graph.firstWith("SttId", id);
+                if (entity >= 0) describe(state, graph, entity);
+            }
+
+            // The states' own conditions, by id (the first state of an id, as Item finds it).
+            QHash<qint32, pugi::xml_node> conditionsOf;
+            for (const ProcessState& state : stateList) {
+                const qint32 id = state.GetId();
+                if (!conditionsOf.contains(id)) conditionsOf.insert(id, state.GetXml(true).raw().child("Conditions"));
+            }
+            for (ProcessSubprocess subprocess : subprocessList) {
+                const qint32 id = subprocess.GetId();
+                bringCopies(subprocess, walked.contains(id), states,
+                            [&](qint32 sttId) { return conditionsOf.value(sttId); });
+            }
+
+            const int rootNet = graph.findNet(1);
+            if (rootNet < 0) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no net 1"));
+            const XmlNode& root = graph.net(rootNet).node;
+            copyDocumentation(process, root, "Documentation", &BusinessProcess::SetDocumentation);
+            copyDocumentation(process, root, "ExtendedDocumentation", &BusinessProcess::SetExtendedDocumentation);
+
+            VerifyReportsData();
+            // What the walks wrote: the member lists of the walked subprocesses hold it (the copies'
+            // step fills a state list again as it was), and the initial activities' entities.
+            MembershipFound found;
+            for (const qint32 id : walked) {
+                const pugi::xml_node element = subprocesses.Item(id).GetXml(true).raw();
+                found.members.insert(id, {memberListIds(element.child("MemberActivities")),
+                                          memberListIds(element.child("MemberStates"))});
+            }
+            for (int e = 0; e < graph.entityCount(); ++e) {
+                qint32 actId = 0;
+                if (graph.entity(e).kind == NetGraph::Kind::InitialActivity &&
+                    NetGraph::numberOf(graph.entity(e).fields[NetGraph::ActIdField], &actId))
+                    found.initialActivities.insert(actId);
+            }
+            // Kept after every write of the preparation, so its watches start from what it left.
+            return std::make_shared<PreparationKeep>(std::move(graphKept), mNets, process.GetXml(true),
+                                                     std::move(activityIdsKept), std::move(stateIdsKept),
+                                                     std::move(subprocessIdsKept), std::move(found));
+        };
+
+        // A preparation that fails keeps nothing: the next one works everything out again.
+        bool prepared = false;
+        const auto dropOnFailure = qScopeGuard([&] {
+            if (!prepared) definition.attachment(&KeepTag).reset();
+        });
+        if (same && keep && keep->covers(definition.raw()) && prepareChanged(*keep, process, mNets)) {
+            VerifyReportsData();
+            keep->settle();
+        } else {
+            definition.attachment(&KeepTag).reset();
+            definition.attachment(&KeepTag) = prepareWhole();
         }
-
-        const int rootNet = graph.findNet(1);
-        if (rootNet < 0) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no net 1"));
-        const XmlNode& root = graph.net(rootNet).node;
-        copyDocumentation(process, root, "Documentation", &BusinessProcess::SetDocumentation);
-        copyDocumentation(process, root, "ExtendedDocumentation", &BusinessProcess::SetExtendedDocumentation);
-
-        VerifyReportsData();
+        prepared = true;
         definition.attachment(&PreparedTag) =
             std::make_shared<Prepared>(Prepared{mDomDefinition.loudEdits(), now.nets, now.process});
         definition.attachment(&PrunedTag) = std::make_shared<Pruned>(Pruned{mDomDefinition.loudEdits()});

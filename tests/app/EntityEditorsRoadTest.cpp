@@ -222,3 +222,50 @@ TEST_F(EntityEditorsRoadTest, StateSubprocessAndProcessKeepTheirExtendedProperti
         stored(QStringLiteral("States/State[SttId='13']/ExtendedPropertyValues/ExtendedPropertyValue/Type")).isEmpty());
     EXPECT_TRUE(driver->messages().isEmpty());
 }
+
+// A save after a value written in a dialog brings in step only what the dialog changed; the file
+// must be what a document opened from the same edited tree (never prepared) writes when saved.
+TEST_F(EntityEditorsRoadTest, ASaveAfterADialogsOkWritesWhatTheWholePreparationWrites) {
+    openSample();
+    click(QStringLiteral("ID_Save"));
+    ASSERT_FALSE(doc().IsChanged());
+    driver->answerModal([&](QDialog& dialog) {
+        auto& d = static_cast<frmEditActivity&>(dialog);
+        editActivity(d);
+        press(d.cmdOk);
+    });
+    doubleClick(diagram().Nodes().Item(QStringLiteral("K|7")));
+    ASSERT_TRUE(doc().IsChanged());
+    XmlDocument edited;
+    ASSERT_TRUE(edited.loadText(doc().Definition().xml()));
+    click(QStringLiteral("ID_Save"));
+    ASSERT_FALSE(doc().IsChanged());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    file.close();
+
+    const QString wholePath = QDir::cleanPath(root.filePath(QStringLiteral("docs/Whole.qmf")));
+    edited.selectSingleNode(QStringLiteral("/BPDefinition/Properties/FileName")).setCData(wholePath);
+    QFile wholeFile(wholePath);
+    ASSERT_TRUE(wholeFile.open(QIODevice::WriteOnly));
+    wholeFile.write(edited.xml().toUtf8());
+    wholeFile.close();
+    cDocument whole;
+    ASSERT_TRUE(whole.DocLoad(9, wholePath, QString()));
+    whole.MarkChanged();
+    ASSERT_TRUE(whole.DocSave(false));
+    ASSERT_TRUE(wholeFile.open(QIODevice::ReadOnly));
+    // The file names differ, and a document without a window keeps no view settings of its nets
+    // and stores no pictures into its entities' looks.
+    const auto comparable = [](const QByteArray& bytes) {
+        XmlDocument parsed;
+        EXPECT_TRUE(parsed.loadBytes(bytes));
+        for (const XmlNode& view :
+             parsed.selectNodes(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Properties | //Entity/Graphic")))
+            view.parent().removeChild(view);
+        parsed.selectSingleNode(QStringLiteral("/BPDefinition/Properties/FileName")).setCData(QString());
+        return parsed.xml().toStdString();
+    };
+    EXPECT_EQ(comparable(wholeFile.readAll()), comparable(saved));
+}

@@ -371,3 +371,97 @@ TEST_F(SavePreparationTest, APreparedTreeIsLeftAsItIsUntilAnEdit) {
         EXPECT_EQ(doc->Definition().xml(), fresh->Definition().xml());
     }
 }
+
+// A save after an edit works out again only what the edit touched where it can (an object or an
+// entity changed below, its ids and links as they were), else everything. Either way the tree
+// must come out as the whole preparation of the edited tree leaves it; and so after a second
+// edit on top, whichever way the first preparation took.
+TEST_F(SavePreparationTest, APreparationAfterAnyEditLeavesWhatTheWholePreparationLeaves) {
+    const auto at = [](cDocument& doc, const QString& xpath) { return doc.Definition().selectSingleNode(xpath); };
+    const auto setText = [&](const QString& xpath, const QString& value) {
+        return [=](cDocument& doc) { at(doc, xpath).writeValue(value); };
+    };
+    const auto remove = [&](const QString& xpath) {
+        return [=](cDocument& doc) {
+            XmlNode gone = at(doc, xpath);
+            gone.parent().removeChild(gone);
+        };
+    };
+    const auto append = [&](const QString& xpath, const QString& fragment) {
+        return [=](cDocument& doc) { at(doc, xpath).appendChild(parseXmlElement(fragment)); };
+    };
+    const QString net1 = QStringLiteral("//Nets/Net[NetId=1]/Entities/Entity");
+    const QString description = QStringLiteral("/Properties/Description/Languages/Language/Description");
+    const QString activity = QStringLiteral("//Activities/Activity");
+    const std::vector<std::pair<const char*, std::function<void(cDocument&)>>> edits = {
+        {"the description of an activity's first entity", setText(net1 + "[EntityId=2]" + description, "Verify")},
+        {"the description of its second entity", setText(net1 + "[EntityId=6]" + description, "Other")},
+        {"the description of a subprocess entity", setText(net1 + "[EntityId=1]" + description, "Audit")},
+        {"the description of a state entity", setText(net1 + "[EntityId=3]" + description, "Done")},
+        {"an activity's own description",
+         setText(activity + "[ActId=5]/Description/Languages/Language/Description", "x")},
+        {"a reached subprocess added by hand",
+         append(activity + "[ActId=6]/ActivitySubprocesses",
+                "<ActivitySubprocess><SubProId>9</SubProId></ActivitySubprocess>")},
+        {"the subprocess the walks gave an initial activity", setText(activity + "[ActId=4]/SubProId", "0")},
+        {"an activity made initial", setText(activity + "[ActId=5]/Kind", "I")},
+        {"an initial activity made plain", setText(activity + "[ActId=4]/Kind", "N")},
+        {"an activity's data for the menus", setText(activity + "[ActId=5]/AuxValue", "43")},
+        {"a menu item's data written by hand", setText("//Profiles/Profile/MenuItems/MenuItem/RefId", "7")},
+        {"a member state's condition", setText("//States/State[SttId=3]/Conditions/Condition/Script", "stop")},
+        {"a state's subprocess", setText("//States/State[SttId=3]/SubProId", "9")},
+        {"a member taken from a walked subprocess",
+         remove("//Subprocesses/Subprocess[SubProId=9]/MemberActivities/ActId")},
+        {"a copy of conditions edited",
+         setText(
+             "//Subprocesses/Subprocess[SubProId=9]/StateConditions/StateConditionsCopy/Conditions/Condition/Script",
+             "y")},
+        {"a subprocess's own description",
+         setText("//Subprocesses/Subprocess[SubProId=8]/Description/Languages/Language/Description", "z")},
+        {"the root net's documentation",
+         append("//Nets/Net[NetId=1]/ExtendedDocumentation", "<Item><Name>More</Name></Item>")},
+        {"a net's zoom", setText("//Nets/Net[NetId=2]/Properties/ZoomLevel", "150")},
+        {"a mark left set", setText(net1 + "[EntityId=6]/Mark", "1")},
+        {"an entity's id", setText(net1 + "[EntityId=8]/EntityId", "18")},
+        {"an entity's type", setText(net1 + "[EntityId=8]/Type", "External_Process")},
+        {"a link's end", setText(net1 + "[EntityId=2]/OutLinks/Link/EntityDstId", "6")},
+        {"an activity's id", setText(activity + "[ActId=11]/ActId", "12")},
+        {"an entity moved to the end of its net",
+         [&](cDocument& doc) {
+             at(doc, QStringLiteral("//Nets/Net[NetId=1]/Entities")).appendChild(at(doc, net1 + "[EntityId=2]"));
+         }},
+        {"an entity replaced by its copy",
+         [&](cDocument& doc) {
+             XmlNode old = at(doc, net1 + "[EntityId=3]");
+             XmlNode list = old.parent();
+             XmlNode copy = old.cloneNode(true);
+             list.insertBefore(copy, old);
+             list.removeChild(old);
+         }},
+        {"a state added", append("//States", stateXml(30))},
+        {"a permission of a frame the net lacks",
+         append("//Profiles/Profile/Entities",
+                "<Entity><EntityId>40</EntityId><NetId>1</NetId><SubNetId>0</SubNetId>"
+                "<EntityType><![CDATA[Organizational_Frame]]></EntityType><Rights/></Entity>")},
+    };
+    const auto wholeOf = [&](const QString& edited) {
+        auto fresh = load(edited);
+        prepare(*fresh);
+        return fresh->Definition().xml().toStdString();
+    };
+    for (const auto& [what, edit] : edits) {
+        SCOPED_TRACE(what);
+        auto doc = load(documentText(saveNets(), saveEngine()));
+        prepare(*doc);
+        edit(*doc);
+        QString edited = doc->Definition().xml();
+        prepare(*doc);
+        EXPECT_EQ(doc->Definition().xml().toStdString(), wholeOf(edited));
+        // Two more edits on top.
+        setText(net1 + "[EntityId=7]" + description, QStringLiteral("Begin"))(*doc);
+        setText("//States/State[SttId=3]/Conditions/Condition/Script", "again")(*doc);
+        edited = doc->Definition().xml();
+        prepare(*doc);
+        EXPECT_EQ(doc->Definition().xml().toStdString(), wholeOf(edited));
+    }
+}

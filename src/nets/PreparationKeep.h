@@ -1,0 +1,120 @@
+#pragma once
+// What a save's preparation keeps for the next one, so that a save after an edit works out again
+// only what the edit touched: the index of the nets it built, what its walks found, the id of
+// every activity, state and subprocess, and, per entity, the children every walk and lookup
+// reads (ids, type, mark, where its links lead) as they stood. Watches of the nets, of each
+// Entities element and of the process's lists tell which elements changed since.
+//
+// The next preparation takes the short way only where the edits left everything the index and
+// the walks read as it was: entities and model objects changed below but none inserted, removed,
+// moved or given another id, no net's ids or Entities elements changed. Everything else (an
+// entity added or deleted, a link drawn, a watch that lost track) makes it work everything out
+// again, as it always did.
+
+#include "nets/NetGraph.h"
+#include "platform/Xml.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What the membership walks of a save wrote: each walked subprocess's member activities and
+// states, and the activities an initial activity's entity stands for (a walk that meets one
+// gives it its subprocess).
+struct MembershipFound {
+    QHash<qint32, std::pair<QList<qint32>, QList<qint32>>> members;
+    QSet<qint32> initialActivities;
+};
+
+class ProcessSubprocess;
+// Whether list holds exactly these ids, each as the model writes a member (an element `item`
+// with the decimal text alone), and nothing else; a missing list holds none.
+bool memberListHolds(pugi::xml_node list, const char* item, const QList<qint32>& ids);
+// The ids of a member list that memberListHolds would accept, as it holds them.
+QList<qint32> memberListIds(pugi::xml_node list);
+// Writes a walked subprocess's member lists as the walks write them (a list that already holds
+// them is left alone; the copies of its states' conditions stay).
+void writeWalkedMembers(ProcessSubprocess& subprocess, const QList<qint32>& activities, const QList<qint32>& states);
+
+class PreparationKeep {
+public:
+    // The model lists of the process and their objects' ids as the preparation read them.
+    struct Objects {
+        pugi::xml_node list;  // Activities, States or Subprocesses
+        void add(pugi::xml_node element, qint32 id) { ids.emplace_back(element.internal_object(), id); }
+        // After the last add: sorts the ids by element and notes the shared ones.
+        void seal();
+        // The id of that element; none when it was not kept.
+        std::optional<qint32> idOf(const void* element) const;
+        // Whether more than one object holds the id.
+        bool isShared(qint32 id) const { return std::binary_search(shared.begin(), shared.end(), id); }
+
+        std::vector<std::pair<const void*, qint32>> ids;
+        std::vector<qint32> shared;
+    };
+
+    // Reads the structure of the indexed nets (after a whole preparation that succeeded) and
+    // starts watching. The keep lives with the document (an attachment): it holds no handle of
+    // it between preparations.
+    PreparationKeep(std::unique_ptr<NetGraph> graph, const XmlNode& nets, const XmlNode& process, Objects activities,
+                    Objects states, Objects subprocesses, MembershipFound found);
+
+    // What changed since the last preparation that succeeded.
+    struct Changes {
+        bool whole = false;     // anything the short way cannot take: work everything out again
+        bool profiles = false;  // the profiles (menus, frame permissions)
+        QSet<int> entities;     // entities of the index changed below, with the same structure
+        QSet<const void*> activities, states, subprocesses;  // objects changed below, same id
+    };
+    // Adds what the watches saw since the last call to the changes pending; returns them.
+    const Changes& collect();
+    // After a preparation that succeeded: its own edits are forgotten, nothing is pending, and
+    // the index lets go of the document.
+    void settle();
+
+    // Whether the document element's nets and process (the only ones, as the paths of the
+    // preparation find them) are the ones kept.
+    bool covers(pugi::xml_node definition) const;
+
+    // The index, its handles made again from the kept Nets element (nets: any handle of the
+    // document).
+    NetGraph& graph(const XmlNode& nets);
+    const Objects& activities() const { return activities_; }
+    const Objects& states() const { return states_; }
+    const Objects& subprocesses() const { return subprocesses_; }
+    const MembershipFound& found() const { return found_; }
+    // The ids of the subprocesses whose member states include one of these states (and of any
+    // whose member list holds a text that is no number), as their lists stand now; none when a
+    // subprocess's id reads as no number.
+    std::optional<QSet<qint32>> holdingStates(const QSet<qint32>& states) const;
+
+private:
+    void readStructure(const XmlNode& nets, const XmlNode& process);
+    void takeEntity(pugi::xml_node list, pugi::xml_node child);
+    void takeObject(Objects& objects, const char* idName, pugi::xml_node child, QSet<const void*>& into);
+
+    std::unique_ptr<NetGraph> graph_;
+    pugi::xml_node nets_, process_;
+    Objects activities_, states_, subprocesses_;
+    MembershipFound found_;
+
+    // Per entity of the index: what the walks read of it, entity e's at
+    // structure_[structureStart_[e] .. structureStart_[e + 1]), and its Entity siblings.
+    std::string structure_;
+    std::vector<quint32> structureStart_;
+    std::vector<std::pair<pugi::xml_node, pugi::xml_node>> neighbours_;
+    std::vector<std::pair<const void*, int>> entityOf_;  // by element
+    // Per net: its NetId, NetParentId and Entities elements.
+    std::vector<std::string> netStructure_;
+
+    XmlChildWatch netsWatch_, processWatch_, activitiesWatch_, statesWatch_, subprocessesWatch_;
+    std::vector<std::pair<pugi::xml_node, XmlChildWatch>> entitiesWatches_;
+    Changes pending_;
+};
