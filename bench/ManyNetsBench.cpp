@@ -107,7 +107,7 @@ void close(std::unique_ptr<cDocument>& doc) {
 
 // The shown nets tree of the document's window, or none.
 platform::TreeView* netsTree(cDocument& doc) {
-    frmDocument* window = doc.Window();
+    frmDocument* window = DocumentView::of(doc)->Window();
     frmTrees* trees = window ? window->treesPanel() : nullptr;
     if (!trees || !trees->netsTree().isVisible()) return nullptr;
     return &trees->netsTree();
@@ -281,7 +281,7 @@ public:
         };
         switchTo(workedNet(nets));
         if (doc->CurrentNetId() != workedNet(nets)) return;
-        diagram = doc->Diagram();
+        diagram = DocumentView::of(*doc)->Diagram();
         // A generated look is not in the form the net manager writes: the first write-back
         // completes every entity's, as the first save of such a file would.
         doc->SaveNet();

@@ -433,7 +433,7 @@ TEST_F(DrawingRoadTest, ASwitchInTheNetsTreeKeepsTheDefinitionKnownInStep) {
     key(Qt::Key_Delete);
     ASSERT_TRUE(doc().DefinitionKnownConsistent());
 
-    platform::TreeView& tree = doc().Window()->treesPanel()->netsTree();
+    platform::TreeView& tree = DocumentView::of(doc())->Window()->treesPanel()->netsTree();
     const auto switchTo = [&](const QString& name) {
         const QList<QTreeWidgetItem*> items = tree.findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_EQ(items.size(), 1) << name.toStdString();
