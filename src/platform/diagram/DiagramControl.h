@@ -26,6 +26,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_set>
 
@@ -304,8 +305,9 @@ private:
     // The drawing's extent (below): what a node or link adds to it, and its bookkeeping.
     QRectF extentOf(const DiagramNode* node) const;
     QRectF extentOf(const DiagramLink* link) const;
-    // The item of that serial now adds part (a null rectangle: nothing; it went or has no place).
-    void extentMoved(quint64 serial, const QRectF& part);
+    // The item whose part of the extent is kept in kept now adds part (a null rectangle:
+    // nothing; it went or has no place).
+    void extentMoved(QRectF& kept, const QRectF& part);
     void repaintAll();
     template <class F>
     void guarded(const char* procedure, F&& body);
@@ -336,13 +338,11 @@ private:
     bool indexRectSet_ = false;  // the scene's own rectangle, see updateSceneRect
     bool sceneRectPending_ = false;
     // The bounding rectangle, in scene pixels, of every node's rectangle and every bend point of
-    // a link (a pixel each), kept as they change: each edge knows the items lying on it, and
-    // only when an edge loses its last item is the whole extent worked out again.
+    // a link (a pixel each), kept as they change: each edge counts the items reaching each value,
+    // so when the outermost item goes the next value is at hand, without reading every item.
+    // Each node and link keeps what it adds (extentPart_).
     struct Extent {
-        bool any = false;    // some node or bend point counts
-        bool stale = false;  // an edge lost its last item
-        double left = 0, top = 0, right = 0, bottom = 0;
-        std::unordered_set<quint64> onLeft, onTop, onRight, onBottom;
+        std::map<double, quint32> lefts, tops, rights, bottoms;
     } extent_;
     int backColor_ = 0xFFFFFF;
     int gridColor_ = 0xC0C0C0;

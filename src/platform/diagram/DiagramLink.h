@@ -82,6 +82,7 @@ private:
     bool writeBackDue_ = false;  // listed among the control's changes since its last write-back
     DiagramNode* org_;
     DiagramNode* dst_;
+    QRectF extentPart_;  // what it adds to its control's extent; null: nothing
     QString key_;
     QString tag_;
     QString text_;
