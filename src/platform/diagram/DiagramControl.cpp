@@ -244,9 +244,14 @@ DiagramNode* DiagramControl::addNode(const QRectF& twips) {
     node->zIndex_ = ++maxZ_;
     nodes_.append(node);
     nodeBySerial_.insert(node->serial(), node);
-    auto* item = new NodeItem(this, node->serial(), batch_ == 0);
-    item->setZValue(node->zIndex_);
-    scene_->addItem(item);
+    NodeItem* item = takeItem(spareNodeItems_, node->serial());
+    if (!item) {
+        item = new NodeItem(this, node->serial(), batch_ == 0);
+        item->setZValue(node->zIndex_);
+        scene_->addItem(item);
+    } else {
+        item->setZValue(node->zIndex_);
+    }
     nodeItems_.insert(node->serial(), item);
     extentMoved(node->extentPart_, extentOf(node));
     markChanged(node);
@@ -265,9 +270,14 @@ DiagramLink* DiagramControl::AddLink(DiagramNode* org, DiagramNode* dst) {
     linkBySerial_.insert(link->serial(), link);
     org->outLinks_.append(link);
     dst->inLinks_.append(link);
-    auto* item = new LinkItem(this, link->serial(), batch_ == 0);
-    item->setZValue(link->zIndex_);
-    scene_->addItem(item);
+    LinkItem* item = takeItem(spareLinkItems_, link->serial());
+    if (!item) {
+        item = new LinkItem(this, link->serial(), batch_ == 0);
+        item->setZValue(link->zIndex_);
+        scene_->addItem(item);
+    } else {
+        item->setZValue(link->zIndex_);
+    }
     linkItems_.insert(link->serial(), item);
     markChanged(link);
     if (batch_ > 0) batchLinks_[link->serial()] |= DiagramLink::Geometry;
@@ -282,12 +292,35 @@ void DiagramControl::RemoveLink(DiagramLink* link) {
     if (link && link->control() == this) removeObjects({}, {link});
 }
 
-void DiagramControl::dropItem(QGraphicsItem* item) {
+namespace {
+constexpr size_t kSpareItems = 4096;
+}
+
+template <class Item>
+void DiagramControl::dropItem(Item* item, std::vector<Item*>& spares) {
     if (!item) return;
+    if (spares.size() < kSpareItems) {
+        // Standing for nothing, it covers nothing: the scene repaints where it was, and its
+        // index finds it nowhere.
+        item->rebind(0, true);
+        item->hide();
+        spares.push_back(item);
+        return;
+    }
     // Taken out first: an item deleted while in the scene makes the scene's index sweep every
     // cell for it at its next use, where a removal looks only at the cells the item covers.
     scene_->removeItem(item);
     delete item;
+}
+
+template <class Item>
+Item* DiagramControl::takeItem(std::vector<Item*>& spares, quint64 serial) {
+    if (spares.empty()) return nullptr;
+    Item* item = spares.back();
+    spares.pop_back();
+    item->rebind(serial, batch_ == 0);
+    item->show();
+    return item;
 }
 
 void DiagramControl::removeObjects(const QList<DiagramNode*>& nodes, const QList<DiagramLink*>& links) {
@@ -312,7 +345,7 @@ void DiagramControl::removeObjects(const QList<DiagramNode*>& nodes, const QList
                 if (other->key_ == l->key_ && !goneLinks.contains(other)) markChanged(other);
         }
         if (!goneNodes.contains(l->dst_)) l->dst_->inLinks_.removeOne(l);
-        dropItem(linkItems_.take(l->serial()));
+        dropItem(linkItems_.take(l->serial()), spareLinkItems_);
         extentMoved(l->extentPart_, {});
         linkBySerial_.remove(l->serial());
         l->control_ = nullptr;
@@ -320,7 +353,7 @@ void DiagramControl::removeObjects(const QList<DiagramNode*>& nodes, const QList
     }
     for (DiagramNode* n : std::as_const(goneNodes)) {
         if (!n->key_.isEmpty() && nodeByKey_.value(n->key_) == n) nodeByKey_.remove(n->key_);
-        dropItem(nodeItems_.take(n->serial()));
+        dropItem(nodeItems_.take(n->serial()), spareNodeItems_);
         extentMoved(n->extentPart_, {});
         nodeBySerial_.remove(n->serial());
         n->control_ = nullptr;

@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 class DiagramControl;
 class DiagramScene;
@@ -276,7 +277,12 @@ private:
 
     DiagramNode* addNode(const QRectF& twips);
     // Takes an item out of the scene and deletes it.
-    void dropItem(QGraphicsItem* item);
+    // An item whose node or link went: kept in the scene, hidden, as a spare for the next one
+    // drawn, up to a number; else taken out and deleted.
+    template <class Item>
+    void dropItem(Item* item, std::vector<Item*>& spares);
+    template <class Item>
+    Item* takeItem(std::vector<Item*>& spares, quint64 serial);
     // Removes nodes (with their links) and links in one pass.
     void removeObjects(const QList<DiagramNode*>& nodes, const QList<DiagramLink*>& links);
     // Click selection of the tools; each returns whether the selection changed.
@@ -321,6 +327,11 @@ private:
     QHash<quint64, DiagramLink*> linkBySerial_;
     QHash<quint64, NodeItem*> nodeItems_;
     QHash<quint64, LinkItem*> linkItems_;
+    // Spare items (dropItem). Qt's scene sorts every item again at the first one added after an
+    // item was removed from amid them (about a third of an undo at 50,000 entities); a spare
+    // item is shown again instead.
+    std::vector<NodeItem*> spareNodeItems_;
+    std::vector<LinkItem*> spareLinkItems_;
     QList<DiagramNode*> selNodes_;
     QList<DiagramLink*> selLinks_;
     DiagramNode* selectedNode_ = nullptr;
