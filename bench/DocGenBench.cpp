@@ -1,9 +1,11 @@
 // The documentation of a process document: one net of 100 to 10,000 entities, every entity in
-// the report filter, a net picture, the shipped English style. "per_entity" is the time per
-// entity of making the whole RTF text. BM_Documentation reads the document's tree in place, as
-// the wizard does with the open document; BM_DocumentationFromText is handed the document as
-// text (what printing and parsing it back adds).
+// the report filter, a net picture, the shipped English style. "us_per_entity" is the time per
+// entity of making the whole RTF text, "ratio" that time over pugixml's bare print of the same
+// document ("bare_ms"), taken in the same run. BM_Documentation reads the document's tree in
+// place, as the wizard does with the open document; BM_DocumentationFromText is handed the
+// document as text (what printing and parsing it back adds).
 
+#include "BenchFigures.h"
 #include "ProcessDocumentGenerator.h"
 
 #include "docgen/DocGenerator.h"
@@ -60,21 +62,24 @@ void documentation(benchmark::State& state, bool fromText) {
     request.languageId = QStringLiteral("English");
     request.templatePath = QStringLiteral("English\\Classic");
     request.reportId = 1;
+    const double bare = barePrint(request.documentXml.toUtf8());
     qint64 size = 0;
+    double total = 0;
     for (auto _ : state) {
-        const QString rtf = docgen::documentationRtf(request);
-        size = rtf.size();
-        benchmark::DoNotOptimize(size);
+        timedIteration(state, total, [&] {
+            const QString rtf = docgen::documentationRtf(request);
+            size = rtf.size();
+            benchmark::DoNotOptimize(size);
+        });
     }
-    state.counters["per_entity"] = benchmark::Counter(double(n) * double(state.iterations()),
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    report(state, total, bare);
     state.counters["rtf_bytes"] = double(size);
     state.counters["xml_bytes"] = double(request.documentXml.size());
 }
 
 void BM_Documentation(benchmark::State& state) { documentation(state, false); }
 void BM_DocumentationFromText(benchmark::State& state) { documentation(state, true); }
-BENCHMARK(BM_Documentation)->Arg(100)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DocumentationFromText)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Documentation)->Arg(100)->Arg(1000)->Arg(5000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentationFromText)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

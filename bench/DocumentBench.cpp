@@ -6,6 +6,7 @@
 #include "ProcessDocumentGenerator.h"
 
 #include "diagram/DocumentWindow.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 
 #include <benchmark/benchmark.h>
@@ -165,7 +166,7 @@ void BM_DrawRootNet(benchmark::State& state) {
     installDocumentWindow();
     auto doc = loaded(f.path);
     double total = 0;
-    if (!doc->Diagram()) {
+    if (!DocumentView::of(*doc) || !DocumentView::of(*doc)->Diagram()) {
         state.SkipWithError("the document has no diagram");
     } else {
         for (auto _ : state) {

@@ -259,7 +259,7 @@ struct UserSteps {
         bare = barePrint(g.bytes);
         doc = openAndDraw(g.path);
         if (!doc) return;
-        diagram = doc->Diagram();
+        diagram = DocumentView::of(*doc)->Diagram();
         diagram->setScrollX(40000);
         diagram->setScrollY(0);
         // A generated look is not in the form the net manager writes: the first write-back
@@ -548,7 +548,7 @@ void BM_UserFirstDrag(benchmark::State& state) {
             state.SkipWithError("the document did not open into a shown diagram");
             break;
         }
-        DiagramControl& diagram = *doc->Diagram();
+        DiagramControl& diagram = *DocumentView::of(*doc)->Diagram();
         diagram.setScrollX(0);
         diagram.setScrollY(0);
         const Pointer pointer{diagram};

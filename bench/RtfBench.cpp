@@ -1,7 +1,10 @@
 // Reading and writing a documentation text of about 1 MB of RTF, as the documentation panel
 // does when it shows and stores one; and switching the rich-text box between two texts of
-// 100 KB. Times are of one read, write or switch.
+// 100 KB. Times are of one read, write or switch. Reading and writing are set against a bare
+// scan of the same characters into control words, groups and text (what any reader of RTF does
+// at least): "ratio" is our time over the scan's, "bare_ms" the scan's time.
 
+#include "BenchFigures.h"
 #include "panels/frmDocumentation.h"
 #include "platform/Xml.h"
 #include "platform/controls/RichTextBox.h"
@@ -11,6 +14,8 @@
 
 #include <QElapsedTimer>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,13 +37,53 @@ QString documentationRtf(qsizetype bytes) {
     return rtf + QLatin1Char('}');
 }
 
+// The bare scan: the text cut into control words, symbols, braces and runs of text, counted.
+double bareScan(const QString& rtf) {
+    return medianSeconds([&] {
+        qsizetype tokens = 0;
+        const QChar* p = rtf.constData();
+        const QChar* const end = p + rtf.size();
+        while (p < end) {
+            const char16_t c = p->unicode();
+            if (c == '\\') {
+                ++p;
+                if (p < end && p->unicode() < 0x80 && p->isLetter()) {
+                    while (p < end && p->unicode() < 0x80 && p->isLetter()) ++p;
+                    while (p < end && (p->isDigit() || p->unicode() == '-')) ++p;
+                    if (p < end && p->unicode() == ' ') ++p;
+                } else if (p < end) {
+                    ++p;
+                }
+            } else if (c == '{' || c == '}') {
+                ++p;
+            } else {
+                while (p < end && p->unicode() != '\\' && p->unicode() != '{' && p->unicode() != '}') ++p;
+            }
+            ++tokens;
+        }
+        benchmark::DoNotOptimize(tokens);
+    });
+}
+
+// bare_ms and ratio (mean time of one iteration over the bare one).
+void reportAgainst(benchmark::State& state, double total, double bare) {
+    const double perIteration = total / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["bare_ms"] = bare * 1e3;
+    state.counters["ratio"] = bare > 0 ? perIteration / bare : 0;
+}
+
 void BM_ReadRtf(benchmark::State& state) {
     const QString rtf = documentationRtf(1024 * 1024);
+    const double bare = bareScan(rtf);
+    double total = 0;
     for (auto _ : state) {
-        QTextDocument doc;
-        platform::rtf::read(rtf, doc);
-        benchmark::DoNotOptimize(doc.characterCount());
+        timedIteration(state, total, [&] {
+            QTextDocument doc;
+            platform::rtf::read(rtf, doc);
+            benchmark::DoNotOptimize(doc.characterCount());
+        });
     }
+    reportAgainst(state, total, bare);
     state.counters["bytes"] = double(rtf.size());
 }
 
@@ -46,11 +91,15 @@ void BM_WriteRtf(benchmark::State& state) {
     QTextDocument doc;
     platform::rtf::read(documentationRtf(1024 * 1024), doc);
     qsizetype size = 0;
+    double total = 0;
     for (auto _ : state) {
-        const QString out = platform::rtf::write(doc);
-        size = out.size();
-        benchmark::DoNotOptimize(out.data());
+        timedIteration(state, total, [&] {
+            const QString out = platform::rtf::write(doc);
+            size = out.size();
+            benchmark::DoNotOptimize(out.data());
+        });
     }
+    reportAgainst(state, total, bareScan(platform::rtf::write(doc)));
     state.counters["bytes"] = double(size);
 }
 
@@ -108,6 +157,6 @@ void BM_SwitchDocumentationPanel(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SwitchDocumentationPanel)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ReadRtf)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_WriteRtf)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ReadRtf)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_WriteRtf)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SwitchRichTextBox)->Unit(benchmark::kMillisecond)->MinTime(1.0);

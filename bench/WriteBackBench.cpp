@@ -8,6 +8,7 @@
 #include "ProcessDocumentGenerator.h"
 
 #include "diagram/DocumentWindow.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "platform/Xml.h"
 #include "platform/cCustomize.h"
@@ -152,12 +153,12 @@ void BM_OpenAndDraw(benchmark::State& state) {
         t.start();
         auto doc = std::make_unique<cDocument>();
         doc->DocLoad(1, g.path, QString());
-        if (!doc->Diagram()) {
+        if (!DocumentView::of(*doc) || !DocumentView::of(*doc)->Diagram()) {
             state.SkipWithError("the document has no diagram");
             break;
         }
         QCoreApplication::processEvents();
-        doc->Diagram()->viewport()->repaint();
+        DocumentView::of(*doc)->Diagram()->viewport()->repaint();
         const double s = double(t.nsecsElapsed()) / 1e9;
         state.SetIterationTime(s);
         total += s;

@@ -25,7 +25,8 @@ void cApplication::PrintPreview() {
         const auto document = mActiveDocument;
         if (!document) return;
         frmPrintPreview preview;
-        preview.AddFlow = document->Diagram();
+        const DocumentView* view = DocumentView::of(*document);
+        preview.AddFlow = view ? view->Diagram() : nullptr;
         preview.Filename = document->Caption();
         preview.BusinessProcessName = document->GetBusinessProcess().GetName();
         preview.NetName = document->GetActualNetName();

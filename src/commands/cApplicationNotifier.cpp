@@ -197,7 +197,8 @@ void cApplication::oNotifier_RightButtonInEntity(float x, float y, qint16 kind) 
     default:
         return;
     }
-    const DiagramControl* diagram = mActiveDocument ? mActiveDocument->Diagram() : nullptr;
+    const DocumentView* view = mActiveDocument ? DocumentView::of(*mActiveDocument) : nullptr;
+    const DiagramControl* diagram = view ? view->Diagram() : nullptr;
     const QWidget* window = diagram ? diagram->parentWidget() : nullptr;
     const QPoint local(int(std::lround(DiagramUnits::toPixels(at.x()))),
                        int(std::lround(DiagramUnits::toPixels(at.y()))));

@@ -35,6 +35,7 @@ void reported(const char* procedure, F&& statement) {
 
 DocumentView::DocumentView(cDocument& document, frmDocument* window, QObject* windowObject, DiagramControl* diagram)
     : QObject(&document), doc_(document), ofrmDocument(window), mWindowObject(windowObject), AddFlow(diagram) {
+    doc_.setSurface(this);
     // What the document tells its window; the handlers keep the names the trace knows.
     const auto on = [this](auto signal, const char* procedure, auto handler) {
         doc_.handle(signal, this, QString::fromLatin1(procedure), std::move(handler));
@@ -65,7 +66,11 @@ DocumentView::DocumentView(cDocument& document, frmDocument* window, QObject* wi
               const XmlNode& extended) { LoadDocumentationToForm(documentation, caption, netId, subNetId, extended); });
 }
 
-DocumentView::~DocumentView() = default;
+DocumentView::~DocumentView() {
+    if (doc_.surface() == this) doc_.setSurface(nullptr);
+    // A window left behind by a failed close goes with its document.
+    delete mWindowObject.data();
+}
 
 DocumentView* DocumentView::of(const cDocument& document) {
     return document.findChild<DocumentView*>(QString(), Qt::FindDirectChildrenOnly);
@@ -83,13 +88,14 @@ void DocumentView::Unload() {
     ofrmDocument = nullptr;
     AddFlow = nullptr;
     mWindowObject = nullptr;
+    if (doc_.surface() == this) doc_.setSurface(nullptr);
     if (window) window->Unload();
 }
 
 void DocumentView::StoreDiagram(const QString& entityPatternPath) {
     traced("cDocument.windowStoreDiagram", [&] {
         if (!AddFlow || !doc_.CurrentNet()) return;
-        NetManager().SaveDiagram(doc_.CurrentNet(), *AddFlow, entityPatternPath);
+        storeNet(doc_.CurrentNet(), entityPatternPath);
     });
 }
 

@@ -5,12 +5,15 @@
 // printing and picture hooks). The document itself (cDocument) knows no window.
 //
 // The window maker makes the view as a child of the document, so it goes with the document;
-// of() finds it. A document without a window (tests, the fuzzer, benchmarks) has none.
+// of() finds it. A document without a window (tests, the fuzzer, benchmarks) has none. The view
+// is the document's surface (DocumentSurface.h) while it has a window: what the document's own
+// work asks of the diagram.
 //
 // Names keep the design's: handlers are still named after the document in the call trace
 // ("cDocument.AddFlow_MouseUp").
 
 #include "base/Failure.h"
+#include "document/DocumentSurface.h"
 #include "platform/Xml.h"
 
 #include <QList>
@@ -33,12 +36,13 @@ class DiagramPicture;
 class ProcessProfiles;
 class Synchronizer;
 
-class DocumentView : public QObject {
+class DocumentView : public QObject, public DocumentSurface {
     Q_OBJECT
 
 public:
-    // A view of document on window; a child of document. windowObject is the same window, for
-    // deleting it with the document.
+    // A view of document on window; a child of document and its surface. windowObject is the
+    // same window, for deleting it with the document. A view of a bare diagram (no window)
+    // draws the document's nets on it.
     DocumentView(cDocument& document, frmDocument* window, QObject* windowObject, DiagramControl* diagram);
     ~DocumentView() override;
     Q_DISABLE_COPY_MOVE(DocumentView)
@@ -51,11 +55,26 @@ public:
     cDocument& document() const { return doc_; }
     frmDocument* Window() const { return ofrmDocument; }
     DiagramControl* Diagram() const { return AddFlow; }
-    // Unloads the window by code (no CloseForm) and forgets it.
+    // Unloads the window by code (no CloseForm) and forgets it; the document then has no surface.
     void Unload();
     // Stores the diagram into the net on display (NetManager.SaveDiagram); the element handed
     // back becomes the document's net on display.
     void StoreDiagram(const QString& entityPatternPath);
+
+    // ---- the document's surface (cDocumentSurface.cpp): nothing happens without a diagram
+    double scrollX() const override;
+    double scrollY() const override;
+    void clear() override;
+    void drawNet(const XmlNode& net) override;
+    void applyLook(const NetLook& look) override;
+    void refresh() override;
+    void storeNet(XmlNode& net, const QString& entityPatternFolder) override;
+    bool differsFrom(const XmlNode& net) const override;
+    void showRestoredNet(double scrollX, double scrollY, RestoreWatch* watch) override;
+    std::optional<Entity> entity(const QString& key) const override;
+    QStringList linksBetween(const QString& orgKey, const QString& dstKey) const override;
+    void showCondition(XmlNode& net, const XmlNode& description, qint32 sttId, qint32 conditionId,
+                       const QString& orgKey, const QString& linkKey) override;
 
     // ---- showing and printing
     void DocShow();

@@ -1,6 +1,5 @@
-// The document's side of its window: making the window while the document loads, what the
-// document core asks of the window, showing the document and the handlers of the window's
-// events.
+// The document's side of its window: making the window and its view while the document loads,
+// and connecting the window's and the diagram's events to the view.
 
 #include "diagram/DocumentWindow.h"
 
@@ -145,81 +144,8 @@ void installDocumentWindow() {
             delete w;
             throw;
         }
-        doc.attachWindow(w, w, w->AddFlow);
         auto* view = new DocumentView(doc, w, w, w->AddFlow);
         w->ActualizarTipoVertical(doc.ObtenerTipoVertical());
         connectWindow(w, view);
     });
 }
-
-// ---- what the core asks of the window ------------------------------------------------------
-
-void cDocument::windowShowRestoredNet(double scrollX, double scrollY, ShownEntities* shown) {
-    traced("cDocument.windowShowRestoredNet", [&] {
-        if (!AddFlow || !mCurrentNet) return;
-        DiagramControl& diagram = *AddFlow;
-        NetManager nets;
-        // Each look only where the restored net's differs: a zoom set again lays the whole
-        // scene out again, and the view is refreshed once below anyway.
-        const auto set = [](auto current, auto wanted, auto apply) {
-            if (current != wanted) apply(wanted);
-        };
-        set(diagram.ShowGrid(), nets.GetNetShowGrid(mCurrentNet), [&](bool v) { diagram.setShowGrid(v); });
-        set(diagram.BackColor(), nets.GetNetBackColor(mCurrentNet), [&](qint32 v) { diagram.setBackColor(v); });
-        set(diagram.GridColor(), nets.GetNetGridColor(mCurrentNet), [&](qint32 v) { diagram.setGridColor(v); });
-        const double grid = nets.GetNetGridSize(mCurrentNet);
-        set(diagram.XGrid(), grid, [&](double v) { diagram.setXGrid(v); });
-        set(diagram.YGrid(), grid, [&](double v) { diagram.setYGrid(v); });
-        set(diagram.GridStyle(), nets.GetNetGridStyle(mCurrentNet), [&](qint32 v) { diagram.setGridStyle(v); });
-        diagram.setSnapToGrid(nets.GetNetSnapToGrid(mCurrentNet));
-        const qint32 zoom = nets.GetNetZoom(mCurrentNet);
-        set(diagram.XZoom(), zoom, [&](qint32 v) { diagram.setXZoom(v); });
-        set(diagram.YZoom(), zoom, [&](qint32 v) { diagram.setYZoom(v); });
-        // Where the restore kept the net's Entities element, only what changed there is drawn
-        // again; the whole net otherwise.
-        bool drawn = false;
-        if (shown && shown->entities && shown->entities == mCurrentNet.child("Entities")) {
-            const XmlChildWatch::Changes changes = shown->watch.take();
-            drawn = !changes.lost && nets.redrawEntities(diagram, mCurrentNet, changes.children);
-        }
-        if (!drawn) {
-            diagram.SelectAll();
-            diagram.DeleteSelection();
-            qint32 flag = 0;
-            nets.LoadDiagram(diagram, mCurrentNet, ofrmDocument ? ofrmDocument->flowGraficos : nullptr, flag);
-        }
-        diagram.ClearSelection();
-        diagram.setScrollX(scrollX);
-        diagram.setScrollY(scrollY);
-        diagram.Refresh();
-    });
-    // The zoom and grid tools follow the restored net, not the one before the step. Telling
-    // them is no part of the restore: a tool that cannot follow leaves the restore done.
-    quietStep([&] {
-        if (oNotifier && AddFlow && IsActiveDocument()) oNotifier->RaiseZoomChange(AddFlow->XZoom());
-    });
-    // The tasks panel shows the restored process's tasks: its list belonged to the one before.
-    step(
-        [&] {
-            if (!ofrmDocument) return;
-            ProcessTasks tasks = GetBusinessProcess().GetTasks();
-            ofrmDocument->FillTasks(tasks);
-        },
-        [](const Failure& f) {
-            General::ReportError(f, QStringLiteral("cDocument.windowShowRestoredNet"), {}, false);
-        });
-    // The caption bar and the nets tree name the nets as restored: a step may have renamed one.
-    step(
-        [&] {
-            if (!ofrmDocument || !mCurrentNet) return;
-            ofrmDocument->PanelNet->setCaption(NetManager().GetNetName(mCurrentNet) + QStringLiteral("  "));
-            ofrmDocument->RefreshNets(mNets, mCurrentNetId);
-            ofrmDocument->SelectNet(mCurrentNetId);
-        },
-        [](const Failure& f) {
-            General::ReportError(f, QStringLiteral("cDocument.windowShowRestoredNet"), {}, false);
-        });
-    quietStep([&] { NotifyNetShown(); });
-}
-
-// ---- the window's events -------------------------------------------------------------------

@@ -13,9 +13,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QUrl>
 
 #include <algorithm>
@@ -85,25 +83,28 @@ QTextCharFormat charFormat(const TextStyle& style) {
     return f;
 }
 
-// Builds the documentation as a text document, then writes it as RTF.
+// Writes the documentation as RTF paragraph by paragraph: the same text a text document of
+// these paragraphs would give, without building one (its tree grows with the whole text).
 class Writer {
 public:
-    Writer(const Request& request, const Style& style) : request_(request), style_(style) {
-        doc_.setUndoRedoEnabled(false);
-        QFont font(style.body.fontName);
-        font.setPointSizeF(style.body.pointSize);
-        doc_.setDefaultFont(font);
-        cursor_ = QTextCursor(&doc_);
-    }
+    Writer(const Request& request, const Style& style) : request_(request), style_(style), rtf_(bodyFont(style)) {}
 
     QString run();
 
 private:
-    // The character format of one of the style's text styles, made once.
-    const QTextCharFormat& format(const TextStyle& style);
+    static QFont bodyFont(const Style& style) {
+        QFont font(style.body.fontName);
+        font.setPointSizeF(style.body.pointSize);
+        return font;
+    }
+    // The composer's format of one of the style's text styles, taken at its first text.
+    int format(const TextStyle& style);
     void paragraph(const QString& text, const TextStyle& style, Qt::Alignment align = Qt::AlignLeft);
     void heading(const QString& text, const TextStyle& style) { paragraph(text, style); }
     void labelled(const QString& labelKey, const QString& value);
+    // Text in a style as a cursor inserts it: CR LF, CR, LF and paragraph separators start a
+    // paragraph of the same alignment.
+    void styledText(const QString& text, const TextStyle& style, Qt::Alignment align);
     // A description or documentation: rich text (RTF) re-emitted with its formatting, or plain.
     void richText(const QString& text);
     void netPicture(qint32 netId);
@@ -113,50 +114,50 @@ private:
     void attributesPart(const XmlNode& process);
     void profilesPart(const XmlNode& report, const XmlNode& process);
     XmlNode reportFilter(const XmlNode& root) const;
-    void newBlock();
 
     const Request& request_;
     const Style& style_;
-    QTextDocument doc_;
-    QTextCursor cursor_;
-    std::vector<std::pair<const TextStyle*, QTextCharFormat>> formats_;
-    bool firstBlock_ = true;
-    QHash<QString, platform::rtf::Picture> pictures_;  // by image name
+    platform::rtf::Composer rtf_;
+    std::vector<std::pair<const TextStyle*, int>> formats_;
     bool indexed_ = false;
     QHash<qint32, XmlNode> activities_;
     QHash<QString, XmlNode> attributes_;
-    int copiedImages_ = 0;
 };
 
-const QTextCharFormat& Writer::format(const TextStyle& style) {
+int Writer::format(const TextStyle& style) {
     for (const auto& [known, f] : formats_)
         if (known == &style) return f;
-    formats_.emplace_back(&style, charFormat(style));
+    formats_.emplace_back(&style, rtf_.format(charFormat(style)));
     return formats_.back().second;
 }
 
-void Writer::newBlock() {
-    if (firstBlock_) {
-        firstBlock_ = false;
-        return;
+void Writer::styledText(const QString& text, const TextStyle& style, Qt::Alignment align) {
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    const auto runUpTo = [&](qsizetype end) {
+        if (end > start) rtf_.text(format(style), QStringView(text).mid(start, end - start));
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != '\r' && c != '\n' && c != QChar::ParagraphSeparator && c != 0xFDD0 && c != 0xFDD1) continue;
+        runUpTo(i);
+        if (c == '\r' && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
+        rtf_.paragraph(align);
+        start = i + 1;
     }
-    cursor_.insertBlock();
+    runUpTo(n);
 }
 
 void Writer::paragraph(const QString& text, const TextStyle& style, Qt::Alignment align) {
-    newBlock();
-    QTextBlockFormat bf;
-    bf.setAlignment(align);
-    cursor_.setBlockFormat(bf);
-    cursor_.insertText(text, format(style));
+    rtf_.paragraph(align);
+    styledText(text, style, align);
 }
 
 void Writer::labelled(const QString& labelKey, const QString& value) {
     if (value.trimmed().isEmpty()) return;
-    newBlock();
-    cursor_.setBlockFormat(QTextBlockFormat());
-    cursor_.insertText(style_.text(labelKey) + QStringLiteral(": "), format(style_.label));
-    cursor_.insertText(value, format(style_.body));
+    rtf_.paragraph(Qt::AlignLeft);
+    styledText(style_.text(labelKey) + QStringLiteral(": "), style_.label, Qt::AlignLeft);
+    styledText(value, style_.body, Qt::AlignLeft);
 }
 
 void Writer::richText(const QString& text) {
@@ -169,30 +170,31 @@ void Writer::richText(const QString& text) {
     }
     QTextDocument scratch;
     platform::rtf::read(text, scratch);
-    // Pictures of the text are resources of the scratch document: they go along under names of
-    // their own, so that two texts never share one.
-    for (QTextBlock b = scratch.begin(); b.isValid(); b = b.next())
+    // The text's first paragraph goes into the left-aligned one started here; the others keep
+    // their own alignment, as a text pasted there does.
+    rtf_.paragraph(Qt::AlignLeft);
+    QHash<int, int> formats;  // the composer's format of each of the text's formats
+    for (QTextBlock b = scratch.begin(); b.isValid(); b = b.next()) {
+        if (b != scratch.begin()) rtf_.paragraph(b.blockFormat().alignment());
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            QTextCharFormat f = fragment.charFormat();
-            if (!f.isImageFormat()) continue;
+            if (!fragment.isValid()) continue;
+            auto found = formats.constFind(fragment.charFormatIndex());
+            if (found == formats.constEnd())
+                found = formats.insert(fragment.charFormatIndex(), rtf_.format(fragment.charFormat()));
+            const QTextCharFormat f = fragment.charFormat();
+            if (!f.isImageFormat()) {
+                rtf_.text(*found, fragment.text());
+                continue;
+            }
             const QString name = f.toImageFormat().name();
-            const QImage image = scratch.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
-            if (image.isNull()) continue;
-            const QString own = QStringLiteral("text-picture-%1").arg(++copiedImages_);
-            if (auto picture = platform::rtf::resourcePicture(scratch, name)) pictures_.insert(own, *picture);
-            QTextImageFormat renamed = f.toImageFormat();
-            renamed.setName(own);
-            QTextCursor c(&scratch);
-            c.setPosition(fragment.position());
-            c.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-            c.setCharFormat(renamed);
+            if (scratch.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>().isNull()) continue;
+            const std::optional<platform::rtf::Picture> picture = platform::rtf::resourcePicture(scratch, name);
+            if (!picture) continue;
+            for (QChar c : fragment.text())
+                if (c == QChar::ObjectReplacementCharacter) rtf_.picture(*picture);
         }
-    newBlock();
-    cursor_.setBlockFormat(QTextBlockFormat());
-    QTextCursor all(&scratch);
-    all.select(QTextCursor::Document);
-    cursor_.insertFragment(QTextDocumentFragment(all));
+    }
 }
 
 void Writer::netPicture(qint32 netId) {
@@ -229,17 +231,8 @@ void Writer::netPicture(qint32 netId) {
     if (goal.width() > MaxPictureTwips)
         goal = QSize(MaxPictureTwips, int(qint64(goal.height()) * MaxPictureTwips / goal.width()));
     picture.goalTwips = goal;
-    const QString name = QStringLiteral("net-picture-%1").arg(netId);
-    pictures_.insert(name, picture);
-    newBlock();
-    QTextBlockFormat bf;
-    bf.setAlignment(Qt::AlignHCenter);
-    cursor_.setBlockFormat(bf);
-    QTextImageFormat image;
-    image.setName(name);
-    image.setWidth(goal.width() / 15.0);
-    image.setHeight(goal.height() / 15.0);
-    cursor_.insertImage(image);
+    rtf_.paragraph(Qt::AlignHCenter);
+    rtf_.picture(picture);
 }
 
 XmlNode Writer::reportFilter(const XmlNode& root) const {
@@ -389,8 +382,6 @@ QString Writer::run() {
     const XmlNode process = root.selectSingleNode(QStringLiteral("DazuvaBPEngine/BusinessProcess"));
     if (!process) throw Failure(FailureNo::XmlError, QStringLiteral("The process document has no business process"));
 
-    // One edit for the whole text: the cursor then skips laying out each paragraph it adds to.
-    cursor_.beginEditBlock();
     processPart(process);
     labelled(QStringLiteral("Report"), childText(report, "Description"));
 
@@ -407,14 +398,7 @@ QString Writer::run() {
     }
     attributesPart(process);
     profilesPart(report, process);
-    cursor_.endEditBlock();
-
-    const platform::rtf::PictureSource source = [this](const QString& name) -> std::optional<platform::rtf::Picture> {
-        const auto found = pictures_.constFind(name);
-        if (found == pictures_.constEnd()) return std::nullopt;
-        return *found;
-    };
-    return platform::rtf::write(doc_, source);
+    return rtf_.finish();
 }
 
 }  // namespace

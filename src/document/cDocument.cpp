@@ -5,8 +5,10 @@
 cDocument::cDocument(QObject* parent) : QObject(parent), mSnapshots(std::make_unique<SnapshotStore>()) {}
 
 cDocument::~cDocument() {
-    // A window left behind by a failed close goes with its document.
-    delete mWindowObject.data();
+    // The view, and with it a window left behind by a failed close, goes while the document is
+    // still whole: its last events may read it.
+    mSurface = nullptr;
+    qDeleteAll(findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 cDocument::WindowMaker& cDocument::windowMaker() {
@@ -22,12 +24,6 @@ QString cDocument::GetDocumentAsXML() {
             throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document holds no process document"));
         return mDomDefinition.xml();
     });
-}
-
-void cDocument::attachWindow(frmDocument* window, QObject* windowObject, DiagramControl* diagram) {
-    ofrmDocument = window;
-    mWindowObject = windowObject;
-    AddFlow = diagram;
 }
 
 BusinessProcess& cDocument::GetBusinessProcess() {

@@ -7,11 +7,10 @@
 //   nets and consistency src/nets/       nets, membership walk, save preparation, net looks
 // The window side of an open document (its window, its diagram, the handlers of their events,
 // drawing, formatting, clipboard, search, panels, the editors' openers) is DocumentView in
-// src/diagram/, a child object of the document; the document tells it what to show through the
-// signals below. A document without a window (tests, the fuzzer, benchmarks) has no view and
-// works on its tree alone. Not moved yet: drawing and restoring the net on display and the
-// documentation panel (src/diagram/cDocumentWindow.cpp, reading ofrmDocument and AddFlow) and
-// the report filters (src/diagram/cDocumentReports.cpp).
+// src/diagram/, a child object of the document. The document knows no window: it tells the view
+// what to show through the signals below, and asks the diagram what its own work needs through
+// its surface (DocumentSurface.h), which the view provides. A document without a window (tests,
+// the fuzzer, benchmarks) has neither and works on its tree alone.
 //
 // Events are Qt signals with direct connections. Connect with handle(): a handler's failure is
 // carried back and thrown again by the operation that raised the event; no exception crosses
@@ -29,7 +28,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -49,8 +47,8 @@ class NetManager;
 class NetGraph;
 class SnapshotCopy;
 class SnapshotStore;
-class DiagramControl;
-class frmDocument;
+class DocumentSurface;
+struct RestoreWatch;
 
 class cDocument : public QObject {
     Q_OBJECT
@@ -77,9 +75,8 @@ public:
     // Makes the window of a document while it loads (installed by the application at start-up;
     // the window's folder provides it). Without one, documents load without a window. Loading
     // calls it once the tree, the panel flags and the process model are there; the maker makes
-    // frmDocument, sets its caption to Caption(), the three panel flags, the attributes, the
-    // profiles and a copy of the content languages, hands it over with attachWindow and tells
-    // it the document type (ObtenerTipoVertical).
+    // the window and its view (src/diagram/cDocumentWindow.cpp), which becomes the document's
+    // surface.
     using WindowMaker = std::function<void(cDocument&)>;
     static void SetWindowMaker(WindowMaker maker);
 
@@ -179,8 +176,6 @@ public:
     bool DocPanelVisible() const { return mDocPanelVisible; }
     bool TasksPanelVisible() const { return mTasksPanelVisible; }
     bool TreesPanelVisible() const { return mTreesPanelVisible; }
-    frmDocument* Window() const { return ofrmDocument; }
-    DiagramControl* Diagram() const { return AddFlow; }
     // Undo history: snapshot numbers by position (position 0 holds 0) and the position shown.
     const QList<qint16>& UndoFiles() const { return mUndoFiles; }
     qint16 UndoPosition() const { return mUndoPosition; }
@@ -246,7 +241,7 @@ public:
     bool IsActiveDocument() const;
 
     // ======================================================================================
-    // -- window and diagram glue (src/docwindow/, src/diagram/)
+    // -- the net on display and what the view uses (src/nets/, src/document/)
     // ======================================================================================
 
     // ---- view settings of the net on display (each marks the document changed)
@@ -284,23 +279,14 @@ public:
     void RaiseActualizarUndo(bool Habilitar);
     void RaiseActualizarRedo(bool Habilitar);
     void RaiseActualizarRedraw(bool value);
+    // Writes the looks the diagram drew for the net on display into it, outside the history:
+    // drawing a net's stored look is no edit.
     void storeDrawnLooks();
-    // ---- the window maker hands the new window over; the document deletes windowObject
-    // (the same object as window) when it is destroyed with its window still there.
-    void attachWindow(frmDocument* window, QObject* windowObject, DiagramControl* diagram);
-
-    // ---- what the core asks of the window (called only while there is one)
-    // The Entities element of the net on display, watched from before a restore (undo, redo):
-    // the entities the restore changed there are all the diagram has to draw again.
-    struct ShownEntities {
-        XmlNode entities;
-        XmlChildWatch watch;
-    };
-    // Draws the restored net on display again (grid flag, the net's entities and links, its
-    // look; frames to the back, nothing selected) and puts the view back at the scroll
-    // position, in twips. With shown, and the net on display still the one it watched, only
-    // the entities that changed are drawn again; the diagram comes out the same.
-    void windowShowRestoredNet(double scrollX, double scrollY, ShownEntities* shown = nullptr);
+    // ---- the diagram the document's nets are drawn on; none (the default) means no window.
+    // The view sets itself when it is made and takes itself back when its window goes; a
+    // document destroyed with its view still there deletes it (and so its window) first.
+    void setSurface(DocumentSurface* surface) { mSurface = surface; }
+    DocumentSurface* surface() const { return mSurface; }
 
 Q_SIGNALS:
     // In declaration order of the design. Raised only by the document's own operations.
@@ -333,7 +319,7 @@ Q_SIGNALS:
     void diagramStoreRequested(const QString& entityPatternPath, QPrivateSignal);
     // The caption bar above the diagram (PanelNet) shows text.
     void netCaptionChanged(const QString& text, QPrivateSignal);
-    // The nets tree marks the net (frmDocument.SelectNet).
+    // The nets tree marks the net.
     void netSelected(qint32 netId, QPrivateSignal);
     // The net on display is shown anew: its grid state and documentation go to the window.
     void netShown(QPrivateSignal);
@@ -386,8 +372,8 @@ private:
     void historyLost(const Failure& f);
     void writeBackCurrentNet();
     // A watch of the shown net's entities, taken before a restore (none without a diagram).
-    ShownEntities watchShownEntities() const;
-    void showRestoredSnapshot(qint16 scrollPosition, ShownEntities* shown);
+    RestoreWatch watchShownNet() const;
+    void showRestoredSnapshot(qint16 scrollPosition, RestoreWatch* watch);
     // The save dialog loop; "" when the user cancelled.
     QString askSavePath(const QString& proposedName, const QString& existMessage);
     bool saveDocument(bool alwaysAsk, const char* procedure);
@@ -422,9 +408,7 @@ private:
     bool mDocPanelVisible = false;
     bool mTasksPanelVisible = false;
     bool mTreesPanelVisible = false;
-    frmDocument* ofrmDocument = nullptr;  // made by the window maker (attachWindow)
-    QPointer<QObject> mWindowObject;      // the same window, for deleting it
-    DiagramControl* AddFlow = nullptr;    // the window's diagram control
+    DocumentSurface* mSurface = nullptr;  // the view's diagram; none without a window
     QString mCaption;
 
     // ---- undo history

@@ -131,12 +131,7 @@ void cDocument::DocClose(bool pCloseApp) {
     traced("cDocument.DocClose", [&] {
         const auto answerClose = [&](qint32 cancel) { raise([&] { Q_EMIT closeAnswered(cancel, QPrivateSignal()); }); };
         const auto closeWindow = [&] {
-            if (ofrmDocument) {
-                // The window deletes itself once control is back in the event loop; forget it now.
-                ofrmDocument = nullptr;
-                AddFlow = nullptr;
-                mWindowObject = nullptr;
-            }
+            // The view takes its surface back as its window goes.
             raise([&] { Q_EMIT unloadRequested(QPrivateSignal()); });
             if (oNotifier) oNotifier->RaiseDocDestroy(DocKey);
         };

@@ -7,11 +7,10 @@
 
 #include "base/UiServices.h"
 #include "core/General.h"
+#include "document/DocumentSurface.h"
 #include "platform/BackgroundFileEngine.h"
 #include "platform/XmlChangeLog.h"
 #include "platform/controls/Cursors.h"
-#include "platform/diagram/DiagramControl.h"
-#include "platform/diagram/NetManager.h"
 #include "platform/processmodel/ModelCollection.h"
 
 #include <QCoreApplication>
@@ -49,8 +48,8 @@ bool isStep(const QByteArray& record) { return record.startsWith("PSTP"); }
 }  // namespace
 
 cDocument::UndoScroll cDocument::currentScroll() const {
-    if (!AddFlow) return {};
-    return {qRound(AddFlow->ScrollX()), qRound(AddFlow->ScrollY())};
+    if (!mSurface) return {};
+    return {qRound(mSurface->scrollX()), qRound(mSurface->scrollY())};
 }
 
 void cDocument::InicializarVector() {
@@ -364,13 +363,11 @@ void cDocument::restorePosition(qint16 from, qint16 to) {
 }
 
 void cDocument::storeDrawnLooks() {
-    if (!AddFlow || !mCurrentNet || mWholeSnapshots) return;
+    if (!mSurface || !mCurrentNet || mWholeSnapshots) return;
     const XmlChangeLog* log = mDomDefinition.changeLog();
     const pugi::xml_node root = mDomDefinition.documentElement().raw();
     if (!log || log->whole() || log->root() != root || log->marked(root)) return;
-    QList<DiagramNode*> nodes;
-    QList<DiagramLink*> links;
-    if (!AddFlow->changesSince(mCurrentNet, nodes, links) || (nodes.isEmpty() && links.isEmpty())) return;
+    if (!mSurface->differsFrom(mCurrentNet)) return;
     // The looks written show what every state of the history shows: no step holds them, and
     // the change log is spared noting them. A save then checks the whole tree for texts that
     // read back otherwise, as after an undo.
@@ -380,18 +377,18 @@ void cDocument::storeDrawnLooks() {
         mTreeSettled = false;
     });
     // A look that cannot be written now is written by the first edit, as before.
-    step([&] { NetManager().SaveDiagram(mCurrentNet, *AddFlow, QString()); },
+    step([&] { mSurface->storeNet(mCurrentNet, QString()); },
          [](const Failure& f) { General::ReportError(f, QStringLiteral("cDocument.storeDrawnLooks"), {}, false); });
 }
 
-cDocument::ShownEntities cDocument::watchShownEntities() const {
-    if (!ofrmDocument || !AddFlow || !mCurrentNet) return {};
+RestoreWatch cDocument::watchShownNet() const {
+    if (!mSurface || !mCurrentNet) return {};
     const XmlNode entities = mCurrentNet.child("Entities");
     if (!entities) return {};
     return {entities, entities.watchChildren()};
 }
 
-void cDocument::showRestoredSnapshot(qint16 scrollPosition, ShownEntities* shown) {
+void cDocument::showRestoredSnapshot(qint16 scrollPosition, RestoreWatch* watch) {
     reloadModel();
     mNets = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets"));
     mCurrentNet =
@@ -399,9 +396,9 @@ void cDocument::showRestoredSnapshot(qint16 scrollPosition, ShownEntities* shown
               : XmlNode();
     // Putting the grid flag back marks the document changed, with or without a window.
     mChanged = true;
-    if (ofrmDocument) {
+    if (mSurface) {
         const UndoScroll scroll = mUndoScroll.value(scrollPosition);
-        windowShowRestoredNet(scroll.x, scroll.y, shown);
+        mSurface->showRestoredNet(scroll.x, scroll.y, watch);
     }
 }
 
@@ -424,12 +421,12 @@ void cDocument::Undo() {
                 RaiseActualizarRedo(true);
                 --mUndoPosition;
                 if (mUndoPosition <= 1) RaiseActualizarUndo(false);
-                ShownEntities shown = watchShownEntities();
+                RestoreWatch shown = watchShownNet();
                 restorePosition(qint16(mUndoPosition + 1), mUndoPosition);
                 showRestoredSnapshot(qint16(mUndoPosition + 1), &shown);
                 mUndoStepBack = true;
             }
-            if (ofrmDocument) NotifyNetShown();
+            if (mSurface) NotifyNetShown();
         },
         [&](const Failure& f) { historyLost(f); });
 }
@@ -441,7 +438,7 @@ void cDocument::Redo() {
         [&] {
             ++mUndoPosition;
             mUndoStepBack = false;
-            ShownEntities shown = watchShownEntities();
+            RestoreWatch shown = watchShownNet();
             restorePosition(qint16(mUndoPosition - 1), mUndoPosition);
             showRestoredSnapshot(mUndoPosition, &shown);
             if (mUndoPosition == mUndoFiles.size() - 1 || mUndoPosition >= CantidadUndoPermitida)

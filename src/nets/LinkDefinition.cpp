@@ -4,9 +4,7 @@
 
 #include "nets/ModelTransaction.h"
 #include "nets/NetGraph.h"
-#include "platform/diagram/DiagramControl.h"
-#include "platform/diagram/DiagramLink.h"
-#include "platform/diagram/DiagramNode.h"
+#include "document/DocumentSurface.h"
 #include "platform/diagram/NetFormat.h"
 #include "platform/diagram/NetManager.h"
 #include "platform/processmodel/ProcessModel.h"
@@ -88,14 +86,14 @@ LinkDefinition::End LinkDefinition::end(const QString& key) const {
     End e;
     e.key = key;
     e.id = keyId(key);
-    if (p_.diagram) {
-        const DiagramNode* node = p_.diagram->Nodes().Find(key);
-        if (!node) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The diagram has no node %1").arg(key));
-        e.type = node->Tag();
-        e.left = node->Left();
-        e.top = node->Top();
-        e.width = node->Width();
-        e.height = node->Height();
+    if (p_.surface) {
+        const std::optional<DocumentSurface::Entity> shown = p_.surface->entity(key);
+        if (!shown) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The diagram has no node %1").arg(key));
+        e.type = shown->type;
+        e.left = shown->left;
+        e.top = shown->top;
+        e.width = shown->width;
+        e.height = shown->height;
         return e;
     }
     const XmlNode entity = NetManager().GetEntityNode(p_.net, e.id, QString());
@@ -244,8 +242,8 @@ void LinkDefinition::writeCondition(qint32 sttId, qint32 conditionId, const QStr
     // The link drawn: the first to the destination that carries no condition yet (a second
     // link shares the condition of the first), else the first.
     XmlNode link;
-    DiagramLink* drawn = nullptr;
-    const auto consider = [&](const XmlNode& candidate, DiagramLink* shown) {
+    QString drawn;  // its key on the diagram
+    const auto consider = [&](const XmlNode& candidate, const QString& shown) {
         if (candidate.isNull()) return;
         if (link.isNull() || (carriesCondition(link) && !carriesCondition(candidate))) {
             link = candidate;
@@ -253,15 +251,12 @@ void LinkDefinition::writeCondition(qint32 sttId, qint32 conditionId, const QStr
         }
     };
     const QByteArray dstText = QByteArray::number(dstId);
-    if (p_.diagram) {
-        const DiagramNode* node = p_.diagram->Nodes().Find(orgKey);
-        if (!node) return;
-        for (DiagramLink* l : node->OutLinks())
-            if (l->Dst() && l->Dst()->Key() == dstKey && isEntityKey(l->Key()))
-                consider(firstWith(orgEntity.child(QStringLiteral("OutLinks")), "Link", "LinkId", keyId(l->Key())), l);
+    if (p_.surface) {
+        for (const QString& key : p_.surface->linksBetween(orgKey, dstKey))
+            consider(firstWith(orgEntity.child(QStringLiteral("OutLinks")), "Link", "LinkId", keyId(key)), key);
     } else {
         for (const XmlNode& l : linksOf(orgEntity))
-            if (NetGraph::textOf(l.raw().child("EntityDstId")) == dstText) consider(l, nullptr);
+            if (NetGraph::textOf(l.raw().child("EntityDstId")) == dstText) consider(l, QString());
     }
     if (link.isNull()) return;
 
@@ -303,27 +298,8 @@ void LinkDefinition::writeCondition(qint32 sttId, qint32 conditionId, const QStr
         }
     }
 
-    netManager.SetLinkCondition(p_.nets, p_.net, description, sttId, conditionId, drawn);
-
-    if (!p_.diagram) return;
-    DiagramControl& diagram = *p_.diagram;
-    const qint32 showTexts = netManager.GetShowTexts(p_.net);
-    if (showTexts == 1) {
-        netManager.ShowTexts(p_.net, diagram, false);
-    } else if (showTexts == 2) {
-        const DiagramLinkList selected = diagram.SelLinks();
-        if (!selected.isEmpty() && selected.Item(1)->Org()) {
-            if (const DiagramNode* origin = diagram.Nodes().Find(selected.Item(1)->Org()->Key())) {
-                for (DiagramLink* l : origin->OutLinks().toList()) {
-                    const QString t = l->Dst() ? l->Dst()->Tag() : QString();
-                    if (t == Activity || t == FinalActivity || t == ExternalProcess) {
-                        l->setSelected(true);
-                        netManager.ShowTexts(p_.net, diagram, true);
-                    }
-                }
-            }
-        }
-        if (drawn) drawn->setSelected(true);
-    }
-    diagram.Refresh();
+    // The diagram shows the condition's texts through the surface.
+    DiagramLink* noLink = nullptr;
+    netManager.SetLinkCondition(p_.nets, p_.net, description, sttId, conditionId, noLink);
+    if (p_.surface) p_.surface->showCondition(p_.net, description, sttId, conditionId, orgKey, drawn);
 }

@@ -4,8 +4,8 @@
 // membership it records in the process definition, with the condition's ids written on the
 // link (and up the chain of parent nets for a link from an input entity).
 //
-// The ends of a link are read from the diagram when the document has one, else from the
-// net's entities (their Type and stored place): a document without a window works on its tree.
+// The ends of a link are read from the diagram when the document has one (its surface), else
+// from the net's entities (their Type and stored place): a document without a window works on its tree.
 // Edits are recorded in the open ModelTransaction.
 
 #include "platform/Xml.h"
@@ -15,8 +15,7 @@
 #include <functional>
 
 class BusinessProcess;
-class DiagramControl;
-class DiagramLink;
+class DocumentSurface;
 
 class LinkDefinition {
 public:
@@ -26,7 +25,7 @@ public:
         BusinessProcess& process;
         XmlNode& nets;
         XmlNode& net;
-        DiagramControl* diagram = nullptr;
+        DocumentSurface* surface = nullptr;
         XmlNode languages;  // the document's content languages (a copy)
     };
     // Writes a condition's ids on the link between the two keyed entities (the document's

@@ -41,7 +41,7 @@ void cDocument::AddEntitiesToSubnet(const QString& orgKey, const QString& dstKey
         if (folder.isNull())
             throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document names no entity pattern folder"));
         ModelTransaction::run([&] {
-            LinkDefinition({GetBusinessProcess(), mNets, mCurrentNet, AddFlow, GetLanguagesAvailablesforDoc()})
+            LinkDefinition({GetBusinessProcess(), mNets, mCurrentNet, mSurface, GetLanguagesAvailablesforDoc()})
                 .addBorderEntity(orgKey, dstKey, folder.text());
         });
     });
@@ -50,7 +50,7 @@ void cDocument::AddEntitiesToSubnet(const QString& orgKey, const QString& dstKey
 void cDocument::AddLinkToBusinessProcess(const QString& orgKey, const QString& dstKey, const QString&) {
     traced("cDocument.AddLinkToBusinessProcess", [&] {
         ModelTransaction::run([&] {
-            LinkDefinition({GetBusinessProcess(), mNets, mCurrentNet, AddFlow, GetLanguagesAvailablesforDoc()})
+            LinkDefinition({GetBusinessProcess(), mNets, mCurrentNet, mSurface, GetLanguagesAvailablesforDoc()})
                 .addLink(orgKey, dstKey,
                          [this](qint32 sttId, qint32 conditionId, const QString& org, const QString& dst,
                                 const XmlNode& description) {
@@ -64,7 +64,7 @@ void cDocument::AddDataConditionToLinks(qint32 sttId, qint32 conditionId, const 
                                         const XmlNode& description) {
     traced("cDocument.AddDataConditionToLinks", [&] {
         ModelTransaction::run([&] {
-            LinkDefinition({GetBusinessProcess(), mNets, mCurrentNet, AddFlow, GetLanguagesAvailablesforDoc()})
+            LinkDefinition({GetBusinessProcess(), mNets, mCurrentNet, mSurface, GetLanguagesAvailablesforDoc()})
                 .writeCondition(sttId, conditionId, orgKey, dstKey, description);
         });
     });

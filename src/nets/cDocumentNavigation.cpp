@@ -2,8 +2,8 @@
 
 #include "document/cDocument.h"
 
+#include "document/DocumentSurface.h"
 #include "platform/Notifier.h"
-#include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/NetManager.h"
 
 #include <QMetaMethod>
@@ -21,13 +21,12 @@ QString entityPatternFolder(const XmlDocument& dom) {
 void cDocument::DrawNet() {
     traced("cDocument.DrawNet", [&] {
         if (mCurrentNet.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("There is no net on display"));
-        if (AddFlow) {
-            AddFlow->SelectAll();
-            AddFlow->DeleteSelection();
-            AddFlow->Refresh();
+        if (mSurface) {
+            mSurface->clear();
+            mSurface->refresh();
         }
         if (oNotifier) oNotifier->RaiseChangeStatusToolsNavigationNet(mCurrentNetId != mRootNetId);
-        if (ofrmDocument) {
+        if (mSurface) {
             const QString caption = NetManager().GetNetName(mCurrentNet) + QStringLiteral("  ");
             raise([&] { Q_EMIT netCaptionChanged(caption, QPrivateSignal()); });
         }
@@ -40,16 +39,13 @@ void cDocument::DrawNet() {
         ChangeSnapToGrid(NetManager().GetNetSnapToGrid(mCurrentNet));
         ShowGrid(NetManager().GetNetShowGrid(mCurrentNet));
 
-        if (AddFlow) {
-            qint32 flag = 0;
-            NetManager().LoadDiagram(*AddFlow, mCurrentNet, nullptr, flag);
-        }
+        if (mSurface) mSurface->drawNet(mCurrentNet);
         NotifyNetShown();
-        if (AddFlow) AddFlow->Refresh();
+        if (mSurface) mSurface->refresh();
 
         // The documentation panel keeps this last load. The net's id is read from the net
         // itself: a copy of a net of many entities would cost a second tree for one number.
-        if (ofrmDocument) {
+        if (mSurface) {
             NetManager netManager;
             const qint32 netId = netManager.GetNetId(mCurrentNet);
             raise([&] {
@@ -70,17 +66,17 @@ void cDocument::NotifyNetShown() {
     traced("cDocument.NotifyClickInDiagram", [&] {
         if (!IsActiveDocument() || !oNotifier) return;
         NetManager look;
-        oNotifier->RaiseDiagramShowGridStatus(AddFlow ? AddFlow->ShowGrid() : look.GetNetShowGrid(mCurrentNet));
-        oNotifier->RaiseDiagramSnapToGridStatus(AddFlow ? AddFlow->SnapToGrid() : look.GetNetSnapToGrid(mCurrentNet));
-        oNotifier->RaiseDiagramGridSize(QString::number(AddFlow ? AddFlow->XGrid() : look.GetNetGridSize(mCurrentNet)));
-        oNotifier->RaiseDiagramGridStyle(AddFlow ? AddFlow->GridStyle() : look.GetNetGridStyle(mCurrentNet));
+        oNotifier->RaiseDiagramShowGridStatus(look.GetNetShowGrid(mCurrentNet));
+        oNotifier->RaiseDiagramSnapToGridStatus(look.GetNetSnapToGrid(mCurrentNet));
+        oNotifier->RaiseDiagramGridSize(QString::number(look.GetNetGridSize(mCurrentNet)));
+        oNotifier->RaiseDiagramGridStyle(look.GetNetGridStyle(mCurrentNet));
     });
 }
 
 void cDocument::GoToParentNet() {
     traced("cDocument.GoToParentNet", [&] {
         const QString folder = entityPatternFolder(mDomDefinition);
-        if (AddFlow) NetManager().SaveDiagram(mCurrentNet, *AddFlow, folder);
+        if (mSurface) mSurface->storeNet(mCurrentNet, folder);
         const qint32 parent = NetManager().GetNetParentId(mCurrentNet);
         LoadNet(parent);
         NetId = parent;
@@ -92,7 +88,7 @@ void cDocument::GoToParentNet() {
 void cDocument::GoToRootNet() {
     traced("cDocument.GoToRootNet", [&] {
         const QString folder = entityPatternFolder(mDomDefinition);
-        if (AddFlow) NetManager().SaveDiagram(mCurrentNet, *AddFlow, folder);
+        if (mSurface) mSurface->storeNet(mCurrentNet, folder);
         LoadNet(mRootNetId);
         NetId = mRootNetId;
         DrawNet();

@@ -3,9 +3,17 @@
 
 #include "document/cDocument.h"
 
+#include "document/DocumentSurface.h"
 #include "platform/Notifier.h"
-#include "platform/diagram/DiagramControl.h"
-#include "platform/diagram/NetManager.h"
+
+namespace {
+// A setting of the net on display, shown at once on the diagram (none without a window).
+void showLook(DocumentSurface* surface, const DocumentSurface::NetLook& look) {
+    if (!surface) return;
+    surface->applyLook(look);
+    surface->refresh();
+}
+}  // namespace
 
 cDocument::ActiveDocumentQuery& cDocument::activeDocumentQuery() {
     static ActiveDocumentQuery query;
@@ -21,71 +29,49 @@ bool cDocument::IsActiveDocument() const {
 
 void cDocument::ChangeBackColor(qint32 color) {
     traced("cDocument.ChangeBackColor", [&] {
-        if (AddFlow) {
-            AddFlow->setBackColor(color);
-            AddFlow->Refresh();
-        }
+        showLook(mSurface, {.backColor = color});
         MarkChanged();
     });
 }
 
 void cDocument::ChangeGridColor(qint32 color) {
     traced("cDocument.ChangeGridColor", [&] {
-        if (AddFlow) {
-            AddFlow->setGridColor(color);
-            AddFlow->Refresh();
-        }
+        showLook(mSurface, {.gridColor = color});
         MarkChanged();
     });
 }
 
 void cDocument::ChangeGridSize(qint32 size) {
     traced("cDocument.ChangeGridSize", [&] {
-        if (AddFlow) {
-            AddFlow->setXGrid(size);
-            AddFlow->setYGrid(size);
-            AddFlow->Refresh();
-        }
+        showLook(mSurface, {.gridSize = double(size)});
         MarkChanged();
     });
 }
 
 void cDocument::ChangeGridStyle(qint32 style) {
     traced("cDocument.ChangeGridStyle", [&] {
-        if (AddFlow) {
-            AddFlow->setGridStyle(style);
-            AddFlow->Refresh();
-        }
+        showLook(mSurface, {.gridStyle = style});
         MarkChanged();
     });
 }
 
 void cDocument::ChangeSnapToGrid(bool snap) {
     traced("cDocument.ChangeSnapToGrid", [&] {
-        if (AddFlow) {
-            AddFlow->setSnapToGrid(snap);
-            AddFlow->Refresh();
-        }
+        showLook(mSurface, {.snapToGrid = snap});
         MarkChanged();
     });
 }
 
 void cDocument::ShowGrid(bool status) {
     traced("cDocument.ShowGrid", [&] {
-        if (AddFlow) {
-            AddFlow->setShowGrid(status);
-            AddFlow->Refresh();
-        }
+        showLook(mSurface, {.showGrid = status});
         MarkChanged();
     });
 }
 
 void cDocument::ChangeZoomLevel(qint32 zoom) {
     traced("cDocument.ChangeZoomLevel", [&] {
-        if (AddFlow) {
-            AddFlow->setXZoom(zoom);
-            AddFlow->setYZoom(zoom);
-        }
+        if (mSurface) mSurface->applyLook({.zoom = zoom});
         if (oNotifier) oNotifier->RaiseZoomChange(zoom);
         MarkChanged();
     });

@@ -3,9 +3,8 @@
 #include "document/cDocument.h"
 
 #include "core/General.h"
+#include "document/DocumentSurface.h"
 #include "nets/NetGraph.h"
-#include "platform/BackgroundFileEngine.h"
-#include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/NetFormat.h"
 #include "platform/diagram/NetManager.h"
 
@@ -156,10 +155,7 @@ void cDocument::SaveNet() {
         [&] {
             QString entityPatternFolder = requireNode(mDomDefinition, EntitiesPatternPath).text();
             // A document without a diagram has nothing to write into its net.
-            if (AddFlow) {
-                NetManager netManager;
-                BackgroundFileEngine(*mSnapshots).SaveNet(mCurrentNet, netManager, *AddFlow, entityPatternFolder);
-            }
+            if (mSurface) mSurface->storeNet(mCurrentNet, entityPatternFolder);
         },
         [](const Failure& f) { General::ReportError(f, QStringLiteral("cDocument.SaveNet")); });
     if (!written) {
@@ -177,34 +173,33 @@ void cDocument::ApplyNetProperties(const XmlNode& net) {
     step(
         [&] {
             traced("cDocument.ApplyNetProperties", [&] {
+                // Each setting reaches the diagram as it is read: one that cannot be read leaves
+                // those before it applied.
+                const auto apply = [&](const DocumentSurface::NetLook& look) {
+                    if (mSurface) mSurface->applyLook(look);
+                };
                 const bool showGrid = lookValue<bool>(net, "ShowGrid", NetFormat::readBool);
-                if (AddFlow) AddFlow->setShowGrid(showGrid);
-                RaiseActualizarShowGrid(AddFlow ? AddFlow->ShowGrid() : showGrid);
+                apply({.showGrid = showGrid});
+                RaiseActualizarShowGrid(showGrid);
 
                 const bool snap = lookValue<bool>(net, "SnapToGrid", NetFormat::readBool);
-                if (AddFlow) AddFlow->setSnapToGrid(snap);
-                RaiseActualizarSnapToGrid(AddFlow ? AddFlow->SnapToGrid() : snap);
+                apply({.snapToGrid = snap});
+                RaiseActualizarSnapToGrid(snap);
 
                 const QString gridSizeText = lookText(net, "GridSize");
                 const std::optional<double> gridSize = NetFormat::readSingle(gridSizeText);
                 if (!gridSize)
                     throw Failure(FailureNo::TypeMismatch, QStringLiteral("The net's GridSize cannot be read"));
-                if (AddFlow) {
-                    AddFlow->setXGrid(*gridSize);
-                    AddFlow->setYGrid(*gridSize);
-                }
+                apply({.gridSize = *gridSize});
                 RaiseActualizarGridSize(gridSizeText);
 
-                const qint32 gridColor = lookValue<qint32>(net, "GridColor", NetFormat::readColor);
-                if (AddFlow) AddFlow->setGridColor(gridColor);
-                const qint32 gridStyle = lookValue<qint32>(net, "GridStyle", NetFormat::readInt);
-                if (AddFlow) AddFlow->setGridStyle(gridStyle);
-                const qint32 backColor = lookValue<qint32>(net, "BackColor", NetFormat::readColor);
-                if (AddFlow) AddFlow->setBackColor(backColor);
+                apply({.gridColor = lookValue<qint32>(net, "GridColor", NetFormat::readColor)});
+                apply({.gridStyle = lookValue<qint32>(net, "GridStyle", NetFormat::readInt)});
+                apply({.backColor = lookValue<qint32>(net, "BackColor", NetFormat::readColor)});
 
                 if (const std::optional<qint32> zoom = NetFormat::readInt(lookText(net, "ZoomLevel")))
                     ChangeZoomLevel(*zoom);
-                if (AddFlow) AddFlow->Refresh();
+                if (mSurface) mSurface->refresh();
             });
         },
         [&](const Failure& f) { historyLost(f); });

@@ -4,6 +4,7 @@
 // popups, and a walk over every tool of every toolbar's definition.
 
 #include "DiagramRoad.h"
+#include "diagram/DocumentView.h"
 
 #include "app/frmPreview.h"
 #include "app/frmTemplatesNavigator.h"
@@ -458,7 +459,7 @@ TEST_F(CommandsRoadTest, EveryToolOfEveryToolbarHasACommandOrAReasonForNone) {
         click(QLatin1String(toolId));
         EXPECT_TRUE(shown) << toolId;
     };
-    frmDocument& window = *doc().Window();
+    frmDocument& window = *DocumentView::of(doc())->Window();
     const struct {
         const char* form;     // the definition is share/toolbars/<form>.<control>.xml
         const char* control;  // the toolbar control's name

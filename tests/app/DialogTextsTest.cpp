@@ -3,6 +3,7 @@
 // a drop-down list opens under its box, and the catalogue selectors offer the shipped catalogues.
 
 #include "DiagramRoad.h"
+#include "diagram/DocumentView.h"
 
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
@@ -246,7 +247,7 @@ TEST_F(DialogTextsTest, AfterTheSwitchToSpanishNoEnglishTextIsLeft) {
 
 TEST_F(DialogTextsTest, ATreeToolbarTipIsItsTextInTheLanguageOfTheMoment) {
     openSample();
-    platform::ToolBarControl& toolbar = doc().Window()->treesPanel()->toolbar();
+    platform::ToolBarControl& toolbar = DocumentView::of(doc())->Window()->treesPanel()->toolbar();
     const auto tip = [&] { return toolbar.tool(QStringLiteral("ID_Profile_Server")).action()->toolTip(); };
     EXPECT_EQ(tip(), QStringLiteral("Profiles from the Server"));
     EXPECT_EQ(toolbar.tool(QStringLiteral("ID_MoveUp")).action()->toolTip(), QStringLiteral("Move Up"));

@@ -9,6 +9,7 @@
 #include "core/GeneralDialogs.h"
 #include "core/frmAbout.h"
 #include "docwindow/frmDocument.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "platform/ErrorLogger.h"
 #include "platform/cCustomize.h"
@@ -77,7 +78,7 @@ protected:
 
 TEST_F(DocumentToolsTest, ThePanelToolsShowAndHideThePanelsWithoutABox) {
     cDocument& doc = startWithDocument();
-    frmDocument* window = doc.Window();
+    frmDocument* window = DocumentView::of(doc)->Window();
     ASSERT_NE(window, nullptr);
     struct Case {
         const char* tool;
@@ -162,7 +163,7 @@ TEST_F(DocumentToolsTest, UndoAndRedoAreOffWithoutADocumentAndFollowTheHistory) 
 // applies what is typed when Enter leaves it.
 TEST_F(DocumentToolsTest, ZoomStepsFromTheCurrentZoomAndStaysWithinItsLimits) {
     cDocument& doc = startWithDocument();
-    DiagramControl* diagram = doc.Diagram();
+    DiagramControl* diagram = DocumentView::of(doc)->Diagram();
     ASSERT_NE(diagram, nullptr);
     EXPECT_EQ(zoomText(), QStringLiteral("100"));
     click(QStringLiteral("ID_ZoomIn"));
@@ -216,19 +217,19 @@ TEST_F(DocumentToolsTest, UndoAndRedoByTheirKeysLeaveTheToolsFollowingTheRestore
     ASSERT_TRUE(tool(QStringLiteral("ID_Undo")).enabled());
 
     QTest::keyClick(app().ofrmMain, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(doc.Diagram()->ShowGrid());
+    EXPECT_TRUE(DocumentView::of(doc)->Diagram()->ShowGrid());
     EXPECT_EQ(tool(QStringLiteral("ID_Grid")).state(), 1);
     EXPECT_EQ(zoomText(), QStringLiteral("110"));
     QTest::keyClick(app().ofrmMain, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(doc.Diagram()->XZoom(), 100);
+    EXPECT_EQ(DocumentView::of(doc)->Diagram()->XZoom(), 100);
     EXPECT_EQ(zoomText(), QStringLiteral("100"));
     EXPECT_FALSE(tool(QStringLiteral("ID_Undo")).enabled());
 
     QTest::keyClick(app().ofrmMain, Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(doc.Diagram()->XZoom(), 110);
+    EXPECT_EQ(DocumentView::of(doc)->Diagram()->XZoom(), 110);
     EXPECT_EQ(zoomText(), QStringLiteral("110"));
     QTest::keyClick(app().ofrmMain, Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_FALSE(doc.Diagram()->ShowGrid());
+    EXPECT_FALSE(DocumentView::of(doc)->Diagram()->ShowGrid());
     EXPECT_EQ(tool(QStringLiteral("ID_Grid")).state(), 0);
     EXPECT_FALSE(tool(QStringLiteral("ID_Redo")).enabled());
     EXPECT_TRUE(driver->messages().isEmpty());
@@ -255,7 +256,7 @@ TEST_F(DocumentToolsTest, ReturningToTheDocumentWindowKeepsItsUndoHistory) {
     EXPECT_EQ(doc.UndoPosition(), position);
     EXPECT_TRUE(tool(QStringLiteral("ID_Undo")).enabled());
     QTest::keyClick(app().ofrmMain, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(doc.Diagram()->XZoom(), 110);
+    EXPECT_EQ(DocumentView::of(doc)->Diagram()->XZoom(), 110);
 }
 
 TEST_F(DocumentToolsTest, TheToolbarsShortcutsAnswerInTheMainWindowAndShowInTheMenus) {

@@ -4,6 +4,7 @@
 // history again, and what nobody edited is saved exactly as it was read.
 
 #include "DiagramRoad.h"
+#include "diagram/DocumentView.h"
 
 #include "docwindow/frmDocument.h"
 #include "panels/frmDocumentation.h"
@@ -58,7 +59,7 @@ protected:
         return doc();
     }
 
-    frmDocumentation& panel() const { return *doc().Window()->documentationPanel(); }
+    frmDocumentation& panel() const { return *DocumentView::of(doc())->Window()->documentationPanel(); }
     platform::RichTextBox& editor() const { return panel().editor(); }
     platform::Tool& panelTool(const char* id) const { return panel().toolbar().tool(QString::fromLatin1(id)); }
     DiagramNode* node(int id) const { return diagram().Nodes().Item(QStringLiteral("K|%1").arg(id)); }

@@ -5,6 +5,7 @@
 // the step.
 
 #include "DiagramRoad.h"
+#include "diagram/DocumentView.h"
 
 #include "platform/diagram/DiagramUnits.h"
 
@@ -814,7 +815,7 @@ TEST_F(DrawingRoadTest, TheFirstEntityOfANewProcessLeavesTheWindowSettled) {
     app().ofrmMain->setWindowState(Qt::WindowNoState);
     app().ofrmMain->resize(1280, 800);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(doc().Diagram()->isVisible());
+    ASSERT_TRUE(DocumentView::of(doc())->Diagram()->isVisible());
     ASSERT_EQ(diagram().ScrollY(), 0);
     ASSERT_EQ(diagram().YZoom(), 100);
     const int bar = diagram().style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &diagram());

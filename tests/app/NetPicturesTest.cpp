@@ -45,7 +45,7 @@ protected:
 
 TEST_F(NetPicturesTest, TheClipboardGetsTheWholeNetAsMetafilePngAndSvgWithTheGridKept) {
     cDocument& doc = startWithDocument();
-    DiagramControl& diagram = *doc.Diagram();
+    DiagramControl& diagram = *DocumentView::of(doc)->Diagram();
     diagram.setShowGrid(true);
     const QStringList texts = nodeTexts(diagram);
     ASSERT_FALSE(texts.isEmpty());
@@ -80,7 +80,7 @@ TEST_F(NetPicturesTest, TheClipboardGetsTheWholeNetAsMetafilePngAndSvgWithTheGri
 
 TEST_F(NetPicturesTest, CancelLeavesClipboardGridAndFilesAsTheyWere) {
     cDocument& doc = startWithDocument();
-    doc.Diagram()->setShowGrid(false);
+    DocumentView::of(doc)->Diagram()->setShowGrid(false);
     driver->clipboard = {{QStringLiteral("text/plain"), QByteArray("old")}};
     driver->answerMessage(MsgResult::Cancel);
     click(QStringLiteral("ID_Clipboard"));
@@ -89,13 +89,13 @@ TEST_F(NetPicturesTest, CancelLeavesClipboardGridAndFilesAsTheyWere) {
 
     EXPECT_EQ(driver->clipboard.value(QStringLiteral("text/plain")), QByteArray("old"));
     EXPECT_EQ(driver->clipboard.size(), 1);
-    EXPECT_FALSE(doc.Diagram()->ShowGrid());
+    EXPECT_FALSE(DocumentView::of(doc)->Diagram()->ShowGrid());
     for (const AskedRequest& r : driver->asked) EXPECT_NE(r.kind, QStringLiteral("saveFile"));
 }
 
 TEST_F(NetPicturesTest, TheDiskToolWritesTheFormOfTheChosenName) {
     cDocument& doc = startWithDocument();
-    DiagramControl& diagram = *doc.Diagram();
+    DiagramControl& diagram = *DocumentView::of(doc)->Diagram();
     diagram.setShowGrid(true);
     const QString folder = root.filePath(QStringLiteral("pictures"));
     QDir().mkpath(folder);
@@ -125,7 +125,7 @@ TEST_F(NetPicturesTest, TheDiskToolWritesTheFormOfTheChosenName) {
         const FileDialogRequest& dialog = driver->asked[1].file;
         EXPECT_TRUE(dialog.filter.startsWith(QStringLiteral("Metafile (*.emf)|*.emf")));
         // The caption bar's text (the net's name and two blanks) and the suffix.
-        EXPECT_EQ(dialog.fileName, doc.Window()->PanelNet->Caption() + QStringLiteral(".emf"));
+        EXPECT_EQ(dialog.fileName, DocumentView::of(doc)->Window()->PanelNet->Caption() + QStringLiteral(".emf"));
         EXPECT_TRUE(dialog.fileName.endsWith(QStringLiteral("  .emf")));
         EXPECT_TRUE(c.isForm(fileBytes(c.file)));
         EXPECT_TRUE(diagram.ShowGrid());

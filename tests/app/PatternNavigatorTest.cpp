@@ -3,6 +3,7 @@
 // folder choice, damaged files; the preview's zoom and keys.
 
 #include "DiagramRoad.h"
+#include "diagram/DocumentView.h"
 
 #include "app/frmPreview.h"
 #include "app/frmTemplatesNavigator.h"
@@ -30,8 +31,9 @@ protected:
 
     // Send invoice (K|7) -> Invoice paid (K|8) saved as a pattern through the tool and its dialogs.
     QString savePattern(cDocument& document, const QString& folder, const QString& description) {
-        for (const char* key : {"K|7", "K|8"}) document.Diagram()->Nodes().Item(QLatin1String(key))->setSelected(true);
-        for (DiagramLink* link : document.Diagram()->allLinks()) link->setSelected(true);
+        for (const char* key : {"K|7", "K|8"})
+            DocumentView::of(document)->Diagram()->Nodes().Item(QLatin1String(key))->setSelected(true);
+        for (DiagramLink* link : DocumentView::of(document)->Diagram()->allLinks()) link->setSelected(true);
         driver->answerModal([description](QDialog& d) {
             auto* box = ::control<MaskEdit>(d, "txtTexto");
             box->setFocus();

@@ -5,6 +5,7 @@
 #include "AppFixture.h"
 
 #include "app/frmMain.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "platform/MaskEdit.h"
 #include "platform/ThreeD.h"
@@ -21,7 +22,8 @@
 class PatternRoadTest : public AppTest {
 protected:
     void select(cDocument& doc, std::initializer_list<const char*> keys) {
-        for (const char* key : keys) doc.Diagram()->Nodes().Item(QLatin1String(key))->setSelected(true);
+        for (const char* key : keys)
+            DocumentView::of(doc)->Diagram()->Nodes().Item(QLatin1String(key))->setSelected(true);
     }
 
     // The description typed into the input dialog and OK pressed.
@@ -40,7 +42,7 @@ TEST_F(PatternRoadTest, TheSelectionIsWrittenWithATitleAndOnlyTheLinksInsideIt) 
     const QString before = doc.GetDocumentAsXML();
     // Send invoice (7) -> Invoice paid (8) is inside; the title and the link 8 -> Close order (9) are not.
     select(doc, {"K|1", "K|7", "K|8"});
-    for (DiagramLink* link : doc.Diagram()->allLinks()) link->setSelected(true);
+    for (DiagramLink* link : DocumentView::of(doc)->Diagram()->allLinks()) link->setSelected(true);
 
     const QString folder = root.path() + QStringLiteral("/mine");
     QDir().mkpath(folder);
@@ -67,7 +69,7 @@ TEST_F(PatternRoadTest, TheSelectionIsWrittenWithATitleAndOnlyTheLinksInsideIt) 
     EXPECT_EQ(doc.GetDocumentAsXML(), before);
     EXPECT_FALSE(doc.IsChanged());
     EXPECT_EQ(QDir(cCustomize().GetPatternsFolder()), QDir(folder));
-    EXPECT_EQ(doc.Diagram()->SelNodes().Count(), 0);
+    EXPECT_EQ(DocumentView::of(doc)->Diagram()->SelNodes().Count(), 0);
     EXPECT_TRUE(driver->messages().isEmpty());
 }
 
@@ -76,7 +78,7 @@ TEST_F(PatternRoadTest, OnlyBorderAndTitleEntitiesSelectedAskNothing) {
     select(doc, {"K|1"});
     const qsizetype asked = driver->asked.size();
     click(QStringLiteral("ID_SaveAsPattern"));
-    EXPECT_EQ(doc.Diagram()->SelNodes().Count(), 0);
+    EXPECT_EQ(DocumentView::of(doc)->Diagram()->SelNodes().Count(), 0);
     EXPECT_EQ(driver->asked.size(), asked);
 }
 

@@ -103,7 +103,7 @@ protected:
         fields << definition.documentElement().selectText(QStringLiteral(
             "/BPDefinition/DovediREVaraz/Nets/Net[NetId=1]/Entities/Entity[Type='TitleEntity']/Languages/"
             "Language[LanguageId='Spanish']/Description"));
-        fields << doc().Diagram()->Nodes().Find(QStringLiteral("K|1"))->Text();
+        fields << DocumentView::of(doc())->Diagram()->Nodes().Find(QStringLiteral("K|1"))->Text();
         return fields;
     }
 };
@@ -157,7 +157,8 @@ TEST_F(ProcessPropertiesRoadTest, OkWritesTheProcessAndTheTitleCancelChangesNoth
               (QStringList{"http://one.example|Business Process Id: 7", "http://two.example|Business Process Id: 9"}));
     EXPECT_TRUE(doc().IsChanged());
     // The root net is shown: its title says the new default text at once.
-    EXPECT_EQ(doc().Diagram()->Nodes().Find(QStringLiteral("K|1"))->Text(), QStringLiteral("Orders"));
+    EXPECT_EQ(DocumentView::of(doc())->Diagram()->Nodes().Find(QStringLiteral("K|1"))->Text(),
+              QStringLiteral("Orders"));
 
     click(QStringLiteral("ID_Save"));
     closeActive();
@@ -196,9 +197,9 @@ TEST_F(ProcessPropertiesRoadTest, ARefinedActivitysRightsAndTextReachTheDocument
         profiles.Add(profile);
     }
     ASSERT_EQ(profiles.Count(), 2);
-    DiagramNode* refined = doc().Diagram()->Nodes().Find(QStringLiteral("K|4"));  // "Check order"
+    DiagramNode* refined = DocumentView::of(doc())->Diagram()->Nodes().Find(QStringLiteral("K|4"));  // "Check order"
     ASSERT_NE(refined, nullptr);
-    doc().Diagram()->setSelectedNode(refined);
+    DocumentView::of(doc())->Diagram()->setSelectedNode(refined);
 
     const auto tick = [](EntityRightsDialog& d, int row) {
         QTest::mouseClick(d.dtRights->viewport(), Qt::LeftButton, {}, d.dtRights->cellRect(row, 1).center());
@@ -265,7 +266,7 @@ TEST_F(ProcessPropertiesRoadTest, ADescriptionMadeDefaultInAnotherLanguageReache
     openThroughDialog(path);
     ASSERT_EQ(app().Documents.Count(), 1);
     ASSERT_EQ(doc().CurrentNetId(), doc().RootNetId());
-    frmDocument& window = *doc().Window();
+    frmDocument& window = *DocumentView::of(doc())->Window();
     const QString old = window.PanelNet->Caption();
     ASSERT_TRUE(old.endsWith(QStringLiteral("  ")));
     driver->answerModal([](QDialog& dialog) {
@@ -277,7 +278,8 @@ TEST_F(ProcessPropertiesRoadTest, ADescriptionMadeDefaultInAnotherLanguageReache
         QTest::mouseClick(d.cmdOk, Qt::LeftButton);
     });
     click(QStringLiteral("ID_BusinessProcessProperties"));
-    EXPECT_EQ(doc().Diagram()->Nodes().Find(QStringLiteral("K|1"))->Text(), QStringLiteral("Pedidos"));
+    EXPECT_EQ(DocumentView::of(doc())->Diagram()->Nodes().Find(QStringLiteral("K|1"))->Text(),
+              QStringLiteral("Pedidos"));
     EXPECT_EQ(window.PanelNet->Caption(), QStringLiteral("Pedidos  "));
     EXPECT_EQ(window.treesPanel()->netsTree().root().firstChild().text(), QStringLiteral("Pedidos"));
 
@@ -337,7 +339,8 @@ TEST_F(ProcessPropertiesRoadTest, RightsTheCatalogueDoesNotListSurviveTheRightsD
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        doc().Diagram()->setSelectedNode(doc().Diagram()->Nodes().Find(QStringLiteral("K|4")));
+        DocumentView::of(doc())->Diagram()->setSelectedNode(
+            DocumentView::of(doc())->Diagram()->Nodes().Find(QStringLiteral("K|4")));
         driver->answerModal([&](QDialog& dialog) {
             auto& d = static_cast<EntityRightsDialog&>(dialog);
             d.ssTabProperties->setSelectedTab(QStringLiteral("Rights"));
@@ -377,10 +380,10 @@ TEST_F(ProcessPropertiesRoadTest, OkIsOneUndoStepThatTakesBackEveryField) {
     EXPECT_EQ(doc().UndoPosition(), position + 1);
     EXPECT_TRUE(tool(QStringLiteral("ID_Undo")).enabled());
     // Nothing is left selected: the properties open on the process again.
-    EXPECT_EQ(doc().Diagram()->SelNodes().Count(), 0);
+    EXPECT_EQ(DocumentView::of(doc())->Diagram()->SelNodes().Count(), 0);
 
     // The caption bar over the diagram and the nets tree follow the undo and the redo.
-    frmDocument& window = *doc().Window();
+    frmDocument& window = *DocumentView::of(doc())->Window();
     const auto shownNames = [&] {
         return QStringList{window.PanelNet->Caption(), window.treesPanel()->netsTree().root().firstChild().text()};
     };

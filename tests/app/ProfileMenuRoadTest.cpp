@@ -60,7 +60,7 @@ protected:
         return trees;
     }
     cDocument& doc() const { return *app().ActiveDocument(); }
-    frmTrees& panel() const { return *doc().Window()->treesPanel(); }
+    frmTrees& panel() const { return *DocumentView::of(doc())->Window()->treesPanel(); }
     void treeTool(const char* id) const { panel().toolbar().tool(QString::fromLatin1(id)).action()->trigger(); }
 
     // The text editor answered: text typed over the shown language's text, then OK or Cancel.
@@ -108,15 +108,15 @@ protected:
 
     // The viewport pixel of a node's centre.
     QPoint centre(const DiagramNode* n) const {
-        const DiagramControl& d = *doc().Diagram();
+        const DiagramControl& d = *DocumentView::of(doc())->Diagram();
         const double x = n->Left() + n->Width() / 2, y = n->Top() + n->Height() / 2;
         return QPoint(int(std::lround((x - d.ScrollX()) * d.XZoom() / 100.0 / 15.0)),
                       int(std::lround((y - d.ScrollY()) * d.YZoom() / 100.0 / 15.0)));
     }
     void clickOnDiagram(const QString& key, Qt::MouseButton button = Qt::LeftButton) {
-        DiagramNode* node = doc().Diagram()->Nodes().Find(key);
+        DiagramNode* node = DocumentView::of(doc())->Diagram()->Nodes().Find(key);
         ASSERT_NE(node, nullptr) << key.toStdString();
-        QTest::mouseClick(doc().Diagram()->viewport(), button, {}, centre(node));
+        QTest::mouseClick(DocumentView::of(doc())->Diagram()->viewport(), button, {}, centre(node));
         QCoreApplication::processEvents();
     }
 };
@@ -197,7 +197,7 @@ TEST_F(ProfileMenuRoadTest, AnActivityClickedOnTheDiagramIsBoundToTheItemAndShow
     treeTool("ID_NewRootMenuItem");
     typeText(QStringLiteral("Invoices"));
     treeTool("ID_NewRootMenuItem");
-    DiagramControl& diagram = *doc().Diagram();
+    DiagramControl& diagram = *DocumentView::of(doc())->Diagram();
 
     // A state does not answer the assignment: nothing is bound and the mode ends.
     select(QStringLiteral("0-2"));
@@ -246,10 +246,10 @@ TEST_F(ProfileMenuRoadTest, AnActivityClickedOnTheDiagramIsBoundToTheItemAndShow
     DiagramNode* node = diagram.Nodes().Find(QStringLiteral("K|7"));
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(diagram.SelectedNode(), node);
-    EXPECT_EQ(doc().Window()->flashingKey(), QStringLiteral("K|7"));
+    EXPECT_EQ(DocumentView::of(doc())->Window()->flashingKey(), QStringLiteral("K|7"));
     const int style = node->DrawStyle(), color = node->DrawColor();
     QStringList looks;
-    while (!doc().Window()->flashingKey().isEmpty() && looks.size() < 20) {
+    while (!DocumentView::of(doc())->Window()->flashingKey().isEmpty() && looks.size() < 20) {
         QTest::qWait(250);
         looks << QStringLiteral("%1/%2").arg(node->shownDrawStyle()).arg(node->shownDrawColor());
         EXPECT_EQ(node->DrawStyle(), style);
@@ -257,14 +257,14 @@ TEST_F(ProfileMenuRoadTest, AnActivityClickedOnTheDiagramIsBoundToTheItemAndShow
     EXPECT_TRUE(looks.contains(QStringLiteral("0/255")));  // a red outline
     EXPECT_TRUE(looks.contains(QStringLiteral("5/%1").arg(color)));
     EXPECT_FALSE(node->hasFlashLook());
-    EXPECT_EQ(doc().Window()->flashTicks(), 0);
+    EXPECT_EQ(DocumentView::of(doc())->Window()->flashTicks(), 0);
 
     // A second blink gives the first node its look back at once.
-    doc().Window()->FlashEntity(true, QStringLiteral("K|7"));
+    DocumentView::of(doc())->Window()->FlashEntity(true, QStringLiteral("K|7"));
     QTest::qWait(300);
-    doc().Window()->FlashEntity(true, QStringLiteral("K|2"));
+    DocumentView::of(doc())->Window()->FlashEntity(true, QStringLiteral("K|2"));
     EXPECT_FALSE(node->hasFlashLook());
-    EXPECT_EQ(doc().Window()->flashingKey(), QStringLiteral("K|2"));
+    EXPECT_EQ(DocumentView::of(doc())->Window()->flashingKey(), QStringLiteral("K|2"));
 
     // Removing the binding asks with the activity's description; Yes makes a plain item again.
     driver->answerMessage(MsgResult::Yes);
@@ -381,9 +381,10 @@ TEST_F(ProfileMenuRoadTest, TheToolbarsProfileComboPutsTheSelectedActivitiesInto
     treeTool("ID_NewRootMenuItem");
 
     const auto ctrlClick = [&](const char* key) {
-        DiagramNode* node = doc().Diagram()->Nodes().Find(QLatin1String(key));
+        DiagramNode* node = DocumentView::of(doc())->Diagram()->Nodes().Find(QLatin1String(key));
         ASSERT_NE(node, nullptr) << key;
-        QTest::mouseClick(doc().Diagram()->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(node));
+        QTest::mouseClick(DocumentView::of(doc())->Diagram()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          centre(node));
         QCoreApplication::processEvents();
     };
     // Picks the entry in the combo's list with the keys, as a user does.

@@ -34,7 +34,7 @@ QList<Hit> hitsOf(const QList<cFind>& found) {
 // The keys of the nodes selected on the diagram shown.
 QStringList selectedKeys(cDocument& doc) {
     QStringList keys;
-    for (DiagramNode* node : doc.Diagram()->Nodes())
+    for (DiagramNode* node : DocumentView::of(doc)->Diagram()->Nodes())
         if (node->Selected()) keys << node->Key();
     return keys;
 }
@@ -154,7 +154,7 @@ TEST_F(SearchRoadTest, ASingleHitAsksAtOnceAndYesShowsItAgain) {
 
 TEST_F(SearchRoadTest, NothingFoundClearsTheSelectionAndSaysSoAtEveryPress) {
     cDocument& doc = startWithSample();
-    doc.Diagram()->Nodes().Item(QStringLiteral("K|7"))->setSelected(true);
+    DocumentView::of(doc)->Diagram()->Nodes().Item(QStringLiteral("K|7"))->setSelected(true);
     QStringList selected;
     driver->answerModal([&](QDialog& d) {
         auto& dialog = static_cast<frmBuscar&>(d);
@@ -198,7 +198,7 @@ TEST_F(SearchRoadTest, TheSelectedActivitiesOfTheNetShown) {
     cDocument& doc = startWithSample();
     EXPECT_TRUE(DocumentView::required(doc).GetNodeSelecteds().isEmpty());
     for (const char* key : {"K|10", "K|3", "K|2", "K|4"})  // activity, state, initial activity, refined
-        doc.Diagram()->Nodes().Item(QLatin1String(key))->setSelected(true);
+        DocumentView::of(doc)->Diagram()->Nodes().Item(QLatin1String(key))->setSelected(true);
     const QList<cDataEntity> selected = DocumentView::required(doc).GetNodeSelecteds();
     QStringList listed;
     for (const cDataEntity& e : selected)

@@ -3,6 +3,7 @@
 // the document's tasks at once, marks it changed and is saved.
 
 #include "DiagramRoad.h"
+#include "diagram/DocumentView.h"
 
 #include "core/General.h"
 #include "docwindow/frmDocument.h"
@@ -43,7 +44,7 @@ protected:
         return doc();
     }
 
-    frmTasks& panel() const { return *doc().Window()->tasksPanel(); }
+    frmTasks& panel() const { return *DocumentView::of(doc())->Window()->tasksPanel(); }
     platform::DataTable& grid() const { return panel().grid(); }
     ProcessTask task(int id) const { return doc().GetBusinessProcess().GetTasks().Item(id); }
 

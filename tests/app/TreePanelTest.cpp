@@ -6,6 +6,7 @@
 
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/DataTable.h"
@@ -28,7 +29,7 @@ protected:
         QCoreApplication::processEvents();
         return *app().ActiveDocument();
     }
-    static frmTrees& panel(cDocument& doc) { return *doc.Window()->treesPanel(); }
+    static frmTrees& panel(cDocument& doc) { return *DocumentView::of(doc)->Window()->treesPanel(); }
     // The names of the profiles the document holds, in its order.
     static QStringList storedProfiles(cDocument& doc) {
         QStringList ids;

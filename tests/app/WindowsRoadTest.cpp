@@ -2,6 +2,7 @@
 // changes, the Window menu ticks the active document only, and Cascade shows every window.
 
 #include "DiagramRoad.h"
+#include "diagram/DocumentView.h"
 
 #include "docwindow/frmDocument.h"
 
@@ -14,7 +15,7 @@
 class WindowsRoadTest : public DiagramRoadTest {
 protected:
     QMdiArea* area() const { return app().ofrmMain->workArea; }
-    frmDocument* windowOf(const cDocument& document) const { return document.Window(); }
+    frmDocument* windowOf(const cDocument& document) const { return DocumentView::of(document)->Window(); }
     QMdiSubWindow* frameOf(const cDocument& document) const {
         return qobject_cast<QMdiSubWindow*>(windowOf(document)->parentWidget());
     }

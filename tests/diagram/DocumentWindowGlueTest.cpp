@@ -50,8 +50,8 @@ protected:
 
     void load() {
         ASSERT_TRUE(doc->DocLoad(1, QString(), sampleDocument()));
-        ASSERT_NE(doc->Window(), nullptr);
-        window = doc->Window();
+        ASSERT_NE(DocumentView::of(*doc)->Window(), nullptr);
+        window = DocumentView::of(*doc)->Window();
     }
 
     // Two entities in the root net, as drawing them would have left them.
@@ -121,7 +121,7 @@ TEST_F(DocumentGlueTest, LoadingMakesTheWindowFromTheDocument) {
     EXPECT_EQ(window->WinDocVisible, doc->DocPanelVisible());
     EXPECT_EQ(window->WinTaskVisible, doc->TasksPanelVisible());
     EXPECT_EQ(window->WinTreesVisible, doc->TreesPanelVisible());
-    EXPECT_EQ(doc->Diagram(), window->AddFlow);
+    EXPECT_EQ(DocumentView::of(*doc)->Diagram(), window->AddFlow);
     EXPECT_TRUE(window->oLanguages);
 }
 
@@ -130,7 +130,7 @@ TEST_F(DocumentGlueTest, ShownDocumentDrawsTheRootNet) {
     addEntities();
     show();
     EXPECT_TRUE(window->isVisible());
-    DiagramControl* diagram = doc->Diagram();
+    DiagramControl* diagram = DocumentView::of(*doc)->Diagram();
     ASSERT_NE(diagram, nullptr);
     EXPECT_EQ(diagram->Nodes().Count(), 2);
     EXPECT_NE(diagram->Nodes().Find(QStringLiteral("K|1")), nullptr);
@@ -146,14 +146,15 @@ TEST_F(DocumentGlueTest, ActivationTellsTheNotifierInOrder) {
     DocumentView::required(*doc).ofrmDocument_ActivateForm();
     const QString docPanel = toText(doc->DocPanelVisible()), tasks = toText(doc->TasksPanelVisible()),
                   trees = toText(doc->TreesPanelVisible());
-    EXPECT_EQ(events,
-              (QStringList{QStringLiteral("DocActivate K|1"), QStringLiteral("ZoomChange 100"),
-                           QStringLiteral("PanelDocumentation ") + docPanel, QStringLiteral("PanelTasks ") + tasks,
-                           QStringLiteral("PanelTrees ") + trees, QStringLiteral("NavigationNet 0"),
-                           QStringLiteral("ShowGrid ") + toText(doc->Diagram()->ShowGrid()),
-                           QStringLiteral("SnapToGrid ") + toText(doc->Diagram()->SnapToGrid()),
-                           QStringLiteral("GridSize ") + QString::number(doc->Diagram()->XGrid()),
-                           QStringLiteral("GridStyle ") + toText(qint32(doc->Diagram()->GridStyle()))}));
+    EXPECT_EQ(
+        events,
+        (QStringList{QStringLiteral("DocActivate K|1"), QStringLiteral("ZoomChange 100"),
+                     QStringLiteral("PanelDocumentation ") + docPanel, QStringLiteral("PanelTasks ") + tasks,
+                     QStringLiteral("PanelTrees ") + trees, QStringLiteral("NavigationNet 0"),
+                     QStringLiteral("ShowGrid ") + toText(DocumentView::of(*doc)->Diagram()->ShowGrid()),
+                     QStringLiteral("SnapToGrid ") + toText(DocumentView::of(*doc)->Diagram()->SnapToGrid()),
+                     QStringLiteral("GridSize ") + QString::number(DocumentView::of(*doc)->Diagram()->XGrid()),
+                     QStringLiteral("GridStyle ") + toText(qint32(DocumentView::of(*doc)->Diagram()->GridStyle()))}));
     EXPECT_EQ(doc->Caption(), window->Caption());
 }
 
@@ -204,7 +205,7 @@ TEST_F(DocumentGlueTest, TheUsersEventsOnTheDiagramReachTheDocumentQuietly) {
     addEntities();
     show();
     setActiveDocumentKey(doc->DocKey);
-    DiagramControl* diagram = doc->Diagram();
+    DiagramControl* diagram = DocumentView::of(*doc)->Diagram();
     ASSERT_NE(diagram, nullptr);
     ASSERT_TRUE(diagram->isVisible());
     QWidget* surface = diagram->viewport();
@@ -297,7 +298,7 @@ TEST_F(DocumentGlueTest, LayoutsKeepTheLineStylesAndARefusalIsOnlyInformation) {
     load();
     addEntities();
     show();
-    DiagramControl* diagram = doc->Diagram();
+    DiagramControl* diagram = DocumentView::of(*doc)->Diagram();
     DiagramNode* a = diagram->Nodes().Item(1);
     DiagramNode* b = diagram->Nodes().Item(2);
     DiagramLink* link = diagram->AddLink(a, b);
@@ -351,7 +352,8 @@ TEST_F(DocumentGlueTest, PanelCommandsShowAndHideThePanelsOfTheWindow) {
             EXPECT_TRUE(doc->IsChanged());
         }
     }
-    EXPECT_EQ(DiagramControl::fromHandle(DocumentView::required(*doc).GetAddFlowHandle()), doc->Diagram());
+    EXPECT_EQ(DiagramControl::fromHandle(DocumentView::required(*doc).GetAddFlowHandle()),
+              DocumentView::of(*doc)->Diagram());
     DocumentView::required(*doc).ChangeSettings();
     EXPECT_TRUE(driver->asked.isEmpty());
 }
@@ -364,7 +366,7 @@ TEST_F(DocumentGlueTest, UserClosingAnUnchangedDocumentClosesTheWindow) {
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
-    EXPECT_EQ(doc->Window(), nullptr);
+    EXPECT_EQ(DocumentView::of(*doc)->Window(), nullptr);
     EXPECT_EQ(events, QStringList{QStringLiteral("DocDestroy K|1")});
 }
 
@@ -381,7 +383,7 @@ TEST_F(DocumentGlueTest, CancellingTheCloseQuestionKeepsWindowAndChanges) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->BaUnload, 1);
     EXPECT_TRUE(doc->IsChanged());
-    EXPECT_EQ(doc->Window(), window.data());
+    EXPECT_EQ(DocumentView::of(*doc)->Window(), window.data());
 }
 
 TEST_F(DocumentGlueTest, UnloadByCodeRaisesNoClose) {
@@ -389,9 +391,13 @@ TEST_F(DocumentGlueTest, UnloadByCodeRaisesNoClose) {
     window->Show();
     QCoreApplication::processEvents();
     DocumentView& view = DocumentView::required(*doc);
+    EXPECT_EQ(doc->surface(), &view);
     view.Unload();
     EXPECT_EQ(view.Window(), nullptr);
     EXPECT_EQ(view.Diagram(), nullptr);
+    // The document no longer draws on the window that goes.
+    EXPECT_EQ(doc->surface(), nullptr);
+    doc->DrawNet();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(events.filter(QStringLiteral("DocDestroy")).isEmpty());

@@ -58,8 +58,8 @@ protected:
         DocumentView::required(*doc).DocShow();
         QCoreApplication::processEvents();
         setActiveDocumentKey(doc->DocKey);
-        diagram = doc->Diagram();
-        panel = doc->Window()->documentationPanel();
+        diagram = DocumentView::of(*doc)->Diagram();
+        panel = DocumentView::of(*doc)->Window()->documentationPanel();
         events.clear();
     }
     void TearDown() override {

@@ -1,4 +1,5 @@
 #include "DocumentTestSupport.h"
+#include "diagram/DocumentView.h"
 
 #include "platform/XmlTemplates.h"
 
@@ -137,7 +138,7 @@ TEST_F(DocumentTest, MissingPatternFoldersAreRepairedOnlyAfterYes) {
         driver->answerMessage(MsgResult::No);
         cDocument declined;
         EXPECT_FALSE(declined.DocLoad(1, path, QString()));
-        EXPECT_EQ(declined.Window(), nullptr);
+        EXPECT_EQ(DocumentView::of(declined), nullptr);
         ASSERT_FALSE(driver->messages().isEmpty());
         const MessageRequest asked = driver->messages().back().message;
         EXPECT_EQ(asked.buttons, MsgButtons::YesNo);

@@ -1,5 +1,6 @@
 #include "DocumentTestSupport.h"
 
+#include "document/DocumentSurface.h"
 #include "platform/Notifier.h"
 
 namespace {
@@ -21,6 +22,33 @@ struct EventLog {
         doc.handle(&cDocument::ActualizarRedo, receiver, QStringLiteral("test.Redo"),
                    [this](bool on) { events << QStringLiteral("Redo %1").arg(on); });
     }
+};
+
+// A diagram as the document sees it: what the document asked, as lines.
+class RecordingSurface : public DocumentSurface {
+public:
+    double x = 0, y = 0;  // the scroll position, twips
+    QStringList asked;
+
+    double scrollX() const override { return x; }
+    double scrollY() const override { return y; }
+    void clear() override { asked << QStringLiteral("clear"); }
+    void drawNet(const XmlNode&) override { asked << QStringLiteral("draw"); }
+    void applyLook(const NetLook&) override { asked << QStringLiteral("look"); }
+    void refresh() override {}
+    void storeNet(XmlNode& net, const QString& folder) override {
+        asked << QStringLiteral("store net %1 %2").arg(net.child(QStringLiteral("NetId")).text(), folder);
+    }
+    bool differsFrom(const XmlNode&) const override { return false; }
+    void showRestoredNet(double scrollX, double scrollY, RestoreWatch* watch) override {
+        asked << QStringLiteral("show %1 %2%3")
+                     .arg(scrollX)
+                     .arg(scrollY)
+                     .arg(watch && watch->entities ? QStringLiteral(" watched") : QString());
+    }
+    std::optional<Entity> entity(const QString&) const override { return std::nullopt; }
+    QStringList linksBetween(const QString&, const QString&) const override { return {}; }
+    void showCondition(XmlNode&, const XmlNode&, qint32, qint32, const QString&, const QString&) override {}
 };
 
 class UndoTest : public DocumentTest {
@@ -310,4 +338,42 @@ TEST_F(UndoTest, AfterASaveUndoGoesBackToWhatTheSnapshotTook) {
         doc->Redo();
         EXPECT_EQ(rootDescription(*doc), QStringLiteral("edited"));
     }
+}
+
+TEST_F(UndoTest, TheSurfaceShowsEachRestoredStateAtTheScrollOfItsStepAndAGoneSurfaceIsLeftAlone) {
+    auto doc = start(16);
+    doc->NetId = 1;
+    RecordingSurface surface;
+    doc->setSurface(&surface);
+    QStringList trees{doc->GetDocumentAsXML()};
+    for (int i = 1; i <= 2; ++i) {
+        surface.x = 1000.4 * i;  // kept to the nearest twip
+        surface.y = 30 * i;
+        change(*doc, QStringLiteral("change %1").arg(i));
+        doc->AddFileToDiskUndoRedo();
+        trees << doc->GetDocumentAsXML();
+    }
+    surface.x = surface.y = 0;
+    doc->Undo();
+    doc->Undo();
+    doc->Redo();
+    EXPECT_EQ(surface.asked, QStringList({"show 2001 60 watched", "show 1000 30 watched", "show 1000 30 watched"}));
+    EXPECT_EQ(doc->GetDocumentAsXML(), trees[1]);
+
+    // The write-back of the net on display goes to the surface, with the entity patterns.
+    surface.asked.clear();
+    doc->SaveNet();
+    ASSERT_EQ(surface.asked.size(), 1);
+    EXPECT_TRUE(surface.asked[0].startsWith(QStringLiteral("store net 1 "))) << surface.asked[0].toStdString();
+    EXPECT_TRUE(surface.asked[0].endsWith(QStringLiteral("/Entities/Petri"))) << surface.asked[0].toStdString();
+    EXPECT_EQ(doc->UndoPosition(), 3);
+
+    // Once the view has gone the document works on its tree alone.
+    doc->setSurface(nullptr);
+    surface.asked.clear();
+    doc->Undo();
+    EXPECT_EQ(doc->GetDocumentAsXML(), trees[1]);
+    doc->SaveNet();
+    EXPECT_TRUE(surface.asked.isEmpty()) << surface.asked.join(u'|').toStdString();
+    EXPECT_EQ(doc->UndoPosition(), 3);
 }

@@ -47,16 +47,16 @@ struct Answering {
 class DefinitionTest : public NetsTest {
 public:
     void TearDown() override {
-        if (doc) doc->attachWindow(nullptr, nullptr, nullptr);
+        if (doc) attachDiagram(*doc, nullptr);
         doc.reset();
         NetsTest::TearDown();
     }
 
     // Opens a document of these nets and this engine content, drawn on the diagram.
     void open(const QString& nets, const QString& engine = QStringLiteral("<LastId>20</LastId>")) {
-        if (doc) doc->attachWindow(nullptr, nullptr, nullptr);
+        if (doc) attachDiagram(*doc, nullptr);
         doc = load(documentText(nets, engine));
-        doc->attachWindow(nullptr, nullptr, &diagram);
+        attachDiagram(*doc, &diagram);
         doc->DrawNet();
     }
     // An empty root net with its title.
@@ -817,7 +817,7 @@ TEST_F(IncrementalDeletionTest, ASubnetAndAFrameTakeTheirObjectsAndPermissionsAl
     };
     prepare();
     std::unique_ptr<cDocument> twin = std::move(doc);
-    const auto detach = qScopeGuard([&] { twin->attachWindow(nullptr, nullptr, nullptr); });
+    const auto detach = qScopeGuard([&] { attachDiagram(*twin, nullptr); });
     twin->RefreshBPByDelete2();
     const NetManager netManager = prepare();
     ASSERT_EQ(count(Bp + QStringLiteral("Profiles/Profile/Entities/Entity")), 1);
@@ -852,10 +852,10 @@ TEST_F(DeletionTest, ThePassOfWhatADeletionTouchedFindsEveryConsequence) {
     // deletion touched on the other.
     std::unique_ptr<cDocument> twin;
     const auto detach = qScopeGuard([&] {
-        if (twin) twin->attachWindow(nullptr, nullptr, nullptr);
+        if (twin) attachDiagram(*twin, nullptr);
     });
     for (const Case& c : cases) {
-        if (twin) twin->attachWindow(nullptr, nullptr, nullptr);
+        if (twin) attachDiagram(*twin, nullptr);
         build();
         twin = std::move(doc);
         build();
@@ -916,11 +916,11 @@ TEST_F(DeletionTest, IdsWrittenOtherwiseLeaveWhatTheWholePassLeaves) {
     };
     std::unique_ptr<cDocument> twin;
     const auto detach = qScopeGuard([&] {
-        if (twin) twin->attachWindow(nullptr, nullptr, nullptr);
+        if (twin) attachDiagram(*twin, nullptr);
     });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (twin) twin->attachWindow(nullptr, nullptr, nullptr);
+        if (twin) attachDiagram(*twin, nullptr);
         build();
         twin = std::move(doc);
         build();

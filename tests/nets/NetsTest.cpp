@@ -208,7 +208,7 @@ TEST_F(NetStorageTest, ParentAndRootNetAreReachedFromTwoLevelsDown) {
 TEST_F(NetStorageTest, TheDiagramShowsTheNetAndItsChangesReachTheNetBeforeTheMove) {
     auto doc = load(documentText(threeLevels(), QString(), 7));
     DiagramControl diagram;
-    doc->attachWindow(nullptr, nullptr, &diagram);
+    attachDiagram(*doc, &diagram);
     doc->LoadNet(3);
     doc->NetId = 3;
     doc->DrawNet();
@@ -229,13 +229,13 @@ TEST_F(NetStorageTest, TheDiagramShowsTheNetAndItsChangesReachTheNetBeforeTheMov
                   toRoot ? QStringLiteral("4321") : QStringLiteral("1234"));
         EXPECT_EQ(diagram.Nodes().Count(), 1);  // the net moved to is on the diagram
     }
-    doc->attachWindow(nullptr, nullptr, nullptr);
+    attachDiagram(*doc, nullptr);
 }
 
 TEST_F(NetStorageTest, SavingTheNetWritesTheDiagramAndAddsAnUndoStep) {
     auto doc = load(documentText(threeLevels(), QString(), 7));
     DiagramControl diagram;
-    doc->attachWindow(nullptr, nullptr, &diagram);
+    attachDiagram(*doc, &diagram);
     doc->DrawNet();
     QObject receiver;
     QStringList undo;
@@ -259,13 +259,13 @@ TEST_F(NetStorageTest, SavingTheNetWritesTheDiagramAndAddsAnUndoStep) {
     EXPECT_TRUE(driver->messages().first().message.text.contains(QLatin1String("cDocument.SaveNet")));
     EXPECT_EQ(doc->UndoPosition(), before + 1);
     EXPECT_EQ(doc->UndoFiles(), files);
-    doc->attachWindow(nullptr, nullptr, nullptr);
+    attachDiagram(*doc, nullptr);
 }
 
 TEST_F(NetStorageTest, AStoredLookIsPutOnTheDiagramAndAZoomThatIsNoNumberIsLeftAlone) {
     auto doc = load(documentText(threeLevels(), QString(), 7));
     DiagramControl diagram;
-    doc->attachWindow(nullptr, nullptr, &diagram);
+    attachDiagram(*doc, &diagram);
     diagram.setXZoom(80);
     QObject receiver;
     QStringList events;
@@ -296,5 +296,5 @@ TEST_F(NetStorageTest, AStoredLookIsPutOnTheDiagramAndAZoomThatIsNoNumberIsLeftA
     EXPECT_TRUE(driver->messages().first().message.text.contains(QStringLiteral("GridSize")) ||
                 driver->messages().first().message.text.contains(QStringLiteral("ShowGrid")))
         << driver->messages().first().message.text.toStdString();
-    doc->attachWindow(nullptr, nullptr, nullptr);
+    attachDiagram(*doc, nullptr);
 }

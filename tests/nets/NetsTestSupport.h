@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "base/Failure.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
 #include "platform/processmodel/ProcessModel.h"
@@ -40,6 +41,13 @@ public:
         d.mBusinessProcess = process;
     }
 };
+
+// The document draws its nets on diagram (a bare one, without a window), or, with null, on
+// nothing again.
+inline void attachDiagram(cDocument& doc, DiagramControl* diagram) {
+    delete DocumentView::of(doc);
+    if (diagram) new DocumentView(doc, nullptr, nullptr, diagram);
+}
 
 namespace fixture {
 

@@ -435,6 +435,53 @@ Second – line]]></Description><Default>1</Default></Language></Languages></Doc
 </BusinessProcess></DazuvaBPEngine></BPDefinition>
 )";
 
+// Rich texts of every shape the generator passes on: font and colour tables of their own,
+// alignments (the first paragraph of a text takes the documentation's own, the others keep
+// theirs), pictures inside the text (twice in a row, and one that is no picture), breaks and
+// tabs, an empty text and an empty paragraph; plain texts with CR LF, CR, LF and paragraph
+// separators inside names, labels and documentation ({CR}, {PS}, {LS}, {OBJ}: CR, U+2029, U+2028,
+// U+FFFC).
+const char* const RichDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
+<BPDefinition><Languages/>
+<ReportsFilter><ReportFilter><ReportId>2</ReportId><Description><![CDATA[Rich]]></Description><Nets>
+<Net><Entities><Entity><EntityId>1</EntityId><Order>1</Order></Entity><Entity><EntityId>2</EntityId><Order>2</Order></Entity><Entity><EntityId>3</EntityId><Order>3</Order></Entity></Entities><Order>1</Order><NetId>1</NetId></Net>
+</Nets><Profiles><Profile><PfrId><![CDATA[Clerk]]></PfrId></Profile></Profiles></ReportFilter></ReportsFilter>
+<DovediREVaraz><Nets>
+<Net><NetId>1</NetId><Description><![CDATA[Main
+net]]></Description>
+<Documentation><Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Description><![CDATA[{\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\fswiss\fcharset0 Arial;}{\f1\fmodern\fcharset0 Courier New;}}
+{\colortbl ;\red255\green0\blue0;\red0\green0\blue255;}
+\pard\qc\f0\fs20 Centred \b bold\b0  first\par
+\pard\qr\cf1 right \cf2\i blue\i0\cf0\par
+\pard\qj\f1\fs28\ul justified\ulnone  \strike gone\strike0\line next\tab tab\par
+\pard\par
+\pard {\pict\pngblip\picwgoal300\pichgoal150 89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d4944415478da636460f85f0f0002870180eb47ba920000000049454e44ae426082}{\pict\pngblip\picwgoal300\pichgoal150 89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d4944415478da636460f85f0f0002870180eb47ba920000000049454e44ae426082} two pictures {\pict\pngblip 00ff}and none\par
+\u1046?\u1091? end}]]></Description><Default>1</Default></Language></Languages></Documentation>
+<Entities>
+<Entity><EntityId>1</EntityId><Type>Activity</Type><ActId>5</ActId><Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Description><![CDATA[Two
+lines]]></Description><Default>1</Default></Language></Languages>
+<Properties><Description><Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Description><![CDATA[a
+
+b{CR}c{CR}
+d{LS}e]]></Description><Default>1</Default></Language></Languages></Description></Properties>
+<Documentation><Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Description><![CDATA[{\rtf1 }]]></Description><Default>1</Default></Language></Languages></Documentation></Entity>
+<Entity><EntityId>2</EntityId><Type>State</Type><SttId>3</SttId><Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Description><![CDATA[Wait  for it]]></Description><Default>1</Default></Language></Languages>
+<Documentation><Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Description><![CDATA[{\rtf1\ansi{\fonttbl{\f0 Arial;}{\f3 Georgia;}}{\colortbl;\red0\green128\blue0;}\pard\qr\f3\cf1 green Georgia\par\pard\qc\f0 centred\par}]]></Description><Default>1</Default></Language></Languages></Documentation></Entity>
+<Entity><EntityId>3</EntityId><Type>Subprocess</Type><Languages/></Entity>
+</Entities></Net>
+</Nets></DovediREVaraz>
+<DazuvaBPEngine><BusinessProcess>
+<Properties><Description><Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Description><![CDATA[Rich]]></Description><Default>1</Default></Language></Languages></Description><Author><![CDATA[Ana]]></Author><Comments><![CDATA[one
+two{PS}three	four{CR}
+{OBJ}five]]></Comments></Properties>
+<Documentation><Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Description><![CDATA[plain one
+plain two]]></Description><Default>1</Default></Language></Languages></Documentation>
+<Activities><Activity><ActId>5</ActId><ActivityAttributes><AtrId>Amount</AtrId></ActivityAttributes></Activity></Activities>
+<Attributes><Attribute><AtrId>Amount</AtrId><Description/><Documentation><Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Description><![CDATA[{\rtf1\pard\qc In {\b euros}\par\pard\qr only}]]></Description><Default>1</Default></Language></Languages></Documentation></Attribute></Attributes>
+<Profiles><Profile><PrfId><![CDATA[Clerk]]></PrfId><Documentation><Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Description><![CDATA[{\rtf1\ansi\deff0{\fonttbl{\f0 Verdana;}}\f0\fs30 Serves {\cf1 orders}\par}]]></Description><Default>1</Default></Language></Languages></Documentation></Profile></Profiles>
+</BusinessProcess></DazuvaBPEngine></BPDefinition>
+)";
+
 const char* const PinnedStyle = R"(<Style><Fonts>
 <Body><FontName>Times New Roman</FontName><FontSize>11</FontSize><Bold>0</Bold><Italic>0</Italic><Color>000000</Color></Body>
 <Title><FontName>Arial</FontName><FontSize>22</FontSize><Bold>1</Bold><Italic>0</Italic><Color>1F3864</Color></Title>
@@ -448,8 +495,9 @@ const char* const PinnedStyle = R"(<Style><Fonts>
 <Profiles>Profiles</Profiles><Activity>Activity</Activity><State>State</State><Subprocess>Subprocess</Subprocess>
 </Texts></Style>)";
 
-// The generated text of the small document stays what it was, byte for byte.
-TEST_F(DocumentationGenerator, TheDocumentationOfASmallDocumentIsPinned) {
+// The generated texts of two small documents stay what they were, byte for byte, whether the
+// generator parses the text or reads the tree in place (which it leaves as it was).
+TEST_F(DocumentationGenerator, TheDocumentationOfSmallDocumentsIsPinned) {
     writeFile(QStringLiteral("images/1.png"),
               QByteArray::fromBase64(
                   "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5Er"
@@ -466,24 +514,40 @@ TEST_F(DocumentationGenerator, TheDocumentationOfASmallDocumentIsPinned) {
     style.close();
     request.templatePath = QStringLiteral("English\\Pinned");
     request.imagesFolder = root.filePath(QStringLiteral("images"));
-    request.languageId = QStringLiteral("Spanish");
-    request.reportId = 4;
-    request.documentXml = QString::fromUtf8(PinnedDocument);
 
-    const QByteArray expected = bytesOf(QStringLiteral(PRINTING_TEST_DATA "/pinned-documentation.rtf"));
-    ASSERT_FALSE(expected.isEmpty());
-    const QByteArray made = docgen::documentationRtf(request).toLatin1();
-    EXPECT_EQ(made.toStdString(), expected.toStdString());
+    struct Case {
+        const char* document;
+        qint32 reportId;
+        const char* language;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {PinnedDocument, 4, "Spanish", "pinned-documentation.rtf"},
+        {RichDocument, 2, "English", "pinned-rich-documentation.rtf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        docgen::Request r = request;
+        r.languageId = QString::fromLatin1(c.language);
+        r.reportId = c.reportId;
+        r.documentXml = QString::fromUtf8(c.document)
+                            .replace(QStringLiteral("{CR}"), QStringLiteral("\r"))
+                            .replace(QStringLiteral("{PS}"), QString(QChar::ParagraphSeparator))
+                            .replace(QStringLiteral("{LS}"), QString(QChar::LineSeparator))
+                            .replace(QStringLiteral("{OBJ}"), QString(QChar::ObjectReplacementCharacter));
+        const QByteArray expected = bytesOf(QStringLiteral(PRINTING_TEST_DATA "/") + QString::fromLatin1(c.expected));
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(docgen::documentationRtf(r).toLatin1().toStdString(), expected.toStdString());
 
-    // The same read from the document's tree in place, which stays as it was.
-    XmlDocument dom;
-    ASSERT_TRUE(dom.loadText(request.documentXml));
-    const QString before = dom.xml();
-    request.definition = dom.documentElement();
-    request.documentXml.clear();
-    EXPECT_EQ(docgen::documentationRtf(request).toLatin1().toStdString(), expected.toStdString());
-    EXPECT_EQ(dom.edits(), 0u);
-    EXPECT_EQ(dom.xml(), before);
+        XmlDocument dom;
+        ASSERT_TRUE(dom.loadText(r.documentXml));
+        const QString before = dom.xml();
+        r.definition = dom.documentElement();
+        r.documentXml.clear();
+        EXPECT_EQ(docgen::documentationRtf(r).toLatin1().toStdString(), expected.toStdString());
+        EXPECT_EQ(dom.edits(), 0u);
+        EXPECT_EQ(dom.xml(), before);
+    }
 }
 
 TEST_F(DocumentationGenerator, TheStyleWizardCopiesRenamesAndDeletesStyles) {

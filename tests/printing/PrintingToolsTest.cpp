@@ -7,6 +7,7 @@
 #include "RealDialogs.h"
 
 #include "app/frmMain.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "platform/ThreeD.h"
 #include "platform/cCustomize.h"
@@ -65,7 +66,7 @@ TEST_F(PrintingToolsTest, PrintPutsTheShownNetOnPaperWithTheStoredHeaderAndFoote
         s.SetHeaderRight(QStringLiteral("Page {PAGE} of {PAGE COUNT}"));
         s.SetFooterRight(QStringLiteral("{BUSINESS PROCESS NAME}"));
     });
-    const int selected = document.Diagram()->SelNodes().Count();
+    const int selected = DocumentView::of(document)->Diagram()->SelNodes().Count();
     click(QStringLiteral("ID_Print"));
     EXPECT_TRUE(driver->messages().isEmpty());
     const QList<PdfPage> pages = readPdf(pdf);
@@ -79,7 +80,7 @@ TEST_F(PrintingToolsTest, PrintPutsTheShownNetOnPaperWithTheStoredHeaderAndFoote
         EXPECT_TRUE(text.contains(QStringLiteral("DAZUVA Technology"))) << text.toStdString();
         EXPECT_TRUE(text.contains(process)) << text.toStdString();
     }
-    EXPECT_EQ(document.Diagram()->SelNodes().Count(), selected);
+    EXPECT_EQ(DocumentView::of(document)->Diagram()->SelNodes().Count(), selected);
 }
 
 TEST_F(PrintingToolsTest, ThePreviewPagesZoomsSetsUpThePageAndPrints) {

@@ -6,6 +6,7 @@
 #include "app/frmMain.h"
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
+#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "platform/ThreeD.h"
 #include "platform/controls/ListView.h"
@@ -151,7 +152,7 @@ TEST_F(ServerProfilesRoadTest, TickedServerProfilesBecomeProfilesOfTheOpenProces
     startConnected();
     openThroughDialog(writeDocument(QStringLiteral("docs/Server.qmf")));
     cDocument& doc = *app().ActiveDocument();
-    frmTrees& trees = *doc.Window()->treesPanel();
+    frmTrees& trees = *DocumentView::of(doc)->Window()->treesPanel();
     QTabBar* bar = trees.tabs().tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
 

@@ -153,6 +153,10 @@ public:
     // texts; so do the given diagram link and the links of its diagram that carry them.
     void SetLinkCondition(XmlNode& nets, XmlNode& net, const XmlNode& description, qint32 sttId, qint32 conditionId,
                           DiagramLink*& link);
+    // The diagram's part of it alone: link and the links of its diagram that carry the state
+    // and condition show the description's text.
+    void ShowLinkCondition(const XmlNode& net, const XmlNode& description, qint32 sttId, qint32 conditionId,
+                           DiagramLink& link);
     // Writes SttId and ConditionId of the link of that key leaving the entity of that key. The
     // net may be any net of the document.
     void SetLinkConditionIds(XmlNode& net, const QString& type, const QString& entityKey, const QString& linkKey,

@@ -581,18 +581,22 @@ void NetManager::SetLinkCondition(XmlNode& nets, XmlNode& net, const XmlNode& de
                                   qint32 conditionId, DiagramLink*& link) {
     traced("NetManager.SetLinkCondition", [&] {
         setLinkConditionTexts(nets, net, description, sttId, conditionId);
-        if (!link) return;
-        const QString text = defaultText(languagesOf(description));
-        link->setText(text);
-        DiagramControl* diagram = link->control();
-        if (!diagram) return;
-        for (DiagramLink* other : diagram->allLinks()) {
-            const XmlNode l = linkElement(net, other);
-            if (!l.isNull() && idOr(l, QStringLiteral("SttId"), -1) == sttId &&
-                idOr(l, QStringLiteral("ConditionId"), -1) == conditionId)
-                other->setText(text);
-        }
+        if (link) ShowLinkCondition(net, description, sttId, conditionId, *link);
     });
+}
+
+void NetManager::ShowLinkCondition(const XmlNode& net, const XmlNode& description, qint32 sttId, qint32 conditionId,
+                                   DiagramLink& link) {
+    const QString text = defaultText(languagesOf(description));
+    link.setText(text);
+    DiagramControl* diagram = link.control();
+    if (!diagram) return;
+    for (DiagramLink* other : diagram->allLinks()) {
+        const XmlNode l = linkElement(net, other);
+        if (!l.isNull() && idOr(l, QStringLiteral("SttId"), -1) == sttId &&
+            idOr(l, QStringLiteral("ConditionId"), -1) == conditionId)
+            other->setText(text);
+    }
 }
 
 // ---- clipboard and patterns ------------------------------------------------------------------

@@ -25,12 +25,17 @@
 // out.
 
 #include <QByteArray>
+#include <QFont>
+#include <QRgb>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+#include <QTextCharFormat>
 #include <QTextCursor>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QTextDocument;
 
@@ -66,6 +71,55 @@ using PictureSource = std::function<std::optional<Picture>(const QString& name)>
 std::optional<Picture> resourcePicture(const QTextDocument& doc, const QString& name);
 // The RTF of one picture.
 QString writePicture(const Picture& picture);
+
+// Writes RTF paragraph by paragraph as write does, for a maker of a long text that needs no
+// text document of it (the documentation generator): the paragraphs, runs and pictures a
+// document holds give the bytes write gives for that document. Fonts and colours are numbered
+// in the order formats are taken; the tables go in front when the text is finished.
+class Composer {
+public:
+    // defaultFont: the family and size of runs whose format names none (the document's font).
+    explicit Composer(const QFont& defaultFont);
+
+    // Takes a format (its font and colour join the tables) and gives its number for text().
+    int format(const QTextCharFormat& format);
+    // Starts the next paragraph; the first call starts the first one.
+    void paragraph(Qt::Alignment alignment);
+    // Text of the paragraph in a format taken before: no paragraph breaks inside; characters
+    // RTF does not carry (control characters, an object's place holder) are left out.
+    void text(int format, QStringView text);
+    void picture(const Picture& picture);
+    // The whole RTF; the composer is spent.
+    QString finish();
+
+private:
+    struct RunFormat {
+        bool bold = false;
+        bool italic = false;
+        bool underline = false;
+        bool strike = false;
+        int font = 0;
+        int halfPoints = 24;
+        int color = 0;
+    };
+    int fontIndex(const QString& family);
+    int colorIndex(QRgb rgb);
+    void word(QLatin1StringView w, int param, bool withParam = true);
+    void word(QLatin1StringView w) { word(w, 0, false); }
+    void escaped(QString& out, QStringView text);
+    void endParagraph();
+
+    QString defaultFamily_;
+    qreal defaultPoints_ = 12;
+    QStringList fonts_;
+    std::vector<QRgb> colors_;
+    std::vector<RunFormat> formats_;
+    QString body_;
+    RunFormat current_;
+    Qt::Alignment align_ = Qt::AlignLeft;
+    bool open_ = false;
+    bool delimit_ = true;  // the last thing written was a control word
+};
 
 // The RTF of the whole document; its images are the document's image resources.
 QString write(const QTextDocument& doc);

@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -87,15 +88,14 @@ bool writable(QChar c) {
     return u != QChar::ObjectReplacementCharacter && u != 0xFDD0 && u != 0xFDD1;
 }
 
-struct RunFormat {
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    int font = 0;
-    int halfPoints = 24;
-    int color = 0;
-};
+// Characters written as they are: printable ASCII but RTF's own.
+bool plain(char16_t c) { return c >= 0x20 && c < 0x80 && c != '\\' && c != '{' && c != '}'; }
+
+void appendNumber(QString& out, int value) {
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out += QLatin1StringView(digits, end - digits);
+}
 
 void appendHex(QString& out, const QByteArray& bytes) {
     static const char hex[] = "0123456789abcdef";
@@ -120,45 +120,45 @@ void appendPict(QString& out, const char* kind, const QByteArray& bytes, QSize s
     out += QLatin1Char('}');
 }
 
-class Writer {
-public:
-    Writer(const QTextDocument& doc, const PictureSource& pictures) : doc_(doc), pictures_(pictures) {
-        const QFont base = doc.defaultFont();
-        defaultFamily_ = base.family();
-        defaultPoints_ = base.pointSizeF() > 0 ? base.pointSizeF() : 12.0;
-        fonts_.push_back(defaultFamily_);
+// The text of [from, to) of doc, paragraph by paragraph, into composer.
+void compose(const QTextDocument& doc, int from, int to, const PictureSource& pictures, Composer& composer) {
+    QHash<int, int> formats;  // the composer's number of each of the document's formats
+    const QTextBlock first = doc.findBlock(from);
+    for (QTextBlock block = first; block.isValid() && block.position() <= to; block = block.next()) {
+        composer.paragraph(block.blockFormat().alignment());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid()) continue;
+            const int start = qMax(fragment.position(), from);
+            const int end = qMin(fragment.position() + fragment.length(), to);
+            if (end <= start) continue;
+            auto format = formats.constFind(fragment.charFormatIndex());
+            if (format == formats.constEnd())
+                format = formats.insert(fragment.charFormatIndex(), composer.format(fragment.charFormat()));
+            const QString text = fragment.text().mid(start - fragment.position(), end - start);
+            if (const QTextCharFormat cf = fragment.charFormat(); cf.isImageFormat() && pictures) {
+                const QString name = cf.toImageFormat().name();
+                for (QChar c : text) {
+                    if (c != QChar::ObjectReplacementCharacter) continue;
+                    if (const std::optional<Picture> picture = pictures(name)) composer.picture(*picture);
+                }
+                continue;
+            }
+            composer.text(*format, text);
+        }
     }
+}
 
-    QString write(int from, int to);
+}  // namespace
 
-private:
-    struct Run {
-        QString text;
-        RunFormat format;
-        QString picture;  // the RTF of a picture (text is empty then)
-    };
-    struct Paragraph {
-        Qt::Alignment align;
-        std::vector<Run> runs;
-    };
+Composer::Composer(const QFont& defaultFont) {
+    defaultFamily_ = defaultFont.family();
+    defaultPoints_ = defaultFont.pointSizeF() > 0 ? defaultFont.pointSizeF() : 12.0;
+    fonts_.push_back(defaultFamily_);
+    current_.halfPoints = qMax(1, int(std::lround(defaultPoints_ * 2)));
+}
 
-    RunFormat formatOf(const QTextCharFormat& f);
-    int fontIndex(const QString& family);
-    int colorIndex(QRgb rgb);
-    void word(QString& out, QLatin1StringView w, int param, bool withParam = true);
-    void word(QString& out, QLatin1StringView w) { word(out, w, 0, false); }
-    void text(QString& out, QStringView t);
-
-    const QTextDocument& doc_;
-    const PictureSource& pictures_;
-    QString defaultFamily_;
-    qreal defaultPoints_;
-    QStringList fonts_;
-    std::vector<QRgb> colors_;
-    bool delimit_ = false;  // the last thing written was a control word
-};
-
-int Writer::fontIndex(const QString& name) {
+int Composer::fontIndex(const QString& name) {
     // Names are read back trimmed and without control characters: write them so.
     QString family = name;
     family.removeIf([](QChar c) { return c.unicode() < 0x20; });
@@ -169,14 +169,14 @@ int Writer::fontIndex(const QString& name) {
     return int(fonts_.size() - 1);
 }
 
-int Writer::colorIndex(QRgb rgb) {
+int Composer::colorIndex(QRgb rgb) {
     for (size_t i = 0; i < colors_.size(); ++i)
         if (colors_[i] == rgb) return int(i + 1);
     colors_.push_back(rgb);
     return int(colors_.size());
 }
 
-RunFormat Writer::formatOf(const QTextCharFormat& f) {
+int Composer::format(const QTextCharFormat& f) {
     RunFormat r;
     r.bold = f.fontWeight() > QFont::Medium;
     r.italic = f.fontItalic();
@@ -188,19 +188,32 @@ RunFormat Writer::formatOf(const QTextCharFormat& f) {
     r.halfPoints = qMax(1, int(std::lround(points * 2)));
     if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
         r.color = colorIndex(f.foreground().color().rgb() & 0xFFFFFF);
-    return r;
+    formats_.push_back(r);
+    return int(formats_.size() - 1);
 }
 
-void Writer::word(QString& out, QLatin1StringView w, int param, bool withParam) {
-    out += QLatin1Char('\\');
-    out += w;
-    if (withParam) out += QString::number(param);
+void Composer::word(QLatin1StringView w, int param, bool withParam) {
+    body_ += QLatin1Char('\\');
+    body_ += w;
+    if (withParam) appendNumber(body_, param);
     delimit_ = true;
 }
 
-void Writer::text(QString& out, QStringView t) {
-    for (QChar qc : t) {
-        const char16_t c = qc.unicode();
+void Composer::escaped(QString& out, QStringView t) {
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (plain(c)) {
+            // A stretch of characters that stand for themselves goes in at once.
+            qsizetype end = i + 1;
+            while (end < n && plain(t[end].unicode())) ++end;
+            if (delimit_) out += QLatin1Char(' ');
+            delimit_ = false;
+            out += t.mid(i, end - i);
+            i = end - 1;
+            continue;
+        }
+        const QChar qc = t[i];
         switch (c) {
         case '\\':
         case '{':
@@ -210,10 +223,12 @@ void Writer::text(QString& out, QStringView t) {
             delimit_ = false;
             continue;
         case '\t':
-            word(out, QLatin1StringView("tab"));
+            out += QLatin1String("\\tab");
+            delimit_ = true;
             continue;
         case QChar::LineSeparator:
-            word(out, QLatin1StringView("line"));
+            out += QLatin1String("\\line");
+            delimit_ = true;
             continue;
         default:
             break;
@@ -232,58 +247,75 @@ void Writer::text(QString& out, QStringView t) {
             out += QLatin1Char(hex[b & 15]);
         } else {
             out += QLatin1String("\\u");
-            out += QString::number(c > 0x7FFF ? int(c) - 65536 : int(c));
+            appendNumber(out, c > 0x7FFF ? int(c) - 65536 : int(c));
             out += QLatin1Char('?');
         }
         delimit_ = false;
     }
 }
 
-QString Writer::write(int from, int to) {
-    const int last = qMax(0, doc_.characterCount() - 1);
-    from = qBound(0, from, last);
-    to = qBound(0, to, last);
-    if (from > to) std::swap(from, to);
+void Composer::endParagraph() {
+    if (!open_) return;
+    word(QLatin1StringView("par"));
+    body_ += QLatin1Char('\n');
+    delimit_ = false;
+    open_ = false;
+}
 
-    // Gather first: the tables come before the text.
-    std::vector<Paragraph> paragraphs;
-    QHash<int, RunFormat> formats;  // by the document's format index: each format is looked at once
-    const QTextBlock first = doc_.findBlock(from);
-    for (QTextBlock block = first; block.isValid() && block.position() <= to; block = block.next()) {
-        Paragraph p;
-        p.align = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid()) continue;
-            const int start = qMax(fragment.position(), from);
-            const int end = qMin(fragment.position() + fragment.length(), to);
-            if (end <= start) continue;
-            auto format = formats.constFind(fragment.charFormatIndex());
-            if (format == formats.constEnd())
-                format = formats.insert(fragment.charFormatIndex(), formatOf(fragment.charFormat()));
-            QString text = fragment.text().mid(start - fragment.position(), end - start);
-            if (const QTextCharFormat cf = fragment.charFormat(); cf.isImageFormat() && pictures_) {
-                const QString name = cf.toImageFormat().name();
-                for (QChar c : std::as_const(text)) {
-                    if (c != QChar::ObjectReplacementCharacter) continue;
-                    if (const std::optional<Picture> picture = pictures_(name))
-                        p.runs.push_back({QString(), *format, writePicture(*picture)});
-                }
-                continue;
-            }
-            text.removeIf([](QChar c) { return !writable(c); });
-            if (!text.isEmpty()) p.runs.push_back({std::move(text), *format, QString()});
-        }
-        paragraphs.push_back(std::move(p));
+void Composer::paragraph(Qt::Alignment alignment) {
+    endParagraph();
+    open_ = true;
+    const Qt::Alignment align = alignment & Qt::AlignHorizontal_Mask;
+    if (align == align_) return;
+    word(QLatin1StringView("pard"));
+    if (align & Qt::AlignHCenter)
+        word(QLatin1StringView("qc"));
+    else if (align & Qt::AlignRight)
+        word(QLatin1StringView("qr"));
+    else if (align & Qt::AlignJustify)
+        word(QLatin1StringView("qj"));
+    align_ = align;
+}
+
+void Composer::text(int format, QStringView text) {
+    if (!open_) paragraph(Qt::AlignLeft);
+    qsizetype kept = 0;
+    for (QChar c : text) kept += writable(c) ? 1 : 0;
+    if (kept == 0) return;
+    const RunFormat& f = formats_[size_t(format)];
+    const RunFormat& cur = current_;
+    if (f.font != cur.font) word(QLatin1StringView("f"), f.font);
+    if (f.halfPoints != cur.halfPoints) word(QLatin1StringView("fs"), f.halfPoints);
+    if (f.color != cur.color) word(QLatin1StringView("cf"), f.color);
+    if (f.bold != cur.bold) f.bold ? word(QLatin1StringView("b")) : word(QLatin1StringView("b"), 0);
+    if (f.italic != cur.italic) f.italic ? word(QLatin1StringView("i")) : word(QLatin1StringView("i"), 0);
+    if (f.underline != cur.underline) word(f.underline ? QLatin1StringView("ul") : QLatin1StringView("ulnone"));
+    if (f.strike != cur.strike) f.strike ? word(QLatin1StringView("strike")) : word(QLatin1StringView("strike"), 0);
+    current_ = f;
+    if (kept == text.size()) {
+        escaped(body_, text);
+        return;
     }
+    QString shown = text.toString();
+    shown.removeIf([](QChar c) { return !writable(c); });
+    escaped(body_, shown);
+}
 
+void Composer::picture(const Picture& picture) {
+    if (!open_) paragraph(Qt::AlignLeft);
+    body_ += writePicture(picture);
+    delimit_ = false;
+}
+
+QString Composer::finish() {
+    endParagraph();
     QString out;
-    out.reserve(qsizetype(to - from) * 11 / 10 + 256);
+    out.reserve(body_.size() + 256 + 40 * fonts_.size() + 30 * qsizetype(colors_.size()));
     out += QLatin1String("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl");
     for (int i = 0; i < fonts_.size(); ++i) {
         out += QLatin1String("{\\f") + QString::number(i) + QLatin1String("\\fnil\\fcharset0 ");
         delimit_ = false;
-        text(out, fonts_[i]);
+        escaped(out, fonts_[i]);
         out += QLatin1String(";}");
     }
     out += QLatin1Char('}');
@@ -293,57 +325,13 @@ QString Writer::write(int from, int to) {
             out += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
         out += QLatin1Char('}');
     }
-    out += QLatin1Char('\n');
-    delimit_ = false;
-    word(out, QLatin1StringView("viewkind"), 4);
-    word(out, QLatin1StringView("uc"), 1);
-    word(out, QLatin1StringView("pard"));
-
-    RunFormat cur;
-    cur.halfPoints = qMax(1, int(std::lround(defaultPoints_ * 2)));
-    word(out, QLatin1StringView("f"), 0);
-    word(out, QLatin1StringView("fs"), cur.halfPoints);
-    Qt::Alignment align = Qt::AlignLeft;
-    for (const Paragraph& p : paragraphs) {
-        if (p.align != align) {
-            word(out, QLatin1StringView("pard"));
-            if (p.align & Qt::AlignHCenter)
-                word(out, QLatin1StringView("qc"));
-            else if (p.align & Qt::AlignRight)
-                word(out, QLatin1StringView("qr"));
-            else if (p.align & Qt::AlignJustify)
-                word(out, QLatin1StringView("qj"));
-            align = p.align;
-        }
-        for (const Run& run : p.runs) {
-            if (!run.picture.isEmpty()) {
-                out += run.picture;
-                delimit_ = false;
-                continue;
-            }
-            const RunFormat& f = run.format;
-            if (f.font != cur.font) word(out, QLatin1StringView("f"), f.font);
-            if (f.halfPoints != cur.halfPoints) word(out, QLatin1StringView("fs"), f.halfPoints);
-            if (f.color != cur.color) word(out, QLatin1StringView("cf"), f.color);
-            if (f.bold != cur.bold) f.bold ? word(out, QLatin1StringView("b")) : word(out, QLatin1StringView("b"), 0);
-            if (f.italic != cur.italic)
-                f.italic ? word(out, QLatin1StringView("i")) : word(out, QLatin1StringView("i"), 0);
-            if (f.underline != cur.underline)
-                word(out, f.underline ? QLatin1StringView("ul") : QLatin1StringView("ulnone"));
-            if (f.strike != cur.strike)
-                f.strike ? word(out, QLatin1StringView("strike")) : word(out, QLatin1StringView("strike"), 0);
-            cur = f;
-            text(out, run.text);
-        }
-        word(out, QLatin1StringView("par"));
-        out += QLatin1Char('\n');
-        delimit_ = false;
-    }
+    out += QLatin1String("\n\\viewkind4\\uc1\\pard\\f0\\fs");
+    out += QString::number(qMax(1, int(std::lround(defaultPoints_ * 2))));
+    out += body_;
     out += QLatin1Char('}');
+    body_.clear();
     return out;
 }
-
-}  // namespace
 
 std::optional<Picture> resourcePicture(const QTextDocument& doc, const QString& name) {
     const QVariant resource = doc.resource(QTextDocument::ImageResource, QUrl(name));
@@ -379,14 +367,20 @@ QString writePicture(const Picture& picture) {
 QString write(const QTextDocument& doc) { return write(doc, 0, qMax(0, doc.characterCount() - 1)); }
 
 QString write(const QTextDocument& doc, const PictureSource& pictures) {
-    Writer writer(doc, pictures);
-    return writer.write(0, qMax(0, doc.characterCount() - 1));
+    Composer composer(doc.defaultFont());
+    compose(doc, 0, qMax(0, doc.characterCount() - 1), pictures, composer);
+    return composer.finish();
 }
 
 QString write(const QTextDocument& doc, int from, int to) {
+    const int last = qMax(0, doc.characterCount() - 1);
+    from = qBound(0, from, last);
+    to = qBound(0, to, last);
+    if (from > to) std::swap(from, to);
     const PictureSource resources = [&doc](const QString& name) { return resourcePicture(doc, name); };
-    Writer writer(doc, resources);
-    return writer.write(from, to);
+    Composer composer(doc.defaultFont());
+    compose(doc, from, to, resources, composer);
+    return composer.finish();
 }
 
 }  // namespace platform::rtf

@@ -125,7 +125,7 @@ protected:
         return *docs.back();
     }
 
-    static frmTrees& trees(cDocument& doc) { return *doc.Window()->treesPanel(); }
+    static frmTrees& trees(cDocument& doc) { return *DocumentView::of(doc)->Window()->treesPanel(); }
     static void tool(cDocument& doc, const char* id) {
         trees(doc).toolbar().tool(QLatin1String(id)).action()->trigger();
     }

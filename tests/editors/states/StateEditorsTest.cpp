@@ -113,7 +113,7 @@ protected:
         d->oNotifier = &notifier;
         EXPECT_TRUE(d->DocLoad(1, path, QString()));
         DocumentView::required(*d).DocShow();
-        d->Diagram()->window()->resize(1400, 900);
+        DocumentView::of(*d)->Diagram()->window()->resize(1400, 900);
         QCoreApplication::processEvents();
         undo.clear();
         d->handle(&cDocument::ActualizarUndo, &receiver, QStringLiteral("test.Undo"), [this](bool on) { undo << on; });
@@ -122,7 +122,7 @@ protected:
 
     // The user's double-click on the entity, as the diagram shows it.
     void doubleClick(cDocument& d, int entityId) {
-        DiagramControl* diagram = d.Diagram();
+        DiagramControl* diagram = DocumentView::of(d)->Diagram();
         DiagramNode* node = diagram->Nodes().Item(QStringLiteral("K|%1").arg(entityId));
         node->EnsureVisible();
         const double x = node->Left() + node->Width() / 2, y = node->Top() + node->Height() / 2;
@@ -191,7 +191,7 @@ TEST_F(StateEditors, AStateEditedOnTheDiagramIsSavedAndReadBackAfterReopening) {
     EXPECT_EQ(MultiLanguageText::text(state.raw(), "English"), "Order in");
     EXPECT_EQ(MultiLanguageText::text(state.raw(), "Spanish"), "Pedido recibido");
     EXPECT_EQ(MultiLanguageText::defaultLanguage(state.raw()), "Spanish");
-    EXPECT_EQ(doc->Diagram()->Nodes().Item(QStringLiteral("K|3"))->Text(), "Pedido recibido");
+    EXPECT_EQ(DocumentView::of(*doc)->Diagram()->Nodes().Item(QStringLiteral("K|3"))->Text(), "Pedido recibido");
     const XmlNode link = state.selectSingleNode(QStringLiteral("OutLinks/Link[LinkId=2]"));
     EXPECT_EQ(MultiLanguageText::text(link.raw(), "English"), "Checked");
 
