@@ -491,7 +491,8 @@ void BM_UserKeysPasteUndoRedo(benchmark::State& state) {
     General::SetCommandLine(g.path);
     cDocument* doc = General::StartUp() && General::gApplication ? General::gApplication->ActiveDocument() : nullptr;
     QCoreApplication::processEvents();
-    DiagramControl* diagram = doc ? DocumentView::of(*doc)->Diagram() : nullptr;
+    DocumentView* view = doc ? DocumentView::of(*doc) : nullptr;
+    DiagramControl* diagram = view ? view->Diagram() : nullptr;
     if (!diagram) {
         state.SkipWithError("the program did not start with the document shown");
     } else {
