@@ -2,9 +2,11 @@
 // (mouse and key events on the diagram, the document's handlers, the write-back and the undo
 // snapshot): draw one entity, link two, append one (draw it and link it), delete ten, move
 // one, paste ten. "ratio" sets each against the bare print of the document. A net holds ids up
-// to 32,767: the steps that make entities run up to 30,000; moving and deleting take nodes of
-// the net itself and run at 50,000 too. The undo and the redo of each step (BM_UserUndo,
-// BM_UserRedo, the step itself untimed) are timed the same way, until their frame.
+// to 32,767: every step runs at 1,000, 10,000 and 30,000 where it makes entities, else 50,000.
+// Twenty steps on one open document: the first after the open is shown on its own. The undo
+// and the redo of each step (BM_UserUndo, BM_UserRedo, the step itself untimed) are timed the
+// same way, until their frame; BM_UserKeysPasteUndoRedo times the undo and redo of a paste by
+// the keys on the whole program.
 //
 // One net of N entities and N-1 links, every entity drawn, N = 1,000, 10,000 and 50,000: open
 // and draw in process until the diagram has painted the net, a whole save of the drawn
@@ -21,10 +23,13 @@
 #include "BenchFigures.h"
 #include "ProcessDocumentGenerator.h"
 
+#include "app/cApplication.h"
+#include "app/frmMain.h"
 #include "base/UiServices.h"
 #include "diagram/DocumentWindow.h"
 #include "diagram/DocumentView.h"
 #include "document/cDocument.h"
+#include "platform/controls/ToolBarControl.h"
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramNode.h"
 
@@ -35,8 +40,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -430,13 +437,19 @@ private:
 // its undo untimed before it); each until its frame.
 enum class Timed { Step, Undo, Redo };
 
+// Besides the mean ("ratio" to the bare print): the first step after the open ("first_ms",
+// which reads the kept indexes whole), the mean of the later ones ("later_ms"), the slowest
+// ("max_ms"), and the mean over the mean of
+// the same step at 1,000 entities taken earlier in the run ("x_1000", flat means near 1).
 void userStep(benchmark::State& state, StepKind kind, Timed timed) {
+    static std::map<std::pair<StepKind, Timed>, double> meanAt1000;
     UserSteps steps(int(state.range(0)));
     if (!steps.ready(state)) return;
     UserStep step(steps, kind);
-    double total = 0;
+    double total = 0, first = -1, slowest = 0;
     for (auto _ : state) {
         step.prepare();
+        const double before = total;
         switch (timed) {
         case Timed::Step:
             timedStep(state, total, [&] { step.act(); });
@@ -452,8 +465,17 @@ void userStep(benchmark::State& state, StepKind kind, Timed timed) {
             timedStep(state, total, [&] { steps.doc->Redo(); });
             break;
         }
+        if (first < 0) first = total - before;
+        slowest = std::max(slowest, total - before);
     }
     report(state, total, steps.bare);
+    const double mean = total / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["first_ms"] = first * 1e3;
+    if (state.iterations() > 1) state.counters["later_ms"] = (total - first) * 1e3 / double(state.iterations() - 1);
+    state.counters["max_ms"] = slowest * 1e3;
+    if (state.range(0) == 1000) meanAt1000[{kind, timed}] = mean;
+    if (const auto at = meanAt1000.find({kind, timed}); at != meanAt1000.end() && at->second > 0)
+        state.counters["x_1000"] = mean / at->second;
 }
 
 void BM_UserDrawEntity(benchmark::State& state) { userStep(state, DrawOne, Timed::Step); }
@@ -468,6 +490,75 @@ void BM_UserPasteTen(benchmark::State& state) { userStep(state, PasteTen, Timed:
 // steps that make entities run up to 30,000 as above.
 void BM_UserUndo(benchmark::State& state) { userStep(state, StepKind(state.range(1)), Timed::Undo); }
 void BM_UserRedo(benchmark::State& state) { userStep(state, StepKind(state.range(1)), Timed::Redo); }
+
+// Undo and redo of a paste of ten by the user's keys on the whole program: started on the
+// document as from its command line, ten states drawn and copied (Ctrl+C) once, then each
+// time Ctrl+V, and Ctrl+Z (range(1) 0) or Ctrl+Z and Ctrl+Y (1), the undo or the redo timed
+// until its frame. The main window's tools, tree and caption follow as they do for the user.
+class NoUi : public QtUiServices {
+public:
+    MsgResult message(const MessageRequest& request) override {
+        switch (request.buttons) {
+        case MsgButtons::YesNo:
+        case MsgButtons::YesNoCancel:
+            return MsgResult::No;
+        default:
+            return MsgResult::Ok;
+        }
+    }
+};
+
+void BM_UserKeysPasteUndoRedo(benchmark::State& state) {
+    Generated& g = generated(int(state.range(0)));
+    const bool redo = state.range(1) != 0;
+    auto previous = setUi(std::make_unique<NoUi>());
+    General::SetEndHook([] {});
+    General::SetCommandLine(g.path);
+    cDocument* doc = General::StartUp() && General::gApplication ? General::gApplication->ActiveDocument() : nullptr;
+    QCoreApplication::processEvents();
+    DocumentView* view = doc ? DocumentView::of(*doc) : nullptr;
+    DiagramControl* diagram = view ? view->Diagram() : nullptr;
+    if (!diagram) {
+        state.SkipWithError("the program did not start with the document shown");
+    } else {
+        QWidget* window = General::gApplication->ofrmMain;
+        const auto keys = [&](Qt::Key key) {
+            QApplication::setActiveWindow(window);
+            QTest::keyClick(window, key, Qt::ControlModifier);
+        };
+        diagram->setScrollX(40000);
+        diagram->setScrollY(0);
+        const Pointer pointer{*diagram};
+        diagram->ClearSelection();
+        QList<DiagramNode*> ten;
+        for (int i = 0; i < 10; ++i) {
+            General::gApplication->oToolMain->tool(QStringLiteral("ID_State")).action()->trigger();
+            pointer.click(1500 + (i % 8) * 1800, 1500 + (i / 8) * 1500);
+            ten << diagram->SelectedNode();
+        }
+        diagram->ClearSelection();
+        for (DiagramNode* node : ten) node->setSelected(true);
+        keys(Qt::Key_C);
+        double total = 0, first = -1;
+        for (auto _ : state) {
+            const double before = total;
+            keys(Qt::Key_V);
+            QCoreApplication::processEvents();
+            if (redo) {
+                keys(Qt::Key_Z);
+                timedStep(state, total, [&] { keys(Qt::Key_Y); });
+            } else {
+                timedStep(state, total, [&] { keys(Qt::Key_Z); });
+            }
+            if (first < 0) first = total - before;
+        }
+        report(state, total, barePrint(g.bytes));
+        state.counters["first_ms"] = first * 1e3;
+    }
+    delete std::exchange(General::gApplication, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setUi(std::move(previous));
+}
 
 // The first drag after opening: a node of the chain dragged once, right after the document was
 // opened and drawn, its entities with their stored looks (range(1) 1) or without (0: the
@@ -592,32 +683,35 @@ void BM_WholeSaveAfterPaste(benchmark::State& state) { saveAfter(state, SaveEdit
 
 }  // namespace
 
-BENCHMARK(BM_UserDrawEntity)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UserLinkTwo)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UserAppendLinked)->Arg(1000)->Arg(10000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UserDeleteTen)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UserDeleteTenLinked)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(50000)
-    ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UserMoveOne)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UserPasteTen)->Arg(1000)->Arg(10000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Each step at 1,000, 10,000 and 50,000 entities, or 30,000 where it makes entities: twenty
+// steps on one open document, the first of them the first after the open.
+void userArgs(benchmark::internal::Benchmark* b, bool makes) {
+    b->Arg(1000)->Arg(10000)->Arg(makes ? 30000 : 50000);
+    b->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_UserDrawEntity)->Apply([](auto* b) { userArgs(b, true); });
+BENCHMARK(BM_UserLinkTwo)->Apply([](auto* b) { userArgs(b, true); });
+BENCHMARK(BM_UserAppendLinked)->Apply([](auto* b) { userArgs(b, true); });
+BENCHMARK(BM_UserDeleteTen)->Apply([](auto* b) { userArgs(b, true); });
+BENCHMARK(BM_UserDeleteTenLinked)->Apply([](auto* b) { userArgs(b, false); });
+BENCHMARK(BM_UserMoveOne)->Apply([](auto* b) { userArgs(b, false); });
+BENCHMARK(BM_UserPasteTen)->Apply([](auto* b) { userArgs(b, true); });
 // Undo and redo of each step: {N, StepKind}.
 void undoRedoArgs(benchmark::internal::Benchmark* b) {
     for (int kind : {DrawOne, LinkTwo, AppendLinked, DeleteTen, DeleteTenLinked, MoveOne, PasteTen}) {
         for (int n : {1000, 10000}) b->Args({n, kind});
-        if (kind == DeleteTenLinked || kind == MoveOne)
-            b->Args({50000, kind});
-        else if (kind == AppendLinked || kind == PasteTen)
-            b->Args({30000, kind});
+        b->Args({kind == DeleteTenLinked || kind == MoveOne ? 50000 : 30000, kind});
     }
     b->ArgNames({"N", "step"})->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_UserUndo)->Apply(undoRedoArgs);
 BENCHMARK(BM_UserRedo)->Apply(undoRedoArgs);
+BENCHMARK(BM_UserKeysPasteUndoRedo)
+    ->ArgsProduct({{1000, 10000, 30000}, {0, 1}})
+    ->ArgNames({"N", "redo"})
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserFirstDrag)
     ->ArgsProduct({{1000, 10000}, {0, 1}})
     ->ArgNames({"N", "looks"})

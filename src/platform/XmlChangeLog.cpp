@@ -11,7 +11,7 @@
 
 namespace {
 constexpr quint32 StepMagic = 0x50535450;  // "PSTP"
-constexpr quint16 StepVersion = 1;
+constexpr quint16 StepVersion = 2;
 
 struct StringWriter : pugi::xml_writer {
     std::string out;
@@ -37,8 +37,14 @@ Failure damaged(const QString& what) {
                    QStringLiteral(" XmlStep.apply() "));
 }
 
-// The child at index of node, counting every child; none when there are fewer.
-pugi::xml_node childAt(pugi::xml_node node, qint32 index) {
+// The child at index of node, counting every child; none when there are fewer. With after,
+// the number of children after it (-1: not known), a child nearer the end is found from there.
+pugi::xml_node childAt(pugi::xml_node node, qint32 index, qint32 after = -1) {
+    if (after >= 0 && after < index) {
+        pugi::xml_node c = node.last_child();
+        for (qint32 i = 0; c && i < after; ++i) c = c.previous_sibling();
+        return c;
+    }
     pugi::xml_node c = node.first_child();
     for (qint32 i = 0; c && i < index; ++i) c = c.next_sibling();
     return c;
@@ -172,7 +178,8 @@ struct StepBuilder {
     }
 
     // node lies in both trees at path (in the new tree) and is marked.
-    void visit(pugi::xml_node node, QList<qint32>& path) {
+    // tails: for each index of path, the number of siblings after it, -1 where not known.
+    void visit(pugi::xml_node node, QList<qint32>& path, QList<qint32>& tails) {
         XmlChangeLog::Children old;
         if (!log.before(node, old)) {
             // The children stand as they stood: only the marked ones are visited, in document
@@ -204,8 +211,10 @@ struct StepBuilder {
             }
             for (const auto& [index, child] : found) {
                 path.append(index);
-                visit(child, path);
+                tails.append(-1);
+                visit(child, path, tails);
                 path.removeLast();
+                tails.removeLast();
             }
             return;
         }
@@ -225,7 +234,9 @@ struct StepBuilder {
             }
             XmlStep::Patch p;
             p.path = path.first(path.size() - 1);
+            p.pathTails = tails.first(tails.size() - 1);
             p.index = path.last();
+            p.tail = tails.last();
             p.oldCount = p.newCount = 1;
             p.oldXml = printOldElement(node);
             p.newXml = printNew(&node, 0, 1);
@@ -240,6 +251,8 @@ struct StepBuilder {
         if (k + s < on || k + s < nn) {
             XmlStep::Patch p;
             p.path = path;
+            p.pathTails = tails;
+            p.tail = qint32(s);
             p.index = qint32(k);
             p.oldCount = qint32(on - k - s);
             p.newCount = qint32(nn - k - s);
@@ -268,8 +281,10 @@ struct StepBuilder {
         gather(nn - s, nn);
         for (const auto& [index, child] : kept) {
             path.append(index);
-            visit(child, path);
+            tails.append(qint32(nn) - 1 - index);
+            visit(child, path, tails);
             path.removeLast();
+            tails.removeLast();
         }
     }
 };
@@ -285,8 +300,8 @@ XmlStep XmlStep::between(const XmlDocument& doc) {
     if (log->whole() || root != log->root())
         b.whole(log->root(), root);
     else if (root && log->marked(root)) {
-        QList<qint32> path;
-        b.visit(root, path);
+        QList<qint32> path, tails;
+        b.visit(root, path, tails);
     }
     return std::move(b.step);
 }
@@ -328,9 +343,16 @@ void XmlStep::apply(XmlDocument& doc, bool forward) const {
             continue;
         }
         pugi::xml_node element = doc.documentElement().raw();
-        for (qint32 index : p.path) element = childAt(element, index);
+        for (qsizetype level = 0; level < p.path.size(); ++level)
+            element = childAt(element, p.path[level], p.pathTails.value(level, -1));
         if (!element || element.type() != pugi::node_element) throw damaged(QStringLiteral("an element is missing"));
-        pugi::xml_node at = childAt(element, p.index);
+        // The first child replaced, or the one after the place of the new ones (the children
+        // after the range are the same before and after).
+        pugi::xml_node at;
+        if (p.tail >= 0 && p.tail < p.index)
+            at = remove + p.tail > 0 ? childAt(element, p.index, remove + p.tail - 1) : pugi::xml_node();
+        else
+            at = childAt(element, p.index);
         noteChange(doc, element);
         for (qint32 r = 0; r < remove; ++r) {
             if (!at) throw damaged(QStringLiteral("a child is missing"));
@@ -367,7 +389,8 @@ QByteArray XmlStep::toBytes() const {
     QDataStream s(&out, QIODevice::WriteOnly);
     s << StepMagic << StepVersion << quint32(patches_.size());
     for (const Patch& p : patches_)
-        s << quint8(p.kind) << p.path << p.index << p.oldCount << p.newCount << p.oldXml << p.newXml;
+        s << quint8(p.kind) << p.path << p.pathTails << p.index << p.tail << p.oldCount << p.newCount << p.oldXml
+          << p.newXml;
     return out;
 }
 
@@ -383,7 +406,7 @@ XmlStep XmlStep::fromBytes(const QByteArray& bytes) {
     for (quint32 i = 0; i < count && s.status() == QDataStream::Ok; ++i) {
         Patch p;
         quint8 kind = 0;
-        s >> kind >> p.path >> p.index >> p.oldCount >> p.newCount >> p.oldXml >> p.newXml;
+        s >> kind >> p.path >> p.pathTails >> p.index >> p.tail >> p.oldCount >> p.newCount >> p.oldXml >> p.newXml;
         p.kind = kind == Patch::Whole ? Patch::Whole : Patch::Range;
         step.patches_.push_back(std::move(p));
     }

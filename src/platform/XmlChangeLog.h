@@ -121,7 +121,12 @@ private:
         // new children. Whole: the document's root element is replaced (path empty).
         enum Kind : quint8 { Range = 0, Whole = 1 } kind = Range;
         QList<qint32> path;
+        // The number of children after each element of path and after the range (the same in
+        // both trees), -1 where not known: an element near the end of a long list is found
+        // from its end.
+        QList<qint32> pathTails;
         qint32 index = 0;
+        qint32 tail = -1;
         qint32 oldCount = 0;
         qint32 newCount = 0;
         QByteArray oldXml;

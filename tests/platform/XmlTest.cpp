@@ -829,8 +829,10 @@ QByteArray listStep(qint32 index, qint32 oldCount, qint32 newCount, const QByteA
                     const QByteArray& newXml) {
     QByteArray out;
     QDataStream s(&out, QIODevice::WriteOnly);
-    s << quint32(0x50535450) << quint16(1) << quint32(1) << quint8(0) << QList<qint32>{0} << index << oldCount
-      << newCount << oldXml << newXml;
+    // The list's place, the count of children after it where known (the root's children did
+    // not change: not known), the range and the count after it (the same in both lists).
+    s << quint32(0x50535450) << quint16(2) << quint32(1) << quint8(0) << QList<qint32>{0} << QList<qint32>{-1} << index
+      << qint32(2000 - index - oldCount) << oldCount << newCount << oldXml << newXml;
     return out;
 }
 }  // namespace
@@ -909,6 +911,30 @@ TEST(XmlStepTest, AStepOfALongListHoldsTheChildrenFromTheFirstChangedToTheLast) 
         EXPECT_EQ(d.toBytes(), before);
         step.apply(d, true);
         EXPECT_EQ(d.toBytes(), after);
+    }
+}
+
+// Children near the end of a long list are found from its end when a step is applied: children
+// that came and went at one end of the list, an element changed below at the other.
+TEST(XmlStepTest, AStepFindsChildrenNearTheEndOfALongListAsNearTheStart) {
+    for (const auto [cameAndWent, changedBelow] : {std::pair{3, 1996}, std::pair{1996, 3}}) {
+        SCOPED_TRACE(cameAndWent);
+        XmlDocument d = longList();
+        const QByteArray before = d.toBytes();
+        d.startChangeLog();
+        XmlNode list = d.documentElement().child("list");
+        list.childNodes().value(changedBelow).appendElement("below");
+        list.removeChild(list.childNodes().value(cameAndWent + 2));
+        XmlNode added = d.createElement(QStringLiteral("new"));
+        list.insertBefore(added, list.childNodes().value(cameAndWent - 1));
+        const QByteArray after = d.toBytes();
+        const XmlStep step = XmlStep::fromBytes(XmlStep::between(d).toBytes());
+        step.apply(d, false);
+        EXPECT_EQ(d.toBytes(), before);
+        step.apply(d, true);
+        EXPECT_EQ(d.toBytes(), after);
+        step.reversed().apply(d, true);
+        EXPECT_EQ(d.toBytes(), before);
     }
 }
 

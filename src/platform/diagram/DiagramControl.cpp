@@ -19,15 +19,16 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 namespace {
 
 constexpr double MinDrawnZoom = 1;
 constexpr double MaxDrawnZoom = 4000;
-constexpr double HandlePixels = 4;   // half size of a sizing handle, in screen pixels
-constexpr double LinkPickPixels = 4; // how near a link a click still hits it
-constexpr double RimPixels = 5;      // width of the link-start rim inside a node
+constexpr double HandlePixels = 4;    // half size of a sizing handle, in screen pixels
+constexpr double LinkPickPixels = 4;  // how near a link a click still hits it
+constexpr double RimPixels = 5;       // width of the link-start rim inside a node
 
 QHash<qint32, QPointer<DiagramControl>>& registry() {
     static QHash<qint32, QPointer<DiagramControl>> controls;
@@ -42,10 +43,14 @@ std::function<void(DiagramControl&)>& dragStarter() {
 
 int buttonCode(Qt::MouseButton button) {
     switch (button) {
-    case Qt::LeftButton: return DiagramCode::ButtonLeft;
-    case Qt::RightButton: return DiagramCode::ButtonRight;
-    case Qt::MiddleButton: return DiagramCode::ButtonMiddle;
-    default: return 0;
+    case Qt::LeftButton:
+        return DiagramCode::ButtonLeft;
+    case Qt::RightButton:
+        return DiagramCode::ButtonRight;
+    case Qt::MiddleButton:
+        return DiagramCode::ButtonMiddle;
+    default:
+        return 0;
     }
 }
 
@@ -71,14 +76,20 @@ int virtualKey(const QKeyEvent* event) {
     const int key = event->key();
     if (event->modifiers() & Qt::KeypadModifier) {
         switch (key) {
-        case Qt::Key_Plus: return 107;
-        case Qt::Key_Minus: return 109;
-        case Qt::Key_Asterisk: return 106;
-        case Qt::Key_Slash: return 111;
+        case Qt::Key_Plus:
+            return 107;
+        case Qt::Key_Minus:
+            return 109;
+        case Qt::Key_Asterisk:
+            return 106;
+        case Qt::Key_Slash:
+            return 111;
         case Qt::Key_Period:
-        case Qt::Key_Comma: return 110;
+        case Qt::Key_Comma:
+            return 110;
         case Qt::Key_Enter:
-        case Qt::Key_Return: return 13;
+        case Qt::Key_Return:
+            return 13;
         default:
             if (key >= Qt::Key_0 && key <= Qt::Key_9) return 96 + (key - Qt::Key_0);
             break;
@@ -87,32 +98,49 @@ int virtualKey(const QKeyEvent* event) {
     if (const int code = commonKeyCode(key)) return code;
     switch (key) {
     case Qt::Key_Plus:
-    case Qt::Key_Equal: return 187;
-    case Qt::Key_Comma: return 188;
-    case Qt::Key_Minus: return 189;
-    case Qt::Key_Period: return 190;
-    case Qt::Key_Asterisk: return 56;  // Shift+8 on the main keyboard
-    default: return 0;
+    case Qt::Key_Equal:
+        return 187;
+    case Qt::Key_Comma:
+        return 188;
+    case Qt::Key_Minus:
+        return 189;
+    case Qt::Key_Period:
+        return 190;
+    case Qt::Key_Asterisk:
+        return 56;  // Shift+8 on the main keyboard
+    default:
+        return 0;
     }
 }
 
 QCursor cursorFor(int pointer, const DiagramPicture& icon) {
     switch (pointer) {
-    case 2: return Qt::CrossCursor;
-    case 3: return Qt::IBeamCursor;
+    case 2:
+        return Qt::CrossCursor;
+    case 3:
+        return Qt::IBeamCursor;
     case 5:
-    case 15: return Qt::SizeAllCursor;
-    case 6: return Qt::SizeBDiagCursor;
-    case 7: return Qt::SizeVerCursor;
-    case 8: return Qt::SizeFDiagCursor;
-    case 9: return Qt::SizeHorCursor;
-    case 11: return Qt::WaitCursor;
-    case 12: return Qt::ForbiddenCursor;
-    case 13: return Qt::BusyCursor;
+    case 15:
+        return Qt::SizeAllCursor;
+    case 6:
+        return Qt::SizeBDiagCursor;
+    case 7:
+        return Qt::SizeVerCursor;
+    case 8:
+        return Qt::SizeFDiagCursor;
+    case 9:
+        return Qt::SizeHorCursor;
+    case 11:
+        return Qt::WaitCursor;
+    case 12:
+        return Qt::ForbiddenCursor;
+    case 13:
+        return Qt::BusyCursor;
     case 99:
         if (icon.hasContent()) return QCursor(QPixmap::fromImage(icon.toImage()));
         return Qt::ArrowCursor;
-    default: return Qt::ArrowCursor;
+    default:
+        return Qt::ArrowCursor;
     }
 }
 
@@ -131,7 +159,7 @@ double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b) {
 
 QList<QPointF> handlePoints(const QRectF& r) {
     const double cx = r.center().x(), cy = r.center().y();
-    return {r.topLeft(), {cx, r.top()}, r.topRight(), {r.right(), cy},
+    return {r.topLeft(),     {cx, r.top()},    r.topRight(),   {r.right(), cy},
             r.bottomRight(), {cx, r.bottom()}, r.bottomLeft(), {r.left(), cy}};
 }
 
@@ -216,11 +244,16 @@ DiagramNode* DiagramControl::addNode(const QRectF& twips) {
     node->zIndex_ = ++maxZ_;
     nodes_.append(node);
     nodeBySerial_.insert(node->serial(), node);
-    auto* item = new NodeItem(this, node->serial(), batch_ == 0);
-    item->setZValue(node->zIndex_);
-    scene_->addItem(item);
+    NodeItem* item = takeItem(spareNodeItems_, node->serial());
+    if (!item) {
+        item = new NodeItem(this, node->serial(), batch_ == 0);
+        item->setZValue(node->zIndex_);
+        scene_->addItem(item);
+    } else {
+        item->setZValue(node->zIndex_);
+    }
     nodeItems_.insert(node->serial(), item);
-    extentMoved(node->serial(), extentOf(node));
+    extentMoved(node->extentPart_, extentOf(node));
     markChanged(node);
     if (batch_ > 0) batchNodes_[node->serial()] |= DiagramNode::Geometry;
     scheduleSceneRect();
@@ -237,9 +270,14 @@ DiagramLink* DiagramControl::AddLink(DiagramNode* org, DiagramNode* dst) {
     linkBySerial_.insert(link->serial(), link);
     org->outLinks_.append(link);
     dst->inLinks_.append(link);
-    auto* item = new LinkItem(this, link->serial(), batch_ == 0);
-    item->setZValue(link->zIndex_);
-    scene_->addItem(item);
+    LinkItem* item = takeItem(spareLinkItems_, link->serial());
+    if (!item) {
+        item = new LinkItem(this, link->serial(), batch_ == 0);
+        item->setZValue(link->zIndex_);
+        scene_->addItem(item);
+    } else {
+        item->setZValue(link->zIndex_);
+    }
     linkItems_.insert(link->serial(), item);
     markChanged(link);
     if (batch_ > 0) batchLinks_[link->serial()] |= DiagramLink::Geometry;
@@ -254,12 +292,35 @@ void DiagramControl::RemoveLink(DiagramLink* link) {
     if (link && link->control() == this) removeObjects({}, {link});
 }
 
-void DiagramControl::dropItem(QGraphicsItem* item) {
+namespace {
+constexpr size_t kSpareItems = 4096;
+}
+
+template <class Item>
+void DiagramControl::dropItem(Item* item, std::vector<Item*>& spares) {
     if (!item) return;
+    if (spares.size() < kSpareItems) {
+        // Standing for nothing, it covers nothing: the scene repaints where it was, and its
+        // index finds it nowhere.
+        item->rebind(0, true);
+        item->hide();
+        spares.push_back(item);
+        return;
+    }
     // Taken out first: an item deleted while in the scene makes the scene's index sweep every
     // cell for it at its next use, where a removal looks only at the cells the item covers.
     scene_->removeItem(item);
     delete item;
+}
+
+template <class Item>
+Item* DiagramControl::takeItem(std::vector<Item*>& spares, quint64 serial) {
+    if (spares.empty()) return nullptr;
+    Item* item = spares.back();
+    spares.pop_back();
+    item->rebind(serial, batch_ == 0);
+    item->show();
+    return item;
 }
 
 void DiagramControl::removeObjects(const QList<DiagramNode*>& nodes, const QList<DiagramLink*>& links) {
@@ -284,16 +345,16 @@ void DiagramControl::removeObjects(const QList<DiagramNode*>& nodes, const QList
                 if (other->key_ == l->key_ && !goneLinks.contains(other)) markChanged(other);
         }
         if (!goneNodes.contains(l->dst_)) l->dst_->inLinks_.removeOne(l);
-        dropItem(linkItems_.take(l->serial()));
-        extentMoved(l->serial(), {});
+        dropItem(linkItems_.take(l->serial()), spareLinkItems_);
+        extentMoved(l->extentPart_, {});
         linkBySerial_.remove(l->serial());
         l->control_ = nullptr;
         delete l;
     }
     for (DiagramNode* n : std::as_const(goneNodes)) {
         if (!n->key_.isEmpty() && nodeByKey_.value(n->key_) == n) nodeByKey_.remove(n->key_);
-        dropItem(nodeItems_.take(n->serial()));
-        extentMoved(n->serial(), {});
+        dropItem(nodeItems_.take(n->serial()), spareNodeItems_);
+        extentMoved(n->extentPart_, {});
         nodeBySerial_.remove(n->serial());
         n->control_ = nullptr;
         delete n;
@@ -304,7 +365,7 @@ void DiagramControl::removeObjects(const QList<DiagramNode*>& nodes, const QList
 
 void DiagramControl::nodeChanged(DiagramNode* node, int what) {
     markChanged(node);
-    if (what & DiagramNode::Geometry) extentMoved(node->serial(), extentOf(node));
+    if (what & DiagramNode::Geometry) extentMoved(node->extentPart_, extentOf(node));
     if (what & DiagramNode::Stacking) {
         maxZ_ = std::max(maxZ_, node->zIndex_);
         minZ_ = std::min(minZ_, node->zIndex_);
@@ -333,7 +394,7 @@ void DiagramControl::applyNodeChange(DiagramNode* node, int what) {
 
 void DiagramControl::linkChanged(DiagramLink* link, int what) {
     markChanged(link);
-    if (what & DiagramLink::Geometry) extentMoved(link->serial(), extentOf(link));
+    if (what & DiagramLink::Geometry) extentMoved(link->extentPart_, extentOf(link));
     if (what & DiagramLink::Stacking) {
         maxZ_ = std::max(maxZ_, link->zIndex_);
         minZ_ = std::min(minZ_, link->zIndex_);
@@ -398,7 +459,8 @@ void DiagramControl::endBatch() {
 bool DiagramControl::changesSince(const XmlNode& target, QList<DiagramNode*>& nodes, QList<DiagramLink*>& links) const {
     nodes.clear();
     links.clear();
-    if (allChanged_ || target.isNull() || writtenTo_.isNull() || writtenTo_ != target || !writtenTo_.sameDocument(target))
+    if (allChanged_ || target.isNull() || writtenTo_.isNull() || writtenTo_ != target ||
+        !writtenTo_.sameDocument(target))
         return false;
     for (quint64 serial : changedNodes_)
         if (DiagramNode* n = nodeBySerial_.value(serial)) nodes.append(n);
@@ -718,7 +780,9 @@ int DiagramControl::HitTest(double x, double y) const { return hitAt(QPointF(x, 
 double DiagramControl::drawnXZoom() const { return std::clamp(double(xZoom_), MinDrawnZoom, MaxDrawnZoom); }
 double DiagramControl::drawnYZoom() const { return std::clamp(double(yZoom_), MinDrawnZoom, MaxDrawnZoom); }
 
-QPointF DiagramControl::eventTwips(const QPointF& viewportPixels) const { return DiagramUnits::toTwips(viewportPixels); }
+QPointF DiagramControl::eventTwips(const QPointF& viewportPixels) const {
+    return DiagramUnits::toTwips(viewportPixels);
+}
 
 QPointF DiagramControl::viewPoint(const QPointF& X) const {
     return {scrollX_ + X.x() * 100.0 / drawnXZoom(), scrollY_ + X.y() * 100.0 / drawnYZoom()};
@@ -782,14 +846,10 @@ void DiagramControl::applyScroll() {
 void DiagramControl::updateSceneRect() {
     sceneRectPending_ = false;
     ScopedFlag<bool> guard(settingScroll_, true);
-    if (extent_.stale) {
-        extent_ = Extent();
-        for (const DiagramNode* n : std::as_const(nodes_)) extentMoved(n->serial(), extentOf(n));
-        for (const DiagramLink* l : std::as_const(links_)) extentMoved(l->serial(), extentOf(l));
-    }
-    const QRectF extent = extent_.any
-                              ? QRectF(QPointF(extent_.left, extent_.top), QPointF(extent_.right, extent_.bottom))
-                              : QRectF(0, 0, 0, 0);
+    const Extent& e = extent_;
+    const QRectF extent = e.lefts.empty() ? QRectF(0, 0, 0, 0)
+                                          : QRectF(QPointF(e.lefts.begin()->first, e.tops.begin()->first),
+                                                   QPointF(e.rights.rbegin()->first, e.bottoms.rbegin()->first));
     const QSize room = maximumViewportSize();
     const double viewW = room.width() * 100.0 / drawnXZoom();
     const double viewH = room.height() * 100.0 / drawnYZoom();
@@ -819,33 +879,25 @@ QRectF DiagramControl::extentOf(const DiagramLink* link) const {
     return part;
 }
 
-void DiagramControl::extentMoved(quint64 serial, const QRectF& part) {
+void DiagramControl::extentMoved(QRectF& kept, const QRectF& part) {
     Extent& e = extent_;
-    if (e.stale) return;  // worked out again from every item at the next frame
-    bool wasOnEdge = false;
-    for (auto* on : {&e.onLeft, &e.onTop, &e.onRight, &e.onBottom}) wasOnEdge = on->erase(serial) > 0 || wasOnEdge;
-    if (!part.isNull()) {
-        if (!e.any) {
-            e.any = true;
-            e.left = part.left();
-            e.top = part.top();
-            e.right = part.right();
-            e.bottom = part.bottom();
+    const auto count = [](std::map<double, quint32>& edge, double value, bool in) {
+        if (!std::isfinite(value)) return;  // keeps the edges' order sound; such a value adds nothing
+        if (in) {
+            ++edge[value];
+        } else if (const auto it = edge.find(value); it != edge.end() && --it->second == 0) {
+            edge.erase(it);
         }
-        const auto edge = [serial](double value, double& bound, std::unordered_set<quint64>& on, bool beyond) {
-            if (beyond) {
-                bound = value;
-                on.clear();
-            }
-            if (value == bound) on.insert(serial);
-        };
-        edge(part.left(), e.left, e.onLeft, part.left() < e.left);
-        edge(part.top(), e.top, e.onTop, part.top() < e.top);
-        edge(part.right(), e.right, e.onRight, part.right() > e.right);
-        edge(part.bottom(), e.bottom, e.onBottom, part.bottom() > e.bottom);
-    }
-    // An edge left without an item may lie further in: only then is every item read again.
-    if (wasOnEdge && (e.onLeft.empty() || e.onTop.empty() || e.onRight.empty() || e.onBottom.empty())) e.stale = true;
+    };
+    const auto countAll = [&](const QRectF& r, bool in) {
+        count(e.lefts, r.left(), in);
+        count(e.tops, r.top(), in);
+        count(e.rights, r.right(), in);
+        count(e.bottoms, r.bottom(), in);
+    };
+    if (!kept.isNull()) countAll(kept, false);
+    kept = part;
+    if (!kept.isNull()) countAll(kept, true);
 }
 
 void DiagramControl::scheduleSceneRect() {
@@ -1059,7 +1111,8 @@ void DiagramControl::Paste(bool) {
             stack.append({link->ZIndex(), nullptr, link});
         }
         // The pasted items keep their stacking among themselves, in front of the others.
-        std::stable_sort(stack.begin(), stack.end(), [](const Stacked& a, const Stacked& b) { return a.clipZ < b.clipZ; });
+        std::stable_sort(stack.begin(), stack.end(),
+                         [](const Stacked& a, const Stacked& b) { return a.clipZ < b.clipZ; });
         for (const Stacked& s : std::as_const(stack)) {
             if (s.node) s.node->setZIndex(frontZ());
             if (s.link) s.link->setZIndex(frontZ());
@@ -1117,7 +1170,8 @@ void DiagramControl::raiseError(const Failure& failure) {
         // A handler of the error event has nobody left to tell.
     }
     if (!args.CancelDisplay)
-        qWarning("diagram control failure %d: %s (%s)", args.Number, qPrintable(args.Description), qPrintable(args.Source));
+        qWarning("diagram control failure %d: %s (%s)", args.Number, qPrintable(args.Description),
+                 qPrintable(args.Source));
 }
 
 template <class F>

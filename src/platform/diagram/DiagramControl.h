@@ -26,8 +26,10 @@
 #include <QPointer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 class DiagramControl;
 class DiagramScene;
@@ -275,7 +277,12 @@ private:
 
     DiagramNode* addNode(const QRectF& twips);
     // Takes an item out of the scene and deletes it.
-    void dropItem(QGraphicsItem* item);
+    // An item whose node or link went: kept in the scene, hidden, as a spare for the next one
+    // drawn, up to a number; else taken out and deleted.
+    template <class Item>
+    void dropItem(Item* item, std::vector<Item*>& spares);
+    template <class Item>
+    Item* takeItem(std::vector<Item*>& spares, quint64 serial);
     // Removes nodes (with their links) and links in one pass.
     void removeObjects(const QList<DiagramNode*>& nodes, const QList<DiagramLink*>& links);
     // Click selection of the tools; each returns whether the selection changed.
@@ -304,8 +311,9 @@ private:
     // The drawing's extent (below): what a node or link adds to it, and its bookkeeping.
     QRectF extentOf(const DiagramNode* node) const;
     QRectF extentOf(const DiagramLink* link) const;
-    // The item of that serial now adds part (a null rectangle: nothing; it went or has no place).
-    void extentMoved(quint64 serial, const QRectF& part);
+    // The item whose part of the extent is kept in kept now adds part (a null rectangle:
+    // nothing; it went or has no place).
+    void extentMoved(QRectF& kept, const QRectF& part);
     void repaintAll();
     template <class F>
     void guarded(const char* procedure, F&& body);
@@ -319,6 +327,11 @@ private:
     QHash<quint64, DiagramLink*> linkBySerial_;
     QHash<quint64, NodeItem*> nodeItems_;
     QHash<quint64, LinkItem*> linkItems_;
+    // Spare items (dropItem). Qt's scene sorts every item again at the first one added after an
+    // item was removed from amid them (about a third of an undo at 50,000 entities); a spare
+    // item is shown again instead.
+    std::vector<NodeItem*> spareNodeItems_;
+    std::vector<LinkItem*> spareLinkItems_;
     QList<DiagramNode*> selNodes_;
     QList<DiagramLink*> selLinks_;
     DiagramNode* selectedNode_ = nullptr;
@@ -336,13 +349,11 @@ private:
     bool indexRectSet_ = false;  // the scene's own rectangle, see updateSceneRect
     bool sceneRectPending_ = false;
     // The bounding rectangle, in scene pixels, of every node's rectangle and every bend point of
-    // a link (a pixel each), kept as they change: each edge knows the items lying on it, and
-    // only when an edge loses its last item is the whole extent worked out again.
+    // a link (a pixel each), kept as they change: each edge counts the items reaching each value,
+    // so when the outermost item goes the next value is at hand, without reading every item.
+    // Each node and link keeps what it adds (extentPart_).
     struct Extent {
-        bool any = false;    // some node or bend point counts
-        bool stale = false;  // an edge lost its last item
-        double left = 0, top = 0, right = 0, bottom = 0;
-        std::unordered_set<quint64> onLeft, onTop, onRight, onBottom;
+        std::map<double, quint32> lefts, tops, rights, bottoms;
     } extent_;
     int backColor_ = 0xFFFFFF;
     int gridColor_ = 0xC0C0C0;

@@ -113,6 +113,11 @@ NodeItem::NodeItem(DiagramControl* control, quint64 serial, bool layout) : contr
     if (layout) geometryChanged();
 }
 
+void NodeItem::rebind(quint64 serial, bool layout) {
+    serial_ = serial;
+    if (layout) geometryChanged();
+}
+
 const DiagramNode* NodeItem::node() const { return control_->nodeBySerial(serial_); }
 
 void NodeItem::geometryChanged() {
@@ -181,6 +186,11 @@ void NodeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
 // ---------------------------------------------------------------- link item
 
 LinkItem::LinkItem(DiagramControl* control, quint64 serial, bool layout) : control_(control), serial_(serial) {
+    if (layout) geometryChanged();
+}
+
+void LinkItem::rebind(quint64 serial, bool layout) {
+    serial_ = serial;
     if (layout) geometryChanged();
 }
 

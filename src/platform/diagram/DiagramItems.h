@@ -29,6 +29,8 @@ public:
     // layout: take the node's place now (else the control calls geometryChanged later).
     NodeItem(DiagramControl* control, quint64 serial, bool layout = true);
     quint64 serial() const { return serial_; }
+    // Stands for the node of that serial from now on (0: none, a spare item); layout as above.
+    void rebind(quint64 serial, bool layout);
     // The node moved or changed size.
     void geometryChanged();
     QRectF boundingRect() const override;
@@ -45,6 +47,7 @@ class LinkItem : public QGraphicsItem {
 public:
     LinkItem(DiagramControl* control, quint64 serial, bool layout = true);
     quint64 serial() const { return serial_; }
+    void rebind(quint64 serial, bool layout);
     // Its nodes, bend points, width, text or font changed.
     void geometryChanged();
     // The line in scene pixels, from the edge of the origin to the edge of the destination.

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
 
 class DiagramControl;
 
@@ -82,6 +83,7 @@ private:
     bool writeBackDue_ = false;  // listed among the control's changes since its last write-back
     DiagramNode* org_;
     DiagramNode* dst_;
+    QRectF extentPart_;  // what it adds to its control's extent; null: nothing
     QString key_;
     QString tag_;
     QString text_;

@@ -35,7 +35,7 @@ public:
     double Height() const { return rect_.height(); }
     void setLeft(double left);
     void setTop(double top);
-    void setWidth(double width);    // negative sizes count as 0
+    void setWidth(double width);  // negative sizes count as 0
     void setHeight(double height);
     QRectF Rect() const { return rect_; }
     void setRect(const QRectF& rect);
@@ -137,6 +137,7 @@ private:
     QString tag_;
     QString text_;
     QRectF rect_;
+    QRectF extentPart_;  // what it adds to its control's extent; null: nothing
     bool selected_ = false;
     bool selectable_ = true;
     bool hidden_ = false;

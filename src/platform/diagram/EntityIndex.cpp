@@ -143,22 +143,45 @@ void EntityIndex::add(pugi::xml_node node, quint64 order) {
     e.order = order;
     e.generation = ++generations_;
     e.live = true;
-    e.id = NetElements::idOr(node, "EntityId", -1);
-    qint32 v = 0;
-    e.decimalId = decimalIn(node.child("EntityId"), &v) && v == e.id;
     e.highestLink = 0;
     e.links.clear();
     e.processIds.clear();
+    // One walk of the entity's children finds its id, its first OutLinks and its process ids
+    // (an index read whole, at the first look after an open, reads every entity so).
+    qint32 v = 0;
+    pugi::xml_node idElement, out;
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         const char* name = c.name();
-        if ((name[0] != 'A' && name[0] != 'S') || c.type() != pugi::node_element) continue;
-        const int idSlot = slotOf(name);
-        if (idSlot >= 0 && decimalIn(c, &v)) e.processIds.emplace_back(quint8(idSlot), v);
+        switch (name[0]) {
+        case 'E':
+            if (!idElement && std::strcmp(name, "EntityId") == 0) idElement = c;
+            break;
+        case 'O':
+            if (!out && std::strcmp(name, "OutLinks") == 0) out = c;
+            break;
+        case 'A':
+        case 'S':
+            if (c.type() == pugi::node_element)
+                if (const int idSlot = slotOf(name); idSlot >= 0 && decimalIn(c, &v))
+                    e.processIds.emplace_back(quint8(idSlot), v);
+            break;
+        default:
+            break;
+        }
     }
-    const pugi::xml_node out = node.child("OutLinks");
+    e.id = NetElements::idIn(idElement, -1);
+    e.decimalId = decimalIn(idElement, &v) && v == e.id;
     for (pugi::xml_node l = out.child("Link"); l; l = l.next_sibling("Link")) {
-        e.links.push_back({l, NetElements::idOr(l, "EntityDstId", -1)});
-        e.highestLink = std::max(e.highestLink, NetElements::idOr(l, "LinkId", 0));
+        pugi::xml_node destination, linkId;
+        for (pugi::xml_node c = l.first_child(); c && !(destination && linkId); c = c.next_sibling()) {
+            const char* name = c.name();
+            if (!destination && std::strcmp(name, "EntityDstId") == 0)
+                destination = c;
+            else if (!linkId && std::strcmp(name, "LinkId") == 0)
+                linkId = c;
+        }
+        e.links.push_back({l, NetElements::idIn(destination, -1)});
+        e.highestLink = std::max(e.highestLink, NetElements::idIn(linkId, 0));
     }
     byNode_[node.internal_object()] = slot;
     put(byId_, e.id, slot, 0);

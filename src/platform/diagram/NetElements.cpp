@@ -48,8 +48,9 @@ EntityIndex* indexOf(const XmlNode& net) {
 
 }  // namespace
 
-qint32 idOr(pugi::xml_node element, const char* child, qint32 fallback) {
-    const pugi::xml_node c = element.child(child);
+qint32 idOr(pugi::xml_node element, const char* child, qint32 fallback) { return idIn(element.child(child), fallback); }
+
+qint32 idIn(pugi::xml_node c, qint32 fallback) {
     if (!c) return fallback;
     const pugi::xml_node first = c.first_child();
     if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {

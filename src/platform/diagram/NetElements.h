@@ -19,6 +19,8 @@ qint32 idOf(const XmlNode& element, const QString& child);
 qint32 idOr(const XmlNode& element, const QString& child, qint32 fallback);
 // The same for a raw element and a UTF-8 child name (hot paths): no string is made.
 qint32 idOr(pugi::xml_node element, const char* child, qint32 fallback);
+// The id in the text of idElement itself (a child found by the caller; none gives fallback).
+qint32 idIn(pugi::xml_node idElement, qint32 fallback);
 
 // Entities of a net (the Entities element is created when missing).
 XmlNode entitiesOf(XmlNode net);
