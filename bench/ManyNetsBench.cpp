@@ -19,6 +19,7 @@
 
 #include "BenchFigures.h"
 #include "ProcessDocumentGenerator.h"
+#include "ShownDocument.h"
 
 #include "base/UiServices.h"
 #include "diagram/DocumentView.h"
@@ -76,35 +77,6 @@ double barePrintOfSaved(const QString& path) {
     return barePrint(saved.readAll());
 }
 
-struct WindowMaker {
-    WindowMaker() { installDocumentWindow(); }
-    ~WindowMaker() { cDocument::SetWindowMaker({}); }
-};
-
-DiagramControl* shownDiagram() {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* diagram = top->findChild<DiagramControl*>(QStringLiteral("AddFlow")); diagram && diagram->isVisible())
-            return diagram;
-    return nullptr;
-}
-
-// Loads the document into its window and shows it, until the diagram has painted the net.
-std::unique_ptr<cDocument> openAndDraw(const QString& path) {
-    auto doc = std::make_unique<cDocument>();
-    if (!doc->DocLoad(1, path, QString())) return nullptr;
-    DocumentView::required(*doc).DocShow();
-    QCoreApplication::processEvents();
-    DiagramControl* diagram = shownDiagram();
-    if (!diagram) return nullptr;
-    diagram->viewport()->repaint();
-    return doc;
-}
-
-void close(std::unique_ptr<cDocument>& doc) {
-    doc.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // The shown nets tree of the document's window, or none.
 platform::TreeView* netsTree(cDocument& doc) {
     frmDocument* window = DocumentView::of(doc)->Window();
@@ -134,17 +106,6 @@ void doubleClick(platform::TreeView& tree, QTreeWidgetItem* item) {
     send(QEvent::MouseButtonRelease, Qt::NoButton);
     send(QEvent::MouseButtonDblClick, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, Qt::NoButton);
-}
-
-// One user step, timed until its frame: what the untimed set-up posted is handled before the
-// clock starts, what the step posted (the scene's rectangle, the repaint) before it stops.
-template <class F>
-void timedStep(benchmark::State& state, double& total, F&& body) {
-    QCoreApplication::processEvents();
-    timedIteration(state, total, [&] {
-        body();
-        QCoreApplication::processEvents();
-    });
 }
 
 // The same case on the one-net document, as it ran in this process: the many-nets case prints
@@ -232,35 +193,6 @@ void BM_ManyNetsSwitchNet(benchmark::State& state) {
 // ---- edits on the shown net ---------------------------------------------------------------
 
 enum EditKind { DrawOne, MoveOne, DeleteTen };
-
-// The user's pointer on the diagram, in viewport twips.
-struct Pointer {
-    DiagramControl& diagram;
-    QPoint pixel(double X, double Y) const { return QPoint(int(X / 15), int(Y / 15)); }
-    void send(QEvent::Type type, const QPoint& p, Qt::MouseButtons held) const {
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, QPointF(p), QPointF(diagram.viewport()->mapToGlobal(p)), button, held, Qt::NoModifier);
-        QApplication::sendEvent(diagram.viewport(), &e);
-    }
-    void click(double X, double Y) const {
-        send(QEvent::MouseButtonPress, pixel(X, Y), Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, pixel(X, Y), Qt::NoButton);
-    }
-    // Drags the node by its centre 450 twips to the right on even steps, back on odd ones.
-    void dragToAndFro(const DiagramNode* n, int step) const {
-        const QPoint from = pixel(x(n, n->Width() / 2), y(n, n->Height() / 2));
-        const QPoint to = from + pixel(step % 2 ? -450 : 450, 0);
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
-        for (int i = 1; i <= 4; ++i) send(QEvent::MouseMove, from + (to - from) * i / 4, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
-    }
-    double x(const DiagramNode* n, double dx) const {
-        return (n->Left() + dx - diagram.ScrollX()) * 100 / diagram.XZoom();
-    }
-    double y(const DiagramNode* n, double dy) const {
-        return (n->Top() + dy - diagram.ScrollY()) * 100 / diagram.YZoom();
-    }
-};
 
 // The open document with the worked net shown through the nets tree after some work on it and a
 // switch away and back, and the edits on it.

@@ -1,0 +1,93 @@
+#pragma once
+// What the benchmarks of the user's road share: a document opened into its window and drawn,
+// the user's pointer on its diagram, and a step timed until its frame.
+
+#include "BenchFigures.h"
+
+#include "diagram/DocumentView.h"
+#include "diagram/DocumentWindow.h"
+#include "document/cDocument.h"
+#include "platform/diagram/DiagramControl.h"
+#include "platform/diagram/DiagramNode.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <memory>
+
+// Documents loaded while it lives get their window.
+struct WindowMaker {
+    WindowMaker() { installDocumentWindow(); }
+    ~WindowMaker() { cDocument::SetWindowMaker({}); }
+};
+
+// The diagram that shows the open document's net.
+inline DiagramControl* shownDiagram() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* diagram = top->findChild<DiagramControl*>(QStringLiteral("AddFlow")); diagram && diagram->isVisible())
+            return diagram;
+    return nullptr;
+}
+
+// Loads the document into its window and shows it, until the diagram has painted the net.
+inline std::unique_ptr<cDocument> openAndDraw(const QString& path) {
+    auto doc = std::make_unique<cDocument>();
+    if (!doc->DocLoad(1, path, QString())) return nullptr;
+    DocumentView::required(*doc).DocShow();
+    QCoreApplication::processEvents();
+    DiagramControl* diagram = shownDiagram();
+    if (!diagram) return nullptr;
+    diagram->viewport()->repaint();
+    return doc;
+}
+
+inline void close(std::unique_ptr<cDocument>& doc) {
+    doc.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The user's pointer on the shown diagram, in viewport twips (what the control's events carry).
+struct Pointer {
+    DiagramControl& diagram;
+    QPoint pixel(double X, double Y) const { return QPoint(int(X / 15), int(Y / 15)); }
+    void send(QEvent::Type type, const QPoint& p, Qt::MouseButtons held) const {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, QPointF(p), QPointF(diagram.viewport()->mapToGlobal(p)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(diagram.viewport(), &e);
+    }
+    void click(double X, double Y) const {
+        send(QEvent::MouseButtonPress, pixel(X, Y), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, pixel(X, Y), Qt::NoButton);
+    }
+    void drag(double X0, double Y0, double X1, double Y1) const {
+        const QPoint from = pixel(X0, Y0), to = pixel(X1, Y1);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int i = 1; i <= 4; ++i) send(QEvent::MouseMove, from + (to - from) * i / 4, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+    // Drags the node by its centre 450 twips to the right on even steps, back on odd ones.
+    void dragToAndFro(const DiagramNode* n, int step) const {
+        const double x0 = x(n, n->Width() / 2), y0 = y(n, n->Height() / 2);
+        drag(x0, y0, x0 + (step % 2 ? -450 : 450), y0);
+    }
+    // The viewport point of a node's centre and of its rim, from where links start.
+    double x(const DiagramNode* n, double dx) const {
+        return (n->Left() + dx - diagram.ScrollX()) * 100 / diagram.XZoom();
+    }
+    double y(const DiagramNode* n, double dy) const {
+        return (n->Top() + dy - diagram.ScrollY()) * 100 / diagram.YZoom();
+    }
+};
+
+// One user step, timed until its frame: the events it posted (the scene's rectangle, the
+// viewport's repaint) are handled before the clock stops, and what the untimed set-up posted
+// before it starts.
+template <class F>
+void timedStep(benchmark::State& state, double& total, F&& body) {
+    QCoreApplication::processEvents();
+    timedIteration(state, total, [&] {
+        body();
+        QCoreApplication::processEvents();
+    });
+}
