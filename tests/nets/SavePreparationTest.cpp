@@ -23,42 +23,66 @@ QString saveNets() {
     Ent stale = described(state(3, 3, {4}), QStringLiteral("Checked"));
     stale.mark = QStringLiteral("1");
     return netXml(1, 0,
-                  {described(sub(1, 9, {2}), QStringLiteral("Review")), described(act(2, 5, {3, 6}), QStringLiteral("Check")),
-                   stale, refined(4, 2, {5}), described(sub(5, 8), QStringLiteral("Ship")),
-                   described(act(6, 5), QStringLiteral("Second")), described(act(7, 4, {1}, I), QStringLiteral("Start")),
+                  {described(sub(1, 9, {2}), QStringLiteral("Review")),
+                   described(act(2, 5, {3, 6}), QStringLiteral("Check")), stale, refined(4, 2, {5}),
+                   described(sub(5, 8), QStringLiteral("Ship")), described(act(6, 5), QStringLiteral("Second")),
+                   described(act(7, 4, {1}, I), QStringLiteral("Start")),
                    described(act(8, 6, {5, 5}), QStringLiteral("Lone"))},
                   QStringLiteral("Order")) +
            netXml(2, 1,
                   {border(1, In, 3, {2}), described(act(2, 7, {3, 6, 4}), QStringLiteral("Pack")), border(3, Out, 5),
                    refined(4, 3, {5}), border(5, Out, 5), described(sub(6, 8), QStringLiteral("Ship inside"))}) +
-           netXml(3, 2, {border(1, In, 2, {2}), described(act(2, 10, {3}), QStringLiteral("Label")), border(3, Out, 5)});
+           netXml(3, 2,
+                  {border(1, In, 2, {2}), described(act(2, 10, {3}), QStringLiteral("Label")), border(3, Out, 5)});
 }
 
 QString saveEngine() {
-    return QStringLiteral("<Activities>") + activityXml(5, QStringLiteral("N"), OldDescription + StaleReached + QStringLiteral("<AuxValue>42</AuxValue>")) +
+    return QStringLiteral("<Activities>") +
+           activityXml(5, QStringLiteral("N"),
+                       OldDescription + StaleReached + QStringLiteral("<AuxValue>42</AuxValue>")) +
            activityXml(6, QStringLiteral("N"), StaleReached) + activityXml(7) + activityXml(10) +
            activityXml(11, QStringLiteral("N"), OldDescription + StaleReached) +
-           activityXml(4, QStringLiteral("I"), StaleReached).replace(QStringLiteral("<SubProId>0</SubProId>"),
-                                                                    QStringLiteral("<SubProId>3</SubProId>")) +
+           activityXml(4, QStringLiteral("I"), StaleReached)
+               .replace(QStringLiteral("<SubProId>0</SubProId>"), QStringLiteral("<SubProId>3</SubProId>")) +
            QStringLiteral("</Activities><States>") +
-           stateXml(3, QStringLiteral("<Conditions><Condition><ConditionId>1</ConditionId><Script><![CDATA[go]]></Script>"
-                                      "</Condition></Conditions>")).replace(QStringLiteral("<SubProId>0</SubProId>"),
-                                                                            QStringLiteral("<SubProId>4</SubProId>")) +
+           stateXml(3,
+                    QStringLiteral("<Conditions><Condition><ConditionId>1</ConditionId><Script><![CDATA[go]]></Script>"
+                                   "</Condition></Conditions>"))
+               .replace(QStringLiteral("<SubProId>0</SubProId>"), QStringLiteral("<SubProId>4</SubProId>")) +
            QStringLiteral("</States><Subprocesses>") + subprocessXml(8) + subprocessXml(9) +
-           QStringLiteral("</Subprocesses><Profiles><Profile><PrfId><![CDATA[Clerk]]></PrfId><MenuItems>"
-                          "<MenuItem><Key><![CDATA[0-1]]></Key><Type><![CDATA[Activity]]></Type><ActId>5</ActId>"
-                          "<RefId>0</RefId></MenuItem></MenuItems><Entities/></Profile></Profiles>");
+           QStringLiteral(
+               "</Subprocesses><Profiles><Profile><PrfId><![CDATA[Clerk]]></PrfId><MenuItems>"
+               "<MenuItem><Key><![CDATA[0-1]]></Key><Type><![CDATA[Activity]]></Type><ActId>5</ActId>"
+               "<RefId>0</RefId></MenuItem></MenuItems><Entities/></Profile></Profiles>");
 }
 
 // A permission entry of a profile: frame c in net e.
 QString entryXml(const QString& c, int e) {
-    return QStringLiteral("<Entity><EntityId>%1</EntityId><NetId>%2</NetId><SubNetId>0</SubNetId>"
-                          "<EntityType><![CDATA[Organizational_Frame]]></EntityType><Rights/></Entity>")
+    return QStringLiteral(
+               "<Entity><EntityId>%1</EntityId><NetId>%2</NetId><SubNetId>0</SubNetId>"
+               "<EntityType><![CDATA[Organizational_Frame]]></EntityType><Rights/></Entity>")
         .arg(c)
         .arg(e);
 }
 QString profileXml(const QString& name, const QString& entries) {
-    return QStringLiteral("<Profile><PrfId><![CDATA[%1]]></PrfId><MenuItems/><Entities>%2</Entities></Profile>").arg(name, entries);
+    return QStringLiteral("<Profile><PrfId><![CDATA[%1]]></PrfId><MenuItems/><Entities>%2</Entities></Profile>")
+        .arg(name, entries);
+}
+
+// Edits of the tables below, each on the element at xpath of the document's tree.
+using TreeEdit = std::function<void(cDocument&)>;
+XmlNode at(cDocument& doc, const QString& xpath) { return doc.Definition().selectSingleNode(xpath); }
+TreeEdit setText(const QString& xpath, const QString& value) {
+    return [=](cDocument& doc) { at(doc, xpath).writeValue(value); };
+}
+TreeEdit removeAt(const QString& xpath) {
+    return [=](cDocument& doc) {
+        XmlNode gone = at(doc, xpath);
+        gone.parent().removeChild(gone);
+    };
+}
+TreeEdit append(const QString& xpath, const QString& fragment) {
+    return [=](cDocument& doc) { at(doc, xpath).appendChild(parseXmlElement(fragment)); };
 }
 }  // namespace
 
@@ -78,11 +102,13 @@ protected:
         return doc.Definition().selectSingleNode(xpath, vars).text();
     }
     static QString activity(const cDocument& doc, int actId, const QString& child) {
-        return text(doc, QStringLiteral("//Activities/Activity[ActId=$id]/") + child, {{QStringLiteral("id"), double(actId)}});
+        return text(doc, QStringLiteral("//Activities/Activity[ActId=$id]/") + child,
+                    {{QStringLiteral("id"), double(actId)}});
     }
     static QStringList reached(const cDocument& doc, int actId) {
-        return texts(doc, QStringLiteral("//Activities/Activity[ActId=$id]/ActivitySubprocesses/ActivitySubprocess/SubProId"),
-                     {{QStringLiteral("id"), double(actId)}});
+        return texts(
+            doc, QStringLiteral("//Activities/Activity[ActId=$id]/ActivitySubprocesses/ActivitySubprocess/SubProId"),
+            {{QStringLiteral("id"), double(actId)}});
     }
 };
 
@@ -106,8 +132,10 @@ TEST_F(SavePreparationTest, TheDefinitionIsBroughtInStepWithTheDrawing) {
     EXPECT_EQ(activity(*doc, 10, description), QStringLiteral("Label"));
     EXPECT_EQ(activity(*doc, 11, description), QStringLiteral("old"));
     EXPECT_EQ(text(*doc, QStringLiteral("//States/State[SttId=3]/") + description), QStringLiteral("Checked"));
-    EXPECT_EQ(text(*doc, QStringLiteral("//Subprocesses/Subprocess[SubProId=9]/") + description), QStringLiteral("Review"));
-    EXPECT_EQ(text(*doc, QStringLiteral("//Subprocesses/Subprocess[SubProId=8]/") + description), QStringLiteral("Ship"));
+    EXPECT_EQ(text(*doc, QStringLiteral("//Subprocesses/Subprocess[SubProId=9]/") + description),
+              QStringLiteral("Review"));
+    EXPECT_EQ(text(*doc, QStringLiteral("//Subprocesses/Subprocess[SubProId=8]/") + description),
+              QStringLiteral("Ship"));
 
     // Subprocesses each activity leads to: direct links and borders, each once; initial
     // activities and activities without an entity keep their list.
@@ -119,25 +147,33 @@ TEST_F(SavePreparationTest, TheDefinitionIsBroughtInStepWithTheDrawing) {
     EXPECT_EQ(reached(*doc, 4), QStringList{QStringLiteral("77")});
 
     // Member states hand their conditions to their subprocess.
-    EXPECT_EQ(texts(*doc, QStringLiteral("//Subprocesses/Subprocess[SubProId=9]/StateConditions/StateConditionsCopy/SttId")),
-              QStringList{QStringLiteral("3")});
-    EXPECT_EQ(text(*doc, QStringLiteral("//Subprocesses/Subprocess[SubProId=9]/StateConditions/StateConditionsCopy/Conditions/Condition/Script")),
+    EXPECT_EQ(
+        texts(*doc, QStringLiteral("//Subprocesses/Subprocess[SubProId=9]/StateConditions/StateConditionsCopy/SttId")),
+        QStringList{QStringLiteral("3")});
+    EXPECT_EQ(text(*doc, QStringLiteral("//Subprocesses/Subprocess[SubProId=9]/StateConditions/StateConditionsCopy/"
+                                        "Conditions/Condition/Script")),
               QStringLiteral("go"));
-    EXPECT_TRUE(texts(*doc, QStringLiteral("//Subprocesses/Subprocess[SubProId=8]/StateConditions/StateConditionsCopy")).isEmpty());
+    EXPECT_TRUE(texts(*doc, QStringLiteral("//Subprocesses/Subprocess[SubProId=8]/StateConditions/StateConditionsCopy"))
+                    .isEmpty());
 
     // Menu items bound to an activity carry its data; the root net's documentation is the process's.
     EXPECT_EQ(text(*doc, QStringLiteral("//Profiles/Profile/MenuItems/MenuItem/RefId")), QStringLiteral("42"));
-    EXPECT_EQ(text(*doc, QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Documentation/Languages/Language/Description")),
-              QStringLiteral("Order documentation"));
-    EXPECT_EQ(text(*doc, QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/ExtendedDocumentation/Item/Name")),
-              QStringLiteral("Notes"));
+    EXPECT_EQ(
+        text(*doc, QStringLiteral(
+                       "/BPDefinition/DazuvaBPEngine/BusinessProcess/Documentation/Languages/Language/Description")),
+        QStringLiteral("Order documentation"));
+    EXPECT_EQ(
+        text(*doc, QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/ExtendedDocumentation/Item/Name")),
+        QStringLiteral("Notes"));
     // The drawing itself is not changed.
-    EXPECT_EQ(text(*doc, QStringLiteral("//Nets/Net[NetId=1]/Entities/Entity[EntityId=2]/Properties/Description/Languages/Language/Description")),
+    EXPECT_EQ(text(*doc, QStringLiteral("//Nets/Net[NetId=1]/Entities/Entity[EntityId=2]/Properties/Description/"
+                                        "Languages/Language/Description")),
               QStringLiteral("Check"));
 }
 
 TEST_F(SavePreparationTest, BordersWhoseParentNetsLoopFailInsteadOfClimbingForever) {
-    const QString nets = netXml(1, 0, {}, QStringLiteral("Order")) + netXml(2, 2, {described(act(1, 5, {2}), QStringLiteral("Lost")), border(2, Out, 2)});
+    const QString nets = netXml(1, 0, {}, QStringLiteral("Order")) +
+                         netXml(2, 2, {described(act(1, 5, {2}), QStringLiteral("Lost")), border(2, Out, 2)});
     auto doc = loadDamaged(
         documentText(nets, QStringLiteral("<Activities>") + activityXml(5) + QStringLiteral("</Activities>")));
     try {
@@ -153,7 +189,8 @@ TEST_F(SavePreparationTest, PermissionsOfFramesMissingFromTheirNetAreRemoved) {
     Ent frame;
     frame.id = 7;
     frame.type = QStringLiteral("Organizational_Frame");
-    const QString nets = netXml(1, 0, {act(1, 5), frame}, QStringLiteral("Order")) + netXml(2, 1, {act(1, 6), act(3, 7)});
+    const QString nets =
+        netXml(1, 0, {act(1, 5), frame}, QStringLiteral("Order")) + netXml(2, 1, {act(1, 6), act(3, 7)});
     const QString profiles =
         QStringLiteral("<Profiles>") +
         profileXml(QStringLiteral("Clerk"), entryXml(QStringLiteral("7"), 1) + entryXml(QStringLiteral("7"), 2) +
@@ -208,19 +245,6 @@ TEST_F(SavePreparationTest, ASecondPreparationLeavesWhatAWholeRewriteLeaves) {
         // A subprocess without an entity keeps its lists, and its copies are only brought up to date.
         subprocessXml(20, QStringLiteral("<MemberStates><SttId>3</SttId></MemberStates>")) +
             QStringLiteral("</Subprocesses>"));
-    const auto at = [](cDocument& doc, const QString& xpath) { return doc.Definition().selectSingleNode(xpath); };
-    const auto setText = [&](const QString& xpath, const QString& value) {
-        return [=](cDocument& doc) { at(doc, xpath).writeValue(value); };
-    };
-    const auto remove = [&](const QString& xpath) {
-        return [=](cDocument& doc) {
-            XmlNode gone = at(doc, xpath);
-            gone.parent().removeChild(gone);
-        };
-    };
-    const auto append = [&](const QString& xpath, const QString& fragment) {
-        return [=](cDocument& doc) { at(doc, xpath).appendChild(parseXmlElement(fragment)); };
-    };
     const QString copies = QStringLiteral("//Subprocesses/Subprocess[SubProId=9]/StateConditions");
     const std::vector<std::pair<const char*, std::function<void(cDocument&)>>> edits = {
         {"nothing", [](cDocument&) {}},
@@ -234,14 +258,14 @@ TEST_F(SavePreparationTest, ASecondPreparationLeavesWhatAWholeRewriteLeaves) {
                                                            "Description/Languages/Language/Description"),
                                             QStringLiteral("Verify"))},
         {"a link that made members",
-         remove(QStringLiteral("//Nets/Net[NetId=1]/Entities/Entity[EntityId=1]/OutLinks/Link"))},
+         removeAt(QStringLiteral("//Nets/Net[NetId=1]/Entities/Entity[EntityId=1]/OutLinks/Link"))},
         {"a link to a subprocess",
-         remove(QStringLiteral("//Nets/Net[NetId=1]/Entities/Entity[EntityId=8]/OutLinks/Link"))},
+         removeAt(QStringLiteral("//Nets/Net[NetId=1]/Entities/Entity[EntityId=8]/OutLinks/Link"))},
         {"a copy edited in the file",
          setText(copies + QStringLiteral("/StateConditionsCopy/Conditions/Condition/Script"), QStringLiteral("x"))},
         {"a copy of a state that is no member",
          append(copies, QStringLiteral("<StateConditionsCopy><SttId>99</SttId><Conditions/></StateConditionsCopy>"))},
-        {"a copy without its conditions", remove(copies + QStringLiteral("/StateConditionsCopy/Conditions"))},
+        {"a copy without its conditions", removeAt(copies + QStringLiteral("/StateConditionsCopy/Conditions"))},
         {"a member written as 03",
          setText(QStringLiteral("//Subprocesses/Subprocess[SubProId=9]/MemberStates/SttId"), QStringLiteral("03"))},
         {"a reached subprocess added by hand",
@@ -377,19 +401,6 @@ TEST_F(SavePreparationTest, APreparedTreeIsLeftAsItIsUntilAnEdit) {
 // must come out as the whole preparation of the edited tree leaves it; and so after a second
 // edit on top, whichever way the first preparation took.
 TEST_F(SavePreparationTest, APreparationAfterAnyEditLeavesWhatTheWholePreparationLeaves) {
-    const auto at = [](cDocument& doc, const QString& xpath) { return doc.Definition().selectSingleNode(xpath); };
-    const auto setText = [&](const QString& xpath, const QString& value) {
-        return [=](cDocument& doc) { at(doc, xpath).writeValue(value); };
-    };
-    const auto remove = [&](const QString& xpath) {
-        return [=](cDocument& doc) {
-            XmlNode gone = at(doc, xpath);
-            gone.parent().removeChild(gone);
-        };
-    };
-    const auto append = [&](const QString& xpath, const QString& fragment) {
-        return [=](cDocument& doc) { at(doc, xpath).appendChild(parseXmlElement(fragment)); };
-    };
     const QString net1 = QStringLiteral("//Nets/Net[NetId=1]/Entities/Entity");
     const QString description = QStringLiteral("/Properties/Description/Languages/Language/Description");
     const QString activity = QStringLiteral("//Activities/Activity");
@@ -411,7 +422,7 @@ TEST_F(SavePreparationTest, APreparationAfterAnyEditLeavesWhatTheWholePreparatio
         {"a member state's condition", setText("//States/State[SttId=3]/Conditions/Condition/Script", "stop")},
         {"a state's subprocess", setText("//States/State[SttId=3]/SubProId", "9")},
         {"a member taken from a walked subprocess",
-         remove("//Subprocesses/Subprocess[SubProId=9]/MemberActivities/ActId")},
+         removeAt("//Subprocesses/Subprocess[SubProId=9]/MemberActivities/ActId")},
         {"a copy of conditions edited",
          setText(
              "//Subprocesses/Subprocess[SubProId=9]/StateConditions/StateConditionsCopy/Conditions/Condition/Script",
