@@ -237,33 +237,25 @@ void DocumentView::ofrmDocument_ChangeNet(qint32 pNetId) {
 }
 
 void DocumentView::ofrmDocument_HideForm(const QString& panelKey) {
-    reported("cDocument.ofrmDocument_HideForm", [&] {
-        if (panelKey == frmDocument::KeyTasks) {
-            doc_.SetTasksPanelVisible(false);
-            if (doc_.oNotifier) doc_.oNotifier->RaiseChangeStatusPanelTasks(false);
-        } else if (panelKey == frmDocument::KeyTrees) {
-            doc_.SetTreesPanelVisible(false);
-            if (doc_.oNotifier) doc_.oNotifier->RaiseChangeStatusPanelTrees(false);
-        } else if (panelKey == frmDocument::KeyDocumentation) {
-            doc_.SetDocPanelVisible(false);
-            if (doc_.oNotifier) doc_.oNotifier->RaiseChangeStatusPanelDocumentation(false);
-        }
-    });
+    reported("cDocument.ofrmDocument_HideForm", [&] { setPanelShown(panelKey, false); });
 }
 
 void DocumentView::ofrmDocument_ShowForm(const QString& panelKey) {
-    reported("cDocument.ofrmDocument_ShowForm", [&] {
-        if (panelKey == frmDocument::KeyTasks) {
-            doc_.SetTasksPanelVisible(true);
-            if (doc_.oNotifier) doc_.oNotifier->RaiseChangeStatusPanelTasks(true);
-        } else if (panelKey == frmDocument::KeyTrees) {
-            doc_.SetTreesPanelVisible(true);
-            if (doc_.oNotifier) doc_.oNotifier->RaiseChangeStatusPanelTrees(true);
-        } else if (panelKey == frmDocument::KeyDocumentation) {
-            doc_.SetDocPanelVisible(true);
-            if (doc_.oNotifier) doc_.oNotifier->RaiseChangeStatusPanelDocumentation(true);
-        }
-    });
+    reported("cDocument.ofrmDocument_ShowForm", [&] { setPanelShown(panelKey, true); });
+}
+
+// The document keeps which panels show and the notifier tells the main window's menus.
+void DocumentView::setPanelShown(const QString& panelKey, bool shown) {
+    if (panelKey == frmDocument::KeyTasks) {
+        doc_.SetTasksPanelVisible(shown);
+        if (doc_.oNotifier) doc_.oNotifier->RaiseChangeStatusPanelTasks(shown);
+    } else if (panelKey == frmDocument::KeyTrees) {
+        doc_.SetTreesPanelVisible(shown);
+        if (doc_.oNotifier) doc_.oNotifier->RaiseChangeStatusPanelTrees(shown);
+    } else if (panelKey == frmDocument::KeyDocumentation) {
+        doc_.SetDocPanelVisible(shown);
+        if (doc_.oNotifier) doc_.oNotifier->RaiseChangeStatusPanelDocumentation(shown);
+    }
 }
 
 void DocumentView::ofrmDocument_ClickAttribute(const XmlNode& documentation, const XmlNode& extendedDocumentation,

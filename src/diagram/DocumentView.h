@@ -220,6 +220,7 @@ private:
     // After a move between a net and its subnet: the history starts again on the net shown.
     void startHistoryOnShownNet();
     void MakeOffset();
+    void setPanelShown(const QString& panelKey, bool shown);
 
     cDocument& doc_;
     frmDocument* ofrmDocument = nullptr;
