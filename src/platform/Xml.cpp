@@ -39,15 +39,15 @@ struct XmlHolder {
     std::unique_ptr<XmlChangeLog> changes;  // running while the undo history notes steps
 
     // Every change of the tree goes through here before it is made: element is the element
-    // whose children (or text children) change.
-    void noteChange(pugi::xml_node element) {
+    // whose children (or text children) change; op says which child comes or goes, where known.
+    void noteChange(pugi::xml_node element, const XmlChangeLog::Op& op = {}) {
         if (!watches.empty() && element) noteBelowWatched(element);
         if (quietPaths.empty() || !element || !insideQuiet(element)) ++loud;
         if (!changes || !element || element == attic) return;
         if (element.type() == pugi::node_document)
             changes->touchDocument();
         else
-            changes->touch(element);
+            changes->touch(element, op);
     }
 
     // Changes outside the elements at quietPaths (XmlDocument::setQuietPaths), ever.
@@ -672,8 +672,8 @@ pugi::xml_node XmlNode::moveInto(XmlNode& child, pugi::xml_node parent, pugi::xm
     child.holder_->structural(child.node_.parent());
     if (child.node_.type() == pugi::node_document || child.node_ == child.holder_->attic)
         throw invalid(QStringLiteral("This node cannot be inserted"), "appendChild");
-    holder_->noteChange(parent);
-    child.holder_->noteChange(child.node_.parent());
+    holder_->noteChange(parent, XmlChangeLog::Op::inserted(before, child.node_.type() == pugi::node_element));
+    child.holder_->noteChange(child.node_.parent(), XmlChangeLog::Op::removed(child.node_));
     child.holder_->noteChild(child.node_.parent(), child.node_);
     if (child.holder_ == holder_) {
         if (isAncestorOrSelf(child.node_, parent))
@@ -718,7 +718,7 @@ XmlNode XmlNode::removeChild(const XmlNode& child) {
     if (child.holder_ != holder_ || child.node_.parent() != node_ || child.node_ == holder_->attic)
         throw invalid(QStringLiteral("The node is not a child of this node"), "removeChild");
     holder_->structural(node_);
-    holder_->noteChange(node_);
+    holder_->noteChange(node_, XmlChangeLog::Op::removed(child.node_));
     holder_->noteChild(node_, child.node_);
     holder_->atticNode().append_move(child.node_);
     return child;
@@ -756,7 +756,7 @@ XmlNode XmlNode::appendElement(const char* name) {
     require("appendElement");
     ++holder_->edits;
     holder_->structural(node_);
-    holder_->noteChange(node_);
+    holder_->noteChange(node_, XmlChangeLog::Op::inserted({}, true));
     pugi::xml_node c = node_.append_child(name);
     if (!c) throw invalid(QStringLiteral("An element cannot be added here"), "appendElement");
     holder_->noteChild(node_, c);
@@ -767,7 +767,7 @@ XmlNode XmlNode::appendCData(const QString& value) {
     require("appendCData");
     ++holder_->edits;
     holder_->structural(node_);
-    holder_->noteChange(node_);
+    holder_->noteChange(node_, XmlChangeLog::Op::inserted({}, false));
     pugi::xml_node c = node_.append_child(pugi::node_cdata);
     if (!c) throw invalid(QStringLiteral("A CDATA section cannot be added here"), "appendCData");
     holder_->noteChild(node_, c);
@@ -779,7 +779,7 @@ XmlNode XmlNode::appendText(const QString& value) {
     require("appendText");
     ++holder_->edits;
     holder_->structural(node_);
-    holder_->noteChange(node_);
+    holder_->noteChange(node_, XmlChangeLog::Op::inserted({}, false));
     pugi::xml_node c = node_.append_child(pugi::node_pcdata);
     if (!c) throw invalid(QStringLiteral("Text cannot be added here"), "appendText");
     holder_->noteChild(node_, c);

@@ -38,13 +38,15 @@ Failure damaged(const QString& what) {
 }
 
 // The child at index of node, counting every child; none when there are fewer. With after,
-// the number of children after it (-1: not known), a child nearer the end is found from there.
+// the number of children after it (-1: not known), a child nearer the end is found from there;
+// an index of -1 is not known.
 pugi::xml_node childAt(pugi::xml_node node, qint32 index, qint32 after = -1) {
-    if (after >= 0 && after < index) {
+    if (after >= 0 && (index < 0 || after < index)) {
         pugi::xml_node c = node.last_child();
         for (qint32 i = 0; c && i < after; ++i) c = c.previous_sibling();
         return c;
     }
+    if (index < 0) return {};
     pugi::xml_node c = node.first_child();
     for (qint32 i = 0; c && i < index; ++i) c = c.next_sibling();
     return c;
@@ -53,44 +55,198 @@ pugi::xml_node childAt(pugi::xml_node node, qint32 index, qint32 after = -1) {
 
 // ---------------------------------------------------------------- XmlChangeLog
 
-void XmlChangeLog::touch(pugi::xml_node element) {
-    auto [it, fresh] = before_.try_emplace(element.internal_object());
-    if (fresh) {
-        const size_t start = old_.size();
+namespace {
+bool elementOrNone(pugi::xml_node n) { return !n || n.type() == pugi::node_element; }
+}  // namespace
+
+XmlChangeLog::Child XmlChangeLog::childOf(pugi::xml_node c) const {
+    const pugi::xml_node_type type = c.type();
+    quint32 text = 0;
+    if (isText(type)) {
+        text = quint32(texts_.size());
+        texts_.emplace_back(c.value());
+    }
+    return {c, type, text};
+}
+
+void XmlChangeLog::stretchOf(const Entry& e, std::vector<Child>& out) {
+    for (size_t i = e.head.size(); i-- > 0;) out.push_back(e.head[i]);
+    out.insert(out.end(), e.tail.begin(), e.tail.end());
+}
+
+void XmlChangeLog::wholeOf(pugi::xml_node element, const Entry& e, std::vector<Child>& out) const {
+    out.clear();
+    if (e.left)
         for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
-            const pugi::xml_node_type type = c.type();
-            quint32 text = 0;
-            if (isText(type)) {
-                text = quint32(texts_.size());
-                texts_.emplace_back(c.value());
-            }
-            old_.push_back({c, type, text});
+            out.push_back(childOf(c));
+            if (c == e.left) break;
         }
-        it->second = {start, old_.size() - start};
+    stretchOf(e, out);
+    for (pugi::xml_node c = e.right; c; c = c.next_sibling()) out.push_back(childOf(c));
+}
+
+bool XmlChangeLog::startStretch(pugi::xml_node element, const Op& op, Entry& e) {
+    if (op.kind == Op::Insert) {
+        if (!op.element || (op.next && op.next.parent() != element)) return false;
+        const pugi::xml_node previous = op.next ? op.next.previous_sibling() : element.last_child();
+        if (!elementOrNone(previous) || !elementOrNone(op.next)) return false;
+        e.left = previous;
+        e.right = op.next;
+        return true;
+    }
+    if (op.kind == Op::Remove) {
+        const pugi::xml_node c = op.child;
+        if (!c || c.type() != pugi::node_element || c.parent() != element) return false;
+        if (!elementOrNone(c.previous_sibling()) || !elementOrNone(c.next_sibling())) return false;
+        e.left = c.previous_sibling();
+        e.right = c.next_sibling();
+        e.tail.push_back(childOf(c));
+        return true;
+    }
+    return false;
+}
+
+bool XmlChangeLog::widenStretch(pugi::xml_node element, const Op& op, Entry& e) {
+    // The children either side of the place of the change, and the child taken out.
+    pugi::xml_node previous, next, removed;
+    if (op.kind == Op::Insert) {
+        if (!op.element || (op.next && op.next.parent() != element)) return false;
+        next = op.next;
+        previous = next ? next.previous_sibling() : element.last_child();
+    } else if (op.kind == Op::Remove) {
+        removed = op.child;
+        if (!removed || removed.type() != pugi::node_element || removed.parent() != element) return false;
+        // A bound taken out: the stretch takes it in and the next child out bounds it.
+        if (removed == e.left || removed == e.right) {
+            const bool isLeft = removed == e.left;
+            const pugi::xml_node beyond = isLeft ? removed.previous_sibling() : removed.next_sibling();
+            if (!elementOrNone(beyond)) return false;
+            (isLeft ? e.head : e.tail).push_back(childOf(removed));
+            (isLeft ? e.left : e.right) = beyond;
+            return true;
+        }
+        previous = removed.previous_sibling();
+        next = removed.next_sibling();
+    } else {
+        return false;
+    }
+    // Within the stretch, before it or after it: walked out both ways from the place to the
+    // nearest bound or end of the list, so a change near the stretch costs little.
+    enum { Within, Before, After } where;
+    for (pugi::xml_node l = previous, r = next;; l = l.previous_sibling(), r = r.next_sibling()) {
+        if (l == e.left) {
+            where = Within;
+            break;
+        }
+        if (!l || l == e.right) {
+            where = l ? After : Before;
+            break;
+        }
+        if (r == e.right) {
+            where = Within;
+            break;
+        }
+        if (!r || r == e.left) {
+            where = r ? Before : After;
+            break;
+        }
+    }
+    if (where == Within) return true;
+    // The old children between the place and the stretch join it; they stand as they stood.
+    std::vector<pugi::xml_node> joining;
+    if (where == Before) {
+        if (!elementOrNone(previous)) return false;
+        const pugi::xml_node first = removed ? removed : next;
+        for (pugi::xml_node c = e.left;; c = c.previous_sibling()) {
+            if (!c || c.type() != pugi::node_element) return false;
+            joining.push_back(c);
+            if (c == first) break;
+        }
+        for (const pugi::xml_node& c : joining) e.head.push_back(childOf(c));
+        e.left = previous;
+    } else {
+        if (!elementOrNone(next)) return false;
+        const pugi::xml_node last = removed ? removed : previous;
+        for (pugi::xml_node c = e.right;; c = c.next_sibling()) {
+            if (!c || c.type() != pugi::node_element) return false;
+            joining.push_back(c);
+            if (c == last) break;
+        }
+        for (const pugi::xml_node& c : joining) e.tail.push_back(childOf(c));
+        e.right = next;
+    }
+    return true;
+}
+
+void XmlChangeLog::touch(pugi::xml_node element) { touch(element, Op()); }
+
+void XmlChangeLog::touch(pugi::xml_node element, const Op& op) {
+    auto [it, fresh] = before_.try_emplace(element.internal_object());
+    Entry& e = it->second;
+    if (fresh) {
+        if (!startStretch(element, op, e)) {
+            e.whole = true;
+            e.start = old_.size();
+            for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) old_.push_back(childOf(c));
+            e.count = old_.size() - e.start;
+        }
+    } else if (!e.whole && !widenStretch(element, op, e)) {
+        // A change the stretch cannot hold: the list as it was, whole, from here on.
+        std::vector<Child> all;
+        wholeOf(element, e, all);
+        e = Entry{};
+        e.whole = true;
+        e.start = old_.size();
+        e.count = all.size();
+        old_.insert(old_.end(), all.begin(), all.end());
     }
     // Every marked node's ancestors are marked: a walk from the root finds every change.
-    for (pugi::xml_node n = element; n && n.type() == pugi::node_element; n = n.parent()) {
+    for (pugi::xml_node n = element; n && n.type() == pugi::node_element; n = n.parent())
         if (!marked_.insert(n.internal_object()).second) break;
-        const pugi::xml_node parent = n.parent();
-        if (parent && parent.type() == pugi::node_element) markedChildren_[parent.internal_object()].push_back(n);
-    }
 }
 
-const std::vector<pugi::xml_node>* XmlChangeLog::markedChildren(pugi::xml_node element) const {
-    const auto it = markedChildren_.find(element.internal_object());
-    return it == markedChildren_.end() ? nullptr : &it->second;
-}
-
-bool XmlChangeLog::before(pugi::xml_node element, Children& children) const {
+bool XmlChangeLog::before(pugi::xml_node element, std::vector<Child>& out) const {
     const auto it = before_.find(element.internal_object());
     if (it == before_.end()) return false;
-    children = {old_.data() + it->second.first, it->second.second};
+    const Entry& e = it->second;
+    if (e.whole)
+        out.assign(old_.begin() + ptrdiff_t(e.start), old_.begin() + ptrdiff_t(e.start + e.count));
+    else
+        wholeOf(element, e, out);
     return true;
 }
 
 // ---------------------------------------------------------------- building a step
 
+namespace {
+// Where a child stands among its siblings, counted from the nearer end: its index from the
+// start, or the number of children after it (-1: not counted).
+struct Place {
+    qint32 index = -1;
+    qint32 tail = -1;
+};
+
+// The place of child, walked out both ways until one end of the list is reached.
+Place placeOf(pugi::xml_node child) {
+    pugi::xml_node l = child.previous_sibling(), r = child.next_sibling();
+    for (qint32 n = 0;; ++n, l = l.previous_sibling(), r = r.next_sibling()) {
+        if (!l) return {n, -1};
+        if (!r) return {-1, n};
+    }
+}
+
+Failure lostTrack() {
+    return Failure(FailureNo::TypeMismatch,
+                   QStringLiteral("The tree was changed around the XML layer: the undo step cannot be made"),
+                   QStringLiteral(" XmlStep.between() "));
+}
+
+// Past this many marked children of one element, one walk along the list numbers them all.
+constexpr size_t kFewMarked = 16;
+}  // namespace
+
 struct StepBuilder {
+    using Child = XmlChangeLog::Child;
     const XmlChangeLog& log;
     XmlStep step;
     pugi::xml_document scratch;
@@ -113,8 +269,8 @@ struct StepBuilder {
         pugi::xml_node copy = parent.append_child(pugi::node_element);
         copy.set_name(node.name());
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) copy.append_copy(a);
-        if (XmlChangeLog::Children old; log.before(node, old)) {
-            for (const XmlChangeLog::Child& c : old) {
+        if (std::vector<Child> old; log.before(node, old)) {
+            for (const Child& c : old) {
                 if (c.type == pugi::node_element)
                     buildOld(c.node, copy);
                 else if (isText(c.type))
@@ -132,11 +288,11 @@ struct StepBuilder {
         }
     }
 
-    QByteArray printOld(XmlChangeLog::Children children, size_t from, size_t to) {
+    QByteArray printOld(const Child* children, size_t from, size_t to) {
         std::string out;
         for (size_t i = from; i < to; ++i) {
             scratch.reset();
-            const XmlChangeLog::Child& c = children[i];
+            const Child& c = children[i];
             if (c.type == pugi::node_element)
                 buildOld(c.node, scratch);
             else if (isText(c.type))
@@ -159,8 +315,8 @@ struct StepBuilder {
 
     // The element as it was, alone.
     QByteArray printOldElement(pugi::xml_node element) {
-        const XmlChangeLog::Child was{element, pugi::node_element, 0};
-        return printOld({&was, 1}, 0, 1);
+        const Child was{element, pugi::node_element, 0};
+        return printOld(&was, 0, 1);
     }
 
     void whole(pugi::xml_node oldRoot, pugi::xml_node newRoot) {
@@ -177,54 +333,90 @@ struct StepBuilder {
         step.patches_.push_back(std::move(p));
     }
 
+    // Replaces the children [k, on - s) of the old list by [k, nn - s) of the new one, at node,
+    // the first of them at place at (counted as in the new list).
+    void range(const QList<qint32>& path, const QList<qint32>& tails, Place at, const Child* old, size_t on,
+               const pugi::xml_node* now, size_t nn, size_t k, size_t s) {
+        XmlStep::Patch p;
+        p.path = path;
+        p.pathTails = tails;
+        p.index = at.index;
+        p.tail = at.tail;
+        p.oldCount = qint32(on - k - s);
+        p.newCount = qint32(nn - k - s);
+        p.oldXml = printOld(old, k, on - s);
+        p.newXml = printNew(now, k, nn - s);
+        step.patches_.push_back(std::move(p));
+    }
+
+    // Visits the marked children of node that kept their place (all marked children of node
+    // but skip), each at its place in the new list; known: the places already counted.
+    void visitKept(pugi::xml_node node, const std::unordered_set<pugi::xml_node_struct*>& skip,
+                   const std::unordered_map<pugi::xml_node_struct*, Place>& known, QList<qint32>& path,
+                   QList<qint32>& tails) {
+        const auto under = markedUnder.find(node.internal_object());
+        if (under == markedUnder.end()) return;
+        std::vector<std::pair<Place, pugi::xml_node>> kept;
+        std::vector<pugi::xml_node> unplaced;
+        for (const pugi::xml_node& c : under->second) {
+            if (skip.count(c.internal_object())) continue;
+            if (const auto k = known.find(c.internal_object()); k != known.end())
+                kept.emplace_back(k->second, c);
+            else
+                unplaced.push_back(c);
+        }
+        if (unplaced.size() <= kFewMarked) {
+            for (const pugi::xml_node& c : unplaced) kept.emplace_back(placeOf(c), c);
+        } else {
+            std::unordered_set<pugi::xml_node_struct*> wanted;
+            for (const pugi::xml_node& c : unplaced) wanted.insert(c.internal_object());
+            qint32 i = 0;
+            size_t found = 0;
+            for (pugi::xml_node c = node.first_child(); c && found < wanted.size(); c = c.next_sibling(), ++i)
+                if (wanted.count(c.internal_object())) {
+                    kept.emplace_back(Place{i, -1}, c);
+                    ++found;
+                }
+        }
+        // In document order: those counted from the start, then those counted from the end.
+        std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+            const bool aFront = a.first.index >= 0, bFront = b.first.index >= 0;
+            if (aFront != bFront) return aFront;
+            return aFront ? a.first.index < b.first.index : a.first.tail > b.first.tail;
+        });
+        for (const auto& [place, child] : kept) {
+            path.append(place.index);
+            tails.append(place.tail);
+            visit(child, path, tails);
+            path.removeLast();
+            tails.removeLast();
+        }
+    }
+
     // node lies in both trees at path (in the new tree) and is marked.
-    // tails: for each index of path, the number of siblings after it, -1 where not known.
+    // tails: for each index of path, the number of siblings after it, -1 where not known; an
+    // index of -1 is not known either (counted from the end).
     void visit(pugi::xml_node node, QList<qint32>& path, QList<qint32>& tails) {
-        XmlChangeLog::Children old;
-        if (!log.before(node, old)) {
-            // The children stand as they stood: only the marked ones are visited, in document
-            // order, and the walk that numbers them stops at the last of them.
-            const std::vector<pugi::xml_node>* marked = log.markedChildren(node);
-            if (!marked) return;
-            std::vector<std::pair<qint32, pugi::xml_node>> found;
-            found.reserve(marked->size());
-            if (marked->size() == 1) {
-                qint32 i = 0;
-                pugi::xml_node c = node.first_child();
-                for (; c && c != marked->front(); c = c.next_sibling()) ++i;
-                if (c) found.emplace_back(i, c);
-            } else {
-                std::unordered_set<pugi::xml_node_struct*> wanted;
-                for (const pugi::xml_node& m : *marked) wanted.insert(m.internal_object());
-                qint32 i = 0;
-                for (pugi::xml_node c = node.first_child(); c && found.size() < wanted.size();
-                     c = c.next_sibling(), ++i)
-                    if (wanted.count(c.internal_object())) found.emplace_back(i, c);
-            }
-            if (found.size() < marked->size()) {
-                // Not all where the log saw them (a change made around the layer): number
-                // every marked child the long way rather than miss one.
-                found.clear();
-                qint32 i = 0;
-                for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling(), ++i)
-                    if (c.type() == pugi::node_element && log.marked(c)) found.emplace_back(i, c);
-            }
-            for (const auto& [index, child] : found) {
-                path.append(index);
-                tails.append(-1);
-                visit(child, path, tails);
-                path.removeLast();
-                tails.removeLast();
-            }
+        const auto entry = log.before_.find(node.internal_object());
+        if (entry == log.before_.end()) {
+            // The children stand as they stood: only the marked ones are visited, each found
+            // from the nearer end of the list.
+            visitKept(node, {}, {}, path, tails);
             return;
         }
+        const XmlChangeLog::Entry& e = entry->second;
+        if (!e.whole) {
+            visitStretch(node, e, path, tails);
+            return;
+        }
+        const XmlChangeLog::Children old{log.old_.data() + e.start, e.count};
         std::vector<pugi::xml_node> now;
         bool text = false;
         for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
             now.push_back(c);
             text = text || c.type() != pugi::node_element;
         }
-        for (const XmlChangeLog::Child& c : old) text = text || c.type != pugi::node_element;
+        for (const Child& c : old) text = text || c.type != pugi::node_element;
         if (text) {
             // An element with text is replaced whole: a parse joins and drops text nodes, so
             // only a whole element reads back as the tree had it.
@@ -248,44 +440,69 @@ struct StepBuilder {
         while (k < on && k < nn && old[k].node == now[k]) ++k;
         size_t s = 0;
         while (s < on - k && s < nn - k && old[on - 1 - s].node == now[nn - 1 - s]) ++s;
-        if (k + s < on || k + s < nn) {
-            XmlStep::Patch p;
-            p.path = path;
-            p.pathTails = tails;
-            p.tail = qint32(s);
-            p.index = qint32(k);
-            p.oldCount = qint32(on - k - s);
-            p.newCount = qint32(nn - k - s);
-            p.oldXml = printOld(old, k, on - s);
-            p.newXml = printNew(now.data(), k, nn - s);
-            step.patches_.push_back(std::move(p));
-        }
-        // The marked children among those that kept their place, in document order: looked for
-        // among the few marked ones rather than by asking the log about every child.
+        if (k + s < on || k + s < nn) range(path, tails, {qint32(k), qint32(s)}, old.first, on, now.data(), nn, k, s);
+        // The marked children among those that kept their place, numbered by the walk above.
         const auto under = markedUnder.find(node.internal_object());
         if (under == markedUnder.end()) return;
-        std::vector<std::pair<qint32, pugi::xml_node>> kept;
-        const std::vector<pugi::xml_node>& wanted = under->second;
-        std::unordered_set<pugi::xml_node_struct*> many;
-        if (wanted.size() > 16)
-            for (const pugi::xml_node& m : wanted) many.insert(m.internal_object());
-        const auto gather = [&](size_t from, size_t to) {
-            for (size_t i = from; i < to && kept.size() < wanted.size(); ++i) {
-                const pugi::xml_node c = now[i];
-                const bool isMarked = many.empty() ? std::find(wanted.begin(), wanted.end(), c) != wanted.end()
-                                                   : many.count(c.internal_object()) != 0;
-                if (isMarked) kept.emplace_back(qint32(i), c);
-            }
+        std::unordered_set<pugi::xml_node_struct*> wanted;
+        for (const pugi::xml_node& m : under->second) wanted.insert(m.internal_object());
+        std::unordered_map<pugi::xml_node_struct*, Place> known;
+        std::unordered_set<pugi::xml_node_struct*> skip = wanted;
+        const auto keep = [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i)
+                if (wanted.count(now[i].internal_object())) {
+                    known[now[i].internal_object()] = {qint32(i), qint32(nn - 1 - i)};
+                    skip.erase(now[i].internal_object());
+                }
         };
-        gather(0, k);
-        gather(nn - s, nn);
-        for (const auto& [index, child] : kept) {
-            path.append(index);
-            tails.append(qint32(nn) - 1 - index);
-            visit(child, path, tails);
-            path.removeLast();
-            tails.removeLast();
+        keep(0, k);
+        keep(nn - s, nn);
+        visitKept(node, skip, known, path, tails);
+    }
+
+    // A list of which only the stretch between two bounds changed.
+    void visitStretch(pugi::xml_node node, const XmlChangeLog::Entry& e, QList<qint32>& path, QList<qint32>& tails) {
+        std::vector<Child> old;
+        XmlChangeLog::stretchOf(e, old);
+        if ((e.left && e.left.parent() != node) || (e.right && e.right.parent() != node)) throw lostTrack();
+        std::vector<pugi::xml_node> now;
+        for (pugi::xml_node c = e.left ? e.left.next_sibling() : node.first_child(); c != e.right;
+             c = c.next_sibling()) {
+            if (!c) throw lostTrack();
+            now.push_back(c);
         }
+        const size_t on = old.size(), nn = now.size();
+        size_t k = 0;
+        while (k < on && k < nn && old[k].node == now[k]) ++k;
+        size_t s = 0;
+        while (s < on - k && s < nn - k && old[on - 1 - s].node == now[nn - 1 - s]) ++s;
+        std::unordered_set<pugi::xml_node_struct*> skip;
+        if (k + s < on || k + s < nn) {
+            // The stretch's place, counted from the nearer end past its bounds.
+            Place at;
+            if (!e.left) at.index = 0;
+            if (!e.right) at.tail = 0;
+            if (e.left && e.right) {
+                pugi::xml_node l = e.left, r = e.right;
+                for (qint32 n = 1;; ++n) {
+                    l = l.previous_sibling();
+                    if (!l) {
+                        at.index = n;
+                        break;
+                    }
+                    r = r.next_sibling();
+                    if (!r) {
+                        at.tail = n;
+                        break;
+                    }
+                }
+            }
+            if (at.index >= 0) at.index += qint32(k);
+            if (at.tail >= 0) at.tail += qint32(s);
+            range(path, tails, at, old.data(), on, now.data(), nn, k, s);
+            for (size_t i = k; i < nn - s; ++i) skip.insert(now[i].internal_object());
+        }
+        visitKept(node, skip, {}, path, tails);
     }
 };
 
@@ -349,7 +566,8 @@ void XmlStep::apply(XmlDocument& doc, bool forward) const {
         // The first child replaced, or the one after the place of the new ones (the children
         // after the range are the same before and after).
         pugi::xml_node at;
-        if (p.tail >= 0 && p.tail < p.index)
+        if (p.index < 0 && p.tail < 0) throw damaged(QStringLiteral("a place is missing"));
+        if (p.tail >= 0 && (p.index < 0 || p.tail < p.index))
             at = remove + p.tail > 0 ? childAt(element, p.index, remove + p.tail - 1) : pugi::xml_node();
         else
             at = childAt(element, p.index);

@@ -3,13 +3,16 @@
 // into the other and back: the undo history stores these steps instead of whole documents.
 //
 // Once a change log is attached to a document (XmlDocument::startChangeLog), every change made
-// through the XML layer notes the element whose children or text it changes, keeping that
-// element's child list as it was before the first change (copy on write), and marks the
-// element's ancestors. A step (XmlStep::between) walks only the marked elements and records,
-// for each changed element, the range of its children that differs: the old children printed
-// as the tree had them, the new ones as it has them now, and the element's place as a path of
-// child indexes in the new tree. A step costs in proportion to what changed (plus walking the
-// siblings on the way down), not to the document.
+// through the XML layer notes the element whose children or text it changes and marks the
+// element's ancestors. Where the layer says which element child comes or goes, the log keeps
+// only the stretch of the list that changed: the two children that bound it (which stand as
+// they stood, as does everything beyond them) and the old children between them. Any other
+// change keeps the element's whole child list as it was before the first change (copy on
+// write). A step (XmlStep::between) walks only the marked elements and records, for each changed
+// element, the range of its children that differs: the old children printed as the tree had
+// them, the new ones as it has them now, and the element's place as a path of children counted
+// from the nearer end of each list. A step costs in proportion to what changed and to how far
+// the changes lie from the end of their lists, not to the document.
 //
 // Applying a step parses its pieces first and then moves whole children in and out, so the
 // tree comes out exactly as a parse of the printed document would have it: elements whose
@@ -44,21 +47,28 @@ public:
         const Child* end() const { return first + count; }
     };
 
+    // What a change does to the children, where the layer knows it.
+    struct Op {
+        enum Kind : quint8 { Unknown, Insert, Remove } kind = Unknown;
+        pugi::xml_node child;  // Remove: the child taken out
+        pugi::xml_node next;   // Insert: the child the new one goes before (none: at the end)
+        bool element = false;  // Insert: the new child is an element
+        static Op inserted(pugi::xml_node next, bool element) { return {Insert, {}, next, element}; }
+        static Op removed(pugi::xml_node child) { return {Remove, child, {}, false}; }
+    };
+
     // Called by the XML layer before it changes the children (or a text child) of element.
+    void touch(pugi::xml_node element, const Op& op);
     void touch(pugi::xml_node element);
     // The document node itself changed (a new root, a new parse): the next step is whole.
     void touchDocument() { whole_ = true; }
 
     bool whole() const { return whole_; }
-    // The children of element before its first change; false when they did not change. The view
-    // is valid until the next touch.
-    bool before(pugi::xml_node element, Children& children) const;
+    // The children of element before its first change into out; false when they did not
+    // change. A list kept as a changed stretch is put together from the tree around it.
+    bool before(pugi::xml_node element, std::vector<Child>& out) const;
     const std::string& text(const Child& child) const { return texts_[child.text]; }
     bool marked(pugi::xml_node node) const { return marked_.count(node.internal_object()) != 0; }
-    // The marked elements that were children of element when they were marked, in the order
-    // they were marked. For an element whose own children did not change (no before()), these
-    // are exactly its marked children: a step finds them without reading every sibling.
-    const std::vector<pugi::xml_node>* markedChildren(pugi::xml_node element) const;
     pugi::xml_node root() const { return root_; }
 
 private:
@@ -67,13 +77,30 @@ private:
     explicit XmlChangeLog(pugi::xml_node root) : root_(root) {}
     pugi::xml_node root_;  // the root element when the log started
     bool whole_ = false;
-    // The child lists as they were, one run each (a long list is copied at its first change:
-    // sixteen bytes a child).
+    // How one element's children were. Whole: the list as it was, in old_ (a list whose change
+    // the layer could not name is copied at its first change: sixteen bytes a child). Else the
+    // stretch between left and right (none: the list's start or end) is all that changed; both
+    // children and all beyond them stand as they stood, and the old children of the stretch are
+    // head (backwards) and then tail. A stretch holds elements only, and is bounded by elements,
+    // so that no text of the list meets another through it.
+    struct Entry {
+        bool whole = false;
+        size_t start = 0, count = 0;
+        pugi::xml_node left, right;
+        std::vector<Child> head, tail;
+    };
+    bool startStretch(pugi::xml_node element, const Op& op, Entry& e);
+    bool widenStretch(pugi::xml_node element, const Op& op, Entry& e);
+    // The whole old list of a stretch, from the tree around it.
+    void wholeOf(pugi::xml_node element, const Entry& e, std::vector<Child>& out) const;
+    Child childOf(pugi::xml_node c) const;
+    // The old children of a stretch, in order.
+    static void stretchOf(const Entry& e, std::vector<Child>& out);
+
     std::vector<Child> old_;
-    std::vector<std::string> texts_;
-    std::unordered_map<pugi::xml_node_struct*, std::pair<size_t, size_t>> before_;  // start, count
+    mutable std::vector<std::string> texts_;  // grows also when before() puts a list together
+    std::unordered_map<pugi::xml_node_struct*, Entry> before_;
     std::unordered_set<pugi::xml_node_struct*> marked_;
-    std::unordered_map<pugi::xml_node_struct*, std::vector<pugi::xml_node>> markedChildren_;
 };
 
 // The change from one state of a document's tree to another, both ways.

@@ -824,22 +824,23 @@ QByteArray items(int from, int to) {
     return out;
 }
 
-// The bytes of a step of one patch of the list's children, as the undo history stores it.
-QByteArray listStep(qint32 index, qint32 oldCount, qint32 newCount, const QByteArray& oldXml,
+// The bytes of a step of one patch of the list's children, as the undo history stores it. The
+// range's place is its index or the count of children after it (the same in both lists),
+// whichever end of the list is nearer; -1 for the other.
+QByteArray listStep(qint32 index, qint32 tail, qint32 oldCount, qint32 newCount, const QByteArray& oldXml,
                     const QByteArray& newXml) {
     QByteArray out;
     QDataStream s(&out, QIODevice::WriteOnly);
-    // The list's place, the count of children after it where known (the root's children did
-    // not change: not known), the range and the count after it (the same in both lists).
+    // The list's place (first of the root's children, which did not change), then the range.
     s << quint32(0x50535450) << quint16(2) << quint32(1) << quint8(0) << QList<qint32>{0} << QList<qint32>{-1} << index
-      << qint32(2000 - index - oldCount) << oldCount << newCount << oldXml << newXml;
+      << tail << oldCount << newCount << oldXml << newXml;
     return out;
 }
 }  // namespace
 
 // Of a long list, a step holds the children from the first that changed to the last, whether
-// they changed at its start, in its middle or at its end; a child put in and taken out again
-// within the step leaves no step at all.
+// they changed at its start, in its middle or at its end, placed from the nearer end of the
+// list; a child put in and taken out again within the step leaves no step at all.
 TEST(XmlStepTest, AStepOfALongListHoldsTheChildrenFromTheFirstChangedToTheLast) {
     const auto at = [](XmlNode& list, int i) { return list.childNodes().value(i); };
     const QByteArray none("");  // what a step holds for no children
@@ -849,36 +850,36 @@ TEST(XmlStepTest, AStepOfALongListHoldsTheChildrenFromTheFirstChangedToTheLast) 
         QByteArray expected;  // empty: no step
     };
     const Case cases[] = {
-        {"appended at the end", [](XmlNode& l) { l.appendElement("new"); }, listStep(2000, 0, 1, none, "<new/>")},
+        {"appended at the end", [](XmlNode& l) { l.appendElement("new"); }, listStep(-1, 0, 0, 1, none, "<new/>")},
         {"inserted at the start",
          [&](XmlNode& l) {
              XmlNode n = l.ownerDocument().createElement(QStringLiteral("new"));
              l.insertBefore(n, at(l, 0));
          },
-         listStep(0, 0, 1, none, "<new/>")},
+         listStep(0, -1, 0, 1, none, "<new/>")},
         {"inserted in the middle",
          [&](XmlNode& l) {
              XmlNode n = l.ownerDocument().createElement(QStringLiteral("new"));
              l.insertBefore(n, at(l, 1000));
          },
-         listStep(1000, 0, 1, none, "<new/>")},
-        {"the first removed", [&](XmlNode& l) { l.removeChild(at(l, 0)); }, listStep(0, 1, 0, items(0, 1), none)},
+         listStep(1000, -1, 0, 1, none, "<new/>")},
+        {"the first removed", [&](XmlNode& l) { l.removeChild(at(l, 0)); }, listStep(0, -1, 1, 0, items(0, 1), none)},
         {"one in the middle removed", [&](XmlNode& l) { l.removeChild(at(l, 1234)); },
-         listStep(1234, 1, 0, items(1234, 1235), none)},
+         listStep(-1, 765, 1, 0, items(1234, 1235), none)},
         {"the last removed", [&](XmlNode& l) { l.removeChild(at(l, 1999)); },
-         listStep(1999, 1, 0, items(1999, 2000), none)},
+         listStep(-1, 0, 1, 0, items(1999, 2000), none)},
         {"one near each end removed",
          [&](XmlNode& l) {
              l.removeChild(at(l, 1990));
              l.removeChild(at(l, 10));
          },
-         listStep(10, 1981, 1979, items(10, 1991), items(11, 1990))},
+         listStep(-1, 9, 1981, 1979, items(10, 1991), items(11, 1990))},
         {"one moved to the end",
          [&](XmlNode& l) {
              XmlNode moved = at(l, 5);
              l.appendChild(moved);
          },
-         listStep(5, 1995, 1995, items(5, 2000), items(6, 2000) + items(5, 6))},
+         listStep(-1, 0, 1995, 1995, items(5, 2000), items(6, 2000) + items(5, 6))},
         {"inserted and taken out again",
          [&](XmlNode& l) {
              XmlNode n = l.appendElement("new");
