@@ -939,6 +939,195 @@ TEST(XmlStepTest, AStepFindsChildrenNearTheEndOfALongListAsNearTheStart) {
     }
 }
 
+// Several changes of a long list in one step, at both ends, beside and inside what changed
+// before, on the very children that bound it, and mixed with changes that name no child (a text
+// among the children, a child's own value): undoing the step gives the list as it was, redoing it
+// the list as it is, also when the step went through its stored bytes.
+TEST(XmlStepTest, AStepOfSeveralChangesOfALongListGoesBackAndForthExactly) {
+    const auto at = [](XmlNode& list, int i) { return list.childNodes().value(i); };
+    const auto insertAt = [&](XmlNode& list, int i, const char* name) {
+        XmlNode n = list.ownerDocument().createElement(QString::fromLatin1(name));
+        list.insertBefore(n, at(list, i));
+    };
+    struct Case {
+        const char* what;
+        std::function<void(XmlNode&)> edit;
+    };
+    const Case cases[] = {
+        {"the first and the last removed",
+         [&](XmlNode& l) {
+             l.removeChild(at(l, 0));
+             l.removeChild(l.lastChild());
+         }},
+        {"appended, then the first removed, then inserted at the start",
+         [&](XmlNode& l) {
+             l.appendElement("new");
+             l.removeChild(at(l, 0));
+             insertAt(l, 0, "first");
+         }},
+        {"the children bounding a change removed one after another",
+         [&](XmlNode& l) {
+             l.removeChild(at(l, 500));
+             l.removeChild(at(l, 499));
+             l.removeChild(at(l, 499));
+             l.removeChild(at(l, 497));
+         }},
+        {"changes before, inside and after an earlier one",
+         [&](XmlNode& l) {
+             l.removeChild(at(l, 1000));
+             insertAt(l, 10, "early");
+             insertAt(l, 1001, "inside");
+             l.appendElement("late");
+             l.removeChild(at(l, 1500));
+         }},
+        {"a child moved from near the start to the end and another back",
+         [&](XmlNode& l) {
+             XmlNode moved = at(l, 3);
+             l.appendChild(moved);
+             XmlNode back = at(l, 1990);
+             l.insertBefore(back, at(l, 1));
+         }},
+        {"a child moved to the other list and one taken from it",
+         [&](XmlNode& l) {
+             XmlNode other = l.nextSibling();
+             XmlNode gone = at(l, 1998);
+             other.appendChild(gone);
+             XmlNode came = other.firstChild();
+             l.insertBefore(came, at(l, 2));
+         }},
+        {"a child changed below and its neighbours removed",
+         [&](XmlNode& l) {
+             at(l, 700).appendElement("below").setText(QStringLiteral("x"));
+             l.removeChild(at(l, 699));
+             l.removeChild(at(l, 700));
+             at(l, 5).appendElement("below");
+         }},
+        {"a text put among the children after a change, then another change",
+         [&](XmlNode& l) {
+             l.removeChild(at(l, 5));
+             l.appendText(QStringLiteral("words"));
+             l.removeChild(at(l, 1990));
+         }},
+        {"a text put in and a child taken out beside it",
+         [&](XmlNode& l) {
+             l.appendText(QStringLiteral("words"));
+             l.removeChild(at(l, 1998));
+             l.appendElement("after");
+         }},
+        {"emptied after a change",
+         [&](XmlNode& l) {
+             l.removeChild(at(l, 7));
+             l.removeAllChildren();
+             l.appendElement("alone");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XmlDocument d = longList();
+        d.documentElement().appendElement("other").appendElement("o");
+        const QByteArray before = d.toBytes();
+        d.startChangeLog();
+        XmlNode list = d.documentElement().child("list");
+        c.edit(list);
+        const QByteArray after = d.toBytes();
+        ASSERT_NE(after, before);
+        const XmlStep step = XmlStep::fromBytes(XmlStep::between(d).toBytes());
+        step.apply(d, false);
+        EXPECT_EQ(d.toBytes(), before);
+        step.apply(d, true);
+        EXPECT_EQ(d.toBytes(), after);
+        step.apply(d, false);
+        EXPECT_EQ(d.toBytes(), before);
+    }
+}
+
+// Random steps of a few changes each on a long list, most of them near one of its ends: each
+// step undone and redone gives back exactly the states it joins, and so does the whole history
+// walked down and up again.
+TEST(XmlStepTest, RandomStepsOfALongListGoBackAndForthExactly) {
+    XmlDocument d = longList();
+    XmlNode list = d.documentElement().child("list");
+    XmlNode other = d.documentElement().appendElement("other");
+    std::mt19937 random(7);
+    int made = 0;
+    // A place in the list: mostly within ten of either end, sometimes anywhere.
+    const auto place = [&](int size) {
+        if (size == 0) return 0;
+        const int near = int(random() % std::min(size, 10));
+        switch (random() % 3) {
+        case 0:
+            return near;
+        case 1:
+            return size - 1 - near;
+        default:
+            return int(random() % size);
+        }
+    };
+    std::vector<XmlStep> steps;
+    std::vector<QByteArray> states{d.toBytes()};
+    d.startChangeLog();
+    for (int round = 0; round < 120; ++round) {
+        const int changes = 1 + int(random() % 6);
+        for (int i = 0; i < changes; ++i) {
+            const QList<XmlNode> children = list.childNodes();
+            const int size = int(children.size());
+            XmlNode some = size ? children.at(place(size)) : XmlNode();
+            switch (random() % 8) {
+            case 0:
+            case 1:
+                list.appendElement("new").appendElementText("n", QString::number(++made));
+                break;
+            case 2: {
+                XmlNode n = d.createElement(QStringLiteral("ins"));
+                list.insertBefore(n, some);
+                break;
+            }
+            case 3:
+            case 4:
+                if (some) list.removeChild(some);
+                break;
+            case 5:
+                if (some) {
+                    XmlNode moved = some;
+                    list.insertBefore(moved, children.value(place(size)));
+                }
+                break;
+            case 6:
+                if (some) {
+                    XmlNode moved = some;
+                    other.appendChild(moved);
+                } else if (XmlNode back = other.firstChild()) {
+                    list.appendChild(back);
+                }
+                break;
+            case 7:
+                if (some && some.kind() == XmlNode::Kind::Element)
+                    some.appendElement("below").setText(QString::number(++made));
+                else if (random() % 2)
+                    list.appendText(QStringLiteral("t%1").arg(++made));
+                break;
+            }
+        }
+        const XmlStep step = XmlStep::fromBytes(XmlStep::between(d).toBytes());
+        const QByteArray now = d.toBytes();
+        step.apply(d, false);
+        ASSERT_EQ(d.toBytes(), states.back()) << "round " << round;
+        step.apply(d, true);
+        ASSERT_EQ(d.toBytes(), now) << "round " << round;
+        steps.push_back(step);
+        states.push_back(now);
+        d.startChangeLog();
+    }
+    for (size_t i = steps.size(); i-- > 0;) {
+        steps[i].apply(d, false);
+        ASSERT_EQ(d.toBytes(), states[i]) << "undo to " << i;
+    }
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i].apply(d, true);
+        ASSERT_EQ(d.toBytes(), states[i + 1]) << "redo to " << i + 1;
+    }
+}
+
 // An undo step tells the layer what it changed as the layer's own edits do: the watches name the
 // children that came, went or changed below, the counts of other elements stay, and a step that
 // changed only quiet elements is quiet.
