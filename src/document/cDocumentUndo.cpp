@@ -473,8 +473,9 @@ void cDocument::storeDrawnLooks() {
         mDomDefinition.startChangeLog();
         mTreeSettled = false;
     });
-    // A look that cannot be written now is written by the first edit, as before.
+    // No whole snapshot so far holds these looks: the next switch prints the document whole.
     mOffHistoryEdits = true;
+    // A look that cannot be written now is written by the first edit, as before.
     step([&] { mSurface->storeNet(mCurrentNet, QString()); },
          [](const Failure& f) { General::ReportError(f, QStringLiteral("cDocument.storeDrawnLooks"), {}, false); });
 }
