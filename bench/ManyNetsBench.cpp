@@ -4,7 +4,10 @@
 //   BM_ManyNetsOpenAndDraw   load into the window, show it, draw the shown net, paint
 //   BM_ManyNetsSwitchNet     a double click on another net in the nets tree panel (in the
 //                            one-net document on the net itself: it is drawn again and the
-//                            history starts again, as at any switch)
+//                            history starts again, as at any switch), ten to and fro after the
+//                            open: "first_ms" the first, "later_ms" the rest; range(1) 0 for the
+//                            document as generated, 1 as the program saves it (opened, drawn
+//                            and saved once: the shown net's looks whole)
 //   BM_ManyNetsEdit          draw one, move one, delete ten on the shown subnet (range(1) the
 //                            kind), with its write-back and undo snapshot, after a state was
 //                            drawn and deleted there and the user switched away and back;
@@ -66,6 +69,28 @@ Generated& generated(int nets) {
         shape.entitiesPerNet = EntitiesPerNet;
         g->path = g->dir.filePath(QStringLiteral("ManyNets.qmf"));
         g->bytes = writeGeneratedDocument(shape, g->path);
+    }
+    return *g;
+}
+
+// The generated document as the program saves it: opened, drawn and saved once. The generator
+// stores only each entity's place and size; the looks of the net shown are written when it is
+// shown, outside the history, and whole in a document the program saved.
+Generated& savedGenerated(int nets) {
+    static std::map<int, std::unique_ptr<Generated>> made;
+    auto& g = made[nets];
+    if (!g) {
+        g = std::make_unique<Generated>();
+        g->path = g->dir.filePath(QStringLiteral("SavedManyNets.qmf"));
+        QFile::copy(generated(nets).path, g->path);
+        const WindowMaker windows;
+        if (auto doc = openAndDraw(g->path)) {
+            doc->MarkChanged();
+            doc->DocSave(false);
+            close(doc);
+        }
+        QFile saved(g->path);
+        if (saved.open(QIODevice::ReadOnly)) g->bytes = saved.readAll();
     }
     return *g;
 }
@@ -165,7 +190,8 @@ void BM_ManyNetsOpenAndDraw(benchmark::State& state) {
 
 void BM_ManyNetsSwitchNet(benchmark::State& state) {
     const int nets = int(state.range(0));
-    Generated& g = generated(nets);
+    const bool saved = state.range(1) != 0;
+    Generated& g = saved ? savedGenerated(nets) : generated(nets);
     const WindowMaker windows;
     auto doc = openAndDraw(g.path);
     platform::TreeView* tree = doc ? netsTree(*doc) : nullptr;
@@ -177,17 +203,21 @@ void BM_ManyNetsSwitchNet(benchmark::State& state) {
         return;
     }
     const double bare = barePrint(g.bytes);
-    double total = 0;
+    double total = 0, first = -1;
     int next = 0;
     for (auto _ : state) {
         QTreeWidgetItem* target = targets[next++ % 2];
         scrollTo(*tree, target);
         timedStep(state, total, [&] { doubleClick(*tree, target); });
+        if (first < 0) first = total;
     }
     const int expected = nets > 1 ? (next % 2 ? workedNet(nets) : nets) : 1;
     if (doc->CurrentNetId() != expected) state.SkipWithError("the double click did not show the net");
     close(doc);
-    reportBeside(state, "switch", total, bare);
+    reportBeside(state, saved ? "switch saved" : "switch", total, bare);
+    // The first switch after the open may pay for looks written when the document was shown.
+    state.counters["first_ms"] = first * 1e3;
+    if (state.iterations() > 1) state.counters["later_ms"] = (total - first) * 1e3 / double(state.iterations() - 1);
 }
 
 // ---- edits on the shown net ---------------------------------------------------------------
@@ -357,7 +387,15 @@ void editArgs(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_ManyNetsOpenAndDraw)->ArgName("nets")->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ManyNetsSwitchNet)->ArgName("nets")->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyNetsSwitchNet)
+    ->ArgNames({"nets", "saved"})
+    ->Args({1, 0})
+    ->Args({50, 0})
+    ->Args({1, 1})
+    ->Args({50, 1})
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyNetsEdit)->Apply(editArgs)->Iterations(20);
 BENCHMARK(BM_ManyNetsUndo)->Apply(editArgs)->Iterations(20);
 BENCHMARK(BM_ManyNetsSaveAfterEdit)->Apply(editArgs)->Iterations(10);

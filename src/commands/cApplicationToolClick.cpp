@@ -203,10 +203,7 @@ void cApplication::buildCommandTable() {
         return withDocument([this, go](cDocument& document) {
             (document.*go)();
             ActiveDocument_ActualizarRedraw(false);
-            document.lChangeNet = true;
-            document.EliminarArchivosTemporales();
-            document.InicializarVectorSinAgregar();
-            document.SaveNet();
+            document.StartNetHistory();
             ActiveDocument_ActualizarUndo(false);
             ActiveDocument_ActualizarRedo(false);
             ActiveDocument_ActualizarRedraw(true);

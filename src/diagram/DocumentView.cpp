@@ -226,10 +226,7 @@ void DocumentView::ofrmDocument_ChangeNet(qint32 pNetId) {
     storedAndDrawn &= reported(me, [&] { doc_.LoadNet(pNetId); });
     storedAndDrawn &= reported(me, [&] { doc_.DrawNet(); });
     reported(me, [&] { doc_.RaiseActualizarRedraw(false); });
-    doc_.lChangeNet = true;
-    reported(me, [&] { doc_.EliminarArchivosTemporales(); });
-    reported(me, [&] { doc_.InicializarVectorSinAgregar(); });
-    storedAndDrawn &= reported(me, [&] { doc_.SaveNet(); });
+    storedAndDrawn &= reported(me, [&] { doc_.StartNetHistory(); });
     reported(me, [&] { doc_.RaiseActualizarUndo(false); });
     reported(me, [&] { doc_.RaiseActualizarRedo(false); });
     reported(me, [&] { doc_.RaiseActualizarRedraw(true); });

@@ -440,12 +440,9 @@ void DocumentView::Addflow_KeyDown(qint16 keyCode, qint16) {
 
 void DocumentView::DeleteSelectedEntities() { Addflow_KeyDown(KeyDelete, 0); }
 
-// The history starts again on the net now shown, its first snapshot taken by SaveNet.
+// The history starts again on the net now shown.
 void DocumentView::startHistoryOnShownNet() {
-    doc_.lChangeNet = true;
-    doc_.EliminarArchivosTemporales();
-    doc_.InicializarVectorSinAgregar();
-    doc_.SaveNet();
+    doc_.StartNetHistory();
     doc_.RaiseActualizarUndo(false);
     doc_.RaiseActualizarRedo(false);
 }

@@ -149,6 +149,11 @@ public:
     void Undo();
     void Redo();
     qint16 EliminarArchivosTemporales();
+    // The net shown changed (a switch of nets): its looks are written back and the history starts
+    // again on it, undo going back no further than this. The switch changes only looks and the
+    // order of the nets, so the history's first state is taken over from the last state of the
+    // history before (SnapshotChain.h) rather than printed whole where that history allows.
+    void StartNetHistory();
     // Every snapshot holds the whole document (the reference the stored steps are checked
     // against); off by default. Set it before the history's first snapshot.
     void SetWholeDocumentSnapshots(bool on);
@@ -370,7 +375,13 @@ private:
     // Logs f and tells the user once that undo is not available, and why.
     void undoNotAvailable(const Failure& f);
     void historyLost(const Failure& f);
-    void writeBackCurrentNet();
+    // True when the net on display moved to the end of the nets and nothing else changed.
+    bool writeBackCurrentNet();
+    // SaveNet's write-back of the diagram into the net shown; false (reported) when it failed.
+    bool writeBackShownNet();
+    // StartNetHistory's first state from the history before; false where that history cannot
+    // give it (then a whole snapshot is taken).
+    bool carryHistoryOver();
     // A watch of the shown net's entities, taken before a restore (none without a diagram).
     RestoreWatch watchShownNet() const;
     void showRestoredSnapshot(qint16 scrollPosition, RestoreWatch* watch);
@@ -433,6 +444,9 @@ private:
     // The whole tree is known to read back alike (XmlStep::settled) as of the last snapshot: a
     // whole snapshot then checks only what changed since, instead of walking the tree.
     bool mTreeSettled = false;
+    // The tree changed outside the history since its last whole snapshot (looks written when a
+    // net was shown): that snapshot and the steps after it no longer give the tree shown.
+    bool mOffHistoryEdits = false;
 
     // Carries the failures of event handlers back to the raise.
     EventRaiser mEvents;

@@ -8,6 +8,7 @@
 #include "base/UiServices.h"
 #include "core/General.h"
 #include "document/DocumentSurface.h"
+#include "document/SnapshotChain.h"
 #include "platform/BackgroundFileEngine.h"
 #include "platform/XmlChangeLog.h"
 #include "platform/controls/Cursors.h"
@@ -85,19 +86,111 @@ qint16 cDocument::EliminarArchivosTemporales() {
     return 0;
 }
 
-void cDocument::writeBackCurrentNet() {
+bool cDocument::writeBackCurrentNet() {
     lChangeNet = false;
     XmlNode nets = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets"));
-    if (!nets || !mCurrentNet) return;
+    if (!nets || !mCurrentNet) return false;
     const XmlNode stored =
         nets.selectSingleNode(QStringLiteral("Net[NetId=$id]"), {{QStringLiteral("id"), double(NetId)}});
     bool numeric = false;
     const qint32 currentId = mCurrentNet.child(QStringLiteral("NetId")).text().trimmed().toInt(&numeric);
-    if (!stored || !numeric || currentId != NetId) return;
+    if (!stored || !numeric || currentId != NetId) return false;
     // The net on display goes last in the list, as the net manager handed it back.
     nets.removeChild(stored);
     nets.appendChild(mCurrentNet);
     mNets = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets"));
+    return stored == mCurrentNet;
+}
+
+void cDocument::StartNetHistory() {
+    lChangeNet = true;
+    // Only looks and the order of the nets change: whether the definition agrees stays known.
+    DefinitionKept kept(*this);
+    const auto startWhole = [&] {
+        EliminarArchivosTemporales();
+        InicializarVectorSinAgregar();
+    };
+    const XmlChangeLog* log = mDomDefinition.changeLog();
+    const bool carriable = !mWholeSnapshots && CantidadUndoPermitida > 0 && !mOffHistoryEdits && mUndoPosition >= 1 &&
+                           !mSnapshots->folderLost() && log && !log->whole() &&
+                           log->root() == mDomDefinition.documentElement().raw() && mUnsettledDoc == mDomDefinition;
+    if (!carriable) {
+        startWhole();
+        if (!writeBackShownNet()) return;
+        AddFileToDiskUndoRedo();
+        kept.done();
+        return;
+    }
+    // A write-back that fails leaves no history, as a failed first snapshot would.
+    if (!writeBackShownNet()) {
+        startWhole();
+        return;
+    }
+    bool carried = false;
+    step([&] { carried = carryHistoryOver(); },
+         [](const Failure& f) { General::ReportError(f, QStringLiteral("cDocument.StartNetHistory"), {}, false); });
+    if (!carried) {
+        startWhole();
+        AddFileToDiskUndoRedo();
+    }
+    kept.done();
+}
+
+bool cDocument::carryHistoryOver() {
+    SnapshotStore& store = *mSnapshots;
+    const auto number = [&](qint16 at) { return qint32(mUndoFiles.value(at)); };
+    const auto stepAt = [&](qint16 at) { return isStep(store.head(number(at), 4)); };
+    // The state shown, as the history holds it: its nearest whole state at or below, then the
+    // steps up to it; a full history that shifted its whole state out cannot give it.
+    qint16 base = mUndoPosition;
+    while (base >= 1 && stepAt(base)) --base;
+    if (base < 1) return false;
+    SnapshotChain chain;
+    qint32 anchor = number(base);
+    if (SnapshotChain::isChain(store.head(anchor, 4))) {
+        chain = SnapshotChain::fromBytes(store.get(anchor));
+        anchor = SnapshotChain::AnchorNumber;
+    }
+    for (qint16 at = qint16(base + 1); at <= mUndoPosition; ++at) chain.appendStep(store.get(number(at)));
+    const XmlStep pending = XmlStep::between(mDomDefinition);
+    if (!pending.isEmpty()) chain.appendStep(pending.toBytes());
+    // A chain that has grown to a good part of the document is printed whole again instead:
+    // its rebuild would cost more than the print it saves (below a megabyte neither counts).
+    const qint64 anchorSize = store.size(anchor);
+    if (anchorSize < 0 || chain.size() > std::max<qint64>(anchorSize / 4, qint64(1) << 20)) return false;
+    if (lChangeNet) {
+        if (!writeBackCurrentNet()) return false;
+        chain.appendNetMove(NetId);
+    }
+
+    // The history before goes; the whole snapshot the chain starts from stays, under the
+    // number no position holds.
+    store.rename(anchor, SnapshotChain::AnchorNumber);
+    for (const qint32 n : store.numbers())
+        if (n != SnapshotChain::AnchorNumber) store.remove(n);
+    resetHistory();
+    increment(mUndoCounter);
+    increment(mUndoSinceCleanup);
+    BackgroundFileEngine(store).AddBytesToDiskUndoRedo(chain.toBytes(), mUndoCounter);
+    mUndoFiles.resize(2);
+    mUndoScroll.resize(2);
+    mUndoFiles[1] = mUndoCounter;
+    mUndoScroll[1] = currentScroll();
+    mUndoPosition = 1;
+    // Whether the tree reads back alike, found as a whole snapshot finds it (writeSnapshot).
+    const pugi::xml_node root = mDomDefinition.documentElement().raw();
+    bool settled = mTreeSettled && pending.unsettled().empty();
+    if (!settled) settled = XmlStep::settled(root);
+    if (!settled) mUnsettled.push_back(root);
+    mTreeSettled = settled;
+    mUnsettledDoc = mDomDefinition;
+    mDomDefinition.startChangeLog();
+    if (mUndoUnavailable) mUndoUnavailable = false;
+    step([&] { reloadModel(); },
+         [](const Failure& f) {
+             General::ReportError(f, QStringLiteral("cDocument.AddFileToDiskUndoRedo"), {}, false);
+         });
+    return true;
 }
 
 void cDocument::AddFileToDiskUndoRedo() { addSnapshot(nullptr); }
@@ -239,6 +332,7 @@ void cDocument::writeSnapshot(qint16 position, const PrintedDocument* printed, q
         const bool asPrinted = printed && printed->copy && mDomDefinition.edits() == printed->edits;
         if (!(asPrinted && engine.AddCopyToDiskUndoRedo(*printed->copy, mUndoCounter)))
             engine.AddFileToDiskUndoRedo(mDomDefinition, mUndoCounter);
+        mOffHistoryEdits = false;
         mUnsettled.clear();
         // A tree whose texts a parse of its print reads back otherwise (a CR written as a
         // reference, say) is parsed again at the first undo or redo, as whole snapshots are.
@@ -293,7 +387,10 @@ void cDocument::restorePosition(qint16 from, qint16 to) {
     bool stepped = false;  // a step was applied since the tree was last parsed whole
     const auto loadWhole = [&](qint16 at) {
         qint16 number = mUndoFiles.value(at);
-        engine.Undo(mDomDefinition, number);
+        if (SnapshotChain::isChain(mSnapshots->head(number, 4)))
+            SnapshotChain::fromBytes(engine.ReadUndoRedo(number)).restore(mDomDefinition, *mSnapshots);
+        else
+            engine.Undo(mDomDefinition, number);
         stepped = false;
         mUnsettled.clear();
         mUnsettledDoc = mDomDefinition;
@@ -376,6 +473,8 @@ void cDocument::storeDrawnLooks() {
         mDomDefinition.startChangeLog();
         mTreeSettled = false;
     });
+    // No whole snapshot so far holds these looks: the next switch prints the document whole.
+    mOffHistoryEdits = true;
     // A look that cannot be written now is written by the first edit, as before.
     step([&] { mSurface->storeNet(mCurrentNet, QString()); },
          [](const Failure& f) { General::ReportError(f, QStringLiteral("cDocument.storeDrawnLooks"), {}, false); });

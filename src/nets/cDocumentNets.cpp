@@ -146,11 +146,7 @@ void cDocument::ClearMarksInEntities() {
     traced("cDocument.ClearMarksInEntities", [&] { NetGraph::ClearMarks(mNets); });
 }
 
-void cDocument::SaveNet() {
-    // The write-back touches only the looks of entities and links the net holds.
-    DefinitionKept kept(*this);
-    // A write-back that fails is reported and takes no snapshot of a net written halfway: the
-    // history is kept, so Undo still goes back to the last state it holds.
+bool cDocument::writeBackShownNet() {
     const bool written = step(
         [&] {
             QString entityPatternFolder = requireNode(mDomDefinition, EntitiesPatternPath).text();
@@ -158,10 +154,16 @@ void cDocument::SaveNet() {
             if (mSurface) mSurface->storeNet(mCurrentNet, entityPatternFolder);
         },
         [](const Failure& f) { General::ReportError(f, QStringLiteral("cDocument.SaveNet")); });
-    if (!written) {
-        ++mWriteBackFailures;
-        return;
-    }
+    if (!written) ++mWriteBackFailures;
+    return written;
+}
+
+void cDocument::SaveNet() {
+    // The write-back touches only the looks of entities and links the net holds.
+    DefinitionKept kept(*this);
+    // A write-back that fails is reported and takes no snapshot of a net written halfway: the
+    // history is kept, so Undo still goes back to the last state it holds.
+    if (!writeBackShownNet()) return;
     // A snapshot that cannot be written is reported by the snapshot itself.
     AddFileToDiskUndoRedo();
     kept.done();

@@ -125,6 +125,39 @@ QByteArray SnapshotStore::get(qint32 number) const {
     return f.readAll();
 }
 
+QByteArray SnapshotStore::head(qint32 number, qint64 size) const {
+    if (!dir_ || !numbers_.contains(number))
+        throw Failure(FailureNo::FileNotFound, QStringLiteral("There is no undo snapshot %1").arg(number),
+                      QStringLiteral(" SnapshotStore.head() "));
+    QFile f(pathOf(number));
+    if (!f.open(QIODevice::ReadOnly))
+        throw Failure(FailureNo::FileNotFound,
+                      QStringLiteral("Cannot read undo snapshot %1: %2").arg(number).arg(f.errorString()),
+                      QStringLiteral(" SnapshotStore.head() "));
+    return f.read(size);
+}
+
+qint64 SnapshotStore::size(qint32 number) const {
+    if (!dir_ || !numbers_.contains(number)) return -1;
+    const QFileInfo info(pathOf(number));
+    return info.exists() ? info.size() : -1;
+}
+
+void SnapshotStore::rename(qint32 from, qint32 to) {
+    if (from == to) return;
+    if (!dir_ || !numbers_.contains(from))
+        throw Failure(FailureNo::FileNotFound, QStringLiteral("There is no undo snapshot %1").arg(from),
+                      QStringLiteral(" SnapshotStore.rename() "));
+    remove(to);
+    QFile f(pathOf(from));
+    if (!f.rename(pathOf(to)))
+        throw Failure(FailureNo::DeviceIoError,
+                      QStringLiteral("Cannot rename undo snapshot %1: %2").arg(from).arg(f.errorString()),
+                      QStringLiteral(" SnapshotStore.rename() "));
+    numbers_.remove(from);
+    numbers_.insert(to);
+}
+
 void SnapshotStore::remove(qint32 number) {
     if (!numbers_.remove(number) || !dir_) return;
     QFile::remove(pathOf(number));
@@ -173,7 +206,7 @@ void BackgroundFileEngine::Redo(XmlDocument& dom, qint16& number) { restore(dom,
 
 void BackgroundFileEngine::DeleteFilesFromVector(const QList<qint16>& files) {
     QSet<qint32> listed;
-    for (qsizetype i = 1; i < files.size(); ++i) listed.insert(files[i]);
+    for (qsizetype i = 0; i < files.size(); ++i) listed.insert(files[i]);
     for (qint32 n : store_.numbers())
         if (!listed.contains(n)) store_.remove(n);
 }

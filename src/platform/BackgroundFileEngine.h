@@ -57,6 +57,11 @@ public:
     // whole or cannot be moved, and then nothing changed.
     bool adopt(qint32 number, SnapshotCopy& copy);
     QByteArray get(qint32 number) const;  // Failure 53 when there is no such snapshot
+    // The first bytes of snapshot number (what kind it is, without reading a whole document).
+    QByteArray head(qint32 number, qint64 size) const;
+    qint64 size(qint32 number) const;  // -1 when there is no such snapshot
+    // Snapshot from becomes snapshot to (moved, not copied; a snapshot to goes). Failure 53 or 57.
+    void rename(qint32 from, qint32 to);
     bool contains(qint32 number) const { return numbers_.contains(number); }
     void remove(qint32 number);
     void clear();
@@ -97,7 +102,8 @@ public:
     void Redo(XmlDocument& dom, qint16& number);
     // The stored bytes of snapshot number (a whole document or a step).
     QByteArray ReadUndoRedo(qint16 number);
-    // Removes the snapshots the history vector no longer lists (position 0 is ignored).
+    // Removes the snapshots the history vector no longer lists. Position 0 holds 0, which no
+    // position names otherwise: the whole snapshot a carried history is built on stays.
     void DeleteFilesFromVector(const QList<qint16>& files);
     // Removes every snapshot of the store.
     void DeleteFilesTempUndoRedo();

@@ -478,6 +478,51 @@ TEST_F(DrawingRoadTest, ASwitchInTheNetsTreeKeepsTheDefinitionKnownInStep) {
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
 }
 
+// Each switch in the nets tree starts a history of its own: an undo after it goes back to the
+// state of the switch and no further, the same after many switches to and fro, and redo draws
+// the entity again.
+TEST_F(DrawingRoadTest, UndoAfterASwitchInTheNetsTreeStopsAtTheSwitch) {
+    newProcess();
+    const qint32 rootId = doc().CurrentNetId();
+    const QString rootName = doc().CurrentNet().selectText(QStringLiteral("Description")).trimmed();
+    DiagramNode* refined = draw(QStringLiteral("ID_RefinedActivity"), 6000, 3000);
+    ASSERT_NE(refined, nullptr);
+    const QString subnetName = refined->Text().trimmed();
+    qint32 subNetId = 0;
+    NetManager().GetSubNetId(doc().CurrentNet(), refined->Key(), NetFormat::RefinedActivity, subNetId);
+    ASSERT_GT(subNetId, rootId);
+    draw(QStringLiteral("ID_State"), 1500, 6000);
+
+    platform::TreeView& tree = DocumentView::of(doc())->Window()->treesPanel()->netsTree();
+    const auto switchTo = [&](const QString& name) {
+        const QList<QTreeWidgetItem*> items = tree.findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(items.size(), 1) << name.toStdString();
+        const QPoint at = tree.visualItemRect(items.first()).center();
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    };
+    for (int round = 0; round < 4; ++round) {
+        const bool toSubnet = round % 2 == 0;
+        switchTo(toSubnet ? subnetName : rootName);
+        ASSERT_EQ(doc().CurrentNetId(), toSubnet ? subNetId : rootId) << "round " << round;
+        EXPECT_FALSE(undoEnabled()) << "round " << round;
+        const QString atSwitch = doc().Definition().xml();
+        const QStringList shown = nodeKeys(diagram());
+        ASSERT_NE(draw(QStringLiteral("ID_State"), 3000 + 1500 * round, 7500), nullptr);
+        const QStringList drawn = nodeKeys(diagram());
+        shortcut(Qt::Key_Z);
+        EXPECT_EQ(doc().Definition().xml(), atSwitch) << "round " << round;
+        EXPECT_EQ(nodeKeys(diagram()), shown) << "round " << round;
+        EXPECT_FALSE(undoEnabled()) << "no undo past the switch, round " << round;
+        shortcut(Qt::Key_Y);
+        EXPECT_EQ(nodeKeys(diagram()), drawn) << "round " << round;
+        EXPECT_TRUE(isConsistent(doc())) << "round " << round;
+    }
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+    saveAndReload(QStringLiteral("Switched.qmf"));
+}
+
 // What the user drew is what a save writes and a reload reads back.
 TEST_F(DrawingRoadTest, ASavedDrawingReloadsAsDrawn) {
     newProcess();

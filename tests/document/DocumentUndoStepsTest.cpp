@@ -70,7 +70,7 @@ void edit(cDocument& doc, quint32 what, quint32 pick) {
 }
 
 class UndoStepsTest : public DocumentTest {
-protected:
+public:
     std::unique_ptr<cDocument> start(bool whole, qint16 n) {
         auto doc = std::make_unique<cDocument>();
         doc->SetWholeDocumentSnapshots(whole);
@@ -82,14 +82,23 @@ protected:
         return doc;
     }
 };
-}  // namespace
 
-TEST_F(UndoStepsTest, StepsGiveBackExactlyWhatWholeSnapshotsGiveBack) {
+// The same switch of nets on either document, as the window makes it.
+void switchNet(cDocument& doc) {
+    const qint32 other = doc.CurrentNetId() == 1 ? 2 : 1;
+    doc.LoadNet(other);
+    doc.NetId = other;
+    doc.StartNetHistory();
+}
+
+// Random edits, snapshots, undos, redos and restarts of the history (and, with switches, switches
+// of nets, whose history takes its first state over from the one before) on both documents.
+void compareRandomDays(UndoStepsTest& test, bool switches) {
     for (quint32 seed = 1; seed <= 12; ++seed) {
         QRandomGenerator random(seed);
         const qint16 n = qint16(3 + seed % 6);
-        auto reference = start(true, n);
-        auto steps = start(false, n);
+        auto reference = test.start(true, n);
+        auto steps = test.start(false, n);
         ASSERT_EQ(steps->GetDocumentAsXML().toStdString(), reference->GetDocumentAsXML().toStdString());
         for (int i = 0; i < 160; ++i) {
             const quint32 action = random.bounded(100u);
@@ -98,7 +107,9 @@ TEST_F(UndoStepsTest, StepsGiveBackExactlyWhatWholeSnapshotsGiveBack) {
                 step(*reference);
                 step(*steps);
             };
-            if (action < 60) {
+            if (switches && random.bounded(100u) < 12) {
+                both([](cDocument& d) { switchNet(d); });
+            } else if (action < 60) {
                 both([&](cDocument& d) {
                     edit(d, what, pick);
                     d.SaveNet();
@@ -133,6 +144,53 @@ TEST_F(UndoStepsTest, StepsGiveBackExactlyWhatWholeSnapshotsGiveBack) {
                 << "seed " << seed;
         }
     }
+}
+}  // namespace
+
+TEST_F(UndoStepsTest, StepsGiveBackExactlyWhatWholeSnapshotsGiveBack) { compareRandomDays(*this, false); }
+
+TEST_F(UndoStepsTest, AHistoryStartedBySwitchesOfNetsGivesBackWhatWholeSnapshotsGiveBack) {
+    compareRandomDays(*this, true);
+}
+
+// After a switch, a history whose tree holds a text that a parse reads back otherwise goes back
+// to its first state by reading that state whole: the state the switch took over (a whole
+// snapshot from before several switches, and every step and switch since) is built again.
+TEST_F(UndoStepsTest, AnUndoToTheSwitchReadsTheStateItTookOverWhole) {
+    auto reference = start(true, 5);
+    auto steps = start(false, 5);
+    const auto both = [&](const auto& step) {
+        step(*reference);
+        step(*steps);
+    };
+    const auto expectAlike = [&](const char* when) {
+        ASSERT_EQ(steps->UndoFiles(), reference->UndoFiles()) << when;
+        ASSERT_EQ(steps->UndoPosition(), reference->UndoPosition()) << when;
+        EXPECT_EQ(steps->GetDocumentAsXML().toStdString(), reference->GetDocumentAsXML().toStdString()) << when;
+    };
+    both([&](cDocument& d) {
+        edit(d, 0, 3);  // drawn
+        d.SaveNet();
+        switchNet(d);
+        edit(d, 2, 5);  // moved
+        d.SaveNet();
+        edit(d, 0, 8);
+        d.SaveNet();
+        d.Undo();  // the switch takes the state shown, not the last one made
+        switchNet(d);
+        edit(d, 5, 2);  // a CR in a text, taken into the history
+        d.SaveNet();
+        switchNet(d);
+        edit(d, 0, 4);
+        d.SaveNet();
+    });
+    expectAlike("after the switches");
+    both([](cDocument& d) { d.Undo(); });
+    expectAlike("undone to the switch");
+    both([](cDocument& d) { d.Undo(); });
+    expectAlike("no undo past the switch");
+    both([](cDocument& d) { d.Redo(); });
+    expectAlike("redone");
 }
 
 // A text that a parse reads back otherwise, written just before the history starts again: the
