@@ -88,9 +88,12 @@ void EntityIndex::readAll() {
     byProcessId_.clear();
     highestEntity_ = highestLink_ = 0;
     highestKnown_ = true;
-    // Room for every entity at once: a large net is read without growing the maps step by step.
+    // Room for every entity at once and for those the next steps add: a large net is read
+    // without growing the maps step by step, and the first entity drawn after it does not move
+    // them all into fresh memory.
     size_t count = 0;
     for (pugi::xml_node e = element_.child("Entity"); e; e = e.next_sibling("Entity")) ++count;
+    count += count / 4 + 16;
     records_.reserve(count);
     byNode_.reserve(count);
     byId_.reserve(count);
