@@ -14,6 +14,7 @@
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramNode.h"
 #include "platform/diagram/DiagramPicture.h"
+#include "platform/diagram/EntityIndex.h"
 #include "platform/diagram/NetManager.h"
 #include "platform/processmodel/BusinessProcess.h"
 #include "platform/processmodel/MultiLanguageText.h"
@@ -110,8 +111,14 @@ void DocumentView::DocShow() {
             // edits; showing a document is not one, so an untouched document closes without a question.
             const bool changed = doc_.IsChanged();
             const auto keep = qScopeGuard([&] { doc_.SetChanged(changed); });
+            // Looks alone: the definition agrees with the nets after as before.
+            cDocument::DefinitionKept kept(doc_);
             doc_.DrawNet();
             doc_.storeDrawnLooks();
+            kept.done();
+            // Looks written for the first time add elements, which the kept index of the net's
+            // entities reads again: now, not at the user's first step.
+            if (const XmlNode net = doc_.CurrentNet()) EntityIndex::ofNet(net);
         }
         BusinessProcess& process = doc_.GetBusinessProcess();
         ofrmDocument->SetNets(doc_.Nets());

@@ -220,6 +220,9 @@ public:
     // through the XML layer, a new parse, an undo step or a transaction taken back forgets it.
     bool DefinitionKnownConsistent() const;
     void MarkDefinitionConsistent();
+    // The tree is now the state of snapshot number (just taken, or restored by an undo or
+    // redo): a restored state the definition agreed with is marked so again.
+    void snapshotShown(qint16 number, bool restored);
     // A diagram step that keeps the definition in step with the nets (drawing, linking, moving,
     // pasting, the write-back): when it began with the definition known to agree, done() marks
     // it so again, unless a write-back failed meanwhile.
@@ -346,8 +349,12 @@ private:
     bool UpgradeDocumentVersion();
     // Refuses a tree that lacks what loading needs or that a save could not write, with a
     // message in the document's words; gives entities without their Mark the default.
+    // Returns whether the definition agrees with the nets (DefinitionKnownConsistent).
     // Defined with the check, src/nets/DocumentCheck.cpp.
-    void checkDocument();
+    bool checkDocument();
+    // The opened document's definition agrees with its nets: marked so, with the indexes of
+    // the definition that the pass after a deletion asks read now (src/nets/).
+    void markAgreedAtOpen();
     // Binds the process model to the tree's BusinessProcess element (made on first use).
     void reloadModel();
     QString modelProcessName();
@@ -437,7 +444,10 @@ private:
     bool mUndoStepBack = false;
     bool mWholeSnapshots = false;
     quint64 mWriteBackFailures = 0;  // SaveNet's failed write-backs, for DefinitionKept
-    bool mUndoUnavailable = false;   // the user was told; told again after a snapshot worked
+    // Snapshots whose state the definition was known to agree with: an undo or redo back to
+    // one keeps the mark (DefinitionKnownConsistent).
+    QSet<qint16> mAgreedSnapshots;
+    bool mUndoUnavailable = false;  // the user was told; told again after a snapshot worked
     // Elements of mUnsettledDoc that a parse would read back differently (XmlChangeLog.h).
     std::vector<pugi::xml_node> mUnsettled;
     XmlDocument mUnsettledDoc;

@@ -101,8 +101,9 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
         // Nothing of the object changes until the tree has what loading needs.
         const XmlDocument previous = mDomDefinition;
         mDomDefinition = dom;
+        bool agreed = false;  // the definition agrees with the nets (the check asked)
         try {
-            checkDocument();
+            agreed = checkDocument();
         } catch (Failure& f) {
             mDomDefinition = previous;
             // The user reads what is wrong and where; the trace stays with the failure.
@@ -145,6 +146,11 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
             XmlNode properties = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/Properties"));
             properties.appendElementCData(QStringLiteral("Version"), QLatin1String(CurrentVersion));
         }
+        // Completing a document of this version adds nothing the agreement reads; an older
+        // one's upgrade rewrites parts of the definition.
+        agreed = agreed &&
+                 mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/Properties/Version")).text().trimmed() ==
+                     QLatin1String(CurrentVersion);
         if (!UpgradeDocumentVersion()) return false;
 
         setCaption(mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/Properties/FileName")).text());
@@ -183,6 +189,7 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
         EliminarArchivosTemporales();
         const PrintedDocument printed{asRead ? &*asRead : nullptr, 0, readSettles};
         addSnapshot(asRead ? &printed : nullptr);
+        if (agreed) markAgreedAtOpen();
         RaiseActualizarRedraw(true);
 
         ChangeLanguage(true);

@@ -72,6 +72,7 @@ void cDocument::InicializarVectorSinAgregar() {
 
 void cDocument::resetHistory() {
     mUnsettled.clear();
+    mAgreedSnapshots.clear();
     mUndoFiles = {0};
     mUndoScroll = {UndoScroll{}, currentScroll()};
     mUndoTrimmed = false;
@@ -312,6 +313,7 @@ void cDocument::addSnapshot(const PrintedDocument* printed) {
             undoNotAvailable(f);
         });
     if (ok && mUndoUnavailable) mUndoUnavailable = false;
+    if (ok && written) snapshotShown(mUndoCounter, false);
     // The snapshot is taken; a model that cannot be bound again is reported on its own.
     if (written)
         step([&] { reloadModel(); },
@@ -522,7 +524,10 @@ void cDocument::Undo() {
                 if (mUndoPosition <= 1) RaiseActualizarUndo(false);
                 RestoreWatch shown = watchShownNet();
                 restorePosition(qint16(mUndoPosition + 1), mUndoPosition);
+                snapshotShown(mUndoFiles.value(mUndoPosition), true);
+                DefinitionKept kept(*this);  // drawing the restored net writes looks at most
                 showRestoredSnapshot(qint16(mUndoPosition + 1), &shown);
+                kept.done();
                 mUndoStepBack = true;
             }
             if (mSurface) NotifyNetShown();
@@ -539,7 +544,10 @@ void cDocument::Redo() {
             mUndoStepBack = false;
             RestoreWatch shown = watchShownNet();
             restorePosition(qint16(mUndoPosition - 1), mUndoPosition);
+            snapshotShown(mUndoFiles.value(mUndoPosition), true);
+            DefinitionKept kept(*this);  // drawing the restored net writes looks at most
             showRestoredSnapshot(mUndoPosition, &shown);
+            kept.done();
             if (mUndoPosition == mUndoFiles.size() - 1 || mUndoPosition >= CantidadUndoPermitida)
                 RaiseActualizarRedo(false);
             RaiseActualizarUndo(true);

@@ -57,23 +57,27 @@ qint32 numberIn(pugi::xml_node owner, const char* child, const QString& what) {
 // The whole-document index.
 class GraphLookup : public DeletionPass::Lookup {
 public:
-    explicit GraphLookup(const XmlNode& nets) : graph_(nets) {}
+    explicit GraphLookup(const XmlNode& nets) : owned_(std::make_unique<NetGraph>(nets)), graph_(*owned_) {}
+    explicit GraphLookup(const NetGraph& graph) : graph_(graph) {}
     int firstWith(const char* child, qint32 value, const QString& type) const override {
         return graph_.firstWith(child, value, type);
     }
     const QList<int>& inNet(int net, const char* child, qint32 value) const override {
         static const QList<int> none;
         if (!inNetBuilt_) {
+            // A value matches a text that is exactly its decimal form, as the document's queries
+            // compare them.
+            qint32 v = 0;
             for (int e = 0; e < graph_.entityCount(); ++e) {
                 const NetGraph::Entity& entity = graph_.entity(e);
                 for (const char* c : {"SttId", "SubProId"})
                     for (pugi::xml_node n = entity.raw.child(c); n; n = n.next_sibling(c))
-                        inNet_[netKey(entity.net, c, NetGraph::textOf(n))].append(e);
+                        if (EntityIndex::decimalIn(n, &v)) inNet_[netKey(entity.net, slotOf(c), v)].append(e);
             }
             inNetBuilt_ = true;
         }
-        const auto it = inNet_.constFind(netKey(net, child, QByteArray::number(value)));
-        return it == inNet_.constEnd() ? none : *it;
+        const auto it = inNet_.find(netKey(net, slotOf(child), value));
+        return it == inNet_.end() ? none : it->second;
     }
     int netOf(int entity) const override { return graph_.entity(entity).net; }
     pugi::xml_node raw(int entity) const override { return graph_.entity(entity).raw; }
@@ -98,11 +102,12 @@ public:
     }
 
 private:
-    static QByteArray netKey(int net, const char* child, const QByteArray& text) {
-        return QByteArray::number(net) + '|' + child + '|' + text;
+    static quint64 netKey(int net, int slot, qint32 value) {
+        return quint64(quint32(net)) << 34 | quint64(quint32(slot)) << 32 | quint32(value);
     }
-    NetGraph graph_;
-    mutable QHash<QByteArray, QList<int>> inNet_;
+    std::unique_ptr<NetGraph> owned_;
+    const NetGraph& graph_;
+    mutable std::unordered_map<quint64, QList<int>> inNet_;
     mutable bool inNetBuilt_ = false;
     mutable QHash<QByteArray, QList<XmlNode>> linksByCondition_;
     mutable bool linksBuilt_ = false;
@@ -209,12 +214,13 @@ private:
 };
 }  // namespace
 
-DeletionPass::DeletionPass(BusinessProcess& process, const XmlNode& nets) : process_(process), nets_(nets) {}
+DeletionPass::DeletionPass(BusinessProcess& process, const XmlNode& nets, const NetGraph* graph)
+    : process_(process), nets_(nets), graph_(graph) {}
 
 DeletionPass::~DeletionPass() = default;
 
 const DeletionPass::Lookup& DeletionPass::lookup() const {
-    if (!lookup_) lookup_ = std::make_unique<GraphLookup>(nets_);
+    if (!lookup_) lookup_ = graph_ ? std::make_unique<GraphLookup>(*graph_) : std::make_unique<GraphLookup>(nets_);
     return *lookup_;
 }
 
@@ -316,9 +322,25 @@ void DeletionPass::run() {
     dropGonePermissions(nullptr);
 }
 
+bool DeletionPass::agrees() {
+    // run()'s questions in its order; with nothing taken out, each answer is the one run() meets.
+    for (const ProcessSubprocess& s : process_.GetSubprocesses().GetList())
+        if (!drawn(s.GetId(), -1, -1)) return false;
+    readSubprocessStates();
+    const QList<ProcessActivity> activities = process_.GetActivities().GetList();
+    for (const ProcessActivity& a : activities)
+        if (!drawn(-1, a.GetId(), -1)) return false;
+    for (const ProcessState& s : process_.GetStates().GetList())
+        if (!drawn(-1, -1, s.GetId()) && !isSubprocessState(s.GetId())) return false;
+    for (const ProcessActivity& a : activities)
+        if (!goneLinks(a).none()) return false;
+    return gonePermissions(nullptr).isEmpty();
+}
+
 void DeletionPass::runAfter(const NetManager::Removal& removal) {
     if (!incremental(removal)) {
         lookup_.reset();
+        graph_ = nullptr;
         run();
     }
 }
@@ -448,9 +470,12 @@ void DeletionPass::removeState(qint32 id) {
     states.Remove(id);
 }
 
-void DeletionPass::dropGoneLinks(ProcessActivity& activity) {
+DeletionPass::GoneLinks DeletionPass::goneLinks(const ProcessActivity& activity) const {
     const qint32 a = activity.GetId();
-    QList<qint32> conditions, preStates, postStates;
+    GoneLinks gone;
+    QList<qint32>& conditions = gone.conditions;
+    QList<qint32>& preStates = gone.preStates;
+    QList<qint32>& postStates = gone.postStates;
     for (const ActivityPreState& pre : activity.GetPreStates()) {
         const qint32 s = pre.GetSttId();
         if (isSubprocessState(s)) {
@@ -469,13 +494,19 @@ void DeletionPass::dropGoneLinks(ProcessActivity& activity) {
             postStates.append(s);
         }
     }
-    if (conditions.isEmpty() && preStates.isEmpty() && postStates.isEmpty()) return;
+    return gone;
+}
+
+void DeletionPass::dropGoneLinks(ProcessActivity& activity) {
+    const GoneLinks gone = goneLinks(activity);
+    if (gone.none()) return;
+    const qint32 a = activity.GetId();
     ModelTransaction::keep(activity.GetXml());
-    for (qint32 s : conditions) dropCondition(a, s);
+    for (qint32 s : gone.conditions) dropCondition(a, s);
     ActivityPreStates pres = activity.GetActivityPreStates();
-    for (qint32 s : preStates) pres.Remove(s);
+    for (qint32 s : gone.preStates) pres.Remove(s);
     ActivityPostStates posts = activity.GetActivityPostStates();
-    for (qint32 s : postStates) posts.Remove(s);
+    for (qint32 s : gone.postStates) posts.Remove(s);
 }
 
 void DeletionPass::dropCondition(qint32 actId, qint32 sttId) {
@@ -502,20 +533,20 @@ void DeletionPass::dropCondition(qint32 actId, qint32 sttId) {
     }
 }
 
-void DeletionPass::dropGonePermissions(const QSet<qint32>* entityIds) {
-    struct Gone {
-        QString profile;
-        qint32 net, entity;
-    };
-    QList<Gone> gone;
-    ProcessProfiles profiles = process_.GetProfiles();
-    for (const ProcessProfile& profile : profiles.GetList())
+QList<DeletionPass::GonePermission> DeletionPass::gonePermissions(const QSet<qint32>* entityIds) const {
+    QList<GonePermission> gone;
+    for (const ProcessProfile& profile : process_.GetProfiles().GetList())
         for (const FramePermission& p : profile.GetFramePermissionList()) {
             if (entityIds && !entityIds->contains(p.GetEntityId())) continue;
             if (!lookup().holds(p.GetNetId(), p.GetEntityId()))
                 gone.append({profile.GetName(), p.GetNetId(), p.GetEntityId()});
         }
-    for (const Gone& g : gone) {
+    return gone;
+}
+
+void DeletionPass::dropGonePermissions(const QSet<qint32>* entityIds) {
+    ProcessProfiles profiles = process_.GetProfiles();
+    for (const GonePermission& g : gonePermissions(entityIds)) {
         ProcessProfile profile = profiles.Item(g.profile);
         if (profile.isNull()) continue;
         FramePermissions permissions = profile.GetFramePermissions();

@@ -29,10 +29,14 @@ class ProcessActivity;
 
 class DeletionPass {
 public:
-    DeletionPass(BusinessProcess& process, const XmlNode& nets);
+    // graph, when given, is an index of nets already built (it must outlive the pass).
+    DeletionPass(BusinessProcess& process, const XmlNode& nets, const NetGraph* graph = nullptr);
     ~DeletionPass();
 
     void run();
+    // Whether run() would change nothing: the definition agrees with the nets. Changes nothing
+    // itself; fails where run() would fail reading the definition or the nets.
+    bool agrees();
     // The same result as run() on a definition that agreed with the nets before removal was
     // taken out of them.
     void runAfter(const NetManager::Removal& removal);
@@ -57,7 +61,19 @@ private:
     void removeActivity(qint32 id);
     void removeState(qint32 id);
     // The pre- and post-states of the activity whose links are gone.
+    struct GoneLinks {
+        QList<qint32> conditions, preStates, postStates;
+        bool none() const { return conditions.isEmpty() && preStates.isEmpty() && postStates.isEmpty(); }
+    };
+    GoneLinks goneLinks(const ProcessActivity& activity) const;
     void dropGoneLinks(ProcessActivity& activity);
+    // The frame permissions (profile, net, entity) of frames that are gone; of the entities of
+    // entityIds alone when given.
+    struct GonePermission {
+        QString profile;
+        qint32 net, entity;
+    };
+    QList<GonePermission> gonePermissions(const QSet<qint32>* entityIds) const;
     void dropGonePermissions(const QSet<qint32>* entityIds);
     // The condition under which activity actId follows state sttId goes, with its pre-state;
     // the links that carried it carry none.
@@ -71,6 +87,7 @@ private:
 
     BusinessProcess& process_;
     XmlNode nets_;
+    const NetGraph* graph_ = nullptr;
     mutable std::unique_ptr<Lookup> lookup_;
     std::shared_ptr<const SubprocessesByState> subprocesses_;
     QHash<qint32, qint32> readSubprocesses_;  // through the model, where the index cannot tell

@@ -1,6 +1,7 @@
 #include "nets/DocumentCheck.h"
 
 #include "document/cDocument.h"
+#include "nets/DeletionPass.h"
 #include "nets/MembershipWalk.h"
 #include "nets/NetGraph.h"
 #include "platform/diagram/NetFormat.h"
@@ -47,21 +48,35 @@ void requireDescription(const NetGraph& graph, int entity) {
 }
 }  // namespace
 
-void cDocument::checkDocument() {
+bool cDocument::checkDocument() {
     DocumentCheck check(mDomDefinition);
     check.run();
+    return check.agrees();
 }
 
 void DocumentCheck::run() {
     requiredElements();
     addMissingMarks();
-    const NetGraph graph(required(dom_, NetsPath));
+    const XmlNode netsElement = required(dom_, NetsPath);
+    const NetGraph graph(netsElement);
     nets(graph);
     BusinessProcess process;
     process.LoadXml(required(dom_, ProcessPath));
     processDefinition(graph, process, memberships(graph, process));
     permissions();
     reportFilters();
+    agrees_ = definitionAgrees(netsElement, graph, process);
+}
+
+bool DocumentCheck::definitionAgrees(const XmlNode& netsElement, const NetGraph& graph,
+                                     BusinessProcess& process) const {
+    // Asked of the index the check built. What the pass cannot read does not refuse the
+    // document: the first deletion's whole pass meets it and reports it, as it always did.
+    try {
+        return DeletionPass(process, netsElement, &graph).agrees();
+    } catch (const Failure&) {
+        return false;
+    }
 }
 
 void DocumentCheck::requiredElements() const {

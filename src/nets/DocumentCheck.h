@@ -19,9 +19,12 @@ class DocumentCheck {
 public:
     explicit DocumentCheck(XmlDocument& dom) : dom_(dom) {}
 
-    // Fails at the first fault; afterwards repairs() tells how many Marks were added.
+    // Fails at the first fault; afterwards repairs() tells how many Marks were added and
+    // agrees() whether the process definition agrees with the nets: the pass after a deletion
+    // would change nothing (false also where that pass could not read the document).
     void run();
     int repairs() const { return repairs_; }
+    bool agrees() const { return agrees_; }
 
 private:
     void requiredElements() const;
@@ -32,7 +35,9 @@ private:
     void processDefinition(const NetGraph& graph, BusinessProcess& process, const QSet<qint32>& walked) const;
     void permissions() const;
     void reportFilters() const;
+    bool definitionAgrees(const XmlNode& nets, const NetGraph& graph, BusinessProcess& process) const;
 
     XmlDocument& dom_;
     int repairs_ = 0;
+    bool agrees_ = false;
 };

@@ -70,6 +70,18 @@ void cDocument::AddDataConditionToLinks(qint32 sttId, qint32 conditionId, const 
     });
 }
 
+void cDocument::markAgreedAtOpen() {
+    MarkDefinitionConsistent();
+    // The first deletion asks these, and the model's look-ups by id of the objects it removes;
+    // read now, while the open reads the whole document anyway.
+    BusinessProcess& process = GetBusinessProcess();
+    if (const XmlNode activities = process.GetActivities().GetXml(true)) ActivitiesByState::of(activities);
+    if (const XmlNode subprocesses = process.GetSubprocesses().GetXml(true)) SubprocessesByState::of(subprocesses);
+    process.GetActivities().Item(0);
+    process.GetStates().Item(0);
+    process.GetSubprocesses().Item(0);
+}
+
 void cDocument::RefreshBPByDelete2() {
     traced("cDocument.RefreshBPByDelete2", [&] {
         ModelTransaction::run([&] { DeletionPass(GetBusinessProcess(), mNets).run(); });

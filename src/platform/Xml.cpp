@@ -19,6 +19,7 @@
 struct XmlWatchState {
     bool lost = false;
     std::vector<pugi::xml_node> children;
+    std::vector<std::vector<std::string>> quiet;  // paths of names below a child, not told
 };
 
 namespace {
@@ -40,8 +41,18 @@ struct XmlHolder {
 
     // Every change of the tree goes through here before it is made: element is the element
     // whose children (or text children) change; op says which child comes or goes, where known.
-    void noteChange(pugi::xml_node element, const XmlChangeLog::Op& op = {}) {
-        if (!watches.empty() && element) noteBelowWatched(element);
+    // watchedAs, when given, is what the watches hear of instead (element or its parent);
+    // coming, the name of the element that comes into element or leaves it, when one does.
+    void noteChange(pugi::xml_node element, const XmlChangeLog::Op& op = {}, pugi::xml_node watchedAs = {},
+                    const char* coming = nullptr) {
+        if (!watches.empty() && element) {
+            if (!watchedAs || watchedAs == element) {
+                noteBelowWatched(element, coming);
+            } else {
+                noteBelowWatched(watchedAs);
+                noteChild(watchedAs, element);
+            }
+        }
         if (quietPaths.empty() || !element || !insideQuiet(element)) ++loud;
         if (!changes || !element || element == attic) return;
         if (element.type() == pugi::node_document)
@@ -78,7 +89,9 @@ struct XmlHolder {
         const quint64 reads = watchReads.load(std::memory_order_relaxed);
         if (run.owner != owner || run.element != element || !run.noted || run.epoch != noteEpoch ||
             run.reads != reads) {
-            noteChange(changing);
+            // The watches hear of the run's element, as of the later writes: a watch that
+            // leaves out what lies below some child hears of them all alike.
+            noteChange(changing, {}, element);
             if (run.owner != owner || run.element != element) run = {};
             run.owner = owner;
             run.element = element;
@@ -112,7 +125,10 @@ struct XmlHolder {
     // Watches of elements' children (XmlNode::watchChildren), by element.
     std::unordered_map<const void*, std::vector<std::weak_ptr<XmlWatchState>>> watches;
 
-    void noteWatched(std::vector<std::weak_ptr<XmlWatchState>>& list, pugi::xml_node child) {
+    // changed is the element that changes below child (none: child itself comes or goes),
+    // coming the name of an element that comes into changed or leaves it.
+    void noteWatched(std::vector<std::weak_ptr<XmlWatchState>>& list, pugi::xml_node child, pugi::xml_node changed = {},
+                     const char* coming = nullptr) {
         for (auto it = list.begin(); it != list.end();) {
             const std::shared_ptr<XmlWatchState> state = it->lock();
             if (!state) {
@@ -121,6 +137,7 @@ struct XmlHolder {
             }
             ++it;
             if (state->lost || (!state->children.empty() && state->children.back() == child)) continue;
+            if (!state->quiet.empty() && changed && quietBelow(state->quiet, child, changed, coming)) continue;
             state->children.push_back(child);
             if (state->children.size() > kWatchedChangesKept) {
                 state->lost = true;
@@ -137,11 +154,33 @@ struct XmlHolder {
     }
 
     // Something below element changes: each watched ancestor hears of its child on the way.
-    void noteBelowWatched(pugi::xml_node element) {
+    void noteBelowWatched(pugi::xml_node element, const char* coming = nullptr) {
         for (pugi::xml_node below = element, n = element.parent(); n; below = n, n = n.parent()) {
             const auto it = watches.find(n.internal_object());
-            if (it != watches.end()) noteWatched(it->second, below);
+            if (it != watches.end()) noteWatched(it->second, below, element, coming);
         }
+    }
+
+    // Whether changed (or the element named coming, which comes into it or leaves it) lies at
+    // or below the end of one of paths, taken from child down.
+    static bool quietBelow(const std::vector<std::vector<std::string>>& paths, pugi::xml_node child,
+                           pugi::xml_node changed, const char* coming) {
+        const char* down[8];  // the names from child's child down to changed, deepest last
+        size_t depth = 0;
+        for (pugi::xml_node n = changed; n != child; n = n.parent()) {
+            if (!n || depth + 1 == std::size(down)) return false;
+            ++depth;
+        }
+        size_t i = depth;
+        for (pugi::xml_node n = changed; n != child; n = n.parent()) down[--i] = n.name();
+        if (coming) down[depth++] = coming;
+        for (const std::vector<std::string>& path : paths) {
+            if (path.size() > depth) continue;
+            bool same = true;
+            for (size_t k = 0; k < path.size() && same; ++k) same = path[k] == down[k];
+            if (same) return true;
+        }
+        return false;
     }
 
     void loseWatches() {
@@ -672,8 +711,12 @@ pugi::xml_node XmlNode::moveInto(XmlNode& child, pugi::xml_node parent, pugi::xm
     child.holder_->structural(child.node_.parent());
     if (child.node_.type() == pugi::node_document || child.node_ == child.holder_->attic)
         throw invalid(QStringLiteral("This node cannot be inserted"), "appendChild");
-    holder_->noteChange(parent, XmlChangeLog::Op::inserted(before, child.node_.type() == pugi::node_element));
-    child.holder_->noteChange(child.node_.parent(), XmlChangeLog::Op::removed(child.node_));
+    {
+        const char* name = child.node_.type() == pugi::node_element ? child.node_.name() : nullptr;
+        holder_->noteChange(parent, XmlChangeLog::Op::inserted(before, child.node_.type() == pugi::node_element), {},
+                            name);
+        child.holder_->noteChange(child.node_.parent(), XmlChangeLog::Op::removed(child.node_), {}, name);
+    }
     child.holder_->noteChild(child.node_.parent(), child.node_);
     if (child.holder_ == holder_) {
         if (isAncestorOrSelf(child.node_, parent))
@@ -718,7 +761,8 @@ XmlNode XmlNode::removeChild(const XmlNode& child) {
     if (child.holder_ != holder_ || child.node_.parent() != node_ || child.node_ == holder_->attic)
         throw invalid(QStringLiteral("The node is not a child of this node"), "removeChild");
     holder_->structural(node_);
-    holder_->noteChange(node_, XmlChangeLog::Op::removed(child.node_));
+    holder_->noteChange(node_, XmlChangeLog::Op::removed(child.node_), {},
+                        child.node_.type() == pugi::node_element ? child.node_.name() : nullptr);
     holder_->noteChild(node_, child.node_);
     holder_->atticNode().append_move(child.node_);
     return child;
@@ -756,7 +800,7 @@ XmlNode XmlNode::appendElement(const char* name) {
     require("appendElement");
     ++holder_->edits;
     holder_->structural(node_);
-    holder_->noteChange(node_, XmlChangeLog::Op::inserted({}, true));
+    holder_->noteChange(node_, XmlChangeLog::Op::inserted({}, true), {}, name);
     pugi::xml_node c = node_.append_child(name);
     if (!c) throw invalid(QStringLiteral("An element cannot be added here"), "appendElement");
     holder_->noteChild(node_, c);
@@ -877,9 +921,12 @@ std::shared_ptr<void>& XmlNode::attachment(const void* tag) const {
     return holder_->attachments[{node_.internal_object(), tag}];
 }
 
-XmlChildWatch XmlNode::watchChildren() const {
+XmlChildWatch XmlNode::watchChildren() const { return watchChildren({}); }
+
+XmlChildWatch XmlNode::watchChildren(std::vector<std::vector<std::string>> quietBelow) const {
     require("watchChildren");
     auto state = std::make_shared<XmlWatchState>();
+    state->quiet = std::move(quietBelow);
     holder_->watches[node_.internal_object()].push_back(state);
     ++holder_->noteEpoch;
     return XmlChildWatch(std::move(state));

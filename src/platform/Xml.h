@@ -169,6 +169,9 @@ public:
     // A watch of this element's children from now on (XmlChildWatch). It costs every change of
     // the document a look at the changed element's ancestors while the watch lives.
     XmlChildWatch watchChildren() const;
+    // The same, not told of changes at or below the elements at these paths of names from a
+    // child ({"Graphic"}: the child's look), nor of such an element coming or going alone.
+    XmlChildWatch watchChildren(std::vector<std::vector<std::string>> quietBelow) const;
 
 private:
     friend class XmlDocument;

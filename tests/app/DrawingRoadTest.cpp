@@ -274,9 +274,9 @@ TEST_F(DrawingRoadTest, TheDeleteKeyRemovesFromNetAndDefinitionAfterTheQuestions
 }
 
 // After a deletion the definition is known to agree with the nets; drawing, linking, moving
-// and pasting keep that knowledge, so the next deletion looks only at what it touches; undo
-// forgets it.
-TEST_F(DrawingRoadTest, TheDiagramsStepsKeepTheDefinitionKnownInStepAndUndoForgetsIt) {
+// and pasting keep that knowledge, so the next deletion looks only at what it touches; an undo
+// back to a state known to agree keeps it.
+TEST_F(DrawingRoadTest, TheDiagramsStepsKeepTheDefinitionKnownInStepAndSoDoesUndo) {
     newProcess();
     DiagramNode* lone = draw(QStringLiteral("ID_State"), 6000, 6000);
     ASSERT_NE(lone, nullptr);
@@ -315,8 +315,77 @@ TEST_F(DrawingRoadTest, TheDiagramsStepsKeepTheDefinitionKnownInStepAndUndoForge
     EXPECT_TRUE(doc().DefinitionKnownConsistent());
 
     undo();
-    EXPECT_FALSE(doc().DefinitionKnownConsistent());
     EXPECT_EQ(netLinks().size(), 2);
+    EXPECT_TRUE(doc().DefinitionKnownConsistent());
+    const QString undone = doc().Definition().xml();
+    doc().RefreshBPByDelete2();
+    EXPECT_EQ(doc().Definition().xml(), undone);
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}
+
+// An opened document whose definition agrees with its nets is known so from the open on, so
+// its first deletion looks only at what it touches; one whose definition holds what the drawing
+// does not show is not, and its first deletion's whole pass takes that out. Each deletion
+// leaves what the whole pass leaves, and an undo back to the open knows what the open knew.
+TEST_F(DrawingRoadTest, AnOpenedDocumentIsKnownInStepOnlyWhenItsDefinitionAgrees) {
+    newProcess();
+    DiagramNode* activity = draw(QStringLiteral("ID_Activity"), 1500, 3000);
+    DiagramNode* state = draw(QStringLiteral("ID_State"), 6000, 3000);
+    DiagramNode* lone = draw(QStringLiteral("ID_State"), 6000, 6000);
+    ASSERT_TRUE(activity && state && lone);
+    drag(rim(activity), centre(state));
+    ASSERT_EQ(netLinks().size(), 1);
+    const QString loneKey = lone->Key();
+    const QString drawn = doc().Definition().xml();
+
+    struct Case {
+        const char* what;
+        std::function<void(XmlDocument&)> edit;
+        bool agrees;
+    };
+    const Case cases[] = {
+        {"as drawn", [](XmlDocument&) {}, true},
+        {"an activity drawn nowhere",
+         [](XmlDocument& d) {
+             XmlNode activities =
+                 d.selectSingleNode(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Activities"));
+             XmlNode stray = activities.child("Activity").cloneNode(true);
+             stray.child("ActId").setText(QStringLiteral("999"));
+             activities.appendChild(stray);
+         },
+         false},
+        {"a post-state whose link is gone",
+         [](XmlDocument& d) {
+             XmlNode link = d.selectSingleNode(
+                 QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Entities/Entity[Type='Activity']/OutLinks/Link"));
+             link.parent().removeChild(link);
+         },
+         false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XmlDocument file;
+        ASSERT_TRUE(file.loadText(drawn));
+        c.edit(file);
+        openThroughDialog(writeFile(QStringLiteral("docs/Opened%1.qmf").arg(++n), file.xml().toUtf8()));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(doc().DefinitionKnownConsistent(), c.agrees);
+
+        DiagramNode* node = diagram().Nodes().Find(loneKey);
+        ASSERT_NE(node, nullptr);
+        clickAt(centre(node));
+        key(Qt::Key_Delete);
+        ASSERT_EQ(diagram().Nodes().Find(loneKey), nullptr);
+        EXPECT_TRUE(isConsistent(doc()));
+        const QString deleted = doc().Definition().xml();
+        doc().RefreshBPByDelete2();
+        EXPECT_EQ(doc().Definition().xml(), deleted);
+
+        undo();
+        ASSERT_NE(diagram().Nodes().Find(loneKey), nullptr);
+        EXPECT_EQ(doc().DefinitionKnownConsistent(), c.agrees);
+    }
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
 }
 

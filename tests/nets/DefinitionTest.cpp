@@ -796,6 +796,32 @@ TEST_F(IncrementalDeletionTest, AfterEveryDeletionThePassOfWhatItTouchedLeavesWh
     }
 }
 
+// The open knows the definition agrees with the nets exactly when the whole pass after a
+// deletion would change nothing: after every random step (deletions with their whole pass,
+// drawing, linking, and edits of the definition behind the diagram's back) the document as it
+// stands is opened again and the whole pass run on it.
+TEST_F(IncrementalDeletionTest, TheOpenKnowsTheDefinitionAgreesExactlyWhenTheWholePassWouldChangeNothing) {
+    std::mt19937 random(11);
+    const Answering answering{setUi(std::make_unique<Answers>(&random))};
+    openWithSubnet();
+    bool consistent = false;
+    int deletions = 0, agreeing = 0, disagreeing = 0;
+    QStringList results;
+    for (int i = 0; i < 60 && !HasFatalFailure(); ++i) {
+        step(random, consistent, deletions, true, results);
+        const QString text = doc->Definition().xml();
+        cDocument opened;
+        ASSERT_TRUE(opened.DocLoad(1, QString(), text)) << "step " << i;
+        const bool known = opened.DefinitionKnownConsistent();
+        const QString before = opened.Definition().xml();
+        opened.RefreshBPByDelete2();
+        EXPECT_EQ(known, opened.Definition().xml() == before) << "step " << i;
+        ++(known ? agreeing : disagreeing);
+    }
+    EXPECT_GT(agreeing, 0);
+    EXPECT_GT(disagreeing, 0);
+}
+
 TEST_F(IncrementalDeletionTest, ASubnetAndAFrameTakeTheirObjectsAndPermissionsAlong) {
     const Answering answering{setUi(std::make_unique<Answers>())};
     // Two documents made alike: the whole pass on the one, the pass of what the deletion

@@ -423,6 +423,71 @@ TEST(Xml, AWatchNamesTheChildrenThatChangedBelowOrCameAndWent) {
     EXPECT_FALSE(watch.take().lost) << "no longer watching the old tree's element, nor lost again";
 }
 
+// A watch told to leave out some paths below a child (its look) hears nothing of what lies
+// there, nor of those elements coming or going, and of the rest as any watch does; a run of
+// field writes on the child that begins at such a path still tells of the writes after it.
+TEST(Xml, AWatchLeavesOutWhatLiesBelowItsQuietPaths) {
+    const auto changedAfter = [](const std::function<void(XmlNode&)>& edit) {
+        XmlDocument doc;
+        EXPECT_TRUE(doc.loadText(QStringLiteral(
+            "<R><L><E><V>1</V><M>0</M><G><X>1</X></G><O><K><G><Y/></G><D>1</D></K></O></E><F/></L></R>")));
+        XmlNode list = doc.documentElement().child("L");
+        XmlChildWatch watch = list.watchChildren({{"G"}, {"M"}, {"O", "K", "G"}});
+        XmlChildWatch plain = list.watchChildren();
+        edit(list);
+        std::vector<std::string> names;
+        const XmlChildWatch::Changes changes = watch.take();
+        EXPECT_FALSE(changes.lost);
+        for (pugi::xml_node c : changes.children)
+            if (std::find(names.begin(), names.end(), c.name()) == names.end()) names.push_back(c.name());
+        EXPECT_FALSE(plain.take().children.empty()) << "a watch without quiet paths hears of every change";
+        return names;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(XmlNode&)> edit;
+        std::vector<std::string> named;
+    };
+    const std::vector<Case> cases = {
+        {"a value in the look",
+         [](XmlNode& l) { l.child("E").child("G").child("X").setText(QStringLiteral("2")); },
+         {}},
+        {"fields of the look",
+         [](XmlNode& l) {
+             XmlFields look(l.child("E").child("G"));
+             look.set("X", "2");
+             look.set("Z", "3");
+         },
+         {}},
+        {"the look emptied", [](XmlNode& l) { l.child("E").child("G").removeAllChildren(); }, {}},
+        {"a value in a link's look",
+         [](XmlNode& l) { l.child("E").child("O").child("K").child("G").appendElement("Y"); },
+         {}},
+        {"a value beside the look", [](XmlNode& l) { l.child("E").child("V").setText(QStringLiteral("2")); }, {"E"}},
+        {"a value beside a link's look",
+         [](XmlNode& l) { l.child("E").child("O").child("K").child("D").setText(QStringLiteral("2")); },
+         {"E"}},
+        {"the look taken out", [](XmlNode& l) { l.child("E").removeChild(l.child("E").child("G")); }, {}},
+        {"a second look appended", [](XmlNode& l) { l.child("E").appendElement("G"); }, {}},
+        {"a link's look moved in",
+         [](XmlNode& l) {
+             XmlNode look = l.child("E").child("G");
+             l.child("E").child("O").child("K").appendChild(look);
+         },
+         {}},
+        {"an element appended beside the look", [](XmlNode& l) { l.child("E").appendElement("W"); }, {"E"}},
+        {"fields of the child, the first one quiet",
+         [](XmlNode& l) {
+             XmlFields fields(l.child("E"));
+             fields.set("M", "1");
+             fields.set("V", "2");
+         },
+         {"E"}},
+        {"a child appended", [](XmlNode& l) { l.appendElement("H"); }, {"H"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(changedAfter(c.edit), c.named) << c.what;
+}
+
 // Changes below the elements at the quiet paths are counted apart; those elements coming or
 // going, changes elsewhere, what the layer cannot place and a new parse all count.
 TEST(Xml, ChangesBelowQuietPathsAreCountedApart) {

@@ -65,7 +65,16 @@ EntityIndex* EntityIndex::ofNet(const XmlNode& net) {
     return entities ? &of(net.handleOf(entities)) : nullptr;
 }
 
-EntityIndex::EntityIndex(const XmlNode& entities) : element_(entities.raw()), watch_(entities.watchChildren()) {
+EntityIndex::EntityIndex(const XmlNode& entities)
+    : element_(entities.raw()),
+      // The index reads no look, description or mark: the writes of the looks of a whole net
+      // (the first drawing and write-back of a net) leave it as it is.
+      watch_(entities.watchChildren({{"Graphic"},
+                                     {"Properties"},
+                                     {"ExtendedDocumentation"},
+                                     {"Mark"},
+                                     {"OutLinks", "Link", "Graphic"},
+                                     {"OutLinks", "Link", "ExtendedDocumentation"}})) {
     readAll();
 }
 
@@ -79,6 +88,17 @@ void EntityIndex::readAll() {
     byProcessId_.clear();
     highestEntity_ = highestLink_ = 0;
     highestKnown_ = true;
+    // Room for every entity at once and for those the next steps add: a large net is read
+    // without growing the maps step by step, and the first entity drawn after it does not move
+    // them all into fresh memory.
+    size_t count = 0;
+    for (pugi::xml_node e = element_.child("Entity"); e; e = e.next_sibling("Entity")) ++count;
+    count += count / 4 + 16;
+    records_.reserve(count);
+    byNode_.reserve(count);
+    byId_.reserve(count);
+    byDestination_.reserve(count);
+    byProcessId_.reserve(count);
     quint64 order = 0;
     for (pugi::xml_node e = element_.child("Entity"); e; e = e.next_sibling("Entity")) add(e, order += kGap);
 }

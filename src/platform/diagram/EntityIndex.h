@@ -6,7 +6,8 @@
 //
 // It lives with the document (XmlNode::attachment of the Entities element) and watches the
 // element's children (XmlNode::watchChildren): at each look it reads again only the entities
-// the watch names, and every entity when the watch lost track (an undo step, a new tree).
+// the watch names, and every entity when the watch lost track (a transaction taken back, a new
+// tree). Writes of looks, descriptions and marks, which it does not read, name no entity.
 
 #include "platform/Xml.h"
 

@@ -40,7 +40,8 @@ public:
 
     XmlNode entity(const QString& type) {
         auto it = entities_.find(type);
-        if (it == entities_.end()) it = entities_.insert(type, load([&] { return NetPatterns::entity(folder_, type); }));
+        if (it == entities_.end())
+            it = entities_.insert(type, load([&] { return NetPatterns::entity(folder_, type); }));
         return it.value();
     }
     XmlNode link(const QString& type) {
@@ -317,6 +318,9 @@ void NetManager::LoadDiagram(DiagramControl& diagram, const XmlNode& net, Diagra
         }
         if (!baseline) diagram.markAllChanged();
         diagram.setShowTexts(GetShowTexts(net) != 1);
+        // Every step on the net asks its kept index of entities: read with the drawing, not at
+        // the user's first step.
+        EntityIndex::ofNet(net);
     });
 }
 
@@ -544,7 +548,8 @@ void NetManager::CreateEntity(XmlNode& net, double x, double y, DiagramControl& 
     });
 }
 
-void NetManager::SetSelectedEntitiesText(XmlNode& nets, XmlNode& net, DiagramControl& diagram, const XmlNode& textNode) {
+void NetManager::SetSelectedEntitiesText(XmlNode& nets, XmlNode& net, DiagramControl& diagram,
+                                         const XmlNode& textNode) {
     traced("NetManager.SetSelectedEntitiesText", [&] {
         QList<qint32> ids;
         QList<DiagramNode*> nodes;
@@ -681,8 +686,7 @@ void NetManager::DeleteSelectedNode(XmlNode& net, XmlNode& nets, DiagramControl&
 }
 
 void NetManager::DeleteSelectedNodes(XmlNode& net, XmlNode& nets, DiagramControl& diagram) {
-    traced("NetManager.DeleteSelectedNodes",
-           [&] { deleteNodes(net, nets, diagram, diagram.SelNodes().toList()); });
+    traced("NetManager.DeleteSelectedNodes", [&] { deleteNodes(net, nets, diagram, diagram.SelNodes().toList()); });
 }
 
 void NetManager::DeleteSelectedLink(XmlNode& nets, XmlNode& net, DiagramControl& diagram) {
