@@ -236,6 +236,16 @@ void NetGraph::readFields(Entity& entity, int index) {
     }
 }
 
+std::vector<qint32> NetGraph::heldIds(int entity, int slot) const {
+    // The pairs were noted entity after entity.
+    const auto& pairs = idPairs_[size_t(slot)];
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), entity,
+                               [](const std::pair<qint32, int>& p, int e) { return p.second < e; });
+    std::vector<qint32> out;
+    for (; it != pairs.end() && it->second == entity; ++it) out.push_back(it->first);
+    return out;
+}
+
 void NetGraph::refreshFields(int index) {
     static const std::pair<const char*, Field> names[] = {{"EntityId", EntityIdField},
                                                           {"ActId", ActIdField},

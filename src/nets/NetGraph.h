@@ -94,6 +94,10 @@ public:
     // type is given) whose Type is type; -1 when none.
     int firstWith(const char* child, qint32 value, const QString& type = QString()) const;
 
+    // The numbers in decimal form of the entity's ActId (slot 0), SttId (1) or SubProId (2)
+    // children as the index read them, in document order.
+    std::vector<qint32> heldIds(int entity, int slot) const;
+
     // The number in a child of an entity or a net ("the number in X's ActId"): fails with 91
     // when the child is missing and 13 when its text is not a whole number.
     qint32 number(int entity, const char* child) const;
