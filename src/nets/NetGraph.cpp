@@ -16,7 +16,8 @@ struct NetGraph::Lazy {
     // Built on first use, over all nets: "child|type" -> (number -> first entity), for children
     // other than ActId, SttId and SubProId.
     QHash<QByteArray, QHash<qint32, int>> firstWith;
-    // The maps of ActId, SttId and SubProId, of any type and by type, built together on first use.
+    // The maps of ActId, SttId and SubProId of any type, built together on first use, and of one
+    // type, built on the first question about that type.
     bool idsRead = false;
     std::array<QHash<qint32, int>, 3> anyIds;
     QHash<QString, std::array<QHash<qint32, int>, 3>> typedIds;
@@ -150,7 +151,10 @@ NetGraph::Kind NetGraph::kindOf(const QString& type) {
     return Kind::Other;
 }
 
-NetGraph::NetGraph(const XmlNode& nets) : root_(nets), lazy_(std::make_unique<Lazy>()) {
+NetGraph::NetGraph(const XmlNode& nets) : NetGraph(nets, *this, nullptr) {}
+
+NetGraph::NetGraph(const XmlNode& nets, const NetGraph& previous, const std::function<int(pugi::xml_node)>& unchanged)
+    : root_(nets), lazy_(std::make_unique<Lazy>()) {
     if (nets.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no Nets element"));
     for (pugi::xml_node n = nets.raw().child("Net"); n; n = n.next_sibling("Net")) {
         const int netIndex = int(nets_.size());
@@ -167,8 +171,18 @@ NetGraph::NetGraph(const XmlNode& nets) : root_(nets), lazy_(std::make_unique<La
                 entity.node = nets.handleOf(e);
                 entity.raw = e;
                 entity.net = netIndex;
-                readFields(entity, index);
-                entity.idText = textOf(entity.fields[EntityIdField]);
+                if (const int from = unchanged ? unchanged(e) : -1; from >= 0) {
+                    const Entity& kept = previous.entities_[size_t(from)];
+                    entity.idText = kept.idText;
+                    entity.type = kept.type;
+                    entity.fields = kept.fields;
+                    for (int slot = 0; slot < 3; ++slot)
+                        for (const qint32 id : previous.heldIds(from, slot))
+                            idPairs_[size_t(slot)].push_back({id, index});
+                } else {
+                    readFields(entity, index);
+                    entity.idText = textOf(entity.fields[EntityIdField]);
+                }
                 // Every walk reads the number of each entity it meets: read while the entity is at
                 // hand (one held in no number is read again, and fails, at every use).
                 qint32 number = 0;
@@ -342,22 +356,25 @@ int NetGraph::firstWith(const char* child, qint32 value, const QString& type) co
     if (const int slot = idSlot(child); slot >= 0) {
         // The ids that tie entities to the process are asked about by every pass: their maps,
         // for every type at once, come from what the one pass over each entity's children read.
+        const auto keepFirst = [](QHash<qint32, int>& map, qint32 id, int e) {
+            if (!map.contains(id)) map.insert(id, e);
+        };
         if (!lazy_->idsRead) {
             lazy_->idsRead = true;
-            const auto keepFirst = [](QHash<qint32, int>& map, qint32 id, int e) {
-                if (!map.contains(id)) map.insert(id, e);
-            };
-            for (size_t i = 0; i < 3; ++i) {
-                for (const auto& [id, e] : idPairs_[i]) {
-                    keepFirst(lazy_->anyIds[i], id, e);
-                    keepFirst(lazy_->typedIds[entities_[size_t(e)].type][i], id, e);
-                }
-            }
+            for (size_t i = 0; i < 3; ++i)
+                for (const auto& [id, e] : idPairs_[i]) keepFirst(lazy_->anyIds[i], id, e);
         }
         // An empty type names no type, as the key of the maps of any type.
         if (type.isEmpty()) return lazy_->anyIds[size_t(slot)].value(value, -1);
-        const auto typed = lazy_->typedIds.constFind(type);
-        return typed == lazy_->typedIds.constEnd() ? -1 : (*typed)[size_t(slot)].value(value, -1);
+        // The maps of a type, for all three ids, on the first question about that type.
+        auto typed = lazy_->typedIds.find(type);
+        if (typed == lazy_->typedIds.end()) {
+            typed = lazy_->typedIds.insert(type, {});
+            for (size_t i = 0; i < 3; ++i)
+                for (const auto& [id, e] : idPairs_[i])
+                    if (entities_[size_t(e)].type == type) keepFirst((*typed)[i], id, e);
+        }
+        return (*typed)[size_t(slot)].value(value, -1);
     }
     const QByteArray mapKey = QByteArray(child) + '|' + type.toUtf8();
     auto it = lazy_->firstWith.find(mapKey);

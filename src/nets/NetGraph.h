@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -69,6 +70,10 @@ public:
     };
 
     explicit NetGraph(const XmlNode& nets);
+    // The same index read again after edits: an entity for which unchanged(element) gives its
+    // index in previous, all its children as they were when previous read them, is taken from
+    // previous instead of being read again (-1: read it).
+    NetGraph(const XmlNode& nets, const NetGraph& previous, const std::function<int(pugi::xml_node)>& unchanged);
     ~NetGraph();
     NetGraph(const NetGraph&) = delete;
     NetGraph& operator=(const NetGraph&) = delete;

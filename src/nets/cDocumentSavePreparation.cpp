@@ -397,7 +397,11 @@ std::optional<Restructured> restructure(const PreparationKeep& keep, const Prepa
                                         BusinessProcess& process, const XmlNode& nets) {
     const NetGraph& old = keep.kept();
     Restructured out;
-    out.graph = std::make_unique<NetGraph>(nets);
+    // An entity no watch named since is taken from the kept index as it was read.
+    out.graph = std::make_unique<NetGraph>(nets, old, [&](pugi::xml_node element) {
+        const int at = keep.keptIndex(element.internal_object());
+        return at >= 0 && !changes.restructured.contains(at) && !changes.entities.contains(at) ? at : -1;
+    });
     const NetGraph& fresh = *out.graph;
     const int count = fresh.entityCount();
 
