@@ -171,7 +171,9 @@ NetGraph::NetGraph(const XmlNode& nets, const NetGraph& previous, const std::fun
                 entity.node = nets.handleOf(e);
                 entity.raw = e;
                 entity.net = netIndex;
-                if (const int from = unchanged ? unchanged(e) : -1; from >= 0) {
+                const int from = unchanged ? unchanged(e) : -1;
+                if (unchanged) reusedFrom_.push_back(from);
+                if (from >= 0) {
                     const Entity& kept = previous.entities_[size_t(from)];
                     entity.idText = kept.idText;
                     entity.type = kept.type;
@@ -199,6 +201,12 @@ NetGraph::NetGraph(const XmlNode& nets, const NetGraph& previous, const std::fun
     }
     lazy_->byParent.resize(nets_.size());
     lazy_->sources.resize(nets_.size());
+    // The links of the entities taken from previous are taken with them while previous is at hand.
+    if (unchanged) {
+        if (previous.outLinkStart_.empty()) reusedFrom_.clear();
+        readLinks(reusedFrom_.empty() ? nullptr : &previous);
+        reusedFrom_.clear();
+    }
 }
 
 // One pass over the entity's children: the first child of each name the index reads (as
@@ -449,14 +457,31 @@ QList<XmlNode> NetGraph::links(int entity) const {
     return out;
 }
 
-void NetGraph::readLinks() const {
+void NetGraph::readLinks(const NetGraph* previous) const {
     // Per net, (EntityDstId, source entity) of every link's destinations in decimal form.
     std::vector<std::vector<std::pair<qint32, int>>> pairs(nets_.size());
     outLinkStart_.reserve(entities_.size() + 1);
+    decimalStart_.reserve(entities_.size() + 1);
     for (int index = 0; index < entityCount(); ++index) {
         const Entity& e = entities_[size_t(index)];
         outLinkStart_.push_back(int(outLinkData_.size()));
+        decimalStart_.push_back(int(decimalDsts_.size()));
         auto& sources = pairs[size_t(e.net)];
+        if (const int from = previous ? reusedFrom_[size_t(index)] : -1; from >= 0) {
+            // The same links; where an id leads is looked up in this index.
+            for (OutLink out : previous->outLinks(from)) {
+                if (out.state == OutLink::Found || out.state == OutLink::NotInNet) {
+                    out.dst = findEntity(e.net, out.dstId);
+                    out.state = out.dst < 0 ? OutLink::NotInNet : OutLink::Found;
+                }
+                outLinkData_.push_back(out);
+            }
+            for (int k = previous->decimalStart_[size_t(from)]; k < previous->decimalStart_[size_t(from) + 1]; ++k) {
+                decimalDsts_.push_back(previous->decimalDsts_[size_t(k)]);
+                sources.push_back({decimalDsts_.back(), index});
+            }
+            continue;
+        }
         for (pugi::xml_node list = e.fields[OutLinksField]; list; list = list.next_sibling("OutLinks")) {
             for (pugi::xml_node link = list.child("Link"); link; link = link.next_sibling("Link")) {
                 OutLink out;
@@ -470,12 +495,15 @@ void NetGraph::readLinks() const {
                 outLinkData_.push_back(out);
                 for (pugi::xml_node d = dst; d; d = d.next_sibling("EntityDstId")) {
                     qint32 id = 0;
-                    if (decimalIn(d, &id)) sources.push_back({id, index});
+                    if (!decimalIn(d, &id)) continue;
+                    decimalDsts_.push_back(id);
+                    sources.push_back({id, index});
                 }
             }
         }
     }
     outLinkStart_.push_back(int(outLinkData_.size()));
+    decimalStart_.push_back(int(decimalDsts_.size()));
     linkSources_.resize(nets_.size());
     for (size_t n = 0; n < pairs.size(); ++n) {
         auto& p = pairs[n];

@@ -202,8 +202,15 @@ private:
     // outLinkStart_[e + 1]).
     mutable std::vector<OutLink> outLinkData_;
     mutable std::vector<int> outLinkStart_;
-    // Reads every entity's links once, for outLinks and linkSources together.
-    void readLinks() const;
+    // Reads every entity's links once, for outLinks and linkSources together; an entity that
+    // reusedFrom_ names is taken from previous, which has read its links.
+    void readLinks(const NetGraph* previous = nullptr) const;
+    // Per entity, the EntityDstId of its links in decimal form (what linkSources indexes): entity
+    // e's at decimalDsts_[decimalStart_[e] .. decimalStart_[e + 1]).
+    mutable std::vector<qint32> decimalDsts_;
+    mutable std::vector<int> decimalStart_;
+    // Per entity, the entity of the previous index it was taken from; empty when read afresh.
+    std::vector<int> reusedFrom_;
     // Per net, (EntityDstId, source entity) of every link, by id and then document order, each
     // pair once; read on first use.
     struct Sources {
