@@ -16,7 +16,8 @@ struct NetGraph::Lazy {
     // Built on first use, over all nets: "child|type" -> (number -> first entity), for children
     // other than ActId, SttId and SubProId.
     QHash<QByteArray, QHash<qint32, int>> firstWith;
-    // The maps of ActId, SttId and SubProId, of any type and by type, built together on first use.
+    // The maps of ActId, SttId and SubProId of any type, built together on first use, and of one
+    // type, built on the first question about that type.
     bool idsRead = false;
     std::array<QHash<qint32, int>, 3> anyIds;
     QHash<QString, std::array<QHash<qint32, int>, 3>> typedIds;
@@ -150,7 +151,10 @@ NetGraph::Kind NetGraph::kindOf(const QString& type) {
     return Kind::Other;
 }
 
-NetGraph::NetGraph(const XmlNode& nets) : root_(nets), lazy_(std::make_unique<Lazy>()) {
+NetGraph::NetGraph(const XmlNode& nets) : NetGraph(nets, *this, nullptr) {}
+
+NetGraph::NetGraph(const XmlNode& nets, const NetGraph& previous, const std::function<int(pugi::xml_node)>& unchanged)
+    : root_(nets), lazy_(std::make_unique<Lazy>()) {
     if (nets.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no Nets element"));
     for (pugi::xml_node n = nets.raw().child("Net"); n; n = n.next_sibling("Net")) {
         const int netIndex = int(nets_.size());
@@ -167,8 +171,20 @@ NetGraph::NetGraph(const XmlNode& nets) : root_(nets), lazy_(std::make_unique<La
                 entity.node = nets.handleOf(e);
                 entity.raw = e;
                 entity.net = netIndex;
-                readFields(entity, index);
-                entity.idText = textOf(entity.fields[EntityIdField]);
+                const int from = unchanged ? unchanged(e) : -1;
+                if (unchanged) reusedFrom_.push_back(from);
+                if (from >= 0) {
+                    const Entity& kept = previous.entities_[size_t(from)];
+                    entity.idText = kept.idText;
+                    entity.type = kept.type;
+                    entity.fields = kept.fields;
+                    for (int slot = 0; slot < 3; ++slot)
+                        for (const qint32 id : previous.heldIds(from, slot))
+                            idPairs_[size_t(slot)].push_back({id, index});
+                } else {
+                    readFields(entity, index);
+                    entity.idText = textOf(entity.fields[EntityIdField]);
+                }
                 // Every walk reads the number of each entity it meets: read while the entity is at
                 // hand (one held in no number is read again, and fails, at every use).
                 qint32 number = 0;
@@ -185,6 +201,12 @@ NetGraph::NetGraph(const XmlNode& nets) : root_(nets), lazy_(std::make_unique<La
     }
     lazy_->byParent.resize(nets_.size());
     lazy_->sources.resize(nets_.size());
+    // The links of the entities taken from previous are taken with them while previous is at hand.
+    if (unchanged) {
+        if (previous.outLinkStart_.empty()) reusedFrom_.clear();
+        readLinks(reusedFrom_.empty() ? nullptr : &previous);
+        reusedFrom_.clear();
+    }
 }
 
 // One pass over the entity's children: the first child of each name the index reads (as
@@ -234,6 +256,16 @@ void NetGraph::readFields(Entity& entity, int index) {
         if (qint32 value = 0; id >= 0 && c.type() == pugi::node_element && decimalIn(c, &value))
             idPairs_[size_t(id)].push_back({value, index});
     }
+}
+
+std::vector<qint32> NetGraph::heldIds(int entity, int slot) const {
+    // The pairs were noted entity after entity.
+    const auto& pairs = idPairs_[size_t(slot)];
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), entity,
+                               [](const std::pair<qint32, int>& p, int e) { return p.second < e; });
+    std::vector<qint32> out;
+    for (; it != pairs.end() && it->second == entity; ++it) out.push_back(it->first);
+    return out;
 }
 
 void NetGraph::refreshFields(int index) {
@@ -332,22 +364,25 @@ int NetGraph::firstWith(const char* child, qint32 value, const QString& type) co
     if (const int slot = idSlot(child); slot >= 0) {
         // The ids that tie entities to the process are asked about by every pass: their maps,
         // for every type at once, come from what the one pass over each entity's children read.
+        const auto keepFirst = [](QHash<qint32, int>& map, qint32 id, int e) {
+            if (!map.contains(id)) map.insert(id, e);
+        };
         if (!lazy_->idsRead) {
             lazy_->idsRead = true;
-            const auto keepFirst = [](QHash<qint32, int>& map, qint32 id, int e) {
-                if (!map.contains(id)) map.insert(id, e);
-            };
-            for (size_t i = 0; i < 3; ++i) {
-                for (const auto& [id, e] : idPairs_[i]) {
-                    keepFirst(lazy_->anyIds[i], id, e);
-                    keepFirst(lazy_->typedIds[entities_[size_t(e)].type][i], id, e);
-                }
-            }
+            for (size_t i = 0; i < 3; ++i)
+                for (const auto& [id, e] : idPairs_[i]) keepFirst(lazy_->anyIds[i], id, e);
         }
         // An empty type names no type, as the key of the maps of any type.
         if (type.isEmpty()) return lazy_->anyIds[size_t(slot)].value(value, -1);
-        const auto typed = lazy_->typedIds.constFind(type);
-        return typed == lazy_->typedIds.constEnd() ? -1 : (*typed)[size_t(slot)].value(value, -1);
+        // The maps of a type, for all three ids, on the first question about that type.
+        auto typed = lazy_->typedIds.find(type);
+        if (typed == lazy_->typedIds.end()) {
+            typed = lazy_->typedIds.insert(type, {});
+            for (size_t i = 0; i < 3; ++i)
+                for (const auto& [id, e] : idPairs_[i])
+                    if (entities_[size_t(e)].type == type) keepFirst((*typed)[i], id, e);
+        }
+        return (*typed)[size_t(slot)].value(value, -1);
     }
     const QByteArray mapKey = QByteArray(child) + '|' + type.toUtf8();
     auto it = lazy_->firstWith.find(mapKey);
@@ -422,14 +457,31 @@ QList<XmlNode> NetGraph::links(int entity) const {
     return out;
 }
 
-void NetGraph::readLinks() const {
+void NetGraph::readLinks(const NetGraph* previous) const {
     // Per net, (EntityDstId, source entity) of every link's destinations in decimal form.
     std::vector<std::vector<std::pair<qint32, int>>> pairs(nets_.size());
     outLinkStart_.reserve(entities_.size() + 1);
+    decimalStart_.reserve(entities_.size() + 1);
     for (int index = 0; index < entityCount(); ++index) {
         const Entity& e = entities_[size_t(index)];
         outLinkStart_.push_back(int(outLinkData_.size()));
+        decimalStart_.push_back(int(decimalDsts_.size()));
         auto& sources = pairs[size_t(e.net)];
+        if (const int from = previous ? reusedFrom_[size_t(index)] : -1; from >= 0) {
+            // The same links; where an id leads is looked up in this index.
+            for (OutLink out : previous->outLinks(from)) {
+                if (out.state == OutLink::Found || out.state == OutLink::NotInNet) {
+                    out.dst = findEntity(e.net, out.dstId);
+                    out.state = out.dst < 0 ? OutLink::NotInNet : OutLink::Found;
+                }
+                outLinkData_.push_back(out);
+            }
+            for (int k = previous->decimalStart_[size_t(from)]; k < previous->decimalStart_[size_t(from) + 1]; ++k) {
+                decimalDsts_.push_back(previous->decimalDsts_[size_t(k)]);
+                sources.push_back({decimalDsts_.back(), index});
+            }
+            continue;
+        }
         for (pugi::xml_node list = e.fields[OutLinksField]; list; list = list.next_sibling("OutLinks")) {
             for (pugi::xml_node link = list.child("Link"); link; link = link.next_sibling("Link")) {
                 OutLink out;
@@ -443,12 +495,15 @@ void NetGraph::readLinks() const {
                 outLinkData_.push_back(out);
                 for (pugi::xml_node d = dst; d; d = d.next_sibling("EntityDstId")) {
                     qint32 id = 0;
-                    if (decimalIn(d, &id)) sources.push_back({id, index});
+                    if (!decimalIn(d, &id)) continue;
+                    decimalDsts_.push_back(id);
+                    sources.push_back({id, index});
                 }
             }
         }
     }
     outLinkStart_.push_back(int(outLinkData_.size()));
+    decimalStart_.push_back(int(decimalDsts_.size()));
     linkSources_.resize(nets_.size());
     for (size_t n = 0; n < pairs.size(); ++n) {
         auto& p = pairs[n];

@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -69,6 +70,10 @@ public:
     };
 
     explicit NetGraph(const XmlNode& nets);
+    // The same index read again after edits: an entity for which unchanged(element) gives its
+    // index in previous, all its children as they were when previous read them, is taken from
+    // previous instead of being read again (-1: read it).
+    NetGraph(const XmlNode& nets, const NetGraph& previous, const std::function<int(pugi::xml_node)>& unchanged);
     ~NetGraph();
     NetGraph(const NetGraph&) = delete;
     NetGraph& operator=(const NetGraph&) = delete;
@@ -93,6 +98,10 @@ public:
     // The first entity of all nets, in document order, whose child holds that number, and (when
     // type is given) whose Type is type; -1 when none.
     int firstWith(const char* child, qint32 value, const QString& type = QString()) const;
+
+    // The numbers in decimal form of the entity's ActId (slot 0), SttId (1) or SubProId (2)
+    // children as the index read them, in document order.
+    std::vector<qint32> heldIds(int entity, int slot) const;
 
     // The number in a child of an entity or a net ("the number in X's ActId"): fails with 91
     // when the child is missing and 13 when its text is not a whole number.
@@ -193,8 +202,15 @@ private:
     // outLinkStart_[e + 1]).
     mutable std::vector<OutLink> outLinkData_;
     mutable std::vector<int> outLinkStart_;
-    // Reads every entity's links once, for outLinks and linkSources together.
-    void readLinks() const;
+    // Reads every entity's links once, for outLinks and linkSources together; an entity that
+    // reusedFrom_ names is taken from previous, which has read its links.
+    void readLinks(const NetGraph* previous = nullptr) const;
+    // Per entity, the EntityDstId of its links in decimal form (what linkSources indexes): entity
+    // e's at decimalDsts_[decimalStart_[e] .. decimalStart_[e + 1]).
+    mutable std::vector<qint32> decimalDsts_;
+    mutable std::vector<int> decimalStart_;
+    // Per entity, the entity of the previous index it was taken from; empty when read afresh.
+    std::vector<int> reusedFrom_;
     // Per net, (EntityDstId, source entity) of every link, by id and then document order, each
     // pair once; read on first use.
     struct Sources {

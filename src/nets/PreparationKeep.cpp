@@ -113,8 +113,16 @@ void writeWalkedMembers(ProcessSubprocess& subprocess, const QList<qint32>& acti
     }
 }
 
+void PreparationKeep::Objects::update(const QSet<const void*>& removed,
+                                      const std::vector<std::pair<const void*, qint32>>& added) {
+    std::erase_if(ids, [&](const std::pair<const void*, qint32>& p) { return removed.contains(p.first); });
+    ids.insert(ids.end(), added.begin(), added.end());
+    seal();
+}
+
 void PreparationKeep::Objects::seal() {
     std::sort(ids.begin(), ids.end());
+    shared.clear();
     std::vector<qint32> all;
     all.reserve(ids.size());
     for (const auto& [element, id] : ids) all.push_back(id);
@@ -130,14 +138,16 @@ std::optional<qint32> PreparationKeep::Objects::idOf(const void* element) const 
 }
 
 PreparationKeep::PreparationKeep(std::unique_ptr<NetGraph> graph, const XmlNode& nets, const XmlNode& process,
-                                 Objects activities, Objects states, Objects subprocesses, MembershipFound found)
+                                 Objects activities, Objects states, Objects subprocesses, MembershipFound found,
+                                 std::vector<WalkRecord> walks)
     : graph_(std::move(graph)),
       nets_(nets.raw()),
       process_(process.raw()),
       activities_(std::move(activities)),
       states_(std::move(states)),
       subprocesses_(std::move(subprocesses)),
-      found_(std::move(found)) {
+      found_(std::move(found)),
+      walks_(std::move(walks)) {
     activities_.seal();
     states_.seal();
     subprocesses_.seal();
@@ -150,22 +160,61 @@ NetGraph& PreparationKeep::graph(const XmlNode& nets) {
     return *graph_;
 }
 
-void PreparationKeep::readStructure(const XmlNode& nets, const XmlNode& process) {
+void PreparationKeep::readEntities(const std::vector<int>& keptFrom) {
     const NetGraph& g = *graph_;
     const int count = g.entityCount();
-    structureStart_.reserve(size_t(count) + 1);
-    structure_.reserve(size_t(count) * 96);
+    std::string structure;
+    std::vector<quint32> structureStart;
+    structureStart.reserve(size_t(count) + 1);
+    structure.reserve(size_t(count) * 96);
+    neighbours_.clear();
     neighbours_.reserve(size_t(count));
+    entityOf_.clear();
     entityOf_.reserve(size_t(count));
     for (int e = 0; e < count; ++e) {
         const pugi::xml_node raw = g.entity(e).raw;
-        structureStart_.push_back(quint32(structure_.size()));
-        appendStructure(raw, structure_);
+        structureStart.push_back(quint32(structure.size()));
+        if (const int from = keptFrom.empty() ? -1 : keptFrom[size_t(e)]; from >= 0)
+            structure.append(structure_, structureStart_[size_t(from)],
+                             structureStart_[size_t(from) + 1] - structureStart_[size_t(from)]);
+        else
+            appendStructure(raw, structure);
         neighbours_.emplace_back(raw.previous_sibling("Entity"), raw.next_sibling("Entity"));
         entityOf_.emplace_back(raw.internal_object(), e);
     }
     std::sort(entityOf_.begin(), entityOf_.end());
-    structureStart_.push_back(quint32(structure_.size()));
+    structureStart.push_back(quint32(structure.size()));
+    structure_ = std::move(structure);
+    structureStart_ = std::move(structureStart);
+    // Where the entities' links lead is read now, while the index reads the tree: the next short
+    // way asks what the links of a changed entity led to.
+    if (count > 0) g.outLinks(0);
+}
+
+int PreparationKeep::keptIndex(const void* element) const {
+    const auto at = std::lower_bound(entityOf_.begin(), entityOf_.end(), std::pair<const void*, int>(element, -1));
+    return at != entityOf_.end() && at->first == element ? at->second : -1;
+}
+
+void PreparationKeep::rebase(std::unique_ptr<NetGraph> graph, MembershipFound found, std::vector<WalkRecord> walks,
+                             std::array<Objects, 3> objects) {
+    std::vector<int> keptFrom(size_t(graph->entityCount()), -1);
+    for (int e = 0; e < graph->entityCount(); ++e) {
+        const int at = keptIndex(graph->entity(e).raw.internal_object());
+        if (at >= 0 && !pending_.restructured.contains(at)) keptFrom[size_t(e)] = at;
+    }
+    graph_ = std::move(graph);
+    found_ = std::move(found);
+    walks_ = std::move(walks);
+    activities_ = std::move(objects[0]);
+    states_ = std::move(objects[1]);
+    subprocesses_ = std::move(objects[2]);
+    readEntities(keptFrom);
+}
+
+void PreparationKeep::readStructure(const XmlNode& nets, const XmlNode& process) {
+    const NetGraph& g = *graph_;
+    readEntities({});
 
     for (int n = 0; n < g.netCount(); ++n) {
         netStructure_.push_back(netStructure(g.net(n).raw));
@@ -190,36 +239,63 @@ bool PreparationKeep::covers(pugi::xml_node definition) const {
 }
 
 void PreparationKeep::takeEntity(pugi::xml_node list, pugi::xml_node child) {
+    if (child.type() != pugi::node_element || std::strcmp(child.name(), "Entity") != 0) {
+        pending_.whole = true;
+        return;
+    }
     const auto found =
         std::lower_bound(entityOf_.begin(), entityOf_.end(), std::pair<const void*, int>(child.internal_object(), -1));
-    // Inserted, or taken out, or not an entity the index reads.
-    if (found == entityOf_.end() || found->first != child.internal_object() || child.parent() != list ||
-        std::strcmp(child.name(), "Entity") != 0) {
-        pending_.whole = true;
+    const bool kept = found != entityOf_.end() && found->first == child.internal_object();
+    const pugi::xml_node parent = child.parent();
+    const bool inList = parent == list;
+    if (!inList) {
+        // Gone from this list: removed, unless another list of the nets holds it now (that list
+        // names it too; the index would have to move it between nets).
+        for (const auto& [other, watch] : entitiesWatches_)
+            if (other == parent) {
+                pending_.whole = true;
+                return;
+            }
+        if (kept) pending_.restructured.insert(found->second);
+        return;
+    }
+    if (!kept) {
+        pending_.added.push_back(child);
         return;
     }
     const int e = found->second;
-    // Moved: the index keeps entities in document order.
-    if (child.previous_sibling("Entity") != neighbours_[size_t(e)].first ||
-        child.next_sibling("Entity") != neighbours_[size_t(e)].second) {
-        pending_.whole = true;
-        return;
-    }
+    // Moved, or changed in what the walks read: the index keeps entities in document order.
     std::string now;
     appendStructure(child, now);
     const size_t from = structureStart_[size_t(e)], to = structureStart_[size_t(e) + 1];
-    if (now.size() != to - from || now.compare(0, now.size(), structure_, from, to - from) != 0) {
-        pending_.whole = true;
+    if (child.previous_sibling("Entity") != neighbours_[size_t(e)].first ||
+        child.next_sibling("Entity") != neighbours_[size_t(e)].second || now.size() != to - from ||
+        now.compare(0, now.size(), structure_, from, to - from) != 0) {
+        pending_.restructured.insert(e);
         return;
     }
     pending_.entities.insert(e);
 }
 
-void PreparationKeep::takeObject(Objects& objects, const char* idName, pugi::xml_node child, QSet<const void*>& into) {
+void PreparationKeep::takeObject(Objects& objects, const char* name, const char* idName, pugi::xml_node child,
+                                 QSet<const void*>& into, size_t kind) {
     const std::optional<qint32> id = objects.idOf(child.internal_object());
+    const bool inList = child.parent() == objects.list;
+    if (!id) {
+        if (!inList) return;  // added and taken out again
+        if (child.type() != pugi::node_element || std::strcmp(child.name(), name) != 0) {
+            pending_.whole = true;
+            return;
+        }
+        pending_.objectsAdded[kind].push_back(child);
+        return;
+    }
+    if (!inList) {
+        pending_.objectsRemoved[kind].push_back(child);
+        return;
+    }
     qint32 now = 0;
-    if (!id || child.parent() != objects.list || objects.isShared(*id) ||
-        !NetGraph::numberOf(child.child(idName), &now) || now != *id) {
+    if (objects.isShared(*id) || !NetGraph::numberOf(child.child(idName), &now) || now != *id) {
         pending_.whole = true;
         return;
     }
@@ -278,10 +354,11 @@ const PreparationKeep::Changes& PreparationKeep::collect() {
     if (process_.child("Activities") != activities_.list || process_.child("States") != states_.list ||
         process_.child("Subprocesses") != subprocesses_.list)
         pending_.whole = true;
-    lost(activitiesWatch_, [&](pugi::xml_node c) { takeObject(activities_, "ActId", c, pending_.activities); });
-    lost(statesWatch_, [&](pugi::xml_node c) { takeObject(states_, "SttId", c, pending_.states); });
+    lost(activitiesWatch_,
+         [&](pugi::xml_node c) { takeObject(activities_, "Activity", "ActId", c, pending_.activities, 0); });
+    lost(statesWatch_, [&](pugi::xml_node c) { takeObject(states_, "State", "SttId", c, pending_.states, 1); });
     lost(subprocessesWatch_,
-         [&](pugi::xml_node c) { takeObject(subprocesses_, "SubProId", c, pending_.subprocesses); });
+         [&](pugi::xml_node c) { takeObject(subprocesses_, "Subprocess", "SubProId", c, pending_.subprocesses, 2); });
     return pending_;
 }
 

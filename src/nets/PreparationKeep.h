@@ -5,11 +5,12 @@
 // reads (ids, type, mark, where its links lead) as they stood. Watches of the nets, of each
 // Entities element and of the process's lists tell which elements changed since.
 //
-// The next preparation takes the short way only where the edits left everything the index and
-// the walks read as it was: entities and model objects changed below but none inserted, removed,
-// moved or given another id, no net's ids or Entities elements changed. Everything else (an
-// entity added or deleted, a link drawn, a watch that lost track) makes it work everything out
-// again, as it always did.
+// The next preparation takes the short way where the edits left the nets' ids and Entities
+// elements and the model's objects as they were: entities changed below, and entities added,
+// removed, renumbered or relinked in a net with no subnet (the index is then read again, and only
+// the walks that met what changed walk again). Everything else (a net or a model object added or
+// removed, a border or refined activity changed, a watch that lost track) makes it work
+// everything out again.
 
 #include "nets/NetGraph.h"
 #include "platform/Xml.h"
@@ -19,6 +20,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,7 +36,30 @@ struct MembershipFound {
     QSet<qint32> initialActivities;
 };
 
+// What one membership walk from a Subprocess entity found: a save takes it again while nothing
+// the walk read changed.
+struct WalkRecord {
+    const void* start = nullptr;  // the Subprocess entity's element
+    qint32 subProId = 0;
+    std::vector<const void*> visited;  // the elements of the entities it met, the start included
+    QList<qint32> activities, states;  // its members, as met
+    QList<qint32> initials;            // the initial activities it gave its subprocess, as met
+};
+
+class BusinessProcess;
 class ProcessSubprocess;
+// The walk from the Subprocess entity start as a save's membership update runs it, writing
+// nothing: fails where the update fails (a subprocess or an initial activity missing from the
+// process, an entity or net the links name missing). marks and touched as MembershipWalk's.
+WalkRecord recordWalk(const NetGraph& graph, int start, BusinessProcess& process, std::vector<quint8>& marks,
+                      QList<int>& touched);
+// The membership walks of a save over the index of the document's nets, every Mark already "0":
+// writes each walked subprocess's member lists (dropCopies: as emptying the state lists drops
+// the conditions copies) and gives the initial activities met their subprocess. records, when
+// given, receives each walk. After a failure the lists hold what the walks found up to it and
+// clearMarks has run. Returns the subprocesses walked.
+QSet<qint32> walkMembers(const NetGraph& graph, BusinessProcess& process, bool dropCopies,
+                         const std::function<void()>& clearMarks, std::vector<WalkRecord>* records);
 // Whether list holds exactly these ids, each as the model writes a member (an element `item`
 // with the decimal text alone), and nothing else; a missing list holds none.
 bool memberListHolds(pugi::xml_node list, const char* item, const QList<qint32>& ids);
@@ -51,6 +77,8 @@ public:
         void add(pugi::xml_node element, qint32 id) { ids.emplace_back(element.internal_object(), id); }
         // After the last add: sorts the ids by element and notes the shared ones.
         void seal();
+        // These elements gone and those added (each with its id).
+        void update(const QSet<const void*>& removed, const std::vector<std::pair<const void*, qint32>>& added);
         // The id of that element; none when it was not kept.
         std::optional<qint32> idOf(const void* element) const;
         // Whether more than one object holds the id.
@@ -64,13 +92,25 @@ public:
     // starts watching. The keep lives with the document (an attachment): it holds no handle of
     // it between preparations.
     PreparationKeep(std::unique_ptr<NetGraph> graph, const XmlNode& nets, const XmlNode& process, Objects activities,
-                    Objects states, Objects subprocesses, MembershipFound found);
+                    Objects states, Objects subprocesses, MembershipFound found, std::vector<WalkRecord> walks);
 
     // What changed since the last preparation that succeeded.
     struct Changes {
         bool whole = false;     // anything the short way cannot take: work everything out again
         bool profiles = false;  // the profiles (menus, frame permissions)
         QSet<int> entities;     // entities of the index changed below, with the same structure
+        // Entities added (their elements), and entities of the index removed, moved or changed
+        // in what the walks read: the index must be read again.
+        std::vector<pugi::xml_node> added;
+        QSet<int> restructured;
+        // Model objects added to or removed from their list since, per list (activities, states,
+        // subprocesses); an element may be named more than once.
+        std::array<std::vector<pugi::xml_node>, 3> objectsAdded, objectsRemoved;
+        bool structural() const {
+            bool objects = false;
+            for (size_t k = 0; k < 3; ++k) objects = objects || !objectsAdded[k].empty() || !objectsRemoved[k].empty();
+            return objects || !added.empty() || !restructured.isEmpty();
+        }
         QSet<const void*> activities, states, subprocesses;  // objects changed below, same id
     };
     // Adds what the watches saw since the last call to the changes pending; returns them.
@@ -90,6 +130,15 @@ public:
     const Objects& states() const { return states_; }
     const Objects& subprocesses() const { return subprocesses_; }
     const MembershipFound& found() const { return found_; }
+    const std::vector<WalkRecord>& walks() const { return walks_; }
+    // The index as it was read, for what it read (kinds, ids, links); its handles may be gone.
+    const NetGraph& kept() const { return *graph_; }
+    // The entity of the kept index with that element; -1 when none.
+    int keptIndex(const void* element) const;
+    // After the short way read the index again: takes it and what the walks found now, and
+    // keeps what it read of each entity not in restructured.
+    void rebase(std::unique_ptr<NetGraph> graph, MembershipFound found, std::vector<WalkRecord> walks,
+                std::array<Objects, 3> objects);
     // The ids of the subprocesses whose member states include one of these states (and of any
     // whose member list holds a text that is no number), as their lists stand now; none when a
     // subprocess's id reads as no number.
@@ -97,13 +146,16 @@ public:
 
 private:
     void readStructure(const XmlNode& nets, const XmlNode& process);
+    void readEntities(const std::vector<int>& keptFrom);
     void takeEntity(pugi::xml_node list, pugi::xml_node child);
-    void takeObject(Objects& objects, const char* idName, pugi::xml_node child, QSet<const void*>& into);
+    void takeObject(Objects& objects, const char* name, const char* idName, pugi::xml_node child,
+                    QSet<const void*>& into, size_t kind);
 
     std::unique_ptr<NetGraph> graph_;
     pugi::xml_node nets_, process_;
     Objects activities_, states_, subprocesses_;
     MembershipFound found_;
+    std::vector<WalkRecord> walks_;
 
     // Per entity of the index: what the walks read of it, entity e's at
     // structure_[structureStart_[e] .. structureStart_[e + 1]), and its Entity siblings.

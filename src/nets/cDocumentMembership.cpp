@@ -54,6 +54,62 @@ void cDocument::UpdateSubproIdByQueues(XmlNode& nets) {
     traced("cDocument.UpdateSubproIdByQueues", [&] { walkMembership(nets, nullptr, true); });
 }
 
+namespace {
+// What a walk's visit of an entity adds to its subprocess's members: an activity or state, each
+// once, in the order met; initial(actId) for an initial activity added (the walk gives it its
+// subprocess).
+template <class Initial>
+void addMember(const NetGraph& graph, const cDataEntity& item, int entity, QList<qint32>& activityList,
+               QSet<qint32>& activities, QList<qint32>& stateList, QSet<qint32>& states, const Initial& initial) {
+    const QString& kind = item.EntityType;
+    if (kind == QLatin1String("Activity") || kind == QLatin1String("External_Process") ||
+        kind == QLatin1String("Initial_Activity")) {
+        const qint32 actId = graph.number(entity, "ActId");
+        if (activities.contains(actId)) return;
+        activityList.append(actId);
+        activities.insert(actId);
+        if (kind == QLatin1String("Initial_Activity")) initial(actId);
+    } else if (kind == QLatin1String("State")) {
+        const qint32 sttId = graph.number(entity, "SttId");
+        if (states.contains(sttId)) return;
+        stateList.append(sttId);
+        states.insert(sttId);
+    }
+}
+
+ProcessActivity requireActivity(BusinessProcess& process, qint32 actId, const NetGraph& graph, int entity) {
+    ProcessActivity activity = process.GetActivities().Item(actId);
+    if (activity.isNull())
+        throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The activity %1 of %2 is not in the process definition")
+                                                   .arg(actId)
+                                                   .arg(graph.describe(entity)));
+    return activity;
+}
+}  // namespace
+
+WalkRecord recordWalk(const NetGraph& graph, int start, BusinessProcess& process, std::vector<quint8>& marks,
+                      QList<int>& touched) {
+    for (int e : touched) marks[size_t(e)] = 0;
+    touched.clear();
+    WalkRecord record;
+    record.start = graph.entity(start).raw.internal_object();
+    QSet<qint32> activities, states;
+    const auto onStart = [&](qint32 id) {
+        record.subProId = id;
+        requireSubprocess(process, id, graph.describe(start));
+    };
+    const auto onVisit = [&](const cDataEntity& item, int entity) {
+        addMember(graph, item, entity, record.activities, activities, record.states, states, [&](qint32 actId) {
+            requireActivity(process, actId, graph, entity);
+            record.initials.append(actId);
+        });
+    };
+    MembershipWalk(graph, MembershipWalk::ParentKind::OwnType, marks, touched).run(start, onStart, onVisit);
+    record.visited.reserve(size_t(touched.size()));
+    for (const int e : touched) record.visited.push_back(graph.entity(e).raw.internal_object());
+    return record;
+}
+
 QSet<qint32> cDocument::walkMembership(XmlNode& nets, const NetGraph* built, bool dropCopies) {
     // Every mark starts at "0"; an entity without one fails here, before the model changes. An
     // index of the document's nets already holds each entity's Mark.
@@ -61,15 +117,27 @@ QSet<qint32> cDocument::walkMembership(XmlNode& nets, const NetGraph* built, boo
         traced("cDocument.ClearMarksInEntities", [&] { built->clearMarks(); });
     else
         ClearMarksInEntities();
+    std::optional<NetGraph> own;
+    const NetGraph& graph = built ? *built : [&]() -> const NetGraph& {
+        try {
+            return own.emplace(nets);
+        } catch (...) {
+            quietStep([&] { ClearMarksInEntities(); });
+            throw;
+        }
+    }();
+    return walkMembers(
+        graph, GetBusinessProcess(), dropCopies, [&] { ClearMarksInEntities(); }, nullptr);
+}
+
+QSet<qint32> walkMembers(const NetGraph& graph, BusinessProcess& process, bool dropCopies,
+                         const std::function<void()>& clearMarks, std::vector<WalkRecord>* records) {
     // The lists each walk empties and fills are kept here and written at the end, where a list
     // that comes out as it was is left alone; after a failure what the walks found so far is
     // written, as emptying and filling the lists as they go would have left it.
     QList<qint32> order;
     QHash<qint32, Members> walked;
     try {
-        BusinessProcess& process = GetBusinessProcess();
-        std::optional<NetGraph> own;
-        const NetGraph& graph = built ? *built : own.emplace(nets);
         // The walks keep their marks in memory; each walk starts from clean marks, so only
         // the entities the previous walk touched are reset.
         std::vector<quint8> marks;
@@ -81,6 +149,7 @@ QSet<qint32> cDocument::walkMembership(XmlNode& nets, const NetGraph* built, boo
 
             Members* members = nullptr;
             qint32 subProId = 0;
+            QList<qint32> initials;
             // The member lists are emptied when this walk begins and only this walk adds to
             // them, so these sets answer what ExistActivity and ExistState would.
             QSet<qint32> activities;
@@ -93,35 +162,28 @@ QSet<qint32> cDocument::walkMembership(XmlNode& nets, const NetGraph* built, boo
                 *members = Members{subprocess, {}, {}};
             };
             const auto onVisit = [&](const cDataEntity& item, int entity) {
-                const QString& kind = item.EntityType;
-                if (kind == QLatin1String("Activity") || kind == QLatin1String("External_Process") ||
-                    kind == QLatin1String("Initial_Activity")) {
-                    const qint32 actId = graph.number(entity, "ActId");
-                    if (activities.contains(actId)) return;
-                    members->activities.append(actId);
-                    activities.insert(actId);
-                    if (kind == QLatin1String("Initial_Activity")) {
-                        ProcessActivity activity = process.GetActivities().Item(actId);
-                        if (activity.isNull())
-                            throw Failure(FailureNo::ObjectNotSet,
-                                          QStringLiteral("The activity %1 of %2 is not in the process definition")
-                                              .arg(actId)
-                                              .arg(graph.describe(entity)));
-                        activity.SetSubProId(subProId);
-                    }
-                } else if (kind == QLatin1String("State")) {
-                    const qint32 sttId = graph.number(entity, "SttId");
-                    if (states.contains(sttId)) return;
-                    members->states.append(sttId);
-                    states.insert(sttId);
-                }
+                addMember(graph, item, entity, members->activities, activities, members->states, states,
+                          [&](qint32 actId) {
+                              requireActivity(process, actId, graph, entity).SetSubProId(subProId);
+                              initials.append(actId);
+                          });
             };
             MembershipWalk(graph, MembershipWalk::ParentKind::OwnType, marks, touched).run(start, onStart, onVisit);
+            if (records) {
+                WalkRecord& record = records->emplace_back();
+                record.start = graph.entity(start).raw.internal_object();
+                record.subProId = subProId;
+                record.visited.reserve(size_t(touched.size()));
+                for (const int e : touched) record.visited.push_back(graph.entity(e).raw.internal_object());
+                record.activities = members->activities;
+                record.states = members->states;
+                record.initials = std::move(initials);
+            }
         }
         writeMembers(order, walked, dropCopies);
     } catch (...) {
         quietStep([&] { writeMembers(order, walked, true); });
-        quietStep([&] { ClearMarksInEntities(); });
+        quietStep(clearMarks);
         throw;
     }
     // The walks keep their marks in memory: every Mark is still the "0" set above.

@@ -15,8 +15,11 @@
 #include <QScopeGuard>
 #include <QSet>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -205,7 +208,7 @@ void cDocument::ActualizarEntidades() {
         if (auto* keep = static_cast<PreparationKeep*>(root.isNull() ? nullptr : root.attachment(&KeepTag).get());
             keep && keep->covers(root.raw())) {
             const PreparationKeep::Changes& changes = keep->collect();
-            if (!changes.whole && !changes.profiles) {
+            if (!changes.whole && !changes.profiles && !changes.structural()) {
                 root.attachment(&PrunedTag) = std::make_shared<Pruned>(Pruned{mDomDefinition.loudEdits()});
                 return;
             }
@@ -359,6 +362,232 @@ void idsFirstHeldBy(const NetGraph& graph, int entity, const char* name, const Q
             each(id);
     }
 }
+// After entities were added, removed, renumbered or relinked: the index read again, the walks
+// (a walk that met nothing the change touched is taken as it was), and what the change may
+// concern, all worked out before anything is written.
+struct Restructured {
+    std::unique_ptr<NetGraph> graph;
+    MembershipFound found;
+    std::vector<WalkRecord> walks;
+    QSet<qint32> activities, states, subprocesses;  // to bring in step
+    // The initial activities whose walks changed: the subprocess the last walk that met each
+    // gives it, none when no walk meets it now.
+    std::map<qint32, std::optional<qint32>> initials;
+    std::vector<int> unmarked;                         // entities whose Mark is not "0"
+    std::vector<std::pair<const void*, int>> indexOf;  // the entities by element
+    std::array<PreparationKeep::Objects, 3> objects;   // the model's ids, objects added and removed taken in
+    QSet<qint32> changedStates;                        // states added or removed
+
+    // The entity of the index with that element; -1 when none.
+    int entityOf(const void* element) const {
+        const auto at = std::lower_bound(indexOf.begin(), indexOf.end(), std::pair<const void*, int>(element, -1));
+        return at != indexOf.end() && at->first == element ? at->second : -1;
+    }
+};
+
+bool isBorderKind(NetGraph::Kind kind) {
+    return kind == NetGraph::Kind::RefinedActivity || kind == NetGraph::Kind::InputEntity ||
+           kind == NetGraph::Kind::OutputEntity;
+}
+
+// Nothing when the short way cannot be taken: a border or refined activity changed, a net
+// changed that is a subnet or has one (the walks and reaches cross borders by ids), or anything
+// that fails (the whole way fails there too, and says so).
+std::optional<Restructured> restructure(const PreparationKeep& keep, const PreparationKeep::Changes& changes,
+                                        BusinessProcess& process, const XmlNode& nets) {
+    const NetGraph& old = keep.kept();
+    Restructured out;
+    // An entity no watch named since is taken from the kept index as it was read.
+    out.graph = std::make_unique<NetGraph>(nets, old, [&](pugi::xml_node element) {
+        const int at = keep.keptIndex(element.internal_object());
+        return at >= 0 && !changes.restructured.contains(at) && !changes.entities.contains(at) ? at : -1;
+    });
+    const NetGraph& fresh = *out.graph;
+    const int count = fresh.entityCount();
+
+    // Entities of the fresh index that are new or changed in what the walks read.
+    std::vector<bool> dirty(size_t(count), false);
+    std::vector<std::pair<const void*, int>>& indexOf = out.indexOf;
+    indexOf.reserve(size_t(count));
+    for (int e = 0; e < count; ++e) {
+        const void* element = fresh.entity(e).raw.internal_object();
+        indexOf.emplace_back(element, e);
+        const int before = keep.keptIndex(element);
+        dirty[size_t(e)] = before < 0 || changes.restructured.contains(before);
+    }
+    std::sort(indexOf.begin(), indexOf.end());
+
+    // Per net of the fresh index: the ids a changed entity held or its links named, before and now.
+    QHash<int, QSet<qint32>> touchedIds;
+    const auto netIndex = [&](pugi::xml_node net) {
+        for (int n = 0; n < fresh.netCount(); ++n)
+            if (fresh.net(n).raw == net) return n;
+        return -1;
+    };
+    const auto noteIds = [&](const NetGraph& graph, int e, int net) {
+        QSet<qint32>& ids = touchedIds[net];
+        if (qint32 id = 0; NetGraph::toNumber(graph.entity(e).idText, &id)) ids.insert(id);
+        for (const NetGraph::OutLink& link : graph.outLinks(e))
+            if (link.state == NetGraph::OutLink::Found || link.state == NetGraph::OutLink::NotInNet)
+                ids.insert(link.dstId);
+        for (int slot = 0; slot < 3; ++slot) {
+            QSet<qint32>& objects = slot == 0 ? out.activities : slot == 1 ? out.states : out.subprocesses;
+            for (const qint32 id : graph.heldIds(e, slot)) objects.insert(id);
+        }
+    };
+    for (const int e : changes.restructured) {
+        if (isBorderKind(old.entity(e).kind)) return std::nullopt;
+        const int net = netIndex(old.net(old.entity(e).net).raw);
+        if (net < 0) return std::nullopt;
+        noteIds(old, e, net);
+    }
+    for (int e = 0; e < count; ++e) {
+        if (!dirty[size_t(e)]) continue;
+        const NetGraph::Entity& entity = fresh.entity(e);
+        if (isBorderKind(entity.kind)) return std::nullopt;
+        noteIds(fresh, e, entity.net);
+        // Every mark is "0" before the walks; an entity without one fails the whole way.
+        const pugi::xml_node mark = entity.fields[NetGraph::MarkField];
+        if (!mark) return std::nullopt;
+        const pugi::xml_node first = mark.first_child();
+        if (!first || first.next_sibling() || first.type() != pugi::node_pcdata ||
+            std::string_view(first.value()) != "0")
+            out.unmarked.push_back(e);
+    }
+    for (auto it = touchedIds.cbegin(); it != touchedIds.cend(); ++it) {
+        qint32 netId = 0, parentId = 0;
+        if (!NetGraph::toNumber(fresh.net(it.key()).idText, &netId) ||
+            !NetGraph::numberOf(fresh.net(it.key()).raw.child("NetParentId"), &parentId) ||
+            fresh.findNet(parentId) >= 0)
+            return std::nullopt;
+        for (int n = 0; n < fresh.netCount(); ++n)
+            if (qint32 id = 0; NetGraph::numberOf(fresh.net(n).raw.child("NetParentId"), &id) && id == netId)
+                return std::nullopt;
+        for (int e = 0; e < count; ++e)
+            if (qint32 id = 0; fresh.entity(e).kind == NetGraph::Kind::RefinedActivity &&
+                               NetGraph::numberOf(fresh.entity(e).raw.child("SubNetId"), &id) && id == netId)
+                return std::nullopt;
+    }
+    // Model objects added or removed: their ids, read as the kept ones were read. An id that more
+    // than one object holds takes the whole way.
+    static const char* const idNames[] = {"ActId", "SttId", "SubProId"};
+    const PreparationKeep::Objects* keptObjects[] = {&keep.activities(), &keep.states(), &keep.subprocesses()};
+    std::array<QSet<qint32>, 3> removedIds;
+    for (size_t k = 0; k < 3; ++k) {
+        PreparationKeep::Objects& objects = out.objects[k] = *keptObjects[k];
+        QSet<const void*> removed, seen;
+        std::vector<std::pair<const void*, qint32>> added;
+        QSet<qint32> ids;
+        for (const pugi::xml_node element : changes.objectsRemoved[k]) {
+            // One put back in its list is kept.
+            if (element.parent() == objects.list || removed.contains(element.internal_object())) continue;
+            removed.insert(element.internal_object());
+            ids.insert(*objects.idOf(element.internal_object()));
+        }
+        removedIds[k] = ids;
+        for (const pugi::xml_node element : changes.objectsAdded[k]) {
+            if (element.parent() != objects.list || seen.contains(element.internal_object())) continue;
+            seen.insert(element.internal_object());
+            qint32 id = 0;
+            if (!NetGraph::numberOf(element.child(idNames[k]), &id)) return std::nullopt;
+            added.emplace_back(element.internal_object(), id);
+            ids.insert(id);
+        }
+        objects.update(removed, added);
+        for (const qint32 id : ids)
+            if (objects.isShared(id) || keptObjects[k]->isShared(id)) return std::nullopt;
+        (k == 0 ? out.activities : k == 1 ? out.states : out.subprocesses).unite(ids);
+        if (k == 1) out.changedStates = ids;
+    }
+
+    // An entity whose id was touched or whose links name one: its visits and its reach may differ.
+    std::vector<bool> near(size_t(count), false);
+    for (int e = 0; e < count; ++e) {
+        const auto ids = touchedIds.constFind(fresh.entity(e).net);
+        if (ids == touchedIds.cend()) continue;
+        bool is = dirty[size_t(e)];
+        if (qint32 id = 0; !is && NetGraph::toNumber(fresh.entity(e).idText, &id)) is = ids->contains(id);
+        for (const NetGraph::OutLink& link : fresh.outLinks(e))
+            if (!is && (link.state == NetGraph::OutLink::Found || link.state == NetGraph::OutLink::NotInNet))
+                is = ids->contains(link.dstId);
+        if (!is) continue;
+        near[size_t(e)] = true;
+        for (const qint32 id : fresh.heldIds(e, 0)) out.activities.insert(id);
+    }
+
+    // The walks in document order: one that met nothing near the change is taken as it was.
+    const std::vector<WalkRecord>& before = keep.walks();
+    QHash<const void*, size_t> walkOf;
+    for (size_t w = 0; w < before.size(); ++w) walkOf.insert(before[w].start, w);
+    std::vector<bool> taken(before.size(), false);
+    QSet<qint32> changedWalks;  // the subprocesses of walks dropped or walked again
+    QSet<qint32> changedInitials;
+    std::vector<quint8> marks;
+    QList<int> touched;
+    for (int e = 0; e < count; ++e) {
+        if (fresh.entity(e).kind != NetGraph::Kind::Subprocess) continue;
+        const auto w = walkOf.constFind(fresh.entity(e).raw.internal_object());
+        if (w != walkOf.cend() && !dirty[size_t(e)]) {
+            const WalkRecord& record = before[*w];
+            const bool still = std::none_of(record.visited.begin(), record.visited.end(), [&](const void* v) {
+                const int at = out.entityOf(v);
+                return at < 0 || near[size_t(at)];
+            });
+            if (still) {
+                taken[*w] = true;
+                out.walks.push_back(record);
+                continue;
+            }
+        }
+        out.walks.push_back(recordWalk(fresh, e, process, marks, touched));
+        changedWalks.insert(out.walks.back().subProId);
+        for (const qint32 id : out.walks.back().initials) changedInitials.insert(id);
+    }
+    for (size_t w = 0; w < before.size(); ++w) {
+        if (taken[w]) {
+            // A walk taken as it was would now fail where its subprocess or an initial activity
+            // it met is gone.
+            if (removedIds[2].contains(before[w].subProId)) return std::nullopt;
+            for (const qint32 id : before[w].initials)
+                if (removedIds[0].contains(id)) return std::nullopt;
+            continue;
+        }
+        changedWalks.insert(before[w].subProId);
+        for (const qint32 id : before[w].initials) changedInitials.insert(id);
+    }
+
+    // What the walks found: the last walk of a subprocess gives its members, the last walk that
+    // meets an initial activity its subprocess.
+    for (const WalkRecord& record : out.walks) {
+        out.found.members.insert(record.subProId, {record.activities, record.states});
+        for (const qint32 id : record.initials)
+            if (changedInitials.contains(id)) out.initials[id] = record.subProId;
+    }
+    for (const qint32 id : changedInitials) out.initials.try_emplace(id, std::nullopt);
+    for (const qint32 id : changedWalks)
+        if (out.found.members.value(id) != keep.found().members.value(id) ||
+            out.found.members.contains(id) != keep.found().members.contains(id))
+            out.subprocesses.insert(id);
+    // A subprocess that holds a state no longer in the process fails the copies of conditions.
+    if (!removedIds[1].isEmpty()) {
+        const std::optional<QSet<qint32>> holding = keep.holdingStates(removedIds[1]);
+        if (!holding) return std::nullopt;
+        for (const qint32 id : *holding) {
+            const auto walked = out.found.members.constFind(id);
+            if (walked == out.found.members.cend()) return std::nullopt;
+            for (const qint32 sttId : walked->second)
+                if (removedIds[1].contains(sttId)) return std::nullopt;
+        }
+    }
+    for (int e = 0; e < count; ++e) {
+        qint32 actId = 0;
+        if (fresh.entity(e).kind == NetGraph::Kind::InitialActivity &&
+            NetGraph::numberOf(fresh.entity(e).fields[NetGraph::ActIdField], &actId))
+            out.found.initialActivities.insert(actId);
+    }
+    return out;
+}
+
 // The short way: only the objects the edits since the last preparation touched, each brought
 // in step as the whole preparation brings it. False, before anything is written, where it
 // cannot be taken.
@@ -368,8 +597,18 @@ bool prepareChanged(PreparationKeep& keep, BusinessProcess& process, const XmlNo
     ProcessActivities activities = process.GetActivities();
     ProcessStates states = process.GetStates();
     ProcessSubprocesses subprocesses = process.GetSubprocesses();
-    NetGraph& graph = keep.graph(nets);
-    const MembershipFound& found = keep.found();
+    std::optional<Restructured> restructured;
+    if (changes.structural()) {
+        // A failure here is one the whole way meets too, and reports.
+        try {
+            restructured = restructure(keep, changes, process, nets);
+        } catch (const Failure&) {
+            return false;
+        }
+        if (!restructured) return false;
+    }
+    NetGraph& graph = restructured ? *restructured->graph : keep.graph(nets);
+    const MembershipFound& found = restructured ? restructured->found : keep.found();
 
     // The objects to bring in step, by id.
     QSet<qint32> activityIds, stateIds, subprocessIds, changedStates;
@@ -377,8 +616,23 @@ bool prepareChanged(PreparationKeep& keep, BusinessProcess& process, const XmlNo
     for (const void* e : changes.states) changedStates.insert(*keep.states().idOf(e));
     stateIds = changedStates;
     for (const void* e : changes.subprocesses) subprocessIds.insert(*keep.subprocesses().idOf(e));
-    for (const int e : changes.entities) {
-        graph.refreshFields(e);
+    if (restructured) {
+        activityIds.unite(restructured->activities);
+        stateIds.unite(restructured->states);
+        changedStates.unite(restructured->changedStates);
+        subprocessIds.unite(restructured->subprocesses);
+        for (const auto& [id, subProId] : restructured->initials)
+            if (keep.activities().isShared(id)) return false;
+    }
+    for (int e : changes.entities) {
+        if (restructured) {
+            // The same element in the index read again; one restructured since is there already.
+            if (changes.restructured.contains(e)) continue;
+            e = restructured->entityOf(keep.kept().entity(e).raw.internal_object());
+            if (e < 0) continue;
+        } else {
+            graph.refreshFields(e);
+        }
         idsFirstHeldBy(graph, e, "ActId", QString(), [&](qint32 id) { activityIds.insert(id); });
         idsFirstHeldBy(graph, e, "SttId", QString(), [&](qint32 id) { stateIds.insert(id); });
         idsFirstHeldBy(graph, e, "SubProId", QStringLiteral("Subprocess"),
@@ -406,6 +660,9 @@ bool prepareChanged(PreparationKeep& keep, BusinessProcess& process, const XmlNo
     for (const qint32 id : subprocessIds)
         if (keep.subprocesses().isShared(id)) return false;
 
+    if (restructured)
+        for (const int e : restructured->unmarked)
+            graph.entity(e).node.handleOf(graph.entity(e).fields[NetGraph::MarkField]).setText(QStringLiteral("0"));
     for (const qint32 id : menuIds) {
         const auto items = menuItems.constFind(id);
         if (items == menuItems.cend()) continue;
@@ -423,6 +680,17 @@ bool prepareChanged(PreparationKeep& keep, BusinessProcess& process, const XmlNo
         if (entity < 0) continue;
         describe(activity, graph, entity);
         if (!initial) bringReached(activity, graph, entity);
+    }
+    if (restructured) {
+        // As the whole way leaves them: reset unless initial, then given by the last walk that meets them.
+        for (const auto& [id, subProId] : restructured->initials) {
+            ProcessActivity activity = activities.Item(id);
+            if (activity.isNull()) continue;
+            if (subProId)
+                activity.SetSubProId(*subProId);
+            else if (activity.GetKind() != QLatin1String("I"))
+                activity.SetSubProId(0);
+        }
     }
     for (const qint32 id : stateIds) {
         ProcessState state = states.Item(id);
@@ -450,6 +718,9 @@ bool prepareChanged(PreparationKeep& keep, BusinessProcess& process, const XmlNo
     const XmlNode& root = graph.net(rootNet).node;
     copyDocumentation(process, root, "Documentation", &BusinessProcess::SetDocumentation);
     copyDocumentation(process, root, "ExtendedDocumentation", &BusinessProcess::SetExtendedDocumentation);
+    if (restructured)
+        keep.rebase(std::move(restructured->graph), std::move(restructured->found), std::move(restructured->walks),
+                    std::move(restructured->objects));
     return true;
 }
 }  // namespace
@@ -507,8 +778,13 @@ void cDocument::UpdateBPForSave() {
             // One index of the nets serves the membership walks and every step below.
             auto graphKept = std::make_unique<NetGraph>(mNets);
             const NetGraph& graph = *graphKept;
-            const QSet<qint32> walked =
-                traced("cDocument.UpdateSubproIdByQueues", [&] { return walkMembership(mNets, &graph, false); });
+            std::vector<WalkRecord> walks;
+            const QSet<qint32> walked = traced("cDocument.UpdateSubproIdByQueues", [&] {
+                // Every mark starts at "0"; an entity without one fails here, before the model changes.
+                traced("cDocument.ClearMarksInEntities", [&] { graph.clearMarks(); });
+                return walkMembers(
+                    graph, process, false, [&] { ClearMarksInEntities(); }, &walks);
+            });
 
             const QList<ProcessSubprocess> subprocessList = subprocesses.GetList();
             for (ProcessSubprocess subprocess : subprocessList) {
@@ -573,7 +849,7 @@ void cDocument::UpdateBPForSave() {
             // Kept after every write of the preparation, so its watches start from what it left.
             return std::make_shared<PreparationKeep>(std::move(graphKept), mNets, process.GetXml(true),
                                                      std::move(activityIdsKept), std::move(stateIdsKept),
-                                                     std::move(subprocessIdsKept), std::move(found));
+                                                     std::move(subprocessIdsKept), std::move(found), std::move(walks));
         };
 
         // A preparation that fails keeps nothing: the next one works everything out again.

@@ -648,6 +648,77 @@ TEST_F(DrawingRoadTest, ASaveAfterAMoveWritesWhatAFullPreparationWrites) {
     EXPECT_EQ(withoutViews(file.readAll()), withoutViews(saved));
 }
 
+// Saves after the user drew and linked, pasted or deleted each write what a save that works the
+// whole process out again writes (a document opened from the file, never prepared), though each
+// works out again only what its step changed.
+TEST_F(DrawingRoadTest, SavesAfterDrawingPastingAndDeletingWriteWhatAFullPreparationWrites) {
+    newProcess();
+    DiagramNode* subprocess = draw(QStringLiteral("ID_Subprocess"), 1500, 3000);
+    DiagramNode* activity = draw(QStringLiteral("ID_Activity"), 6000, 3000);
+    DiagramNode* state = draw(QStringLiteral("ID_State"), 10500, 3000);
+    ASSERT_TRUE(subprocess && activity && state);
+    drag(rim(subprocess), centre(activity));
+    drag(rim(activity), centre(state));
+    const QString path = root.filePath(QStringLiteral("Steps.qmf"));
+    driver->answerSaveFile(path);
+    control(Qt::Key_S);
+    ASSERT_FALSE(doc().IsChanged());
+
+    QFile file(path);
+    const auto withoutViews = [](const QByteArray& bytes) {
+        XmlDocument parsed;
+        EXPECT_TRUE(parsed.loadBytes(bytes));
+        for (const XmlNode& view :
+             parsed.selectNodes(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Properties")))
+            view.parent().removeChild(view);
+        return parsed.xml();
+    };
+    const auto read = [&] {
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        return bytes;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"a state drawn and linked from the activity",
+         [&] {
+             DiagramNode* more = draw(QStringLiteral("ID_State"), 10500, 7500);
+             ASSERT_TRUE(more);
+             drag(rim(activity), centre(more));
+         }},
+        {"the activity and its state copied and pasted",
+         [&] {
+             drag(at(4500, 1000), at(13500, 6000));
+             ASSERT_EQ(diagram().SelNodes().Count(), 2);
+             control(Qt::Key_C);
+             control(Qt::Key_V);
+         }},
+        {"a linked state deleted",
+         [&] {
+             const qint32 stateId = NetFormat::keyId(state->Key());
+             clickAt(centre(state));
+             driver->answerMessage(MsgResult::Yes);
+             key(Qt::Key_Delete);
+             EXPECT_FALSE(netHasEntity(stateId));
+         }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        step();
+        ASSERT_TRUE(doc().IsChanged());
+        control(Qt::Key_S);
+        ASSERT_FALSE(doc().IsChanged());
+        const QByteArray saved = read();
+
+        cDocument reloaded;
+        ASSERT_TRUE(reloaded.DocLoad(7, path, QString()));
+        reloaded.MarkChanged();
+        ASSERT_TRUE(reloaded.DocSave(false));
+        EXPECT_EQ(withoutViews(read()), withoutViews(saved));
+    }
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}
+
 // A drawing that fails half-way is reported and leaves nothing of itself: no node, no entity,
 // no net, no model object.
 TEST_F(DrawingRoadTest, ADrawingThatFailsLeavesNothingBehind) {

@@ -476,3 +476,124 @@ TEST_F(SavePreparationTest, APreparationAfterAnyEditLeavesWhatTheWholePreparatio
         EXPECT_EQ(doc->Definition().xml().toStdString(), wholeOf(edited));
     }
 }
+
+// Entities added, removed, renumbered or relinked, with the model's objects that go with them, in
+// a net without subnets: the short way reads the index again and walks again only the walks that
+// met what changed. The tree must still come out as the whole preparation of the edited tree
+// leaves it, and so after more edits on top (one of them relinking again).
+TEST_F(SavePreparationTest, APreparationAfterEntitiesComeAndGoLeavesWhatTheWholePreparationLeaves) {
+    // S "Review" (9) -> A "Check" (5) -> the state "Checked" (3) -> A "Pack" (6) -> S "Ship" (8)
+    // -> the state "Shipped" (4) -> A "Bill" (7); the initial activity "Start" (4) -> S "Review";
+    // a second entity of activity 5 -> "Shipped"; the state "Lone" (11) alone.
+    const QString nets = netXml(
+        1, 0,
+        {described(sub(1, 9, {2}), QStringLiteral("Review")), described(act(2, 5, {3}), QStringLiteral("Check")),
+         described(state(3, 3, {4}), QStringLiteral("Checked")), described(act(4, 6, {5}), QStringLiteral("Pack")),
+         described(sub(5, 8, {6}), QStringLiteral("Ship")), described(state(6, 4, {7}), QStringLiteral("Shipped")),
+         described(act(7, 7), QStringLiteral("Bill")), described(act(8, 4, {1}, I), QStringLiteral("Start")),
+         described(act(9, 5, {6}), QStringLiteral("Second")), described(state(10, 11), QStringLiteral("Lone"))},
+        QStringLiteral("Order"));
+    const QString conditions = QStringLiteral(
+        "<Conditions><Condition><ConditionId>1</ConditionId><Script><![CDATA[%1]]></Script></Condition></Conditions>");
+    const QString engine = QStringLiteral("<Activities>") +
+                           activityXml(5, QStringLiteral("N"), QStringLiteral("<AuxValue>42</AuxValue>")) +
+                           activityXml(6) + activityXml(7) + activityXml(4, QStringLiteral("I")) +
+                           QStringLiteral("</Activities><States>") + stateXml(3, conditions.arg(QStringLiteral("go"))) +
+                           stateXml(4, conditions.arg(QStringLiteral("ship"))) + stateXml(11) +
+                           QStringLiteral("</States><Subprocesses>") + subprocessXml(8) + subprocessXml(9) +
+                           QStringLiteral(
+                               "</Subprocesses><Profiles><Profile><PrfId><![CDATA[Clerk]]></PrfId><MenuItems>"
+                               "<MenuItem><Key><![CDATA[0-1]]></Key><Type><![CDATA[Activity]]></Type><ActId>5</ActId>"
+                               "<RefId>0</RefId></MenuItem></MenuItems><Entities/></Profile></Profiles>");
+
+    const QString entities = QStringLiteral("//Nets/Net[NetId=1]/Entities");
+    const auto entity = [&](int id) -> QString { return entities + QStringLiteral("/Entity[EntityId=%1]").arg(id); };
+    // Entities and links as the program draws them, whole (an opened document has every part).
+    const QString notes = QStringLiteral(
+        "<ExtendedDocumentation><Item><Name><![CDATA[Notes]]></Name><Documentation><Languages/></Documentation></Item>"
+        "</ExtendedDocumentation>");
+    const auto linkTo = [&](int dst) -> QString {
+        return QStringLiteral(
+                   "<Link><LinkId>9</LinkId><EntityDstId>%1</EntityDstId><Type>Common_Link</Type>"
+                   "<SttId>0</SttId><ConditionId>0</ConditionId>%2</Link>")
+            .arg(dst)
+            .arg(notes);
+    };
+    const auto drawn = [&](const Ent& e) -> QString {
+        return entityXml(e)
+            .replace(QStringLiteral("</Link>"), notes + QStringLiteral("</Link>"))
+            .replace(QStringLiteral("</Entity>"), notes + QStringLiteral("</Entity>"));
+    };
+    const auto together = [](std::vector<TreeEdit> edits) {
+        return [=](cDocument& doc) {
+            for (const TreeEdit& edit : edits) edit(doc);
+        };
+    };
+    const QString states = QStringLiteral("//States"), activities = QStringLiteral("//Activities"),
+                  subprocesses = QStringLiteral("//Subprocesses");
+    std::vector<TreeEdit> pasted;
+    for (int k = 0; k < 10; ++k) {
+        pasted.push_back(append(states, stateXml(20 + k)));
+        Ent e = described(state(20 + k, 20 + k, k == 9 ? QList<int>{2} : QList<int>{}), QStringLiteral("Copy"));
+        pasted.push_back(append(entities, drawn(e)));
+    }
+    Ent marked = described(act(11, 12), QStringLiteral("Marked"));
+    marked.mark = QStringLiteral("1");
+
+    const std::vector<std::pair<const char*, TreeEdit>> edits = {
+        {"a state drawn and linked from the last entity",
+         together({append(states, stateXml(12)), append(entities, drawn(described(state(11, 12), "Billed"))),
+                   append(entity(7) + "/OutLinks", linkTo(11))})},
+        {"an activity drawn and linked into a walk",
+         together({append(activities, activityXml(12)),
+                   append(entities, drawn(described(act(11, 12, {3}), "Weigh"))),
+                   append(entity(2) + "/OutLinks", linkTo(11))})},
+        {"the last entity deleted with its link and activity",
+         together({removeAt(entity(6) + "/OutLinks/Link"), removeAt(entity(7)), removeAt(activities + "/Activity[ActId=7]")})},
+        {"a member state deleted with its links and state",
+         together({removeAt(entity(2) + "/OutLinks/Link"), removeAt(entity(3)), removeAt(states + "/State[SttId=3]")})},
+        {"ten states pasted, one linked", together(pasted)},
+        {"a link drawn that makes a member", append(entity(10) + "/OutLinks", linkTo(7))},
+        {"a link deleted that made members", removeAt(entity(2) + "/OutLinks/Link")},
+        {"a link to a subprocess deleted", removeAt(entity(4) + "/OutLinks/Link")},
+        {"a subprocess entity drawn and linked",
+         together({append(subprocesses, subprocessXml(13)),
+                   append(entities, drawn(described(sub(11, 13, {10}), "Hold")))})},
+        {"a subprocess entity deleted with its subprocess",
+         together({removeAt(entity(4) + "/OutLinks/Link"), removeAt(entity(5)),
+                   removeAt(subprocesses + "/Subprocess[SubProId=8]")})},
+        {"the initial activity's entity deleted", removeAt(entity(8))},
+        {"an entity renumbered", setText(entity(10) + "/EntityId", "30")},
+        {"an entity drawn with its mark left set",
+         together({append(activities, activityXml(12)), append(entities, drawn(marked))})},
+        {"an entity drawn whose activity is missing", append(entities, drawn(described(act(11, 40, {3}), "Lost")))},
+        {"an entity moved to the end of its net", [&](cDocument& doc) { at(doc, entities).appendChild(at(doc, entity(2))); }},
+        {"a second entity of a state drawn first",
+         [&](cDocument& doc) {
+             XmlNode first = parseXmlElement(drawn(described(state(11, 3), "Checked first")));
+             at(doc, entities).insertBefore(first, at(doc, entity(1)));
+         }},
+        {"an activity added with an id another holds", append(activities, activityXml(6))},
+    };
+    const auto wholeOf = [&](const QString& edited) {
+        auto fresh = load(edited);
+        prepare(*fresh);
+        return fresh->Definition().xml().toStdString();
+    };
+    for (const auto& [what, edit] : edits) {
+        SCOPED_TRACE(what);
+        auto doc = load(documentText(nets, engine));
+        prepare(*doc);
+        edit(*doc);
+        QString edited = doc->Definition().xml();
+        prepare(*doc);
+        EXPECT_EQ(doc->Definition().xml().toStdString(), wholeOf(edited));
+        // More edits on top: a description, a condition, and a link drawn.
+        setText(entity(2) + "/Properties/Description/Languages/Language/Description", "Verify")(*doc);
+        setText("//States/State[SttId=4]/Conditions/Condition/Script", "again")(*doc);
+        append(entity(9) + "/OutLinks", linkTo(4))(*doc);
+        edited = doc->Definition().xml();
+        prepare(*doc);
+        EXPECT_EQ(doc->Definition().xml().toStdString(), wholeOf(edited));
+    }
+}
