@@ -98,6 +98,15 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
                               ? QStringLiteral("The text is not a well-formed XML document: %1").arg(dom.parseError())
                               : QStringLiteral("The file '%1' is not a well-formed XML document: %2")
                                     .arg(pDocFileName, dom.parseError()));
+        // The bytes read are the first snapshot while loading changed nothing: written to a file
+        // while the document is checked and drawn, and not kept in memory once written.
+        std::optional<SnapshotCopy> asRead;
+        bool readSettles = false;
+        if (!fromText) {
+            asRead.emplace().keep(read);
+            readSettles = XmlStep::settledBytes(read);
+            read = QByteArray();
+        }
         // Nothing of the object changes until the tree has what loading needs.
         const XmlDocument previous = mDomDefinition;
         mDomDefinition = dom;
@@ -170,16 +179,6 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
             wholeNumber(mCurrentNet.child(QStringLiteral("NetId")), QStringLiteral("the NetId of the root net"));
         mRootNetId = mCurrentNetId;
         NetId = mCurrentNetId;
-
-        // The bytes read are the first snapshot while loading changed nothing: kept in a file
-        // from here on, not in memory while the window draws the net.
-        std::optional<SnapshotCopy> asRead;
-        bool readSettles = false;
-        if (!fromText) {
-            asRead.emplace().keep(read);
-            readSettles = XmlStep::settledBytes(read);
-            read = QByteArray();
-        }
 
         reloadModel();
         if (windowMaker()) windowMaker()(*this);

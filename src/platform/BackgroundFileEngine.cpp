@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <system_error>
+
 namespace {
 // Passes every byte to the target and, until a write of it fails, to the copy.
 class TeeDevice : public QIODevice {
@@ -49,15 +51,30 @@ SnapshotCopy::SnapshotCopy() {
 SnapshotCopy::~SnapshotCopy() = default;
 
 bool SnapshotCopy::write(QIODevice& target, const std::function<bool(QIODevice&)>& print) {
+    waitForKeep();
     TeeDevice tee(target, failed_ ? nullptr : file_.get(), failed_);
     return print(tee);
 }
 
+void SnapshotCopy::waitForKeep() {
+    if (kept_.valid() && !kept_.get()) failed_ = true;
+}
+
 void SnapshotCopy::keep(const QByteArray& bytes) {
-    if (!failed_ && file_->write(bytes) != bytes.size()) failed_ = true;
+    waitForKeep();  // one write at a time, in order
+    if (failed_) return;
+    const auto writeAll = [file = file_.get(), bytes] { return file->write(bytes) == bytes.size(); };
+    // A load goes on drawing while its bytes reach the file; the copy shares them until then.
+    try {
+        kept_ = std::async(std::launch::async, writeAll);
+    } catch (const std::system_error&) {
+        // No thread to be had: written here, as the caller waits anyway.
+        if (!writeAll()) failed_ = true;
+    }
 }
 
 bool SnapshotCopy::whole() {
+    waitForKeep();
     if (failed_ || !file_) return false;
     if (file_->isOpen()) {
         if (!file_->flush()) failed_ = true;

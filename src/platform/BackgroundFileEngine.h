@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 class DiagramControl;
@@ -32,16 +33,20 @@ public:
     // Prints through print into target and, while it can, the same bytes into the scratch
     // file: print's result, which speaks only of target.
     bool write(QIODevice& target, const std::function<bool(QIODevice&)>& print);
-    // Keeps bytes already printed (the bytes a load read), so they need not stay in memory.
+    // Keeps bytes already printed (the bytes a load read), so they need not stay in memory. The
+    // write goes on beside the caller's work; whole() waits for it.
     void keep(const QByteArray& bytes);
     // Every byte written reached the scratch file, and it is closed.
     bool whole();
 
 private:
     friend class SnapshotStore;
+    void waitForKeep();
     std::unique_ptr<SnapshotFolder> dir_;
     std::unique_ptr<QFile> file_;
     bool failed_ = false;
+    // The write keep() started; destroyed first, so it ends before the file goes.
+    std::future<bool> kept_;
 };
 
 class SnapshotStore {

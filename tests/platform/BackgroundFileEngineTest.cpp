@@ -99,3 +99,19 @@ TEST(BackgroundFileEngine, AFullDiskIsNamedForSnapshotsAndDocuments) {
     }
     EXPECT_TRUE(store.numbers().isEmpty()) << "a snapshot that was not written is not listed";
 }
+
+// The bytes a load read reach the copy while the load goes on; taken as a snapshot, the copy
+// holds every byte kept, in order, however soon the next bytes or the snapshot come.
+TEST(BackgroundFileEngine, BytesKeptBesideTheCallersWorkBecomeOneWholeSnapshotInOrder) {
+    SnapshotStore store;
+    const QByteArray first(8 * 1024 * 1024, 'a');
+    const QByteArray second = QByteArrayLiteral("<and the rest/>");
+    SnapshotCopy copy;
+    copy.keep(first);
+    copy.keep(second);
+    qint16 one = 1;
+    ASSERT_TRUE(BackgroundFileEngine(store).AddCopyToDiskUndoRedo(copy, one));
+    const QByteArray stored = store.get(1);
+    EXPECT_EQ(stored.size(), first.size() + second.size());
+    EXPECT_TRUE(stored == first + second);
+}

@@ -5,7 +5,9 @@
 #include "platform/diagram/DiagramTypes.h"
 #include "platform/Numbers.h"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <string_view>
 
@@ -18,7 +20,8 @@ QString colorText(int bgr) {
 
 bool colorFromText(const QString& text, int& bgr) {
     QString t = text.trimmed();
-    if (t.startsWith(QLatin1String("&h"), Qt::CaseInsensitive) || t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+    if (t.startsWith(QLatin1String("&h"), Qt::CaseInsensitive) ||
+        t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
         t = t.mid(2);
     if (t.isEmpty() || t.size() > 8) return false;
     bool ok = false;
@@ -190,45 +193,161 @@ bool putLink(Look& g, const DiagramLink& link) {
     return g.changed();
 }
 
-// Reads named children, collecting the names of the ones that do not read. Values in the
-// forms this program writes are read from their UTF-8 text directly; any other text goes
+// The first child element of each of a fixed list of names, found in one walk of the children:
+// a look holds its fields in the order written, so each child is tried against the name after
+// the last one matched before the whole list is searched.
+class Slots {
+public:
+    static constexpr size_t Most = 24;
+    template <size_t N>
+    Slots(pugi::xml_node element, const char* const (&names)[N]) : names_(names) {
+        static_assert(N <= Most);
+        size_t expected = 0;
+        for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element) continue;
+            const char* name = c.name();
+            size_t k = expected;
+            if (k >= N || std::strcmp(name, names[k]) != 0) {
+                k = 0;
+                while (k < N && std::strcmp(name, names[k]) != 0) ++k;
+                if (k == N) continue;
+            }
+            if (!found_[k]) found_[k] = c;
+            expected = k + 1;
+        }
+    }
+    pugi::xml_node operator[](size_t k) const { return found_[k]; }
+    const char* name(size_t k) const { return names_[k]; }
+
+    // The text of the field as XmlNode::text() gives it; false when it is missing.
+    bool value(size_t k, std::string_view& text) {
+        const pugi::xml_node c = found_[k];
+        if (!c) return false;
+        const pugi::xml_node first = c.first_child();
+        if (!first) {
+            text = {};
+        } else if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
+            text = first.value();
+        } else {
+            buffer_.clear();
+            appendXmlText(c, buffer_);
+            text = buffer_;
+        }
+        return true;
+    }
+    // Whether XmlFields::set would leave the field as it is (writing value changes nothing).
+    bool holds(size_t k, std::string_view value) const {
+        const pugi::xml_node c = found_[k];
+        if (!c) return false;
+        const pugi::xml_node only = c.first_child();
+        return value.empty()
+                   ? !only
+                   : only && only.type() == pugi::node_pcdata && !only.next_sibling() && value == only.value();
+    }
+
+private:
+    const char* const* names_;
+    std::array<pugi::xml_node, Most> found_{};
+    std::string buffer_;
+};
+
+// The fields of a node's and a link's look, in the order they are written.
+enum NodeField : size_t {
+    nLeft,
+    nTop,
+    nWidth,
+    nHeight,
+    nShape,
+    nTransparent,
+    nFillColor,
+    nDrawColor,
+    nDrawWidth,
+    nDrawStyle,
+    nForeColor,
+    nAlignment,
+    nAutoSize,
+    nPicturePosition,
+    nOrientation,
+    nSizeable,
+    nZIndex,
+    nFontName,
+    nFontSize,
+    nFontBold,
+    nFontItalic,
+    nFontUnderline,
+    nPicture
+};
+const char* const NodeNames[] = {
+    "Left",      "Top",       "Width",     "Height",    "Shape",      "Transparent",     "FillColor",   "DrawColor",
+    "DrawWidth", "DrawStyle", "ForeColor", "Alignment", "AutoSize",   "PicturePosition", "Orientation", "Sizeable",
+    "ZIndex",    "FontName",  "FontSize",  "FontBold",  "FontItalic", "FontUnderline",   "Picture"};
+enum LinkField : size_t {
+    lDrawColor,
+    lDrawWidth,
+    lForeColor,
+    lLineStyle,
+    lZIndex,
+    lFontName,
+    lFontSize,
+    lFontBold,
+    lFontItalic,
+    lFontUnderline,
+    lPoints
+};
+const char* const LinkNames[] = {"DrawColor", "DrawWidth", "ForeColor",  "LineStyle",     "ZIndex", "FontName",
+                                 "FontSize",  "FontBold",  "FontItalic", "FontUnderline", "Points"};
+enum PointField : size_t { pX, pY };
+const char* const PointNames[] = {"X", "Y"};
+
+// Reads the fields of one look, collecting the names of the ones that do not read. Values in
+// the forms this program writes are read from their UTF-8 text directly; any other text goes
 // through the general readers above, so both read alike.
+template <size_t N>
 class Reader {
 public:
-    explicit Reader(const XmlNode& graphic) : fields_(graphic) {}
+    Reader(const XmlNode& graphic, const char* const (&names)[N]) : fields(graphic.raw(), names) {}
 
     template <class T, class Fast, class Parse, class Apply>
-    void field(const char* name, Fast fast, Parse parse, Apply apply) {
+    void field(size_t k, Fast fast, Parse parse, Apply apply) {
         std::string_view text;
-        if (!fields_.value(name, text)) return;
+        if (!fields.value(k, text)) return;
         T value{};
         if (fast(text, value) || parse(QString::fromUtf8(text.data(), qsizetype(text.size())), value))
             apply(value);
         else
-            bad.append(QLatin1String(name));
+            bad.append(QLatin1String(fields.name(k)));
     }
     template <class Apply>
-    void single(const char* name, Apply apply) { field<double>(name, fastSingle, singleFromText, apply); }
+    void single(size_t k, Apply apply) {
+        field<double>(k, fastSingle, singleFromText, apply);
+    }
     template <class Apply>
-    void integer(const char* name, Apply apply) { field<int>(name, fastInt, intFromText, apply); }
+    void integer(size_t k, Apply apply) {
+        field<int>(k, fastInt, intFromText, apply);
+    }
     template <class Apply>
-    void color(const char* name, Apply apply) { field<int>(name, fastColor, colorFromText, apply); }
+    void color(size_t k, Apply apply) {
+        field<int>(k, fastColor, colorFromText, apply);
+    }
     template <class Apply>
-    void flag(const char* name, Apply apply) { field<bool>(name, fastFlag, boolFromText, apply); }
+    void flag(size_t k, Apply apply) {
+        field<bool>(k, fastFlag, boolFromText, apply);
+    }
 
-    DiagramFont font(DiagramFont f) {
+    // The font fields from FontName on, in their written order.
+    DiagramFont font(DiagramFont f, size_t fontName) {
         std::string_view name;
-        if (fields_.value("FontName", name)) f.Name = QString::fromUtf8(name.data(), qsizetype(name.size()));
-        single("FontSize", [&](double v) {
+        if (fields.value(fontName, name)) f.Name = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        single(fontName + 1, [&](double v) {
             if (v > 0) f.Size = v;
         });
-        flag("FontBold", [&](bool v) { f.Bold = v; });
-        flag("FontItalic", [&](bool v) { f.Italic = v; });
-        flag("FontUnderline", [&](bool v) { f.Underline = v; });
+        flag(fontName + 2, [&](bool v) { f.Bold = v; });
+        flag(fontName + 3, [&](bool v) { f.Italic = v; });
+        flag(fontName + 4, [&](bool v) { f.Underline = v; });
         return f;
     }
 
-    XmlFields& fields() { return fields_; }
+    Slots fields;
     QStringList bad;
 
 private:
@@ -270,10 +389,14 @@ private:
         quint32 v = 0;
         for (char c : t) {
             int d;
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else return false;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            else if (c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else
+                return false;
             v = (v << 4) | quint32(d);
         }
         value = qint32(v);
@@ -286,9 +409,55 @@ private:
         }
         return false;
     }
-
-    XmlFields fields_;
 };
+
+// Whether the look read into fields holds exactly what putNode (putLink) writes for the node
+// (link): the same answer as a check-only put, without searching the children again.
+bool holdsFont(const Slots& f, size_t fontName, const DiagramFont& font, Text& t) {
+    const QByteArray name = font.Name.toUtf8();
+    return f.holds(fontName, std::string_view(name.constData(), size_t(name.size()))) &&
+           f.holds(fontName + 1, t.single(font.Size)) && f.holds(fontName + 2, Text::flag(font.Bold)) &&
+           f.holds(fontName + 3, Text::flag(font.Italic)) && f.holds(fontName + 4, Text::flag(font.Underline));
+}
+
+bool holdsNode(const Slots& f, const DiagramNode& node) {
+    Text t;
+    if (!(f.holds(nLeft, t.single(node.Left())) && f.holds(nTop, t.single(node.Top())) &&
+          f.holds(nWidth, t.single(node.Width())) && f.holds(nHeight, t.single(node.Height())) &&
+          f.holds(nShape, t.integer(node.Shape())) && f.holds(nTransparent, Text::flag(node.Transparent())) &&
+          f.holds(nFillColor, t.color(node.FillColor())) && f.holds(nDrawColor, t.color(node.DrawColor())) &&
+          f.holds(nDrawWidth, t.single(node.DrawWidth())) && f.holds(nDrawStyle, t.integer(node.DrawStyle())) &&
+          f.holds(nForeColor, t.color(node.ForeColor())) && f.holds(nAlignment, t.integer(node.Alignment())) &&
+          f.holds(nAutoSize, t.integer(node.AutoSize())) &&
+          f.holds(nPicturePosition, t.integer(node.PicturePosition())) &&
+          f.holds(nOrientation, t.integer(node.Orientation())) && f.holds(nSizeable, Text::flag(node.Sizeable())) &&
+          f.holds(nZIndex, t.integer(node.ZIndex())) && holdsFont(f, nFontName, node.Font(), t)))
+        return false;
+    const QByteArray png = node.Picture().pngBase64();
+    if (png.isEmpty()) return !f[nPicture];
+    const pugi::xml_node picture = f[nPicture];
+    const pugi::xml_node only = picture ? picture.first_child() : pugi::xml_node();
+    return only && only.type() == pugi::node_cdata && !only.next_sibling() &&
+           std::string_view(png.constData(), size_t(png.size())) == only.value();
+}
+
+bool holdsLink(const Slots& f, const DiagramLink& link) {
+    Text t;
+    if (!(f.holds(lDrawColor, t.color(link.DrawColor())) && f.holds(lDrawWidth, t.single(link.DrawWidth())) &&
+          f.holds(lForeColor, t.color(link.ForeColor())) && f.holds(lLineStyle, t.integer(link.LineStyle())) &&
+          f.holds(lZIndex, t.integer(link.ZIndex())) && holdsFont(f, lFontName, link.Font(), t)))
+        return false;
+    const pugi::xml_node points = f[lPoints];
+    if (!points) return false;
+    const QList<QPointF>& now = link.Points();
+    qsizetype i = 0;
+    for (pugi::xml_node point = points.child("Point"); point; point = point.next_sibling("Point"), ++i) {
+        if (i >= now.size()) return false;
+        const Slots p(point, PointNames);
+        if (!p.holds(pX, t.single(now[i].x())) || !p.holds(pY, t.single(now[i].y()))) return false;
+    }
+    return i == now.size();
+}
 
 }  // namespace
 
@@ -302,24 +471,24 @@ bool nodeStored(const XmlNode& graphic, const DiagramNode& node) {
     return !putNode(g, node);
 }
 
-QStringList readNode(const XmlNode& graphic, DiagramNode& node) {
-    Reader r(graphic);
-    r.integer("Shape", [&](int v) { node.setShape(v); });
-    r.flag("Transparent", [&](bool v) { node.setTransparent(v); });
-    r.color("FillColor", [&](int v) { node.setFillColor(v); });
-    r.color("DrawColor", [&](int v) { node.setDrawColor(v); });
-    r.single("DrawWidth", [&](double v) { node.setDrawWidth(v); });
-    r.integer("DrawStyle", [&](int v) { node.setDrawStyle(v); });
-    r.color("ForeColor", [&](int v) { node.setForeColor(v); });
-    r.integer("Alignment", [&](int v) { node.setAlignment(v); });
-    r.integer("PicturePosition", [&](int v) { node.setPicturePosition(v); });
-    r.integer("Orientation", [&](int v) { node.setOrientation(v); });
-    r.flag("Sizeable", [&](bool v) { node.setSizeable(v); });
-    r.integer("ZIndex", [&](int v) { node.setZIndex(v); });
-    node.setFont(r.font(node.Font()));
-    r.integer("AutoSize", [&](int v) { node.setAutoSize(v); });
-    if (const XmlNode picture = r.fields().child("Picture")) {
-        const QByteArray text = picture.text().trimmed().toLatin1();
+QStringList readNode(const XmlNode& graphic, DiagramNode& node, bool* stored) {
+    Reader r(graphic, NodeNames);
+    r.integer(nShape, [&](int v) { node.setShape(v); });
+    r.flag(nTransparent, [&](bool v) { node.setTransparent(v); });
+    r.color(nFillColor, [&](int v) { node.setFillColor(v); });
+    r.color(nDrawColor, [&](int v) { node.setDrawColor(v); });
+    r.single(nDrawWidth, [&](double v) { node.setDrawWidth(v); });
+    r.integer(nDrawStyle, [&](int v) { node.setDrawStyle(v); });
+    r.color(nForeColor, [&](int v) { node.setForeColor(v); });
+    r.integer(nAlignment, [&](int v) { node.setAlignment(v); });
+    r.integer(nPicturePosition, [&](int v) { node.setPicturePosition(v); });
+    r.integer(nOrientation, [&](int v) { node.setOrientation(v); });
+    r.flag(nSizeable, [&](bool v) { node.setSizeable(v); });
+    r.integer(nZIndex, [&](int v) { node.setZIndex(v); });
+    node.setFont(r.font(node.Font(), nFontName));
+    r.integer(nAutoSize, [&](int v) { node.setAutoSize(v); });
+    if (const pugi::xml_node picture = r.fields[nPicture]) {
+        const QByteArray text = graphic.handleOf(picture).text().trimmed().toLatin1();
         if (!text.isEmpty()) {
             const DiagramPicture p = DiagramPicture::fromPngBase64(text);
             if (p.isNone())
@@ -329,11 +498,12 @@ QStringList readNode(const XmlNode& graphic, DiagramNode& node) {
         }
     }
     QRectF rect = node.Rect();
-    r.single("Left", [&](double v) { rect.moveLeft(v); });
-    r.single("Top", [&](double v) { rect.moveTop(v); });
-    r.single("Width", [&](double v) { rect.setWidth(std::max(0.0, v)); });
-    r.single("Height", [&](double v) { rect.setHeight(std::max(0.0, v)); });
+    r.single(nLeft, [&](double v) { rect.moveLeft(v); });
+    r.single(nTop, [&](double v) { rect.moveTop(v); });
+    r.single(nWidth, [&](double v) { rect.setWidth(std::max(0.0, v)); });
+    r.single(nHeight, [&](double v) { rect.setHeight(std::max(0.0, v)); });
     node.setRect(rect);
+    if (stored) *stored = holdsNode(r.fields, node);
     return r.bad;
 }
 
@@ -347,23 +517,23 @@ bool linkStored(const XmlNode& graphic, const DiagramLink& link) {
     return !putLink(g, link);
 }
 
-QStringList readLink(const XmlNode& graphic, DiagramLink& link) {
-    Reader r(graphic);
-    r.color("DrawColor", [&](int v) { link.setDrawColor(v); });
-    r.single("DrawWidth", [&](double v) { link.setDrawWidth(v); });
-    r.color("ForeColor", [&](int v) { link.setForeColor(v); });
-    r.integer("LineStyle", [&](int v) { link.setLineStyle(v); });
-    r.integer("ZIndex", [&](int v) { link.setZIndex(v); });
-    link.setFont(r.font(link.Font()));
-    if (const XmlNode points = r.fields().child("Points")) {
+QStringList readLink(const XmlNode& graphic, DiagramLink& link, bool* stored) {
+    Reader r(graphic, LinkNames);
+    r.color(lDrawColor, [&](int v) { link.setDrawColor(v); });
+    r.single(lDrawWidth, [&](double v) { link.setDrawWidth(v); });
+    r.color(lForeColor, [&](int v) { link.setForeColor(v); });
+    r.integer(lLineStyle, [&](int v) { link.setLineStyle(v); });
+    r.integer(lZIndex, [&](int v) { link.setZIndex(v); });
+    link.setFont(r.font(link.Font(), lFontName));
+    if (const pugi::xml_node points = r.fields[lPoints]) {
         QList<QPointF> list;
         bool ok = true;
-        for (const XmlNode& point : points.children("Point")) {
-            Reader p(point);
+        for (pugi::xml_node point = points.child("Point"); point; point = point.next_sibling("Point")) {
+            Reader p(graphic.handleOf(point), PointNames);
             bool x = false, y = false;
             QPointF at;
-            p.single("X", [&](double v) { at.setX(v), x = true; });
-            p.single("Y", [&](double v) { at.setY(v), y = true; });
+            p.single(pX, [&](double v) { at.setX(v), x = true; });
+            p.single(pY, [&](double v) { at.setY(v), y = true; });
             if (x && y)
                 list.append(at);
             else
@@ -374,6 +544,7 @@ QStringList readLink(const XmlNode& graphic, DiagramLink& link) {
         else
             r.bad.append(QStringLiteral("Points"));
     }
+    if (stored) *stored = holdsLink(r.fields, link);
     return r.bad;
 }
 

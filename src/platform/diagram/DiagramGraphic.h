@@ -37,11 +37,12 @@ bool intFromText(const QString& text, int& value);
 void writeNode(XmlNode graphic, const DiagramNode& node);
 // Applies the children present to the node (position and size last, so that a stored size
 // wins over auto-sizing). Returns the names of children whose value could not be read; those
-// properties keep their values.
-QStringList readNode(const XmlNode& graphic, DiagramNode& node);
+// properties keep their values. stored, when given, tells what nodeStored would tell right
+// after the read, from the same walk of the children.
+QStringList readNode(const XmlNode& graphic, DiagramNode& node, bool* stored = nullptr);
 
 void writeLink(XmlNode graphic, const DiagramLink& link);
-QStringList readLink(const XmlNode& graphic, DiagramLink& link);
+QStringList readLink(const XmlNode& graphic, DiagramLink& link, bool* stored = nullptr);
 
 // Whether graphic holds exactly what writeNode (writeLink) would write for the node (link):
 // writing it would change nothing.

@@ -104,9 +104,10 @@ XmlNode linkElement(const XmlNode& net, const DiagramLink* link) {
     return entity.isNull() ? XmlNode() : findLink(entity, NetFormat::keyId(link->Key()));
 }
 
-// A node for the entity, keyed, tagged, showing its text and look.
+// A node for the entity, keyed, tagged, showing its text and look. stored, when given: the
+// entity's own look holds what writing the node back would write (false without one).
 DiagramNode* drawEntity(DiagramControl& diagram, const XmlNode& entity, qint32 id, PatternLooks& looks,
-                        bool& withoutLook) {
+                        bool& withoutLook, bool* stored = nullptr) {
     const QString type = typeOf(entity);
     DiagramNode* node = diagram.Nodes().Add(0, 0, 0, 0);
     node->setKey(NetFormat::makeKey(id));
@@ -115,20 +116,27 @@ DiagramNode* drawEntity(DiagramControl& diagram, const XmlNode& entity, qint32 i
     node->setSourceEntity(entity);
     const XmlNode graphic = entity.child(kGraphic);
     withoutLook = graphic.isNull();
-    const XmlNode look = withoutLook ? looks.entity(type) : graphic;
-    if (!look.isNull()) logUnread(DiagramGraphic::readNode(look, *node), node->Key());
+    if (stored) *stored = false;
+    if (!withoutLook) {
+        logUnread(DiagramGraphic::readNode(graphic, *node, stored), node->Key());
+    } else if (const XmlNode look = looks.entity(type); !look.isNull()) {
+        logUnread(DiagramGraphic::readNode(look, *node), node->Key());
+    }
     return node;
 }
 
 DiagramLink* drawLink(DiagramControl& diagram, const XmlNode& link, DiagramNode* org, DiagramNode* dst,
-                      PatternLooks& looks) {
+                      PatternLooks& looks, bool* stored = nullptr) {
     DiagramLink* l = diagram.AddLink(org, dst);
     l->setKey(NetFormat::makeKey(idOr(link.raw(), "LinkId", 0)));
     l->setTag(typeOf(link));
     l->setText(defaultText(link.child(kLanguages)));
-    XmlNode look = link.child(kGraphic);
-    if (look.isNull()) look = looks.link(NetFormat::CommonLink);
-    if (!look.isNull()) logUnread(DiagramGraphic::readLink(look, *l), l->Key());
+    if (stored) *stored = false;
+    if (const XmlNode graphic = link.child(kGraphic); !graphic.isNull()) {
+        logUnread(DiagramGraphic::readLink(graphic, *l, stored), l->Key());
+    } else if (const XmlNode look = looks.link(NetFormat::CommonLink); !look.isNull()) {
+        logUnread(DiagramGraphic::readLink(look, *l), l->Key());
+    }
     return l;
 }
 
@@ -139,8 +147,7 @@ struct Batch {
     DiagramControl& diagram;
 };
 
-// Whether writing the node (link) back would change its element: the element it names, its
-// stored look, and for a link that it is the one link of its origin with its key.
+// Whether writing the node back would change its element: the element it names, its stored look.
 bool nodeDue(const XmlNode& entity, const DiagramNode& node) {
     const XmlNode graphic = entity.child(kGraphic);
     return graphic.isNull() || !DiagramGraphic::nodeStored(graphic, node);
@@ -164,12 +171,9 @@ void drawLinksOf(DiagramControl& diagram, const XmlNode& e, DiagramNode* org, No
                      qUtf8Printable(org->Key()));
             continue;
         }
-        DiagramLink* link = drawLink(diagram, l, org, dst, looks);
-        if (!baseline) continue;
-        const XmlNode graphic = l.child(kGraphic);
-        if (!firstOfId || ownId != NetFormat::keyId(link->Key()) || graphic.isNull() ||
-            !DiagramGraphic::linkStored(graphic, *link))
-            due.append(link);
+        bool stored = false;
+        DiagramLink* link = drawLink(diagram, l, org, dst, looks, baseline ? &stored : nullptr);
+        if (baseline && (!firstOfId || ownId != NetFormat::keyId(link->Key()) || !stored)) due.append(link);
     }
 }
 
@@ -189,10 +193,11 @@ void drawNet(DiagramControl& diagram, const XmlNode& net, PatternLooks& looks, b
             continue;
         }
         bool withoutLook = false;
-        DiagramNode* node = drawEntity(diagram, e, id, looks, withoutLook);
+        bool stored = false;
+        DiagramNode* node = drawEntity(diagram, e, id, looks, withoutLook, baseline ? &stored : nullptr);
         nodes.insert(id, node);
         if (withoutLook) placeLater.append({id, node});
-        if (baseline && (withoutLook || nodeDue(e, *node))) due.append(node);
+        if (baseline && !stored) due.append(node);
     }
     std::sort(placeLater.begin(), placeLater.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     double cellWidth = 0;

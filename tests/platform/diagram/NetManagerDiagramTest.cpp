@@ -2,6 +2,7 @@
 
 #include "platform/BackgroundFileEngine.h"
 #include "platform/diagram/DiagramControl.h"
+#include "platform/diagram/DiagramGraphic.h"
 #include "platform/diagram/NetElements.h"
 #include "platform/diagram/NetFormat.h"
 #include "platform/diagram/NetManager.h"
@@ -9,6 +10,7 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -769,4 +771,101 @@ TEST_F(NetDiagramTest, AfterDrawingALinkIsDueWhenAnotherLinkOfItsEntityTakesItsI
     for (DiagramLink* l : links) due << int(diagram->allLinks().indexOf(l));
     std::sort(due.begin(), due.end());
     EXPECT_EQ(due, QList<int>({1, 3, 4, 5}));
+}
+
+// Drawing tells, from the same reading of each look, whether writing it back would change it:
+// a look is due whenever its children are not exactly what the write-back writes, whatever
+// their order, and never otherwise. Each case is checked against the look compared on its own.
+TEST_F(NetDiagramTest, AfterDrawingALookIsDueExactlyWhenWritingItBackWouldChangeIt) {
+    XmlNode net = addNet(1, 0);
+    DiagramNode* a = draw(net, NetFormat::Activity, 1000, 500);
+    DiagramNode* b = draw(net, NetFormat::State, 4000, 500);
+    connect(net, a, b);
+    save(net);
+    const QString aKey = a->Key();
+    const qint32 aId = NetFormat::keyId(aKey);
+    const auto nodeLook = [&] { return NetElements::findEntity(net, aId).child("Graphic"); };
+    const auto linkLook = [&] {
+        return NetElements::findEntity(net, aId).child("OutLinks").child("Link").child("Graphic");
+    };
+    const auto plain = [](XmlNode g, const char* name, const char* value) {
+        g.child(name).setText(QLatin1String(value));
+    };
+    const auto add = [](XmlNode g, const char* name, const char* value, const char* before = nullptr) {
+        XmlNode made = g.ownerDocument().createElement(QLatin1String(name));
+        made.appendText(QLatin1String(value));
+        g.insertBefore(made, before ? g.child(before) : XmlNode());
+    };
+    const struct {
+        const char* name;
+        bool link;  // the case changes the link's look, else the node's
+        bool due;
+        std::function<void(XmlNode)> change;
+    } cases[] = {
+        {"node as written", false, false, [](XmlNode) {}},
+        {"node fields in another order", false, false,
+         [](XmlNode g) {
+             XmlNode left = g.removeChild(g.child("Left"));
+             g.appendChild(left);
+         }},
+        {"node field missing", false, true, [](XmlNode g) { g.removeChild(g.child("FontBold")); }},
+        {"node value written otherwise", false, true, [&](XmlNode g) { plain(g, "ZIndex", " 1"); }},
+        {"node value as CDATA", false, true, [](XmlNode g) { g.child("Shape").setCData(QStringLiteral("1")); }},
+        {"node value in two parts", false, true,
+         [](XmlNode g) {
+             XmlNode width = g.child("Width");
+             width.appendText(QStringLiteral("0"));
+         }},
+        {"node empty value", false, false, [&](XmlNode g) { plain(g, "FontName", ""); }},
+        {"a second field of a name after the first", false, false, [&](XmlNode g) { add(g, "FillColor", "000000"); }},
+        {"a field of a name before the first", false, false, [&](XmlNode g) { add(g, "DrawColor", "0000FF", "Left"); }},
+        {"an unknown child", false, false, [&](XmlNode g) { add(g, "Comment", "x", "Top"); }},
+        {"a picture that does not read", false, true,
+         [](XmlNode g) { g.appendElementCData(QStringLiteral("Picture"), QStringLiteral("@@")); }},
+        {"link as written", true, false, [](XmlNode) {}},
+        {"link field missing", true, true, [](XmlNode g) { g.removeChild(g.child("LineStyle")); }},
+        {"link points missing", true, true, [](XmlNode g) { g.removeChild(g.child("Points")); }},
+        {"link with a point", true, false,
+         [](XmlNode g) {
+             XmlNode point = g.child("Points").appendElement("Point");
+             point.appendElementText(QStringLiteral("X"), QStringLiteral("500"));
+             point.appendElementText(QStringLiteral("Y"), QStringLiteral("777.5"));
+         }},
+        {"link point that does not read", true, true,
+         [](XmlNode g) {
+             g.child("Points").appendElement("Point").appendElementText(QStringLiteral("X"), QStringLiteral("5"));
+         }},
+        {"link point written otherwise", true, true,
+         [](XmlNode g) {
+             XmlNode point = g.child("Points").appendElement("Point");
+             point.appendElementText(QStringLiteral("X"), QStringLiteral("500.0"));
+             point.appendElementText(QStringLiteral("Y"), QStringLiteral("7"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        XmlNode look = c.link ? linkLook() : nodeLook();
+        const XmlNode kept = look.cloneNode();
+        c.change(look);
+        diagram = std::make_unique<DiagramControl>();
+        applyLook(net);
+        load(net);
+        QList<DiagramNode*> nodes;
+        QList<DiagramLink*> links;
+        ASSERT_TRUE(diagram->changesSince(net, nodes, links));
+        const DiagramNode* node = diagram->Nodes().Item(aKey);
+        const DiagramLink* link = node->OutLinks().toList().value(0);
+        ASSERT_TRUE(link);
+        EXPECT_EQ(nodes.contains(node), !c.link && c.due);
+        EXPECT_EQ(links.contains(link), c.link && c.due);
+        EXPECT_EQ(nodes.contains(node), !DiagramGraphic::nodeStored(nodeLook(), *node));
+        EXPECT_EQ(links.contains(link), !DiagramGraphic::linkStored(linkLook(), *link));
+        // Written back, the look holds what the diagram shows.
+        save(net);
+        EXPECT_TRUE(DiagramGraphic::nodeStored(nodeLook(), *node));
+        EXPECT_TRUE(DiagramGraphic::linkStored(linkLook(), *link));
+        XmlNode changed = c.link ? linkLook() : nodeLook();
+        XmlNode restored = kept.cloneNode();
+        changed.parent().replaceChild(restored, changed);
+    }
 }
