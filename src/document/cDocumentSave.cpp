@@ -100,9 +100,8 @@ bool cDocument::saveDocument(bool alwaysAsk, const char* procedure) {
         // The history starts again from what the file holds: a copy of the bytes as they are
         // written, so the snapshot does not print the document a second time.
         SnapshotCopy copy;
-        WholeFile::write(path, [&](QIODevice& file) {
-            return copy.write(file, [&](QIODevice& tee) { return mDomDefinition.write(tee); });
-        });
+        WholeFile::write(
+            path, [&](QIODevice& file) { return mDomDefinition.write(file); }, {}, copy.side());
         written = true;
         const PrintedDocument printed{&copy, mDomDefinition.edits()};
 

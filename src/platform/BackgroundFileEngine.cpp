@@ -1,5 +1,6 @@
 #include "platform/BackgroundFileEngine.h"
 
+#include "platform/HeldFile.h"
 #include "platform/SnapshotFolders.h"
 #include "platform/WholeFile.h"
 
@@ -8,30 +9,7 @@
 #include <QFileInfo>
 
 #include <system_error>
-
-namespace {
-// Passes every byte to the target and, until a write of it fails, to the copy.
-class TeeDevice : public QIODevice {
-public:
-    TeeDevice(QIODevice& target, QFile* copy, bool& copyFailed)
-        : target_(target), copy_(copy), copyFailed_(copyFailed) {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override {
-        const qint64 written = target_.write(data, size);
-        if (!copyFailed_ && (!copy_ || written != size || copy_->write(data, size) != size)) copyFailed_ = true;
-        return written;
-    }
-
-private:
-    QIODevice& target_;
-    QFile* copy_;
-    bool& copyFailed_;
-};
-}  // namespace
+#include <vector>
 
 SnapshotCopy::SnapshotCopy() {
     auto dir = std::make_unique<SnapshotFolder>(QDir::tempPath());
@@ -50,10 +28,11 @@ SnapshotCopy::SnapshotCopy() {
 
 SnapshotCopy::~SnapshotCopy() = default;
 
-bool SnapshotCopy::write(QIODevice& target, const std::function<bool(QIODevice&)>& print) {
+WholeFile::SideCopy* SnapshotCopy::side() {
     waitForKeep();
-    TeeDevice tee(target, failed_ ? nullptr : file_.get(), failed_);
-    return print(tee);
+    if (failed_ || !file_) return nullptr;
+    side_ = {file_.get(), false};
+    return &side_;
 }
 
 void SnapshotCopy::waitForKeep() {
@@ -75,6 +54,7 @@ void SnapshotCopy::keep(const QByteArray& bytes) {
 
 bool SnapshotCopy::whole() {
     waitForKeep();
+    if (side_.failed) failed_ = true;
     if (failed_ || !file_) return false;
     if (file_->isOpen()) {
         if (!file_->flush()) failed_ = true;
@@ -177,10 +157,15 @@ void SnapshotStore::rename(qint32 from, qint32 to) {
 
 void SnapshotStore::remove(qint32 number) {
     if (!numbers_.remove(number) || !dir_) return;
+    // A whole snapshot is as large as the document: its content is freed in the background.
+    const HeldFile held(pathOf(number));
     QFile::remove(pathOf(number));
 }
 
 void SnapshotStore::clear() {
+    std::vector<HeldFile> held;
+    if (dir_)
+        for (qint32 n : numbers_) held.emplace_back(pathOf(n));
     numbers_.clear();
     dir_.reset();  // removes the folder and every snapshot in it
 }

@@ -4,6 +4,7 @@
 // never overwrite each other's snapshot numbers; a short-lived BackgroundFileEngine is made on
 // that store for each operation.
 
+#include "platform/WholeFile.h"
 #include "platform/Xml.h"
 
 #include <QList>
@@ -30,9 +31,9 @@ public:
     SnapshotCopy(const SnapshotCopy&) = delete;
     SnapshotCopy& operator=(const SnapshotCopy&) = delete;
 
-    // Prints through print into target and, while it can, the same bytes into the scratch
-    // file: print's result, which speaks only of target.
-    bool write(QIODevice& target, const std::function<bool(QIODevice&)>& print);
+    // The scratch file as the side copy of a whole-file write (WholeFile::write), which puts
+    // the same bytes into it while it can; null when the copy failed already.
+    WholeFile::SideCopy* side();
     // Keeps bytes already printed (the bytes a load read), so they need not stay in memory. The
     // write goes on beside the caller's work; whole() waits for it.
     void keep(const QByteArray& bytes);
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<SnapshotFolder> dir_;
     std::unique_ptr<QFile> file_;
     bool failed_ = false;
+    WholeFile::SideCopy side_;
     // The write keep() started; destroyed first, so it ends before the file goes.
     std::future<bool> kept_;
 };

@@ -1,14 +1,23 @@
 #include "platform/WholeFile.h"
 
 #include "base/Failure.h"
+#include "platform/HeldFile.h"
 
 #include <QFile>
 #include <QSaveFile>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace WholeFile {
@@ -73,9 +82,167 @@ private:
     std::optional<Fault> fault_;
 };
 
+// Hands what fill writes to a thread that writes it into the file, and into the side copy
+// while that works, a piece of a megabyte at a time: the print and the kernel's copying run
+// side by side. Up to eight pieces go round between the two threads, so memory stays small
+// whatever the size of the file. Each piece written into the target is handed to the disk at
+// once (writeback), so that the flush at the end has only the last pieces left to wait for.
+// Where no thread can be started, each piece is written by the caller.
+class PieceSink : public QIODevice {
+public:
+    PieceSink(int fd, bool writeback, SideCopy* copy)
+        : fd_(fd),
+          copyFd_(copy && copy->file && !copy->failed ? copy->file->handle() : -1),
+          writeback_(writeback),
+          copy_(copy) {
+        copyFailed_ = copy_ && copyFd_ < 0;
+        current_.reserve(Piece);
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // Written by the caller instead, piece by piece.
+        }
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    ~PieceSink() override { stop(); }
+
+    // Writes what is left and waits for the thread; the fault of the first write that failed.
+    std::optional<Fault> finish() {
+        if (!current_.empty()) hand(false);
+        stop();
+        if (copy_ && copyFailed_) copy_->failed = true;
+        return fault_;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (failed_.load(std::memory_order_relaxed)) return -1;
+        for (qint64 left = size; left > 0;) {
+            const qint64 n = std::min<qint64>(left, qint64(Piece - current_.size()));
+            current_.insert(current_.end(), data, data + n);
+            data += n;
+            left -= n;
+            if (current_.size() == Piece) hand(true);
+        }
+        return size;
+    }
+
+private:
+    static constexpr std::size_t Piece = 1024 * 1024;
+    static constexpr int Pieces = 8;
+
+    // Passes the current piece on and, when more follow, takes an empty one.
+    void hand(bool more) {
+        if (!thread_.joinable()) {
+            writePiece(current_);
+            current_.clear();
+            return;
+        }
+        std::unique_lock lock(mutex_);
+        full_.push_back(std::move(current_));
+        changed_.notify_all();
+        current_ = {};
+        if (!more) return;
+        if (free_.empty() && made_ < Pieces) {
+            ++made_;
+            lock.unlock();
+            current_.reserve(Piece);
+            return;
+        }
+        changed_.wait(lock, [this] { return !free_.empty(); });
+        current_ = std::move(free_.front());
+        free_.pop_front();
+        current_.clear();
+    }
+
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return done_ || !full_.empty(); });
+            if (full_.empty()) return;
+            std::vector<char> piece = std::move(full_.front());
+            full_.pop_front();
+            lock.unlock();
+            writePiece(piece);
+            lock.lock();
+            free_.push_back(std::move(piece));
+            changed_.notify_all();
+        }
+    }
+
+    void writePiece(const std::vector<char>& piece) {
+        const qint64 size = qint64(piece.size());
+        if (!failed_.load(std::memory_order_relaxed)) {
+            if (const int err = writeAll(fd_, piece)) {
+                fault_ =
+                    faultOf(QFileDevice::NoError, err > 0 ? err : 0, QStringLiteral("the file took no more bytes"));
+                failed_.store(true, std::memory_order_relaxed);
+            } else if (writeback_) {
+                // Only a hint: the flush at the end checks every byte.
+                ::sync_file_range(fd_, offset_, size, SYNC_FILE_RANGE_WRITE);
+            }
+            offset_ += size;
+        }
+        if (!copyFailed_ && writeAll(copyFd_, piece) != 0) copyFailed_ = true;
+    }
+
+    // errno of the write that failed (-1 when one took nothing), else 0.
+    static int writeAll(int fd, const std::vector<char>& piece) {
+        const char* data = piece.data();
+        std::size_t left = piece.size();
+        while (left > 0) {
+            const ssize_t written = ::write(fd, data, left);
+            if (written < 0 && errno == EINTR) continue;
+            if (written < 0) return errno != 0 ? errno : -1;
+            if (written == 0) return -1;
+            data += written;
+            left -= std::size_t(written);
+        }
+        return 0;
+    }
+
+    void stop() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    const int fd_;
+    const int copyFd_;
+    const bool writeback_;
+    SideCopy* const copy_;
+    std::vector<char> current_;
+    // Between the threads, under mutex_.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::vector<char>> full_, free_;
+    int made_ = 1;
+    bool done_ = false;
+    // Touched only by the writing thread until it has ended.
+    std::optional<Fault> fault_;
+    bool copyFailed_ = false;
+    qint64 offset_ = 0;
+    std::atomic<bool> failed_{false};
+    std::thread thread_;
+};
+
 [[noreturn]] void fail(const QString& path, const Fault& fault) {
     throw Failure(fault.number, QStringLiteral("Cannot write '%1': %2").arg(path, fault.reason),
                   QStringLiteral(" WholeFile.write() "));
+}
+
+// Writes into file, which is open, through another thread, as PieceSink says.
+void fillInPieces(QFileDevice& file, bool writeback, SideCopy* copy, const QString& path,
+                  const std::function<bool(QIODevice&)>& fill) {
+    PieceSink sink(file.handle(), writeback, copy);
+    const bool filled = fill(sink);
+    if (const std::optional<Fault> fault = sink.finish()) fail(path, *fault);
+    if (!filled) fail(path, faultOf(file.error(), 0, file.errorString()));
 }
 
 // Writes into file, which is open; the fault of the first write that failed, if any.
@@ -88,12 +255,13 @@ void fillChecked(QFileDevice& file, const QString& path, const std::function<boo
 }
 }  // namespace
 
-void write(const QString& path, const std::function<bool(QIODevice&)>& fill, QFileDevice::Permissions permissions) {
+void write(const QString& path, const std::function<bool(QIODevice&)>& fill, QFileDevice::Permissions permissions,
+           SideCopy* copy) {
     if (!redirect().isEmpty()) {
         QFile device(redirect());
         if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             fail(path, faultOf(device.error(), 0, device.errorString()));
-        fillChecked(device, path, fill);
+        fillInPieces(device, false, copy, path, fill);
         return;
     }
     QSaveFile f(path);
@@ -104,10 +272,12 @@ void write(const QString& path, const std::function<bool(QIODevice&)>& fill, QFi
                       QStringLiteral(" WholeFile.write() "));
     }
     if (permissions) f.setPermissions(permissions);
-    fillChecked(f, path, fill);
+    fillInPieces(f, true, copy, path, fill);
     // QSaveFile ignores a failure of its own flush to disk, where a full disk may show only now.
     errno = 0;
     if (::fsync(f.handle()) != 0) fail(path, faultOf(QFileDevice::NoError, errno, f.errorString()));
+    // The file replaced is freed by the background thread, not by the rename.
+    const HeldFile replaced(path);
     if (!f.commit()) fail(path, faultOf(f.error(), 0, f.errorString()));
 }
 

@@ -12,11 +12,22 @@
 
 namespace WholeFile {
 
+// A second file that receives the same bytes as the target while it can (the undo snapshot's
+// copy of a saved document). Its failure never fails the write: it only sets failed.
+struct SideCopy {
+    QFileDevice* file = nullptr;  // open for writing, empty
+    bool failed = false;
+};
+
 // fill writes the content into the device it is given; false when a write failed. A file that
 // cannot be written fails, naming path and why, and the old file stays as it was:
 // 70 no permission, 76 no such folder, 61 the disk is full, 57 any other fault. permissions,
-// when given, are the new file's.
-void write(const QString& path, const std::function<bool(QIODevice&)>& fill, QFileDevice::Permissions permissions = {});
+// when given, are the new file's; copy, when given, receives the same bytes.
+// fill runs on the caller's thread while another thread hands what it wrote to the file (and
+// the copy) piece by piece and has the disk start on each piece at once, so the flush that
+// ends the write waits only for the last pieces.
+void write(const QString& path, const std::function<bool(QIODevice&)>& fill, QFileDevice::Permissions permissions = {},
+           SideCopy* copy = nullptr);
 
 // A working file nobody keeps (an undo snapshot): written in place, without the flush to disk,
 // but every write checked and a failure reported as write() does.

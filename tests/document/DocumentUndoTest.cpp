@@ -318,15 +318,20 @@ TEST_F(UndoTest, AfterASaveUndoGoesBackToWhatTheSnapshotTook) {
                             if (handlerEdits) change(*doc, QStringLiteral("after the write"));
                         });
         doc->oNotifier = &notifier;
-        change(*doc, QStringLiteral("saved"));
+        // Larger than the pieces the write passes on, with characters of several bytes across
+        // their seams: the file and the snapshot's copy must still be the tree's print exactly.
+        QString saved = QStringLiteral("saved ");
+        while (saved.size() < 2600 * 1024) saved += QStringLiteral("gro\u00DFe \u20AC-Betr\u00E4ge, ");
+        change(*doc, saved);
         doc->MarkChanged();
         ASSERT_TRUE(doc->DocSave(false));
         doc->oNotifier = nullptr;
         const QString shown = doc->GetDocumentAsXML();
+        EXPECT_EQ(readAll(path) == doc->Definition().toBytes(), !handlerEdits);
         XmlDocument file;
         ASSERT_TRUE(file.loadFile(path));
         EXPECT_EQ(shown == file.xml(), !handlerEdits);
-        EXPECT_EQ(rootDescription(*doc), handlerEdits ? QStringLiteral("after the write") : QStringLiteral("saved"));
+        EXPECT_EQ(rootDescription(*doc), handlerEdits ? QStringLiteral("after the write") : saved);
         EXPECT_EQ(QDir(temp).entryList({QStringLiteral("procyra-undo-*")}, QDir::Dirs).size(), 1)
             << "the copy's own folder goes with the save";
 

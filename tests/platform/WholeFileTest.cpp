@@ -1,6 +1,7 @@
 #include "platform/WholeFile.h"
 
 #include "base/Failure.h"
+#include "platform/HeldFile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 QByteArray readAll(const QString& path) {
@@ -27,6 +30,24 @@ Failure failureOf(const QString& path, const std::function<bool(QIODevice&)>& fi
 // More than one piece of the writer, so that the file is written in several writes.
 const QByteArray Large(300 * 1024 + 7, 'x');
 bool writeLarge(QIODevice& d) { return d.write(Large) == Large.size(); }
+
+// Several megabytes of varied bytes, written in pieces of uneven sizes.
+const QByteArray Varied = [] {
+    QByteArray bytes(3 * 1024 * 1024 + 5, Qt::Uninitialized);
+    quint32 x = 12345;
+    for (char& c : bytes) c = char((x = x * 1103515245u + 12345u) >> 24);
+    return bytes;
+}();
+bool writeVaried(QIODevice& d) {
+    const qsizetype sizes[] = {1, 7, 4093, 65537, 1024 * 1024 + 3, 300001};
+    for (qsizetype at = 0, i = 0; at < Varied.size(); at += sizes[i++ % std::size(sizes)]) {
+        const qsizetype n = std::min(sizes[i % std::size(sizes)], Varied.size() - at);
+        if (d.write(Varied.constData() + at, n) != n) return false;
+    }
+    return true;
+}
+
+int openDescriptors() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System).size()); }
 }  // namespace
 
 TEST(WholeFile, WritesTheWholeContentWithThePermissionsAsked) {
@@ -85,4 +106,53 @@ TEST(WholeFile, AFailedWriteSaysWhyAndLeavesTheOldFile) {
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Order.qmf")})
             << "no temporary file stays behind";
     }
+}
+
+// The copy beside the file (an undo snapshot's) gets the same bytes; when it cannot take them,
+// only the copy is marked failed and the file is written all the same.
+TEST(WholeFile, ASideCopyGetsEveryByteAndItsFailureFailsOnlyTheCopy) {
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        QString copyPath;
+        bool copyFails;
+    } cases[] = {
+        {"copy written", dir.filePath(QStringLiteral("copy.snapshot")), false},
+        {"copy on a full disk", QStringLiteral("/dev/full"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("Order.qmf"));
+        QFile copyFile(c.copyPath);
+        ASSERT_TRUE(copyFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        WholeFile::SideCopy copy{&copyFile};
+        WholeFile::write(path, writeVaried, {}, &copy);
+        copyFile.close();
+        EXPECT_TRUE(readAll(path) == Varied) << "the file holds every byte in order";
+        EXPECT_EQ(copy.failed, c.copyFails);
+        if (!c.copyFails) EXPECT_TRUE(readAll(c.copyPath) == Varied) << "the copy holds every byte in order";
+    }
+}
+
+// The file a write replaces is let go by a background thread: whatever stood under the name
+// (a file, nothing, a pipe nobody writes to), the write neither waits for it nor keeps it open.
+TEST(WholeFile, TheReplacedFileIsLetGoWithoutWaitingAndWithoutKeepingItOpen) {
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("existing.qmf"));
+    QFile old(existing);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(Large);
+    old.close();
+    const QString pipe = dir.filePath(QStringLiteral("pipe.qmf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    HeldFile::waitForReleased();
+    const int before = openDescriptors();
+    for (const QString& path : {existing, dir.filePath(QStringLiteral("new.qmf")), pipe}) {
+        SCOPED_TRACE(path.toStdString());
+        WholeFile::write(path, writeVaried);
+        EXPECT_TRUE(readAll(path) == Varied);
+    }
+    HeldFile::waitForReleased();
+    EXPECT_EQ(openDescriptors(), before);
 }
