@@ -85,8 +85,9 @@ private:
 // Hands what fill writes to a thread that writes it into the file, and into the side copy
 // while that works, a piece of a megabyte at a time: the print and the kernel's copying run
 // side by side. Up to eight pieces go round between the two threads, so memory stays small
-// whatever the size of the file. Each piece written into the target is handed to the disk at
-// once (writeback), so that the flush at the end has only the last pieces left to wait for.
+// whatever the size of the file. What is written into the target is handed to the disk at once
+// by a third thread (starting the disk's writes may wait for the disk, which the writes into
+// memory must not), so that the flush at the end has only the last pieces left to wait for.
 // Where no thread can be started, each piece is written by the caller.
 class PieceSink : public QIODevice {
 public:
@@ -99,8 +100,9 @@ public:
         current_.reserve(Piece);
         try {
             thread_ = std::thread([this] { run(); });
+            if (writeback_) flusher_ = std::thread([this] { startDisk(); });
         } catch (const std::system_error&) {
-            // Written by the caller instead, piece by piece.
+            // Written by the caller instead, piece by piece, or flushed only at the end.
         }
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
@@ -178,9 +180,12 @@ private:
                 fault_ =
                     faultOf(QFileDevice::NoError, err > 0 ? err : 0, QStringLiteral("the file took no more bytes"));
                 failed_.store(true, std::memory_order_relaxed);
-            } else if (writeback_) {
-                // Only a hint: the flush at the end checks every byte.
-                ::sync_file_range(fd_, offset_, size, SYNC_FILE_RANGE_WRITE);
+            } else if (flusher_.joinable()) {
+                {
+                    std::lock_guard lock(mutex_);
+                    written_ = offset_ + size;
+                }
+                diskWork_.notify_all();
             }
             offset_ += size;
         }
@@ -202,6 +207,22 @@ private:
         return 0;
     }
 
+    // Has the disk start on what was written into the target since it last did. Only a hint:
+    // the flush at the end checks every byte, so what is left when the write ends is left to it.
+    void startDisk() {
+        std::unique_lock lock(mutex_);
+        qint64 started = 0;
+        for (;;) {
+            diskWork_.wait(lock, [&] { return diskDone_ || written_ > started; });
+            if (diskDone_) return;
+            const qint64 to = written_;
+            lock.unlock();
+            ::sync_file_range(fd_, started, to - started, SYNC_FILE_RANGE_WRITE);
+            started = to;
+            lock.lock();
+        }
+    }
+
     void stop() {
         if (!thread_.joinable()) return;
         {
@@ -210,6 +231,13 @@ private:
         }
         changed_.notify_all();
         thread_.join();
+        if (!flusher_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            diskDone_ = true;
+        }
+        diskWork_.notify_all();
+        flusher_.join();
     }
 
     const int fd_;
@@ -219,16 +247,18 @@ private:
     std::vector<char> current_;
     // Between the threads, under mutex_.
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable changed_, diskWork_;
     std::deque<std::vector<char>> full_, free_;
     int made_ = 1;
     bool done_ = false;
+    qint64 written_ = 0;  // bytes of the target written, for startDisk
+    bool diskDone_ = false;
     // Touched only by the writing thread until it has ended.
     std::optional<Fault> fault_;
     bool copyFailed_ = false;
     qint64 offset_ = 0;
     std::atomic<bool> failed_{false};
-    std::thread thread_;
+    std::thread thread_, flusher_;
 };
 
 [[noreturn]] void fail(const QString& path, const Fault& fault) {

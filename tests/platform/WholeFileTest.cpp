@@ -130,7 +130,9 @@ TEST(WholeFile, ASideCopyGetsEveryByteAndItsFailureFailsOnlyTheCopy) {
         copyFile.close();
         EXPECT_TRUE(readAll(path) == Varied) << "the file holds every byte in order";
         EXPECT_EQ(copy.failed, c.copyFails);
-        if (!c.copyFails) EXPECT_TRUE(readAll(c.copyPath) == Varied) << "the copy holds every byte in order";
+        if (!c.copyFails) {
+            EXPECT_TRUE(readAll(c.copyPath) == Varied) << "the copy holds every byte in order";
+        }
     }
 }
 
