@@ -19,25 +19,22 @@ class cDocumentNetsAccess {
 public:
     static void prepare(cDocument& d) {
         d.ActualizarEntidades();
-        try {
-            d.UpdateBPForSave();
-        } catch (const Failure& f) {
-            // Pruning the report filters is built with the report filters; it is the last step.
-            if (!f.description.startsWith(QStringLiteral("VerifyReportsData is not available"))) throw;
-        }
+        d.UpdateBPForSave();
     }
     static void bindModel(cDocument& d) {
         if (d.mBusinessProcess) return;
         auto process = std::make_shared<BusinessProcess>();
-        process->LoadXml(d.mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess")));
+        process->LoadXml(
+            d.mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess")));
         d.mBusinessProcess = process;
     }
 };
 
 namespace {
 QString languages(const QString& text) {
-    return QStringLiteral("<Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Description><![CDATA[%1]]>"
-                          "</Description><Default>1</Default></Language></Languages>")
+    return QStringLiteral(
+               "<Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Description><![CDATA[%1]]>"
+               "</Description><Default>1</Default></Language></Languages>")
         .arg(text);
 }
 
@@ -67,15 +64,17 @@ Generated generate(int entities, const QString& templates) {
         QString links;
         int linkId = 0;
         for (int dst : to)
-            links += QStringLiteral("<Link><LinkId>%1</LinkId><EntityDstId>%2</EntityDstId><Type>Common_Link</Type>"
-                                    "<SttId>0</SttId><ConditionId>0</ConditionId><ExtendedDocumentation/></Link>")
+            links += QStringLiteral(
+                         "<Link><LinkId>%1</LinkId><EntityDstId>%2</EntityDstId><Type>Common_Link</Type>"
+                         "<SttId>0</SttId><ConditionId>0</ConditionId><ExtendedDocumentation/></Link>")
                          .arg(++linkId)
                          .arg(dst);
         ++count;
-        return QStringLiteral("<Entity><EntityId>%1</EntityId><Type>%2</Type><EntityParentId>%3</EntityParentId><Mark>0</Mark>"
-                              "<SubNetId>%4</SubNetId><ActId>%5</ActId><SttId>%6</SttId><SubProId>%7</SubProId>%8"
-                              "<Properties><Description>%8</Description></Properties><Documentation><Languages/></Documentation>"
-                              "<ExtendedDocumentation/><OutLinks>%9</OutLinks></Entity>")
+        return QStringLiteral(
+                   "<Entity><EntityId>%1</EntityId><Type>%2</Type><EntityParentId>%3</EntityParentId><Mark>0</Mark>"
+                   "<SubNetId>%4</SubNetId><ActId>%5</ActId><SttId>%6</SttId><SubProId>%7</SubProId>%8"
+                   "<Properties><Description>%8</Description></Properties><Documentation><Languages/></Documentation>"
+                   "<ExtendedDocumentation/><OutLinks>%9</OutLinks></Entity>")
             .arg(id)
             .arg(type)
             .arg(parent)
@@ -104,13 +103,15 @@ Generated generate(int entities, const QString& templates) {
         body += entity(1, QStringLiteral("TitleEntity"), 0, 0, 0, 0, 0, {}, QStringLiteral("Net %1").arg(net));
         if (net > 1) {
             const int parentGroup = enteringGroup(net);
-            body += entity(2, QStringLiteral("InputEntity"), 0, 0, 0, 0, base(parentGroup) + 2, {base(0) + 1}, QString());
+            body +=
+                entity(2, QStringLiteral("InputEntity"), 0, 0, 0, 0, base(parentGroup) + 2, {base(0) + 1}, QString());
             body += entity(3, QStringLiteral("OutputEntity"), 0, 0, 0, 0, base(parentGroup) + 1, {}, QString());
         }
         for (int g = 0; g < groups; ++g) {
             const int subPro = ++nextId;
-            subprocesses += QStringLiteral("<Subprocess><SubProId>%1</SubProId><SttId>0</SttId><Description>%2</Description>"
-                                           "<MemberActivities/><MemberStates/><StateConditions/></Subprocess>")
+            subprocesses += QStringLiteral(
+                                "<Subprocess><SubProId>%1</SubProId><SttId>0</SttId><Description>%2</Description>"
+                                "<MemberActivities/><MemberStates/><StateConditions/></Subprocess>")
                                 .arg(subPro)
                                 .arg(languages(QStringLiteral("Subprocess %1").arg(subPro)));
             body += entity(base(g), QStringLiteral("Subprocess"), 0, 0, subPro, 0, 0, {base(g) + 1},
@@ -125,24 +126,30 @@ Generated generate(int entities, const QString& templates) {
                     for (int child : children(net))
                         if (enteringGroup(child) == g) to << refinedOf(child);
                 if (isActivity) {
-                    activities += QStringLiteral("<Activity><ActId>%1</ActId><Kind><![CDATA[N]]></Kind><AuxValue>%1</AuxValue>"
-                                                 "<SubProId>0</SubProId><Priority>3</Priority><Description>%2</Description>"
-                                                 "<DeepView><TimeEnabled>0</TimeEnabled></DeepView><ActivitySubprocesses/></Activity>")
-                                      .arg(objectId)
-                                      .arg(languages(QString()));
+                    activities +=
+                        QStringLiteral(
+                            "<Activity><ActId>%1</ActId><Kind><![CDATA[N]]></Kind><AuxValue>%1</AuxValue>"
+                            "<SubProId>0</SubProId><Priority>3</Priority><Description>%2</Description>"
+                            "<DeepView><TimeEnabled>0</TimeEnabled></DeepView><ActivitySubprocesses/></Activity>")
+                            .arg(objectId)
+                            .arg(languages(QString()));
                     if (objectId % 10 == 0)
-                        menu += QStringLiteral("<MenuItem><Key><![CDATA[0-%1]]></Key><Type><![CDATA[Activity]]></Type>"
-                                               "<ActId>%1</ActId><RefId>0</RefId></MenuItem>")
+                        menu += QStringLiteral(
+                                    "<MenuItem><Key><![CDATA[0-%1]]></Key><Type><![CDATA[Activity]]></Type>"
+                                    "<ActId>%1</ActId><RefId>0</RefId></MenuItem>")
                                     .arg(objectId);
                 } else {
-                    states += QStringLiteral("<State><SttId>%1</SttId><SubProId>0</SubProId><Description>%2</Description>"
-                                             "<Simulation><Quantity>0</Quantity></Simulation><Conditions><Condition>"
-                                             "<ConditionId>1</ConditionId><Script><![CDATA[x]]></Script></Condition></Conditions></State>")
+                    states += QStringLiteral(
+                                  "<State><SttId>%1</SttId><SubProId>0</SubProId><Description>%2</Description>"
+                                  "<Simulation><Quantity>0</Quantity></Simulation><Conditions><Condition>"
+                                  "<ConditionId>1</ConditionId><Script><![CDATA[x]]></Script></Condition></"
+                                  "Conditions></State>")
                                   .arg(objectId)
                                   .arg(languages(QString()));
                 }
-                body += entity(id, isActivity ? QStringLiteral("Activity") : QStringLiteral("State"), isActivity ? objectId : 0,
-                               isActivity ? 0 : objectId, 0, 0, 0, to, QStringLiteral("E%1").arg(objectId));
+                body += entity(id, isActivity ? QStringLiteral("Activity") : QStringLiteral("State"),
+                               isActivity ? objectId : 0, isActivity ? 0 : objectId, 0, 0, 0, to,
+                               QStringLiteral("E%1").arg(objectId));
             }
         }
         for (int child : children(net))
@@ -152,36 +159,40 @@ Generated generate(int entities, const QString& templates) {
 
     QString netsText;
     for (int n = 0; n < nets; ++n)
-        netsText += QStringLiteral("<Net><NetId>%1</NetId><NetParentId>%2</NetParentId><Description>Net %1</Description>"
-                                   "<Properties><ShowGrid>1</ShowGrid><SnapToGrid>0</SnapToGrid><GridSize>120</GridSize>"
-                                   "<GridColor>C0C0C0</GridColor><GridStyle>0</GridStyle><BackColor>FFFFFF</BackColor>"
-                                   "<ZoomLevel>100</ZoomLevel></Properties><Documentation>%3</Documentation>"
-                                   "<ExtendedDocumentation/><Entities>%4</Entities></Net>")
+        netsText += QStringLiteral(
+                        "<Net><NetId>%1</NetId><NetParentId>%2</NetParentId><Description>Net %1</Description>"
+                        "<Properties><ShowGrid>1</ShowGrid><SnapToGrid>0</SnapToGrid><GridSize>120</GridSize>"
+                        "<GridColor>C0C0C0</GridColor><GridStyle>0</GridStyle><BackColor>FFFFFF</BackColor>"
+                        "<ZoomLevel>100</ZoomLevel></Properties><Documentation>%3</Documentation>"
+                        "<ExtendedDocumentation/><Entities>%4</Entities></Net>")
                         .arg(n + 1)
                         .arg((n + 1) / 2)
                         .arg(languages(QStringLiteral("Documentation")), netBodies[n]);
 
     Generated g;
     g.entities = count;
-    g.text = QStringLiteral(
-                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><BPDefinition><Properties><FileName><![CDATA[Bench]]></FileName>"
-                 "<EntitiesPatternPath><![CDATA[%1/Entities/Petri]]></EntitiesPatternPath>"
-                 "<NetPatternPath><![CDATA[%1/Net]]></NetPatternPath><BehaviorPatternPath><![CDATA[%1/Behavior]]></BehaviorPatternPath>"
-                 "<Version><![CDATA[2001.104]]></Version></Properties>"
-                 "<Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Default>1</Default></Language></Languages>"
-                 "<Panels><Panel><PanelId><![CDATA[frmDocumentation]]></PanelId><State>1</State></Panel>"
-                 "<Panel><PanelId><![CDATA[frmTasks]]></PanelId><State>1</State></Panel>"
-                 "<Panel><PanelId><![CDATA[frmTrees]]></PanelId><State>1</State></Panel></Panels><ReportsFilter/>"
-                 "<DovediREVaraz><LastNetId>%2</LastNetId><Nets>%3</Nets></DovediREVaraz>"
-                 "<DazuvaBPEngine><BusinessProcess><Properties><Description><Languages/></Description></Properties>"
-                 "<Documentation><Languages/></Documentation><ExtendedDocumentation/>"
-                 "<Activities>%4</Activities><States>%5</States><Subprocesses>%6</Subprocesses>"
-                 "<Profiles><Profile><PrfId><![CDATA[Clerk]]></PrfId><MenuItems>%7</MenuItems>"
-                 "<Entities><Entity><EntityId>1</EntityId><NetId>1</NetId><SubNetId>0</SubNetId></Entity></Entities>"
-                 "</Profile></Profiles></BusinessProcess></DazuvaBPEngine></BPDefinition>")
-                 .arg(templates)
-                 .arg(nets)
-                 .arg(netsText, activities, states, subprocesses, menu);
+    g.text =
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><BPDefinition><Properties><FileName><![CDATA[Bench]]></FileName>"
+            "<EntitiesPatternPath><![CDATA[%1/Entities/Petri]]></EntitiesPatternPath>"
+            "<NetPatternPath><![CDATA[%1/Net]]></NetPatternPath><BehaviorPatternPath><![CDATA[%1/Behavior]]></"
+            "BehaviorPatternPath>"
+            "<Version><![CDATA[2001.104]]></Version></Properties>"
+            "<Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Default>1</Default></Language></"
+            "Languages>"
+            "<Panels><Panel><PanelId><![CDATA[frmDocumentation]]></PanelId><State>1</State></Panel>"
+            "<Panel><PanelId><![CDATA[frmTasks]]></PanelId><State>1</State></Panel>"
+            "<Panel><PanelId><![CDATA[frmTrees]]></PanelId><State>1</State></Panel></Panels><ReportsFilter/>"
+            "<DovediREVaraz><LastNetId>%2</LastNetId><Nets>%3</Nets></DovediREVaraz>"
+            "<DazuvaBPEngine><BusinessProcess><Properties><Description><Languages/></Description></Properties>"
+            "<Documentation><Languages/></Documentation><ExtendedDocumentation/>"
+            "<Activities>%4</Activities><States>%5</States><Subprocesses>%6</Subprocesses>"
+            "<Profiles><Profile><PrfId><![CDATA[Clerk]]></PrfId><MenuItems>%7</MenuItems>"
+            "<Entities><Entity><EntityId>1</EntityId><NetId>1</NetId><SubNetId>0</SubNetId></Entity></Entities>"
+            "</Profile></Profiles></BusinessProcess></DazuvaBPEngine></BPDefinition>")
+            .arg(templates)
+            .arg(nets)
+            .arg(netsText, activities, states, subprocesses, menu);
     return g;
 }
 
@@ -191,7 +202,8 @@ Generated generate(int entities, const QString& templates) {
 // unchanged since the last run, which the preparation knows.
 void savePreparation(benchmark::State& state, bool afterEdit) {
     const QString templates = cCustomize().GetTemplatesFolder();
-    for (const char* folder : {"Entities/Petri", "Net", "Behavior"}) QDir().mkpath(templates + QLatin1Char('/') + QLatin1String(folder));
+    for (const char* folder : {"Entities/Petri", "Net", "Behavior"})
+        QDir().mkpath(templates + QLatin1Char('/') + QLatin1String(folder));
     const Generated generated = generate(int(state.range(0)), templates);
 
     // pugixml's bare parse of the same text, the yardstick.

@@ -88,15 +88,10 @@ TreeEdit append(const QString& xpath, const QString& fragment) {
 
 class SavePreparationTest : public NetsTest {
 protected:
-    // The save preparation as a save runs it. Pruning the report filters is built elsewhere; until
-    // it is there, its refusal ends the preparation after every step these tests look at.
+    // The save preparation as a save runs it.
     static void prepare(cDocument& doc) {
         doc.ActualizarEntidades();
-        try {
-            cDocumentNetsAccess::UpdateBPForSave(doc);
-        } catch (const Failure& f) {
-            if (!f.description.startsWith(QStringLiteral("VerifyReportsData is not available"))) throw;
-        }
+        cDocumentNetsAccess::UpdateBPForSave(doc);
     }
     static QString text(const cDocument& doc, const QString& xpath, const XPathVars& vars = {}) {
         return doc.Definition().selectSingleNode(xpath, vars).text();
@@ -284,7 +279,9 @@ TEST_F(SavePreparationTest, ASecondPreparationLeavesWhatAWholeRewriteLeaves) {
         const QString edited = doc->Definition().xml();
         const quint64 before = doc->Definition().edits();
         prepare(*doc);
-        if (std::string_view(what) == "nothing") EXPECT_EQ(doc->Definition().edits(), before) << "the tree was written";
+        if (std::string_view(what) == "nothing") {
+            EXPECT_EQ(doc->Definition().edits(), before) << "the tree was written";
+        }
 
         // The whole rewrite: every list the preparation works out again is emptied first.
         auto whole = load(edited);
