@@ -54,12 +54,6 @@ namespace {
 
 const bool heapKept = (keepHeap(), true);
 
-struct Generated {
-    QTemporaryDir dir;
-    QString path;
-    QByteArray bytes;
-};
-
 // cycle: the single-cycle document of the membership case, else the chain of N-1 links.
 // Without looks the entities carry no stored look.
 Generated& generated(int entities, bool cycle = false, bool looks = true) {
@@ -79,24 +73,13 @@ Generated& generated(int entities, bool cycle = false, bool looks = true) {
     return *g;
 }
 
-// The generated document as the program saves it: opened, drawn and saved once. The generator
-// stores only each entity's place and size, and no look of a link; the program's save writes
-// every look whole, so a document it saved opens without writing looks.
+// The generated document as the program saves it (savedCopy).
 Generated& savedGenerated(int entities) {
     static std::map<int, std::unique_ptr<Generated>> made;
     auto& g = made[entities];
     if (!g) {
         g = std::make_unique<Generated>();
-        g->path = g->dir.filePath(QStringLiteral("SavedNet.qmf"));
-        QFile::copy(generated(entities).path, g->path);
-        const WindowMaker windows;
-        if (auto doc = openAndDraw(g->path)) {
-            doc->MarkChanged();
-            doc->DocSave(false);
-            close(doc);
-        }
-        QFile saved(g->path);
-        if (saved.open(QIODevice::ReadOnly)) g->bytes = saved.readAll();
+        savedCopy(generated(entities).path, *g, QStringLiteral("SavedNet.qmf"));
     }
     return *g;
 }

@@ -52,12 +52,6 @@ namespace {
 const bool heapKept = (keepHeap(), true);
 constexpr int EntitiesPerNet = 1000;
 
-struct Generated {
-    QTemporaryDir dir;
-    QString path;
-    QByteArray bytes;
-};
-
 // nets of 1,000 entities each: the root net and nets - 1 subnets.
 Generated& generated(int nets) {
     static std::map<int, std::unique_ptr<Generated>> made;
@@ -81,16 +75,7 @@ Generated& savedGenerated(int nets) {
     auto& g = made[nets];
     if (!g) {
         g = std::make_unique<Generated>();
-        g->path = g->dir.filePath(QStringLiteral("SavedManyNets.qmf"));
-        QFile::copy(generated(nets).path, g->path);
-        const WindowMaker windows;
-        if (auto doc = openAndDraw(g->path)) {
-            doc->MarkChanged();
-            doc->DocSave(false);
-            close(doc);
-        }
-        QFile saved(g->path);
-        if (saved.open(QIODevice::ReadOnly)) g->bytes = saved.readAll();
+        savedCopy(generated(nets).path, *g, QStringLiteral("SavedManyNets.qmf"));
     }
     return *g;
 }

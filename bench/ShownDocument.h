@@ -11,7 +11,9 @@
 #include "platform/diagram/DiagramNode.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <memory>
@@ -45,6 +47,29 @@ inline std::unique_ptr<cDocument> openAndDraw(const QString& path) {
 inline void close(std::unique_ptr<cDocument>& doc) {
     doc.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A benchmark document in a folder of its own, with the bytes it holds.
+struct Generated {
+    QTemporaryDir dir;
+    QString path;
+    QByteArray bytes;
+};
+
+// source as the program saves it: opened, drawn and saved once under fileName. The generator
+// stores only each entity's place and size and no look of a link; the program's save writes
+// every look whole, so a document it saved opens without writing looks.
+inline void savedCopy(const QString& source, Generated& into, const QString& fileName) {
+    into.path = into.dir.filePath(fileName);
+    QFile::copy(source, into.path);
+    const WindowMaker windows;
+    if (auto doc = openAndDraw(into.path)) {
+        doc->MarkChanged();
+        doc->DocSave(false);
+        close(doc);
+    }
+    QFile saved(into.path);
+    if (saved.open(QIODevice::ReadOnly)) into.bytes = saved.readAll();
 }
 
 // The user's pointer on the shown diagram, in viewport twips (what the control's events carry).

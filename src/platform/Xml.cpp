@@ -473,6 +473,16 @@ bool parseInto(XmlHolder& h, const QByteArray& utf8Bytes, pugi::xml_encoding enc
 }  // namespace
 
 // Walks down and back up by the tree's own links: a tree of any depth needs no stack.
+std::string_view xmlTextOf(const pugi::xml_node& element, std::string& buffer) {
+    const pugi::xml_node first = element.first_child();
+    if (!first) return {};
+    if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
+        return first.value();
+    buffer.clear();
+    appendXmlText(element, buffer);
+    return buffer;
+}
+
 void appendXmlText(const pugi::xml_node& node, std::string& out) {
     pugi::xml_node c = node.first_child();
     while (c) {
@@ -1132,16 +1142,7 @@ pugi::xml_node XmlFields::find(const char* name) {
 bool XmlFields::value(const char* name, std::string_view& text) {
     const pugi::xml_node c = find(name);
     if (!c) return false;
-    const pugi::xml_node first = c.first_child();
-    if (!first) {
-        text = {};
-    } else if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
-        text = first.value();
-    } else {
-        buffer_.clear();
-        appendXmlText(c, buffer_);
-        text = buffer_;
-    }
+    text = xmlTextOf(c, buffer_);
     return true;
 }
 

@@ -296,3 +296,6 @@ XmlNode parseXmlElement(const QString& text);
 // Appends the text of all descendants of node (CDATA included, comments excluded) to out,
 // without recursion: the one text gathering of every reader that works on pugixml nodes.
 void appendXmlText(const pugi::xml_node& node, std::string& out);
+// The text of element as XmlNode::text() gives it: its one text child in place, else gathered
+// into buffer.
+std::string_view xmlTextOf(const pugi::xml_node& element, std::string& buffer);

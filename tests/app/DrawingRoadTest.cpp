@@ -16,7 +16,22 @@
 #include <QScrollBar>
 #include <QStyle>
 
-class DrawingRoadTest : public DiagramRoadTest {};
+class DrawingRoadTest : public DiagramRoadTest {
+protected:
+    struct LinkedAndLone {
+        DiagramNode* activity;
+        DiagramNode* state;
+        DiagramNode* lone;
+    };
+    // An activity linked to a state, and a lone state below them; a node that could not be
+    // drawn is null, and then nothing is linked.
+    LinkedAndLone drawLinkedAndLone() {
+        LinkedAndLone drawn{draw(QStringLiteral("ID_Activity"), 1500, 3000),
+                            draw(QStringLiteral("ID_State"), 6000, 3000), draw(QStringLiteral("ID_State"), 6000, 6000)};
+        if (drawn.activity && drawn.state && drawn.lone) drag(rim(drawn.activity), centre(drawn.state));
+        return drawn;
+    }
+};
 
 // Every entity tool: one click draws the entity into the net and the definition as one undo
 // step, and the toolbar and the document are back in mouse mode.
@@ -217,11 +232,8 @@ TEST_F(DrawingRoadTest, AMovedNodeIsWrittenBackAndUndoable) {
 // links; a refusal keeps everything.
 TEST_F(DrawingRoadTest, TheDeleteKeyRemovesFromNetAndDefinitionAfterTheQuestions) {
     newProcess();
-    DiagramNode* activity = draw(QStringLiteral("ID_Activity"), 1500, 3000);
-    DiagramNode* state = draw(QStringLiteral("ID_State"), 6000, 3000);
-    DiagramNode* lone = draw(QStringLiteral("ID_State"), 6000, 6000);
+    const auto [activity, state, lone] = drawLinkedAndLone();
     ASSERT_TRUE(activity && state && lone);
-    drag(rim(activity), centre(state));
     ASSERT_EQ(netLinks().size(), 1);
     const ModelCounts before = counts();
 
@@ -329,11 +341,8 @@ TEST_F(DrawingRoadTest, TheDiagramsStepsKeepTheDefinitionKnownInStepAndSoDoesUnd
 // leaves what the whole pass leaves, and an undo back to the open knows what the open knew.
 TEST_F(DrawingRoadTest, AnOpenedDocumentIsKnownInStepOnlyWhenItsDefinitionAgrees) {
     newProcess();
-    DiagramNode* activity = draw(QStringLiteral("ID_Activity"), 1500, 3000);
-    DiagramNode* state = draw(QStringLiteral("ID_State"), 6000, 3000);
-    DiagramNode* lone = draw(QStringLiteral("ID_State"), 6000, 6000);
+    const auto [activity, state, lone] = drawLinkedAndLone();
     ASSERT_TRUE(activity && state && lone);
-    drag(rim(activity), centre(state));
     ASSERT_EQ(netLinks().size(), 1);
     const QString loneKey = lone->Key();
     const QString drawn = doc().Definition().xml();

@@ -93,6 +93,12 @@ protected:
         doc.ActualizarEntidades();
         cDocumentNetsAccess::UpdateBPForSave(doc);
     }
+    // What the whole preparation makes of a document never prepared before.
+    std::string wholePreparationOf(const QString& edited) {
+        auto fresh = load(edited);
+        prepare(*fresh);
+        return fresh->Definition().xml().toStdString();
+    }
     static QString text(const cDocument& doc, const QString& xpath, const XPathVars& vars = {}) {
         return doc.Definition().selectSingleNode(xpath, vars).text();
     }
@@ -452,11 +458,6 @@ TEST_F(SavePreparationTest, APreparationAfterAnyEditLeavesWhatTheWholePreparatio
                 "<Entity><EntityId>40</EntityId><NetId>1</NetId><SubNetId>0</SubNetId>"
                 "<EntityType><![CDATA[Organizational_Frame]]></EntityType><Rights/></Entity>")},
     };
-    const auto wholeOf = [&](const QString& edited) {
-        auto fresh = load(edited);
-        prepare(*fresh);
-        return fresh->Definition().xml().toStdString();
-    };
     for (const auto& [what, edit] : edits) {
         SCOPED_TRACE(what);
         auto doc = load(documentText(saveNets(), saveEngine()));
@@ -464,13 +465,13 @@ TEST_F(SavePreparationTest, APreparationAfterAnyEditLeavesWhatTheWholePreparatio
         edit(*doc);
         QString edited = doc->Definition().xml();
         prepare(*doc);
-        EXPECT_EQ(doc->Definition().xml().toStdString(), wholeOf(edited));
+        EXPECT_EQ(doc->Definition().xml().toStdString(), wholePreparationOf(edited));
         // Two more edits on top.
         setText(net1 + "[EntityId=7]" + description, QStringLiteral("Begin"))(*doc);
         setText("//States/State[SttId=3]/Conditions/Condition/Script", "again")(*doc);
         edited = doc->Definition().xml();
         prepare(*doc);
-        EXPECT_EQ(doc->Definition().xml().toStdString(), wholeOf(edited));
+        EXPECT_EQ(doc->Definition().xml().toStdString(), wholePreparationOf(edited));
     }
 }
 
@@ -572,11 +573,6 @@ TEST_F(SavePreparationTest, APreparationAfterEntitiesComeAndGoLeavesWhatTheWhole
          }},
         {"an activity added with an id another holds", append(activities, activityXml(6))},
     };
-    const auto wholeOf = [&](const QString& edited) {
-        auto fresh = load(edited);
-        prepare(*fresh);
-        return fresh->Definition().xml().toStdString();
-    };
     for (const auto& [what, edit] : edits) {
         SCOPED_TRACE(what);
         auto doc = load(documentText(nets, engine));
@@ -584,13 +580,13 @@ TEST_F(SavePreparationTest, APreparationAfterEntitiesComeAndGoLeavesWhatTheWhole
         edit(*doc);
         QString edited = doc->Definition().xml();
         prepare(*doc);
-        EXPECT_EQ(doc->Definition().xml().toStdString(), wholeOf(edited));
+        EXPECT_EQ(doc->Definition().xml().toStdString(), wholePreparationOf(edited));
         // More edits on top: a description, a condition, and a link drawn.
         setText(entity(2) + "/Properties/Description/Languages/Language/Description", "Verify")(*doc);
         setText("//States/State[SttId=4]/Conditions/Condition/Script", "again")(*doc);
         append(entity(9) + "/OutLinks", linkTo(4))(*doc);
         edited = doc->Definition().xml();
         prepare(*doc);
-        EXPECT_EQ(doc->Definition().xml().toStdString(), wholeOf(edited));
+        EXPECT_EQ(doc->Definition().xml().toStdString(), wholePreparationOf(edited));
     }
 }

@@ -223,16 +223,7 @@ public:
     bool value(size_t k, std::string_view& text) {
         const pugi::xml_node c = found_[k];
         if (!c) return false;
-        const pugi::xml_node first = c.first_child();
-        if (!first) {
-            text = {};
-        } else if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
-            text = first.value();
-        } else {
-            buffer_.clear();
-            appendXmlText(c, buffer_);
-            text = buffer_;
-        }
+        text = xmlTextOf(c, buffer_);
         return true;
     }
     // Whether XmlFields::set would leave the field as it is (writing value changes nothing).
