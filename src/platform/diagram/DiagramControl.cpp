@@ -983,6 +983,13 @@ void DiagramControl::repaintAll() {
     viewport()->update();
 }
 
+void DiagramControl::wholeFrame() {
+    // Qt's scene marks no item while a whole update is pending: the items a step changes after
+    // this are not gathered one by one, where the scene would walk every item of the net at the
+    // frame to find them (a few milliseconds at 30,000 entities).
+    repaintAll();
+}
+
 void DiagramControl::Refresh() {
     updateSceneRect();
     repaintAll();
@@ -1109,6 +1116,7 @@ bool DiagramControl::CanPaste() const {
 void DiagramControl::Paste(bool) {
     traced("DiagramControl.Paste", [&] {
         if (!ui().clipboardHas(ClipMimeType)) return;
+        wholeFrame();
         DiagramClip::Content clip;
         try {
             clip = DiagramClip::decode(ui().clipboardData(ClipMimeType));
@@ -1244,6 +1252,7 @@ std::unique_ptr<DiagramTool> DiagramControl::toolFor(int zone, DiagramNode* node
 
 void DiagramControl::mousePressEvent(QMouseEvent* event) {
     event->accept();
+    wholeFrame();
     guarded("DiagramControl.MouseDown", [&] {
         const QPointF X = eventTwips(event->position());
         const bool ctrl = event->modifiers() & Qt::ControlModifier;
@@ -1265,8 +1274,10 @@ void DiagramControl::mouseMoveEvent(QMouseEvent* event) {
     guarded("DiagramControl.MouseMove", [&] {
         const QPointF X = eventTwips(event->position());
         const QPointF p = viewPoint(X);
-        if (tool_ && (event->buttons() & Qt::LeftButton))
+        if (tool_ && (event->buttons() & Qt::LeftButton)) {
+            wholeFrame();
             tool_->move(*this, {p, bool(event->modifiers() & Qt::ControlModifier)});
+        }
         hitZone_ = hitAt(p).zone;
         Q_EMIT MouseMove(buttonMask(event->buttons()), shiftCode(event->modifiers()), X.x(), X.y());
     });
@@ -1274,6 +1285,7 @@ void DiagramControl::mouseMoveEvent(QMouseEvent* event) {
 
 void DiagramControl::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
+    wholeFrame();
     guarded("DiagramControl.MouseUp", [&] {
         const QPointF X = eventTwips(event->position());
         const QPointF p = viewPoint(X);
@@ -1300,6 +1312,7 @@ void DiagramControl::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void DiagramControl::keyPressEvent(QKeyEvent* event) {
     event->accept();
+    wholeFrame();
     guarded("DiagramControl.KeyDown", [&] {
         DiagramKeyArgs args;
         args.KeyCode = virtualKey(event);
