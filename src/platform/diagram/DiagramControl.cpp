@@ -323,6 +323,30 @@ Item* DiagramControl::takeItem(std::vector<Item*>& spares, quint64 serial) {
     return item;
 }
 
+namespace {
+template <class T>
+std::vector<T*> sortedCopy(const QSet<T*>& set) {
+    std::vector<T*> v(set.cbegin(), set.cend());
+    std::sort(v.begin(), v.end(), std::less<T*>());
+    return v;
+}
+
+// Takes the members of gone (sorted) out of the list. A hash look-up per member of a large
+// net's lists would cost more than the rest of a deletion (a node's removal asks for every
+// node and link of the net); a few that go are found by a plain scan from the end, where the
+// latest drawn are, and many in one walk with a search among the sorted few.
+template <class T>
+void removeAll(QList<T*>& list, const std::vector<T*>& gone) {
+    if (gone.empty()) return;
+    if (gone.size() <= 32) {
+        for (T* item : gone)
+            if (const qsizetype at = list.lastIndexOf(item); at >= 0) list.removeAt(at);
+        return;
+    }
+    list.removeIf([&](T* item) { return std::binary_search(gone.begin(), gone.end(), item, std::less<T*>()); });
+}
+}  // namespace
+
 void DiagramControl::removeObjects(const QList<DiagramNode*>& nodes, const QList<DiagramLink*>& links) {
     QSet<DiagramNode*> goneNodes(nodes.cbegin(), nodes.cend());
     QSet<DiagramLink*> goneLinks(links.cbegin(), links.cend());
@@ -333,10 +357,12 @@ void DiagramControl::removeObjects(const QList<DiagramNode*>& nodes, const QList
     if (goneNodes.isEmpty() && goneLinks.isEmpty()) return;
     if (goneNodes.contains(selectedNode_)) selectedNode_ = nullptr;
     if (goneLinks.contains(selectedLink_)) selectedLink_ = nullptr;
-    selNodes_.removeIf([&](DiagramNode* n) { return goneNodes.contains(n); });
-    selLinks_.removeIf([&](DiagramLink* l) { return goneLinks.contains(l); });
-    links_.removeIf([&](DiagramLink* l) { return goneLinks.contains(l); });
-    nodes_.removeIf([&](DiagramNode* n) { return goneNodes.contains(n); });
+    const auto sortedNodes = sortedCopy(goneNodes);
+    const auto sortedLinks = sortedCopy(goneLinks);
+    removeAll(selNodes_, sortedNodes);
+    removeAll(selLinks_, sortedLinks);
+    removeAll(links_, sortedLinks);
+    removeAll(nodes_, sortedNodes);
     for (DiagramLink* l : std::as_const(goneLinks)) {
         if (!goneNodes.contains(l->org_)) {
             l->org_->outLinks_.removeOne(l);
@@ -859,11 +885,19 @@ void DiagramControl::updateSceneRect() {
     // The scene's own rectangle bounds its item index. Left to itself the scene grows it to
     // every item that reaches past it and builds the whole index again each time, at every
     // entity drawn beyond the net's edge; held here, it is set again only when the view's
-    // rectangle outgrows it, with a tenth to spare on each side. Items outside it are still
-    // indexed, in the cells along its edge.
-    if (!indexRectSet_ || !scene_->sceneRect().contains(r)) {
+    // rectangle outgrows it. Each setting builds the whole index again (at the next hit test),
+    // so a side outgrown goes out by the whole size: a drawing that keeps growing pays that a
+    // few times, not at every tenth. Items outside it are still indexed, in the cells along its
+    // edge.
+    const QRectF indexed = scene_->sceneRect();
+    if (!indexRectSet_) {
         indexRectSet_ = true;
         scene_->setSceneRect(r.adjusted(-r.width() / 10, -r.height() / 10, r.width() / 10, r.height() / 10));
+    } else if (!indexed.contains(r)) {
+        const QRectF both = indexed | r;
+        const double w = both.width(), h = both.height();
+        scene_->setSceneRect(both.adjusted(r.left() < indexed.left() ? -w : 0, r.top() < indexed.top() ? -h : 0,
+                                           r.right() > indexed.right() ? w : 0, r.bottom() > indexed.bottom() ? h : 0));
     }
     applyScroll();
 }
@@ -947,6 +981,13 @@ void DiagramControl::ensureVisible(const QRectF& twips) {
 void DiagramControl::repaintAll() {
     scene_->update();
     viewport()->update();
+}
+
+void DiagramControl::wholeFrame() {
+    // Qt's scene marks no item while a whole update is pending: the items a step changes after
+    // this are not gathered one by one, where the scene would walk every item of the net at the
+    // frame to find them (a few milliseconds at 30,000 entities).
+    repaintAll();
 }
 
 void DiagramControl::Refresh() {
@@ -1075,6 +1116,7 @@ bool DiagramControl::CanPaste() const {
 void DiagramControl::Paste(bool) {
     traced("DiagramControl.Paste", [&] {
         if (!ui().clipboardHas(ClipMimeType)) return;
+        wholeFrame();
         DiagramClip::Content clip;
         try {
             clip = DiagramClip::decode(ui().clipboardData(ClipMimeType));
@@ -1210,6 +1252,7 @@ std::unique_ptr<DiagramTool> DiagramControl::toolFor(int zone, DiagramNode* node
 
 void DiagramControl::mousePressEvent(QMouseEvent* event) {
     event->accept();
+    wholeFrame();
     guarded("DiagramControl.MouseDown", [&] {
         const QPointF X = eventTwips(event->position());
         const bool ctrl = event->modifiers() & Qt::ControlModifier;
@@ -1231,8 +1274,10 @@ void DiagramControl::mouseMoveEvent(QMouseEvent* event) {
     guarded("DiagramControl.MouseMove", [&] {
         const QPointF X = eventTwips(event->position());
         const QPointF p = viewPoint(X);
-        if (tool_ && (event->buttons() & Qt::LeftButton))
+        if (tool_ && (event->buttons() & Qt::LeftButton)) {
+            wholeFrame();
             tool_->move(*this, {p, bool(event->modifiers() & Qt::ControlModifier)});
+        }
         hitZone_ = hitAt(p).zone;
         Q_EMIT MouseMove(buttonMask(event->buttons()), shiftCode(event->modifiers()), X.x(), X.y());
     });
@@ -1240,6 +1285,7 @@ void DiagramControl::mouseMoveEvent(QMouseEvent* event) {
 
 void DiagramControl::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
+    wholeFrame();
     guarded("DiagramControl.MouseUp", [&] {
         const QPointF X = eventTwips(event->position());
         const QPointF p = viewPoint(X);
@@ -1266,6 +1312,7 @@ void DiagramControl::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void DiagramControl::keyPressEvent(QKeyEvent* event) {
     event->accept();
+    wholeFrame();
     guarded("DiagramControl.KeyDown", [&] {
         DiagramKeyArgs args;
         args.KeyCode = virtualKey(event);

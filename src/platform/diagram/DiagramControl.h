@@ -315,6 +315,8 @@ private:
     // nothing; it went or has no place).
     void extentMoved(QRectF& kept, const QRectF& part);
     void repaintAll();
+    // The user's step about to change items: the whole view is drawn again at its frame.
+    void wholeFrame();
     template <class F>
     void guarded(const char* procedure, F&& body);
     void raiseError(const Failure& failure);

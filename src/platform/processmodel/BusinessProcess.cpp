@@ -3,9 +3,35 @@
 #include "platform/processmodel/ModelCollection.h"
 #include "platform/processmodel/MultiLanguageText.h"
 
+#include <limits>
+
 using namespace modelxml;
 
 namespace {
+// The id in an item's field as tryInt32(textOf(field)) reads it. The common form, one text of
+// ASCII digits, is read in place: the first step after an open reads every item's.
+bool idIn(pugi::xml_node field, qint32* out) {
+    const pugi::xml_node text = field.first_child();
+    if (text && !text.next_sibling() && (text.type() == pugi::node_pcdata || text.type() == pugi::node_cdata)) {
+        const char* p = text.value();
+        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+        while (blank(*p)) ++p;
+        const bool negative = *p == '-';
+        if (*p == '-' || *p == '+') ++p;
+        qint64 v = 0;
+        int digits = 0;
+        for (; *p >= '0' && *p <= '9' && digits <= 10; ++p, ++digits) v = v * 10 + (*p - '0');
+        while (blank(*p)) ++p;
+        if (*p == '\0' && digits > 0 && digits <= 10) {
+            if (negative) v = -v;
+            if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) return false;
+            *out = qint32(v);
+            return true;
+        }
+    }
+    return tryInt32(textOf(field), out);
+}
+
 // The highest id of one container's items, kept with the container. Items come in at its end
 // (the model's collections append): those after the last one read are read then. A removal
 // leaves the figure as an upper bound; a change the layer cannot place (an undo step) or an
@@ -35,7 +61,7 @@ qint64 highestId(const XmlNode& process, pugi::xml_node container, const char* i
     if (!onwards) h.max = 0;
     for (pugi::xml_node i = onwards ? h.last.next_sibling(item) : container.child(item); i; i = i.next_sibling(item)) {
         qint32 v = 0;
-        if (tryInt32(textOf(i.child(field)), &v) && v > h.max) h.max = v;
+        if (idIn(i.child(field), &v) && v > h.max) h.max = v;
         h.last = i;
     }
     h.read = true;

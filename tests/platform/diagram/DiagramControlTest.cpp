@@ -606,6 +606,46 @@ TEST_F(DiagramFixture, DraggingMovesTheSelectedNodesOnTheGrid) {
     EXPECT_EQ(diagram->SelNodes().Count(), 2);
 }
 
+// A step of the user redraws the whole view at its frame: what it moved, made and removed
+// shows where it is now, and nothing stays where it was.
+TEST_F(DiagramFixture, TheViewShowsWhatTheUsersStepChangedAtItsFrame) {
+    diagram->setBackColor(0xFFFFFF);
+    const QRgb white = QColor(Qt::white).rgb(), red = QColor(Qt::red).rgb(), green = QColor(Qt::green).rgb();
+    const auto shown = [&](double x, double y) {
+        QCoreApplication::processEvents();
+        return viewport()->grab().toImage().pixelColor(at(x, y)).rgb();
+    };
+    // As the document does: a node drawn in MouseUp on the empty diagram, Delete removing the
+    // selection in KeyDown.
+    QObject::connect(diagram.get(), &DiagramControl::MouseUp, diagram.get(), [&](int, int, double x, double y) {
+        if (diagram->HitZone() != DiagramCode::ZoneDiagram || x < 8500) return;
+        DiagramNode* made = diagram->Nodes().Add(diagram->ScrollX() + x, diagram->ScrollY() + y, 1500, 750);
+        made->setTag(QStringLiteral("Activity"));
+        made->setFillColor(0x00FF00);
+    });
+    QObject::connect(diagram.get(), &DiagramControl::KeyDown, diagram.get(), [&](DiagramKeyArgs* args) {
+        if (args->KeyCode == 46) diagram->DeleteSelection();
+    });
+    DiagramNode* moved = addNode(QStringLiteral("K|1"), 1500, 1500, 1500, 750);
+    moved->setFillColor(0x0000FF);
+    EXPECT_EQ(shown(2250, 1875), red);
+
+    drag(at(2250, 1875), at(2250 + 4500, 1875 + 1500));
+    EXPECT_EQ(shown(2250, 1875), white) << "nothing stays where the node was";
+    EXPECT_EQ(shown(6750, 3375), red) << "the node shows where it went";
+    EXPECT_EQ(diagram->NodeAt(6750, 3375), moved) << "and is found there";
+    EXPECT_EQ(diagram->NodeAt(2250, 1875), nullptr);
+
+    click(at(9000, 6000));
+    EXPECT_EQ(shown(9750, 6375), green) << "the node drawn in MouseUp shows";
+
+    moved->setSelected(true);
+    QTest::keyClick(diagram.get(), Qt::Key_Delete);
+    EXPECT_EQ(diagram->Nodes().Count(), 1);
+    EXPECT_EQ(shown(6750, 3375), white) << "the removed node shows no more";
+    EXPECT_EQ(shown(9750, 6375), green);
+}
+
 TEST_F(DiagramFixture, DraggingAHandleResizesASizeableNode) {
     DiagramNode* n = addNode(QStringLiteral("K|1"), 1500, 1500, 1500, 750);
     n->setSelected(true);

@@ -163,6 +163,24 @@ TEST(BusinessProcess, TheIdCounterIsNeverBelowAnIdInUse) {
     EXPECT_EQ(engineElement(d).child(QStringLiteral("LastId")).text(), QStringLiteral("20"));
 }
 
+TEST(BusinessProcess, TheIdCounterReadsIdsAsTheModelReadsAnyNumber) {
+    // The highest state id beside an activity of id 3, and what the counter must give.
+    const struct {
+        const char* stateId;
+        qint32 last;
+    } cases[] = {
+        {"12", 12},         {" 12\n", 12}, {"+12", 12}, {"0012", 12}, {"<![CDATA[12]]>", 12},     {"1<!--note-->2", 12},
+        {"-12", 3},         {"", 3},       {"12a", 3},  {"1 2", 3},   {"2147483647", 2147483647}, {"2147483648", 3},
+        {"99999999999", 3},
+    };
+    for (const auto& c : cases) {
+        XmlDocument d = engineDocument(QStringLiteral("<Activities><Activity><ActId>3</ActId></Activity></Activities>"
+                                                      "<States><State><SttId>%1</SttId></State></States>")
+                                           .arg(QLatin1String(c.stateId)));
+        EXPECT_EQ(loadedProcess(d).GetLastId(), c.last) << c.stateId;
+    }
+}
+
 TEST(BusinessProcess, NameAndDescriptionComeFromTheDefaultLanguageOfThePropertiesDescription) {
     XmlDocument d = engineDocument(QStringLiteral(
         "<Properties><Description><Languages>"
