@@ -228,6 +228,7 @@ DiagramControl::~DiagramControl() {
     linkItems_.clear();
     nodeBySerial_.clear();
     linkBySerial_.clear();
+    nodeByElement_.clear();
     qDeleteAll(links_);
     qDeleteAll(nodes_);
 }
@@ -353,6 +354,7 @@ void DiagramControl::removeObjects(const QList<DiagramNode*>& nodes, const QList
     }
     for (DiagramNode* n : std::as_const(goneNodes)) {
         if (!n->key_.isEmpty() && nodeByKey_.value(n->key_) == n) nodeByKey_.remove(n->key_);
+        forgetSource(n);
         dropItem(nodeItems_.take(n->serial()), spareNodeItems_);
         extentMoved(n->extentPart_, {});
         nodeBySerial_.remove(n->serial());
@@ -508,6 +510,30 @@ void DiagramControl::nodeKeyChanging(DiagramNode* node, const QString& newKey) {
     for (DiagramLink* l : std::as_const(node->outLinks_)) markChanged(l);
 }
 
+void DiagramControl::nodeSourceChanging(DiagramNode* node, pugi::xml_node element) {
+    forgetSource(node);
+    if (element) nodeByElement_.emplace(element.internal_object(), node);
+}
+
+void DiagramControl::forgetSource(DiagramNode* node) {
+    const pugi::xml_node element = node->sourceElement();
+    if (!element) return;
+    auto [it, end] = nodeByElement_.equal_range(element.internal_object());
+    for (; it != end; ++it)
+        if (it->second == node) {
+            nodeByElement_.erase(it);
+            return;
+        }
+}
+
+QList<DiagramNode*> DiagramControl::nodesFrom(pugi::xml_node element) const {
+    QList<DiagramNode*> found;
+    if (!element) return found;
+    auto [it, end] = nodeByElement_.equal_range(element.internal_object());
+    for (; it != end; ++it) found.append(it->second);
+    return found;
+}
+
 void DiagramControl::linkKeyChanged(DiagramLink* link) { markChanged(link); }
 
 int DiagramControl::frontZ() { return maxZ_ + 1; }
@@ -574,15 +600,64 @@ void DiagramControl::ClearSelection() {
 
 void DiagramControl::DeleteSelection() { removeObjects(selNodes_, selLinks_); }
 
-void DiagramControl::placeNodeAfter(DiagramNode* node, DiagramNode* after) {
-    if (!node || node == after || node->control() != this) return;
-    // A node just made is the last one: no search for it.
-    if (!nodes_.isEmpty() && nodes_.last() == node)
+void DiagramControl::placeNodeAfter(DiagramNode* node, DiagramNode* after) { placeNodesAfter({{node, after}}); }
+
+void DiagramControl::placeNodesAfter(const QList<std::pair<DiagramNode*, DiagramNode*>>& placing) {
+    // Placed one by one, each goes right after its anchor, before what was placed there
+    // earlier: the placed nodes hang below their anchors, the latest first.
+    QHash<DiagramNode*, QList<DiagramNode*>> below;
+    QSet<DiagramNode*> moving;
+    for (const auto& [node, after] : placing) {
+        if (!node || node == after || node->control() != this || moving.contains(node)) continue;
+        if (after && after->control() != this) continue;
+        moving.insert(node);
+        below[after].prepend(node);
+    }
+    if (moving.isEmpty()) return;
+    // Nodes just made are the last ones: taken off the end without a search.
+    qsizetype left = moving.size();
+    while (left > 0 && !nodes_.isEmpty() && moving.contains(nodes_.last())) {
         nodes_.removeLast();
-    else if (!nodes_.removeOne(node))
-        return;
-    const qsizetype at = after ? nodes_.indexOf(after) + 1 : 0;
-    nodes_.insert(at, node);
+        --left;
+    }
+    if (left > 0) nodes_.removeIf([&](DiagramNode* n) { return moving.contains(n); });
+    // The anchors that stay in place, met in one pass over the order; a node is compared with
+    // the few anchors only.
+    std::vector<DiagramNode*> anchors;
+    for (auto it = below.cbegin(); it != below.cend(); ++it)
+        if (it.key() && !moving.contains(it.key())) anchors.push_back(it.key());
+    std::sort(anchors.begin(), anchors.end());
+    QList<DiagramNode*> order;
+    order.reserve(nodes_.size() + moving.size());
+    std::vector<DiagramNode*> stack;
+    const auto hang = [&](DiagramNode* anchor) {
+        const auto children = below.constFind(anchor);
+        if (children == below.cend()) return;
+        for (auto c = children->crbegin(); c != children->crend(); ++c) stack.push_back(*c);
+        while (!stack.empty()) {
+            DiagramNode* n = stack.back();
+            stack.pop_back();
+            order.append(n);
+            if (const auto more = below.constFind(n); more != below.cend())
+                for (auto c = more->crbegin(); c != more->crend(); ++c) stack.push_back(*c);
+        }
+    };
+    hang(nullptr);
+    for (DiagramNode* n : std::as_const(nodes_)) {
+        order.append(n);
+        if (std::binary_search(anchors.cbegin(), anchors.cend(), n)) hang(n);
+    }
+    const qsizetype expected = nodes_.size() + moving.size();
+    nodes_ = std::move(order);
+    if (nodes_.size() == expected) return;
+    // Nodes placed after one another in a ring hang below no node that stays: kept, each after
+    // its anchor where that is placed already, else at the front.
+    const QSet<DiagramNode*> placed(nodes_.cbegin(), nodes_.cend());
+    for (const auto& [node, after] : placing) {
+        if (!moving.contains(node) || placed.contains(node)) continue;
+        nodes_.removeOne(node);
+        nodes_.insert(after ? nodes_.indexOf(after) + 1 : 0, node);
+    }
 }
 
 void DiagramControl::RemoveMarked() {
