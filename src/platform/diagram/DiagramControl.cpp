@@ -19,10 +19,31 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <bitset>
 #include <vector>
 #include <cmath>
 
 namespace {
+
+// A few objects that a list of every node or link is sifted for (an undo takes away and places
+// a handful among 50,000): a bitmap of their addresses, small enough to stay in the cache,
+// turns away nearly every other one with a bit test before the set is asked.
+template <class T>
+class FewObjects {
+public:
+    explicit FewObjects(const QSet<T*>& set) : set_(set) {
+        for (T* object : set) bits_.set(slot(object));
+    }
+    bool contains(T* object) const { return bits_.test(slot(object)) && set_.contains(object); }
+
+private:
+    static constexpr int Bits = 1 << 13;
+    static size_t slot(const T* object) {
+        return size_t((quint64(quintptr(object)) * 0x9E3779B97F4A7C15ull) >> (64 - 13));
+    }
+    std::bitset<Bits> bits_;
+    const QSet<T*>& set_;
+};
 
 constexpr double MinDrawnZoom = 1;
 constexpr double MaxDrawnZoom = 4000;
@@ -334,10 +355,12 @@ void DiagramControl::removeObjects(const QList<DiagramNode*>& nodes, const QList
     if (goneNodes.isEmpty() && goneLinks.isEmpty()) return;
     if (goneNodes.contains(selectedNode_)) selectedNode_ = nullptr;
     if (goneLinks.contains(selectedLink_)) selectedLink_ = nullptr;
-    selNodes_.removeIf([&](DiagramNode* n) { return goneNodes.contains(n); });
-    selLinks_.removeIf([&](DiagramLink* l) { return goneLinks.contains(l); });
-    links_.removeIf([&](DiagramLink* l) { return goneLinks.contains(l); });
-    nodes_.removeIf([&](DiagramNode* n) { return goneNodes.contains(n); });
+    const FewObjects<DiagramNode> siftNodes(goneNodes);
+    const FewObjects<DiagramLink> siftLinks(goneLinks);
+    selNodes_.removeIf([&](DiagramNode* n) { return siftNodes.contains(n); });
+    selLinks_.removeIf([&](DiagramLink* l) { return siftLinks.contains(l); });
+    links_.removeIf([&](DiagramLink* l) { return siftLinks.contains(l); });
+    nodes_.removeIf([&](DiagramNode* n) { return siftNodes.contains(n); });
     for (DiagramLink* l : std::as_const(goneLinks)) {
         if (!goneNodes.contains(l->org_)) {
             l->org_->outLinks_.removeOne(l);
@@ -620,15 +643,19 @@ void DiagramControl::placeNodesAfter(const QList<std::pair<DiagramNode*, Diagram
         nodes_.removeLast();
         --left;
     }
-    if (left > 0) nodes_.removeIf([&](DiagramNode* n) { return moving.contains(n); });
-    // The anchors that stay in place, met in one pass over the order; a node is compared with
-    // the few anchors only.
-    std::vector<DiagramNode*> anchors;
+    const FewObjects<DiagramNode> siftMoving(moving);
+    if (left > 0) nodes_.removeIf([&](DiagramNode* n) { return siftMoving.contains(n); });
+    // Where the anchors that stay in place stand, found in one pass over the order; the order
+    // is then copied in stretches, the placed nodes put in between.
+    QSet<DiagramNode*> anchorSet;
     for (auto it = below.cbegin(); it != below.cend(); ++it)
-        if (it.key() && !moving.contains(it.key())) anchors.push_back(it.key());
-    std::sort(anchors.begin(), anchors.end());
-    QList<DiagramNode*> order;
-    order.reserve(nodes_.size() + moving.size());
+        if (it.key() && !moving.contains(it.key())) anchorSet.insert(it.key());
+    const FewObjects<DiagramNode> siftAnchors(anchorSet);
+    std::vector<qsizetype> anchorsAt;
+    for (qsizetype i = 0; i < nodes_.size() && qsizetype(anchorsAt.size()) < anchorSet.size(); ++i)
+        if (siftAnchors.contains(nodes_[i])) anchorsAt.push_back(i);
+    QList<DiagramNode*> order(nodes_.size() + moving.size());
+    DiagramNode** out = order.data();
     std::vector<DiagramNode*> stack;
     const auto hang = [&](DiagramNode* anchor) {
         const auto children = below.constFind(anchor);
@@ -637,17 +664,21 @@ void DiagramControl::placeNodesAfter(const QList<std::pair<DiagramNode*, Diagram
         while (!stack.empty()) {
             DiagramNode* n = stack.back();
             stack.pop_back();
-            order.append(n);
+            *out++ = n;
             if (const auto more = below.constFind(n); more != below.cend())
                 for (auto c = more->crbegin(); c != more->crend(); ++c) stack.push_back(*c);
         }
     };
     hang(nullptr);
-    for (DiagramNode* n : std::as_const(nodes_)) {
-        order.append(n);
-        if (std::binary_search(anchors.cbegin(), anchors.cend(), n)) hang(n);
+    qsizetype from = 0;
+    for (qsizetype at : anchorsAt) {
+        out = std::copy(nodes_.cbegin() + from, nodes_.cbegin() + at + 1, out);
+        hang(nodes_[at]);
+        from = at + 1;
     }
-    const qsizetype expected = nodes_.size() + moving.size();
+    out = std::copy(nodes_.cbegin() + from, nodes_.cend(), out);
+    const qsizetype expected = order.size();
+    order.resize(out - order.data());
     nodes_ = std::move(order);
     if (nodes_.size() == expected) return;
     // Nodes placed after one another in a ring hang below no node that stays: kept, each after
