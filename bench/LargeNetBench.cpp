@@ -349,13 +349,21 @@ enum class Timed { Step, Undo, Redo };
 // Besides the mean ("ratio" to the bare print): the first step after the open ("first_ms",
 // which reads the kept indexes whole), the mean of the later ones ("later_ms"), the slowest
 // ("max_ms"), and the mean over the mean of
-// the same step at 1,000 entities taken earlier in the run ("x_1000", flat means near 1).
+// the same step at 1,000 entities taken earlier in the run ("x_1000", flat means near 1). An undo
+// or redo also gives the mean of its call alone ("call_ms"); the rest of it is its frame.
 void userStep(benchmark::State& state, StepKind kind, Timed timed) {
     static std::map<std::pair<StepKind, Timed>, double> meanAt1000;
     UserSteps steps(int(state.range(0)));
     if (!steps.ready(state)) return;
     UserStep step(steps, kind);
     double total = 0, first = -1, slowest = 0;
+    double call = 0;  // the undo or redo call alone, before its frame
+    const auto timedCall = [&](auto&& body) {
+        QElapsedTimer t;
+        t.start();
+        body();
+        call += double(t.nsecsElapsed()) / 1e9;
+    };
     for (auto _ : state) {
         step.prepare();
         const double before = total;
@@ -365,13 +373,13 @@ void userStep(benchmark::State& state, StepKind kind, Timed timed) {
             break;
         case Timed::Undo:
             step.act();
-            timedStep(state, total, [&] { steps.doc->Undo(); });
+            timedStep(state, total, [&] { timedCall([&] { steps.doc->Undo(); }); });
             break;
         case Timed::Redo:
             step.act();
             QCoreApplication::processEvents();
             steps.doc->Undo();
-            timedStep(state, total, [&] { steps.doc->Redo(); });
+            timedStep(state, total, [&] { timedCall([&] { steps.doc->Redo(); }); });
             break;
         }
         if (first < 0) first = total - before;
@@ -382,6 +390,8 @@ void userStep(benchmark::State& state, StepKind kind, Timed timed) {
     state.counters["first_ms"] = first * 1e3;
     if (state.iterations() > 1) state.counters["later_ms"] = (total - first) * 1e3 / double(state.iterations() - 1);
     state.counters["max_ms"] = slowest * 1e3;
+    if (timed != Timed::Step)
+        state.counters["call_ms"] = call * 1e3 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     if (state.range(0) == 1000) meanAt1000[{kind, timed}] = mean;
     if (const auto at = meanAt1000.find({kind, timed}); at != meanAt1000.end() && at->second > 0)
         state.counters["x_1000"] = mean / at->second;

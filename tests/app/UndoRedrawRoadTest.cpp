@@ -9,6 +9,7 @@
 #include "platform/diagram/EntityIndex.h"
 #include "platform/diagram/NetElements.h"
 
+#include <cstring>
 #include <random>
 
 namespace {
@@ -214,6 +215,70 @@ protected:
 
     std::string steps_;  // the steps taken so far, for the failure messages
 };
+
+// A node drawn again by an undo must be found by the element it stands for at every later
+// undo and redo: deleted with its links, brought back, deleted again and brought back, then
+// dragged by the mouse, that drag undone and redone, and the file saved.
+TEST_F(UndoRedrawRoadTest, ANodeBroughtBackTwiceIsDraggedUndoneRedoneAndSavedWhereItWasDropped) {
+    newProcess();
+    DiagramNode* first = draw(QStringLiteral("ID_Activity"), 2400, 2400);
+    DiagramNode* state = draw(QStringLiteral("ID_State"), 6000, 2400);
+    DiagramNode* last = draw(QStringLiteral("ID_Activity"), 9600, 2400);
+    ASSERT_TRUE(first && state && last);
+    drag(rim(first), centre(state));
+    drag(rim(state), centre(last));
+    const QString into = link(first, state), out = link(state, last);
+    ASSERT_TRUE(netLinks().contains(into) && netLinks().contains(out)) << netLinks().join(u' ').toStdString();
+    const QString stateKey = state->Key();
+    const qint32 id = NetFormat::keyId(stateKey);
+
+    clickAt(centre(state));
+    ASSERT_EQ(diagram().SelectedNode(), state);
+    driver->answerMessage(MsgResult::Yes);  // it has links: the user agrees to lose them
+    key(Qt::Key_Delete);
+    ASSERT_FALSE(netHasEntity(id));
+    for (const char* when : {"undo", "redo", "undo"}) {
+        if (std::strcmp(when, "undo") == 0)
+            undo();
+        else
+            redo();
+        expectAsWhole(std::string("after the ") + when + " of the deletion");
+        if (HasFatalFailure()) return;
+    }
+    ASSERT_TRUE(netHasEntity(id));
+    DiagramNode* restored = diagram().Nodes().Find(stateKey);
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->sourceElement(), entityOf(restored).raw());
+    EXPECT_EQ(restored->InLinks().Count(), 1);
+    EXPECT_EQ(restored->OutLinks().Count(), 1);
+
+    const QPointF before = restored->Rect().topLeft();
+    drag(centre(restored), centre(restored) + QPoint(60, 45));
+    ASSERT_EQ(diagram().Nodes().Find(stateKey), restored);
+    const QPointF dropped = restored->Rect().topLeft();
+    ASSERT_NE(dropped, before);
+    undo();
+    expectAsWhole("after the undo of the drag");
+    ASSERT_TRUE(diagram().Nodes().Find(stateKey));
+    EXPECT_EQ(diagram().Nodes().Find(stateKey)->Rect().topLeft(), before);
+    redo();
+    expectAsWhole("after the redo of the drag");
+    if (HasFatalFailure()) return;
+
+    saveAndReload(QStringLiteral("Dragged.qmf"));
+    XmlDocument file;
+    ASSERT_TRUE(file.loadFile(root.filePath(QStringLiteral("Dragged.qmf"))));
+    QStringList saved;
+    for (const XmlNode& net : file.documentElement().selectNodes(QStringLiteral("//Nets/Net")))
+        for (const XmlNode& e : net.child(QStringLiteral("Entities")).children(QStringLiteral("Entity"))) {
+            if (e.child(QStringLiteral("EntityId")).text() != QString::number(id)) continue;
+            const XmlNode look = e.child(QStringLiteral("Graphic"));
+            saved << look.child(QStringLiteral("Left")).text() + u',' + look.child(QStringLiteral("Top")).text();
+        }
+    EXPECT_EQ(saved, QStringList{NetFormat::singleText(dropped.x()) + u',' + NetFormat::singleText(dropped.y())});
+    EXPECT_TRUE(netLinks().contains(into) && netLinks().contains(out)) << netLinks().join(u' ').toStdString();
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}
 
 // One random run per seed.
 class UndoRedrawRoadRun : public UndoRedrawRoadTest, public ::testing::WithParamInterface<unsigned> {};

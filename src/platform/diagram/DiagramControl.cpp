@@ -19,10 +19,31 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <bitset>
 #include <vector>
 #include <cmath>
 
 namespace {
+
+// A few objects that a list of every node or link is sifted for (an undo takes away and places
+// a handful among 50,000): a bitmap of their addresses, small enough to stay in the cache,
+// turns away nearly every other one with a bit test before the set is asked.
+template <class T>
+class FewObjects {
+public:
+    explicit FewObjects(const QSet<T*>& set) : set_(set) {
+        for (T* object : set) bits_.set(slot(object));
+    }
+    bool contains(T* object) const { return bits_.test(slot(object)) && set_.contains(object); }
+
+private:
+    static constexpr int Bits = 1 << 13;
+    static size_t slot(const T* object) {
+        return size_t((quint64(quintptr(object)) * 0x9E3779B97F4A7C15ull) >> (64 - 13));
+    }
+    std::bitset<Bits> bits_;
+    const QSet<T*>& set_;
+};
 
 constexpr double MinDrawnZoom = 1;
 constexpr double MaxDrawnZoom = 4000;
@@ -228,6 +249,7 @@ DiagramControl::~DiagramControl() {
     linkItems_.clear();
     nodeBySerial_.clear();
     linkBySerial_.clear();
+    nodeByElement_.clear();
     qDeleteAll(links_);
     qDeleteAll(nodes_);
 }
@@ -379,6 +401,7 @@ void DiagramControl::removeObjects(const QList<DiagramNode*>& nodes, const QList
     }
     for (DiagramNode* n : std::as_const(goneNodes)) {
         if (!n->key_.isEmpty() && nodeByKey_.value(n->key_) == n) nodeByKey_.remove(n->key_);
+        forgetSource(n);
         dropItem(nodeItems_.take(n->serial()), spareNodeItems_);
         extentMoved(n->extentPart_, {});
         nodeBySerial_.remove(n->serial());
@@ -534,6 +557,30 @@ void DiagramControl::nodeKeyChanging(DiagramNode* node, const QString& newKey) {
     for (DiagramLink* l : std::as_const(node->outLinks_)) markChanged(l);
 }
 
+void DiagramControl::nodeSourceChanging(DiagramNode* node, pugi::xml_node element) {
+    forgetSource(node);
+    if (element) nodeByElement_.emplace(element.internal_object(), node);
+}
+
+void DiagramControl::forgetSource(DiagramNode* node) {
+    const pugi::xml_node element = node->sourceElement();
+    if (!element) return;
+    auto [it, end] = nodeByElement_.equal_range(element.internal_object());
+    for (; it != end; ++it)
+        if (it->second == node) {
+            nodeByElement_.erase(it);
+            return;
+        }
+}
+
+QList<DiagramNode*> DiagramControl::nodesFrom(pugi::xml_node element) const {
+    QList<DiagramNode*> found;
+    if (!element) return found;
+    auto [it, end] = nodeByElement_.equal_range(element.internal_object());
+    for (; it != end; ++it) found.append(it->second);
+    return found;
+}
+
 void DiagramControl::linkKeyChanged(DiagramLink* link) { markChanged(link); }
 
 int DiagramControl::frontZ() { return maxZ_ + 1; }
@@ -600,15 +647,72 @@ void DiagramControl::ClearSelection() {
 
 void DiagramControl::DeleteSelection() { removeObjects(selNodes_, selLinks_); }
 
-void DiagramControl::placeNodeAfter(DiagramNode* node, DiagramNode* after) {
-    if (!node || node == after || node->control() != this) return;
-    // A node just made is the last one: no search for it.
-    if (!nodes_.isEmpty() && nodes_.last() == node)
+void DiagramControl::placeNodeAfter(DiagramNode* node, DiagramNode* after) { placeNodesAfter({{node, after}}); }
+
+void DiagramControl::placeNodesAfter(const QList<std::pair<DiagramNode*, DiagramNode*>>& placing) {
+    // Placed one by one, each goes right after its anchor, before what was placed there
+    // earlier: the placed nodes hang below their anchors, the latest first.
+    QHash<DiagramNode*, QList<DiagramNode*>> below;
+    QSet<DiagramNode*> moving;
+    for (const auto& [node, after] : placing) {
+        if (!node || node == after || node->control() != this || moving.contains(node)) continue;
+        if (after && after->control() != this) continue;
+        moving.insert(node);
+        below[after].prepend(node);
+    }
+    if (moving.isEmpty()) return;
+    // Nodes just made are the last ones: taken off the end without a search.
+    qsizetype left = moving.size();
+    while (left > 0 && !nodes_.isEmpty() && moving.contains(nodes_.last())) {
         nodes_.removeLast();
-    else if (!nodes_.removeOne(node))
-        return;
-    const qsizetype at = after ? nodes_.indexOf(after) + 1 : 0;
-    nodes_.insert(at, node);
+        --left;
+    }
+    const FewObjects<DiagramNode> siftMoving(moving);
+    if (left > 0) nodes_.removeIf([&](DiagramNode* n) { return siftMoving.contains(n); });
+    // Where the anchors that stay in place stand, found in one pass over the order; the order
+    // is then copied in stretches, the placed nodes put in between.
+    QSet<DiagramNode*> anchorSet;
+    for (auto it = below.cbegin(); it != below.cend(); ++it)
+        if (it.key() && !moving.contains(it.key())) anchorSet.insert(it.key());
+    const FewObjects<DiagramNode> siftAnchors(anchorSet);
+    std::vector<qsizetype> anchorsAt;
+    for (qsizetype i = 0; i < nodes_.size() && qsizetype(anchorsAt.size()) < anchorSet.size(); ++i)
+        if (siftAnchors.contains(nodes_[i])) anchorsAt.push_back(i);
+    QList<DiagramNode*> order(nodes_.size() + moving.size());
+    DiagramNode** out = order.data();
+    std::vector<DiagramNode*> stack;
+    const auto hang = [&](DiagramNode* anchor) {
+        const auto children = below.constFind(anchor);
+        if (children == below.cend()) return;
+        for (auto c = children->crbegin(); c != children->crend(); ++c) stack.push_back(*c);
+        while (!stack.empty()) {
+            DiagramNode* n = stack.back();
+            stack.pop_back();
+            *out++ = n;
+            if (const auto more = below.constFind(n); more != below.cend())
+                for (auto c = more->crbegin(); c != more->crend(); ++c) stack.push_back(*c);
+        }
+    };
+    hang(nullptr);
+    qsizetype from = 0;
+    for (qsizetype at : anchorsAt) {
+        out = std::copy(nodes_.cbegin() + from, nodes_.cbegin() + at + 1, out);
+        hang(nodes_[at]);
+        from = at + 1;
+    }
+    out = std::copy(nodes_.cbegin() + from, nodes_.cend(), out);
+    const qsizetype expected = order.size();
+    order.resize(out - order.data());
+    nodes_ = std::move(order);
+    if (nodes_.size() == expected) return;
+    // Nodes placed after one another in a ring hang below no node that stays: kept, each after
+    // its anchor where that is placed already, else at the front.
+    const QSet<DiagramNode*> placed(nodes_.cbegin(), nodes_.cend());
+    for (const auto& [node, after] : placing) {
+        if (!moving.contains(node) || placed.contains(node)) continue;
+        nodes_.removeOne(node);
+        nodes_.insert(after ? nodes_.indexOf(after) + 1 : 0, node);
+    }
 }
 
 void DiagramControl::RemoveMarked() {

@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -94,6 +95,12 @@ public:
     }
     // Moves node in the collection's order to right after `after` (to the front when null).
     void placeNodeAfter(DiagramNode* node, DiagramNode* after);
+    // The same for each (node, after) of the list, as if one by one in its order (so of two
+    // placed after one node the later comes first), in one pass over the order. Each node is
+    // placed once; a node of another control is left alone.
+    void placeNodesAfter(const QList<std::pair<DiagramNode*, DiagramNode*>>& placing);
+    // The nodes whose SourceEntity is that element, without a walk of every node.
+    QList<DiagramNode*> nodesFrom(pugi::xml_node element) const;
     // The topmost visible node whose rectangle holds the diagram point (edges included), the
     // topmost visible link near it; nullptr when there is none.
     DiagramNode* NodeAt(double x, double y) const;
@@ -266,6 +273,8 @@ private:
     void nodeChanged(DiagramNode* node, int what);
     void linkChanged(DiagramLink* link, int what);
     void nodeKeyChanging(DiagramNode* node, const QString& newKey);
+    void nodeSourceChanging(DiagramNode* node, pugi::xml_node element);
+    void forgetSource(DiagramNode* node);
     void linkKeyChanged(DiagramLink* link);
     void applyNodeChange(DiagramNode* node, int what);
     void applyLinkChange(DiagramLink* link, int what);
@@ -325,6 +334,9 @@ private:
     QList<DiagramNode*> nodes_;
     QList<DiagramLink*> links_;
     QHash<QString, DiagramNode*> nodeByKey_;
+    // The nodes by the element each was drawn from (SourceEntity; none: not kept). An undo
+    // replaces elements, and its redraw finds the nodes of those that went here.
+    std::unordered_multimap<const void*, DiagramNode*> nodeByElement_;
     QHash<quint64, DiagramNode*> nodeBySerial_;
     QHash<quint64, DiagramLink*> linkBySerial_;
     QHash<quint64, NodeItem*> nodeItems_;

@@ -28,6 +28,15 @@ void DiagramNode::setKey(const QString& key) {
     key_ = key;
 }
 
+void DiagramNode::setSourceEntity(const XmlNode& entity) {
+    if (entity.raw() == sourceEntity_.raw()) {
+        sourceEntity_ = entity;
+        return;
+    }
+    if (control_) control_->nodeSourceChanging(this, entity.raw());
+    sourceEntity_ = entity;
+}
+
 void DiagramNode::setText(const QString& text) {
     text_ = text;
     applyAutoSize();

@@ -108,7 +108,10 @@ public:
     // The document element the node was drawn from (the net manager sets it); copied with
     // the node to the clipboard.
     XmlNode SourceEntity() const { return sourceEntity_; }
-    void setSourceEntity(const XmlNode& entity) { sourceEntity_ = entity; }
+    void setSourceEntity(const XmlNode& entity);
+    // The same element without a handle of its own: no shared count taken, for walks of many
+    // nodes. Valid while the node keeps it.
+    pugi::xml_node sourceElement() const { return sourceEntity_.raw(); }
 
     // A transient border look drawn over the stored one (the blink). The getters keep
     // answering the stored look, so writing the net back never stores it.

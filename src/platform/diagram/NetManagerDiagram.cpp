@@ -350,10 +350,12 @@ bool NetManager::redrawEntities(DiagramControl& diagram, const XmlNode& net,
         const pugi::xml_node list = entities.raw();
         std::unordered_set<const void*> named;
         std::vector<pugi::xml_node> live;  // the changed ones that are entities of the net now
+        QList<DiagramNode*> gone;          // the nodes drawn from any of them
         for (const pugi::xml_node& c : changed) {
             if (!c || !named.insert(c.internal_object()).second) continue;
             if (c.parent() == list && c.type() == pugi::node_element && std::strcmp(c.name(), kEntity) == 0)
                 live.push_back(c);
+            gone += diagram.nodesFrom(c);
         }
         if (named.empty()) {
             diagram.setShowTexts(GetShowTexts(net) != 1);
@@ -364,9 +366,6 @@ bool NetManager::redrawEntities(DiagramControl& diagram, const XmlNode& net,
         // tell, the diagram stays as it is.
         const EntityIndex& index = EntityIndex::of(entities);
         const auto nodeOfId = [&](qint32 id) { return diagram.Nodes().Find(NetFormat::makeKey(id)); };
-        QList<DiagramNode*> gone;
-        for (DiagramNode* node : diagram.Nodes())
-            if (named.count(node->SourceEntity().raw().internal_object())) gone.append(node);
         const QSet<DiagramNode*> goneSet(gone.cbegin(), gone.cend());
         struct Redrawn {
             pugi::xml_node element;
@@ -402,7 +401,7 @@ bool NetManager::redrawEntities(DiagramControl& diagram, const XmlNode& net,
                 if (named.count(entity->node.internal_object()) || entity->id < 0) continue;
                 DiagramNode* org = nodeOfId(entity->id);
                 if (!org) return false;
-                if (org->SourceEntity().raw() != entity->node) continue;  // a later entity of the id: not drawn
+                if (org->sourceElement() != entity->node) continue;  // a later entity of the id: not drawn
                 relinked.insert(org);
             }
         }
@@ -417,6 +416,7 @@ bool NetManager::redrawEntities(DiagramControl& diagram, const XmlNode& net,
         {
             Batch batch(diagram);
             diagram.RemoveObjects(gone, oldLinks);
+            QList<std::pair<DiagramNode*, DiagramNode*>> placing;
             for (const Redrawn& r : redrawn) {
                 bool withoutLook = false;
                 const XmlNode element = net.handleOf(r.element);
@@ -426,19 +426,21 @@ bool NetManager::redrawEntities(DiagramControl& diagram, const XmlNode& net,
                 DiagramNode* after = nullptr;
                 for (pugi::xml_node s = r.element.previous_sibling(kEntity); s && !after;
                      s = s.previous_sibling(kEntity)) {
-                    const qint32 id = idOr(s, "EntityId", -1);
+                    const QList<DiagramNode*> drawn = diagram.nodesFrom(s);
+                    // The node its id keys: another node may hold the element as a copy.
+                    const qint32 id = drawn.isEmpty() ? -1 : idOr(s, "EntityId", -1);
                     DiagramNode* n = id < 0 ? nullptr : nodeOfId(id);
-                    if (n && n->SourceEntity().raw() == s) after = n;
+                    if (n && n->sourceElement() == s) after = n;
                 }
-                diagram.placeNodeAfter(node, after);
+                placing.emplaceBack(node, after);
             }
+            diagram.placeNodesAfter(placing);
             QList<qint32> linkIds;
             for (DiagramNode* node : std::as_const(made))
-                drawLinksOf(diagram, net.handleOf(node->SourceEntity().raw()), node, nodeOfId, looks, true, dueLinks,
+                drawLinksOf(diagram, net.handleOf(node->sourceElement()), node, nodeOfId, looks, true, dueLinks,
                             linkIds);
             for (DiagramNode* org : std::as_const(relinkOrder))
-                drawLinksOf(diagram, net.handleOf(org->SourceEntity().raw()), org, nodeOfId, looks, true, dueLinks,
-                            linkIds);
+                drawLinksOf(diagram, net.handleOf(org->sourceElement()), org, nodeOfId, looks, true, dueLinks, linkIds);
         }
         // The diagram shows what the net holds, but for what the whole drawing would list.
         diagram.markWrittenBack(net);

@@ -191,6 +191,92 @@ TEST_F(DiagramFixture, RemoveMarkedRemovesOnlyMarkedObjects) {
     EXPECT_EQ(a->InLinks().Count(), 1);
 }
 
+// Placing in one pass must give the order of placing one node after another, the later
+// placed nearer its anchor; checked against a plain list of keys.
+TEST_F(DiagramFixture, PlacingNodesInOnePassGivesTheOrderOfPlacingThemOneByOne) {
+    struct Case {
+        const char* name;
+        int made;                            // nodes K|1..K|made, in that order
+        QList<std::pair<int, int>> placing;  // (node, after it; 0: to the front)
+    };
+    const QList<Case> cases{
+        {"one to the front", 4, {{3, 0}}},
+        {"the last made into the middle", 5, {{5, 2}}},
+        {"new ones after one another, as a redraw places them", 7, {{6, 1}, {7, 6}}},
+        {"two after one node: the later first", 5, {{4, 1}, {5, 1}}},
+        {"after a node placed later in the list", 6, {{5, 2}, {6, 1}, {4, 6}}},
+        {"from the middle to the end", 4, {{2, 4}}},
+        {"a node after itself stays", 3, {{2, 2}}},
+        {"placed after one another in a ring: none is lost", 4, {{2, 3}, {3, 2}}},
+    };
+    for (const Case& c : cases) {
+        diagram = std::make_unique<DiagramControl>();
+        QList<DiagramNode*> nodes;
+        QStringList expected;
+        for (int i = 1; i <= c.made; ++i) {
+            nodes << addNode(QStringLiteral("K|%1").arg(i), i * 1500, 0);
+            expected << nodes.last()->Key();
+        }
+        QList<std::pair<DiagramNode*, DiagramNode*>> placing;
+        for (const auto& [node, after] : c.placing) {
+            placing.emplaceBack(nodes[node - 1], after ? nodes[after - 1] : nullptr);
+            if (node == after) continue;
+            const QString key = nodes[node - 1]->Key();
+            expected.removeOne(key);
+            expected.insert(after ? expected.indexOf(nodes[after - 1]->Key()) + 1 : 0, key);
+        }
+        diagram->placeNodesAfter(placing);
+        QStringList order;
+        for (DiagramNode* n : diagram->Nodes()) order << n->Key();
+        if (QString(c.name).contains(QLatin1String("ring"))) {
+            order.sort();
+            expected.sort();
+        }
+        EXPECT_EQ(order, expected) << c.name;
+    }
+}
+
+// The nodes of an element are found without a walk of every node: the look-up must follow
+// every way a node takes or loses its element.
+TEST_F(DiagramFixture, NodesAreFoundByTheElementTheyWereDrawnFrom) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadText(QStringLiteral("<Entities><Entity/><Entity/><Entity/></Entities>")));
+    const QList<XmlNode> entities = doc.documentElement().elements();
+    const auto from = [&](int i) {
+        QStringList keys;
+        for (DiagramNode* n : diagram->nodesFrom(entities[i].raw())) keys << n->Key();
+        keys.sort();
+        return keys;
+    };
+    DiagramNode* a = addNode(QStringLiteral("K|1"), 0, 0);
+    DiagramNode* b = addNode(QStringLiteral("K|2"), 2000, 0);
+    a->setSourceEntity(entities[0]);
+    b->setSourceEntity(entities[0]);  // a copy may hold the element too
+    EXPECT_EQ(from(0), QStringList({QStringLiteral("K|1"), QStringLiteral("K|2")}));
+    b->setSourceEntity(entities[1]);  // replaced, as a paste gives a node its new entity
+    EXPECT_EQ(from(0), QStringList{QStringLiteral("K|1")});
+    EXPECT_EQ(from(1), QStringList{QStringLiteral("K|2")});
+    a->setSourceEntity(XmlNode());
+    EXPECT_EQ(from(0), QStringList());
+
+    b->setSelected(true);
+    diagram->Copy();
+    diagram->Paste();
+    ASSERT_EQ(diagram->SelNodes().Count(), 1);
+    DiagramNode* pasted = diagram->SelNodes().Item(1);
+    ASSERT_FALSE(pasted->SourceEntity().isNull());
+    EXPECT_EQ(diagram->nodesFrom(pasted->sourceElement()), QList<DiagramNode*>{pasted});
+
+    DiagramNode* c = addNode(QStringLiteral("K|3"), 4000, 0);
+    c->setSourceEntity(entities[2]);
+    diagram->RemoveObjects({b, c}, {});
+    EXPECT_EQ(from(1), QStringList());
+    EXPECT_EQ(from(2), QStringList());
+    DiagramNode* d = addNode(QStringLiteral("K|4"), 4000, 0);  // a new node on a spare item
+    d->setSourceEntity(entities[2]);
+    EXPECT_EQ(from(2), QStringList{QStringLiteral("K|4")});
+}
+
 TEST_F(DiagramFixture, NodeAtTakesTheTopmostNodeAndIncludesTheEdges) {
     DiagramNode* frame = addNode(QStringLiteral("K|1"), 0, 0, 6000, 4000, QStringLiteral("Organizational_Frame"));
     DiagramNode* inner = addNode(QStringLiteral("K|2"), 1000, 1000);
