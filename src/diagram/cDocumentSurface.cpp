@@ -122,6 +122,7 @@ void DocumentView::showRestoredNet(double scrollX, double scrollY, RestoreWatch*
         if (!AddFlow || !doc_.CurrentNet()) return;
         const XmlNode& net = doc_.CurrentNet();
         DiagramControl& diagram = *AddFlow;
+        diagram.wholeFrame();
         NetManager nets;
         // Each look only where the restored net's differs: a zoom set again lays the whole
         // scene out again, and the view is refreshed once below anyway.

@@ -106,6 +106,9 @@ public:
     DiagramNode* NodeAt(double x, double y) const;
     DiagramLink* LinkAt(double x, double y) const;
     void Refresh();
+    // A step about to change items (the user's, an undo's redraw): the whole view is drawn again
+    // at its frame.
+    void wholeFrame();
 
     // ---- clipboard (format: docs/diagram-control.md), through the UI seam's clipboard
     static const QString ClipMimeType;
@@ -324,8 +327,6 @@ private:
     // nothing; it went or has no place).
     void extentMoved(QRectF& kept, const QRectF& part);
     void repaintAll();
-    // The user's step about to change items: the whole view is drawn again at its frame.
-    void wholeFrame();
     template <class F>
     void guarded(const char* procedure, F&& body);
     void raiseError(const Failure& failure);
