@@ -75,6 +75,11 @@ std::string netStructure(pugi::xml_node net) {
 }
 }  // namespace
 
+const void* PreparationKeep::tag() {
+    static const char Tag = 0;
+    return &Tag;
+}
+
 bool memberListHolds(pugi::xml_node list, const char* item, const QList<qint32>& ids) {
     if (!list) return ids.isEmpty();
     pugi::xml_node c = list.first_child();
@@ -194,6 +199,31 @@ void PreparationKeep::readEntities(const std::vector<int>& keptFrom) {
 int PreparationKeep::keptIndex(const void* element) const {
     const auto at = std::lower_bound(entityOf_.begin(), entityOf_.end(), std::pair<const void*, int>(element, -1));
     return at != entityOf_.end() && at->first == element ? at->second : -1;
+}
+
+std::vector<qint32> PreparationKeep::keptNumbers(int entity, std::string_view name) const {
+    // Read back as appendStructure wrote it: the marks of the links, then nodes as kind, name,
+    // length and text.
+    std::vector<qint32> out;
+    size_t at = structureStart_[size_t(entity)];
+    const size_t end = structureStart_[size_t(entity) + 1];
+    while (at < end) {
+        const char c = structure_[at];
+        if (c == 'O' || c == 'L' || c == '/') {
+            ++at;
+            continue;
+        }
+        const size_t nameEnd = structure_.find('\0', at + 1);
+        const std::string_view nodeName(structure_.data() + at + 1, nameEnd - at - 1);
+        quint32 size = 0;
+        std::memcpy(&size, structure_.data() + nameEnd + 1, sizeof size);
+        at = nameEnd + 1 + sizeof size;
+        if (qint32 value = 0;
+            nodeName == name && NetGraph::toNumber(std::string_view(structure_.data() + at, size), &value))
+            out.push_back(value);
+        at += size;
+    }
+    return out;
 }
 
 void PreparationKeep::rebase(std::unique_ptr<NetGraph> graph, MembershipFound found, std::vector<WalkRecord> walks,

@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -113,6 +114,16 @@ public:
         }
         QSet<const void*> activities, states, subprocesses;  // objects changed below, same id
     };
+    // The keep of a document whose last preparation succeeded: the attachment of its document
+    // element under this tag.
+    static const void* tag();
+    static PreparationKeep* of(const XmlNode& definition) {
+        return static_cast<PreparationKeep*>(definition.isNull() ? nullptr : definition.attachment(tag()).get());
+    }
+    // How many preparations took the short way since the whole one that made the keep.
+    int shortWays() const { return shortWays_; }
+    void tookShortWay() { ++shortWays_; }
+
     // Adds what the watches saw since the last call to the changes pending; returns them.
     const Changes& collect();
     // After a preparation that succeeded: its own edits are forgotten, nothing is pending, and
@@ -135,6 +146,9 @@ public:
     const NetGraph& kept() const { return *graph_; }
     // The entity of the kept index with that element; -1 when none.
     int keptIndex(const void* element) const;
+    // The whole numbers in the kept entity's children of that name (one the walks read, such as
+    // EntityParentId), as the last preparation read them: the element may have changed since.
+    std::vector<qint32> keptNumbers(int entity, std::string_view name) const;
     // After the short way read the index again: takes it and what the walks found now, and
     // keeps what it read of each entity not in restructured.
     void rebase(std::unique_ptr<NetGraph> graph, MembershipFound found, std::vector<WalkRecord> walks,
@@ -169,4 +183,5 @@ private:
     XmlChildWatch netsWatch_, processWatch_, activitiesWatch_, statesWatch_, subprocessesWatch_;
     std::vector<std::pair<pugi::xml_node, XmlChildWatch>> entitiesWatches_;
     Changes pending_;
+    int shortWays_ = 0;
 };
