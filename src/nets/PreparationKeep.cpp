@@ -165,17 +165,22 @@ NetGraph& PreparationKeep::graph(const XmlNode& nets) {
     return *graph_;
 }
 
-void PreparationKeep::readEntities(const std::vector<int>& keptFrom) {
+void PreparationKeep::readEntities(const std::vector<int>& keptFrom,
+                                   std::vector<std::pair<const void*, int>> byElement) {
     const NetGraph& g = *graph_;
     const int count = g.entityCount();
     std::string structure;
     std::vector<quint32> structureStart;
     structureStart.reserve(size_t(count) + 1);
     structure.reserve(size_t(count) * 96);
-    neighbours_.clear();
-    neighbours_.reserve(size_t(count));
-    entityOf_.clear();
-    entityOf_.reserve(size_t(count));
+    neighbours_.assign(size_t(count), {});
+    const bool sorted = !byElement.empty() || count == 0;
+    if (sorted) {
+        entityOf_ = std::move(byElement);
+    } else {
+        entityOf_.clear();
+        entityOf_.reserve(size_t(count));
+    }
     for (int e = 0; e < count; ++e) {
         const pugi::xml_node raw = g.entity(e).raw;
         structureStart.push_back(quint32(structure.size()));
@@ -184,10 +189,15 @@ void PreparationKeep::readEntities(const std::vector<int>& keptFrom) {
                              structureStart_[size_t(from) + 1] - structureStart_[size_t(from)]);
         else
             appendStructure(raw, structure);
-        neighbours_.emplace_back(raw.previous_sibling("Entity"), raw.next_sibling("Entity"));
-        entityOf_.emplace_back(raw.internal_object(), e);
+        // The index holds every Entity of an Entities element, in order: the entity before in
+        // the index is the Entity sibling before, when they share the element.
+        if (e > 0 && g.entity(e - 1).raw.parent() == raw.parent()) {
+            neighbours_[size_t(e)].first = g.entity(e - 1).raw;
+            neighbours_[size_t(e - 1)].second = raw;
+        }
+        if (!sorted) entityOf_.emplace_back(raw.internal_object(), e);
     }
-    std::sort(entityOf_.begin(), entityOf_.end());
+    if (!sorted) std::sort(entityOf_.begin(), entityOf_.end());
     structureStart.push_back(quint32(structure.size()));
     structure_ = std::move(structure);
     structureStart_ = std::move(structureStart);
@@ -227,19 +237,18 @@ std::vector<qint32> PreparationKeep::keptNumbers(int entity, std::string_view na
 }
 
 void PreparationKeep::rebase(std::unique_ptr<NetGraph> graph, MembershipFound found, std::vector<WalkRecord> walks,
-                             std::array<Objects, 3> objects) {
+                             std::array<Objects, 3> objects, const std::vector<int>& keptAt,
+                             std::vector<std::pair<const void*, int>> byElement) {
     std::vector<int> keptFrom(size_t(graph->entityCount()), -1);
-    for (int e = 0; e < graph->entityCount(); ++e) {
-        const int at = keptIndex(graph->entity(e).raw.internal_object());
-        if (at >= 0 && !pending_.restructured.contains(at)) keptFrom[size_t(e)] = at;
-    }
+    for (int e = 0; e < graph->entityCount(); ++e)
+        if (const int at = keptAt[size_t(e)]; at >= 0 && !pending_.restructured.contains(at)) keptFrom[size_t(e)] = at;
     graph_ = std::move(graph);
     found_ = std::move(found);
     walks_ = std::move(walks);
     activities_ = std::move(objects[0]);
     states_ = std::move(objects[1]);
     subprocesses_ = std::move(objects[2]);
-    readEntities(keptFrom);
+    readEntities(keptFrom, std::move(byElement));
 }
 
 void PreparationKeep::readStructure(const XmlNode& nets, const XmlNode& process) {

@@ -150,9 +150,11 @@ public:
     // EntityParentId), as the last preparation read them: the element may have changed since.
     std::vector<qint32> keptNumbers(int entity, std::string_view name) const;
     // After the short way read the index again: takes it and what the walks found now, and
-    // keeps what it read of each entity not in restructured.
+    // keeps what it read of each entity not in restructured. keptAt: per entity of the index, the
+    // same element's entity in the kept one (-1: new); byElement: its entities sorted by element.
     void rebase(std::unique_ptr<NetGraph> graph, MembershipFound found, std::vector<WalkRecord> walks,
-                std::array<Objects, 3> objects);
+                std::array<Objects, 3> objects, const std::vector<int>& keptAt,
+                std::vector<std::pair<const void*, int>> byElement);
     // The ids of the subprocesses whose member states include one of these states (and of any
     // whose member list holds a text that is no number), as their lists stand now; none when a
     // subprocess's id reads as no number.
@@ -160,7 +162,9 @@ public:
 
 private:
     void readStructure(const XmlNode& nets, const XmlNode& process);
-    void readEntities(const std::vector<int>& keptFrom);
+    // keptFrom: per entity, the kept entity whose structure it has (-1: read it); byElement: the
+    // entities sorted by element, when known.
+    void readEntities(const std::vector<int>& keptFrom, std::vector<std::pair<const void*, int>> byElement = {});
     void takeEntity(pugi::xml_node list, pugi::xml_node child);
     void takeObject(Objects& objects, const char* name, const char* idName, pugi::xml_node child,
                     QSet<const void*>& into, size_t kind);

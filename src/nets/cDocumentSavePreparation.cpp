@@ -372,6 +372,7 @@ struct Restructured {
     std::map<qint32, std::optional<qint32>> initials;
     std::vector<int> unmarked;                         // entities whose Mark is not "0"
     std::vector<std::pair<const void*, int>> indexOf;  // the entities by element
+    std::vector<int> keptAt;                           // per entity, the same element's in the kept index (-1: new)
     std::array<PreparationKeep::Objects, 3> objects;   // the model's ids, objects added and removed taken in
     QSet<qint32> changedStates;                        // states added or removed
 
@@ -394,9 +395,12 @@ std::optional<Restructured> restructure(const PreparationKeep& keep, const Prepa
                                         BusinessProcess& process, const XmlNode& nets) {
     const NetGraph& old = keep.kept();
     Restructured out;
-    // An entity no watch named since is taken from the kept index as it was read.
+    // An entity no watch named since is taken from the kept index as it was read. The index
+    // reads the entities in order, so the kept entity of each is noted as it goes.
+    out.keptAt.reserve(size_t(old.entityCount()) + changes.added.size());
     out.graph = std::make_unique<NetGraph>(nets, old, [&](pugi::xml_node element) {
         const int at = keep.keptIndex(element.internal_object());
+        out.keptAt.push_back(at);
         return at >= 0 && !changes.restructured.contains(at) && !changes.entities.contains(at) ? at : -1;
     });
     const NetGraph& fresh = *out.graph;
@@ -407,9 +411,8 @@ std::optional<Restructured> restructure(const PreparationKeep& keep, const Prepa
     std::vector<std::pair<const void*, int>>& indexOf = out.indexOf;
     indexOf.reserve(size_t(count));
     for (int e = 0; e < count; ++e) {
-        const void* element = fresh.entity(e).raw.internal_object();
-        indexOf.emplace_back(element, e);
-        const int before = keep.keptIndex(element);
+        indexOf.emplace_back(fresh.entity(e).raw.internal_object(), e);
+        const int before = out.keptAt[size_t(e)];
         dirty[size_t(e)] = before < 0 || changes.restructured.contains(before);
     }
     std::sort(indexOf.begin(), indexOf.end());
@@ -782,7 +785,7 @@ bool prepareChanged(PreparationKeep& keep, BusinessProcess& process, const XmlNo
     copyDocumentation(process, root, "ExtendedDocumentation", &BusinessProcess::SetExtendedDocumentation);
     if (restructured)
         keep.rebase(std::move(restructured->graph), std::move(restructured->found), std::move(restructured->walks),
-                    std::move(restructured->objects));
+                    std::move(restructured->objects), restructured->keptAt, std::move(restructured->indexOf));
     return true;
 }
 }  // namespace
