@@ -6,11 +6,11 @@
 // Entities element and of the process's lists tell which elements changed since.
 //
 // The next preparation takes the short way where the edits left the nets' ids and Entities
-// elements and the model's objects as they were: entities changed below, and entities added,
-// removed, renumbered or relinked in a net with no subnet (the index is then read again, and only
-// the walks that met what changed walk again). Everything else (a net or a model object added or
-// removed, a border or refined activity changed, a watch that lost track) makes it work
-// everything out again.
+// elements as they were: entities changed below, and entities and model objects added, removed,
+// renumbered or relinked, in any net (the index is then read again, and only the walks that met
+// what changed, following the borders, walk again). Everything else (a net changed in its ids, a
+// border or refined activity changed, a watch that lost track) makes it work everything out
+// again.
 
 #include "nets/NetGraph.h"
 #include "platform/Xml.h"
