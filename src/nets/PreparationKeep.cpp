@@ -249,6 +249,9 @@ void PreparationKeep::rebase(std::unique_ptr<NetGraph> graph, MembershipFound fo
     states_ = std::move(objects[1]);
     subprocesses_ = std::move(objects[2]);
     readEntities(keptFrom, std::move(byElement));
+    // The nets as they stand now, in their order.
+    netStructure_.clear();
+    for (int n = 0; n < graph_->netCount(); ++n) netStructure_.push_back(netStructure(graph_->net(n).raw));
 }
 
 void PreparationKeep::readStructure(const XmlNode& nets, const XmlNode& process) {
@@ -372,10 +375,11 @@ const PreparationKeep::Changes& PreparationKeep::collect() {
     lost(netsWatch_, [&](pugi::xml_node net) {
         int n = g.netCount() - 1;
         while (n >= 0 && g.net(n).raw != net) --n;
-        if (n < 0 || net.parent() != g.net(n).raw.parent() || netStructure(net) != netStructure_[size_t(n)] ||
-            net.previous_sibling("Net") != (n > 0 ? g.net(n - 1).raw : pugi::xml_node()) ||
-            net.next_sibling("Net") != (n + 1 < g.netCount() ? g.net(n + 1).raw : pugi::xml_node()))
+        if (n < 0 || net.parent() != g.net(n).raw.parent() || netStructure(net) != netStructure_[size_t(n)])
             pending_.whole = true;
+        else if (net.previous_sibling("Net") != (n > 0 ? g.net(n - 1).raw : pugi::xml_node()) ||
+                 net.next_sibling("Net") != (n + 1 < g.netCount() ? g.net(n + 1).raw : pugi::xml_node()))
+            pending_.movedNets.insert(net.internal_object());
     });
     for (auto& [list, watch] : entitiesWatches_)
         lost(watch, [&, l = list](pugi::xml_node child) { takeEntity(l, child); });

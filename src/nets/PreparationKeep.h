@@ -107,10 +107,13 @@ public:
         // Model objects added to or removed from their list since, per list (activities, states,
         // subprocesses); an element may be named more than once.
         std::array<std::vector<pugi::xml_node>, 3> objectsAdded, objectsRemoved;
+        // Nets moved in the list of nets, as they were (a switch of nets moves the one shown to
+        // the end): the document order of their entities changed.
+        QSet<const void*> movedNets;
         bool structural() const {
             bool objects = false;
             for (size_t k = 0; k < 3; ++k) objects = objects || !objectsAdded[k].empty() || !objectsRemoved[k].empty();
-            return objects || !added.empty() || !restructured.isEmpty();
+            return objects || !added.empty() || !restructured.isEmpty() || !movedNets.isEmpty();
         }
         QSet<const void*> activities, states, subprocesses;  // objects changed below, same id
     };

@@ -416,6 +416,22 @@ std::optional<Restructured> restructure(const PreparationKeep& keep, const Prepa
         dirty[size_t(e)] = before < 0 || changes.restructured.contains(before);
     }
     std::sort(indexOf.begin(), indexOf.end());
+    // The entities of a net moved in the list of nets are met in another document order: which
+    // entity first holds an id, and which walk comes last, may differ. Where nets share an id,
+    // which one a lookup finds may differ too.
+    std::vector<bool> moved(size_t(count), false);
+    if (!changes.movedNets.isEmpty()) {
+        QSet<QByteArray> netIds;
+        for (int n = 0; n < fresh.netCount(); ++n) {
+            qint32 id = 0;
+            const QByteArray text =
+                NetGraph::toNumber(fresh.net(n).idText, &id) ? QByteArray::number(id) : fresh.net(n).idText;
+            if (netIds.contains(text)) return std::nullopt;
+            netIds.insert(text);
+            if (changes.movedNets.contains(fresh.net(n).raw.internal_object()))
+                for (const int e : fresh.net(n).entities) moved[size_t(e)] = true;
+        }
+    }
 
     // Per net of the fresh index, before and now: the ids a changed entity held or its links
     // named (what the net's lookups by id and by link end may answer differently), the ids changed
@@ -450,7 +466,10 @@ std::optional<Restructured> restructure(const PreparationKeep& keep, const Prepa
         noteIds(old, e, net, keep.keptNumbers(e, "EntityParentId"));
     }
     for (int e = 0; e < count; ++e) {
-        if (!dirty[size_t(e)]) continue;
+        if (!dirty[size_t(e)]) {
+            if (moved[size_t(e)]) noteIds(fresh, e, fresh.entity(e).net, {});
+            continue;
+        }
         const NetGraph::Entity& entity = fresh.entity(e);
         if (isBorderKind(entity.kind)) return std::nullopt;
         std::vector<qint32> parents;
@@ -531,7 +550,7 @@ std::optional<Restructured> restructure(const PreparationKeep& keep, const Prepa
         if (ids == touchedIds.cend() && parentHeld == heldIds.cend()) continue;
         for (const int e : fresh.net(n).entities) {
             const NetGraph::Entity& entity = fresh.entity(e);
-            bool is = dirty[size_t(e)];
+            bool is = dirty[size_t(e)] || moved[size_t(e)];
             if (ids != touchedIds.cend()) {
                 if (qint32 id = 0; !is && NetGraph::toNumber(entity.idText, &id)) is = ids->contains(id);
                 for (const NetGraph::OutLink& link : fresh.outLinks(e))
@@ -592,7 +611,7 @@ std::optional<Restructured> restructure(const PreparationKeep& keep, const Prepa
     for (int e = 0; e < count; ++e) {
         if (fresh.entity(e).kind != NetGraph::Kind::Subprocess) continue;
         const auto w = walkOf.constFind(fresh.entity(e).raw.internal_object());
-        if (w != walkOf.cend() && !dirty[size_t(e)]) {
+        if (w != walkOf.cend() && !dirty[size_t(e)] && !moved[size_t(e)]) {
             const WalkRecord& record = before[*w];
             const bool still = std::none_of(record.visited.begin(), record.visited.end(), [&](const void* v) {
                 const int at = out.entityOf(v);

@@ -605,7 +605,8 @@ TEST_F(SavePreparationTest, APreparationAfterEntitiesComeAndGoLeavesWhatTheWhole
 // "Tape" (17) -> the output to "Weigh"; A "Seal" (18) -> the output to net 2's output to
 // "Deliver". The walk from "Review" enters both subnets and leaves them again; "Label" and
 // "Count" reach "Deliver" through one border, "Seal" through two; the walk from "Count up" meets
-// "Label" back from a border whose entity outside is a subprocess.
+// "Label" back from a border whose entity outside is a subprocess. "Tape first" in net 2 is the
+// first entity of "Tape" while net 2 comes before net 3.
 TEST_F(SavePreparationTest, APreparationAfterEditsAcrossSubnetBordersLeavesWhatTheWholePreparationLeaves) {
     const auto d = [](Ent e, const char* text) { return described(std::move(e), QLatin1String(text)); };
     const QString nets =
@@ -617,7 +618,7 @@ TEST_F(SavePreparationTest, APreparationAfterEditsAcrossSubnetBordersLeavesWhatT
         netXml(2, 1,
                {border(1, In, 3, {2}), d(act(2, 7, {3}), "Pack"), d(state(3, 12, {4}), "Packed"), refined(4, 3, {5}),
                 d(act(5, 13, {6}), "Weigh"), border(6, Out, 5), d(act(7, 14, {8}), "Label"), border(8, Out, 6),
-                d(sub(9, 15, {10}), "Count up"), d(act(10, 16, {8}), "Count")}) +
+                d(sub(9, 15, {10}), "Count up"), d(act(10, 16, {8}), "Count"), d(act(13, 17), "Tape first")}) +
         netXml(3, 2,
                {border(1, In, 3, {2}), d(act(2, 17, {3}), "Tape"), border(3, Out, 5), d(act(4, 18, {5}), "Seal"),
                 border(5, Out, 8)});
@@ -685,6 +686,11 @@ TEST_F(SavePreparationTest, APreparationAfterEditsAcrossSubnetBordersLeavesWhatT
              std::vector<std::pair<int, QStringList>>{{6, {"8"}}, {13, {}}, {14, {"8"}}, {16, {"8"}}, {18, {"8"}}})
             EXPECT_EQ(reached(*doc, actId), subprocesses) << actId;
     }
+    const auto moveToEnd = [](int net) -> TreeEdit {
+        return [=](cDocument& doc) {
+            at(doc, QStringLiteral("//Nets")).appendChild(at(doc, QStringLiteral("//Nets/Net[NetId=%1]").arg(net)));
+        };
+    };
     struct Case {
         const char* what;
         TreeEdit edit;
@@ -711,6 +717,11 @@ TEST_F(SavePreparationTest, APreparationAfterEditsAcrossSubnetBordersLeavesWhatT
         {"subnet: an entity renumbered", setText(entity(2, 7) + "/EntityId", "17")},
         {"subnet: ten states pasted, one leaving through a border", pasteTen(2, 8)},
         {"subnet: an entity placed before the input entity, standing for the same", standsInFront},
+        {"a subnet moved to the end of the nets, as a switch moves it, and a state drawn there",
+         together({moveToEnd(2), drawState(2, 11, 32), append(links(2, 2), linkTo(11))})},
+        // It holds the initial activity's entity, which a walk gives its subprocess: the whole way.
+        {"the root moved to the end of the nets, and a link drawn there",
+         together({moveToEnd(1), append(links(1, 8), linkTo(3))}), false},
         {"two deep: an activity drawn that leaves through two borders",
          together({drawActivity(3, 6, 35, {5}), append(links(3, 2), linkTo(6))})},
         {"two deep: the link back out deleted", removeAt(links(3, 2) + "/Link")},
