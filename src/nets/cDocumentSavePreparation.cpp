@@ -220,11 +220,23 @@ void cDocument::ActualizarEntidades() {
             for (const XmlNode& net : mDomDefinition.selectNodes(NetsPath)) {
                 NetEntities n{
                     NetGraph::int16Of(net.child(QStringLiteral("NetId")), QStringLiteral("The NetId of a net")), {}};
-                for (const XmlNode& entity : net.selectNodes(QStringLiteral("Entities/Entity"))) {
-                    const XmlNode id = entity.child(QStringLiteral("EntityId"));
-                    if (const auto v = id.isNull() ? std::nullopt : NetGraph::xpathNumber(id.text()))
-                        n.entityIds.insert(*v);
-                }
+                for (pugi::xml_node list = net.raw().child("Entities"); list; list = list.next_sibling("Entities"))
+                    for (pugi::xml_node entity = list.child("Entity"); entity; entity = entity.next_sibling("Entity")) {
+                        const pugi::xml_node id = entity.child("EntityId");
+                        if (!id) continue;
+                        // Digits alone, as ids are written, read in place; any other text as XPath reads it.
+                        const pugi::xml_node text = id.first_child();
+                        const std::string_view digits =
+                            text && !text.next_sibling() && text.type() == pugi::node_pcdata ? text.value() : "";
+                        if (!digits.empty() && digits.size() < 10 &&
+                            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                            qint32 value = 0;
+                            NetGraph::toNumber(digits, &value);
+                            n.entityIds.insert(double(value));
+                        } else if (const auto v = NetGraph::xpathNumber(net.handleOf(id).text())) {
+                            n.entityIds.insert(*v);
+                        }
+                    }
                 out.append(std::move(n));
             }
             return out;
