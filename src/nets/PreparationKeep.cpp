@@ -181,6 +181,7 @@ void PreparationKeep::readEntities(const std::vector<int>& keptFrom,
         entityOf_.clear();
         entityOf_.reserve(size_t(count));
     }
+    pugi::xml_node lastParent;
     for (int e = 0; e < count; ++e) {
         const pugi::xml_node raw = g.entity(e).raw;
         structureStart.push_back(quint32(structure.size()));
@@ -191,10 +192,12 @@ void PreparationKeep::readEntities(const std::vector<int>& keptFrom,
             appendStructure(raw, structure);
         // The index holds every Entity of an Entities element, in order: the entity before in
         // the index is the Entity sibling before, when they share the element.
-        if (e > 0 && g.entity(e - 1).raw.parent() == raw.parent()) {
+        const pugi::xml_node parent = raw.parent();
+        if (e > 0 && lastParent == parent) {
             neighbours_[size_t(e)].first = g.entity(e - 1).raw;
             neighbours_[size_t(e - 1)].second = raw;
         }
+        lastParent = parent;
         if (!sorted) entityOf_.emplace_back(raw.internal_object(), e);
     }
     if (!sorted) std::sort(entityOf_.begin(), entityOf_.end());
