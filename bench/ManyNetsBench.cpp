@@ -360,6 +360,21 @@ void BM_ManyNetsSaveAfterEdit(benchmark::State& state) {
     }
     reportBeside(state, std::string("save after ") + EditNames[kind], total, bare);
     close(edits.doc);
+    // The saves after the edits took the short way of the preparation: the file must be what a
+    // document opened from it, never prepared, writes when saved.
+    const QString path = generated(nets).path;
+    const auto bytesOf = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray saved = bytesOf();
+    if (auto reopened = openAndDraw(path)) {
+        reopened->MarkChanged();
+        reopened->DocSave(false);
+        close(reopened);
+    }
+    if (saved.isEmpty() || bytesOf() != saved)
+        state.SkipWithError("the save after the edits differs from the save of the document opened from it");
 }
 
 // {nets, edit}: the one-net document first, so that the many-nets row can be set beside it.

@@ -196,11 +196,14 @@ Generated generate(int entities, const QString& templates) {
     return g;
 }
 
-// afterEdit: before each run the first entity's EntityParentId is written "0" or "00" (the same
-// number to every walk, but a text the preparation keeps), so every run works everything out
-// again, as a save after an entity was added or removed does. Without it the document is
-// unchanged since the last run, which the preparation knows.
-void savePreparation(benchmark::State& state, bool afterEdit) {
+// What changes before each run: nothing (the preparation knows the document is as it left it);
+// the first entity's EntityParentId written "0" or "00" (the same number to every walk, but a text
+// the preparation keeps: the short way reads the index again and walks again what the entity's
+// ids touch); or the NetParentId of net 2 written "1" or "01" (a net changed in its ids: every
+// run works everything out again).
+enum class Edit { None, Entity, Net };
+
+void savePreparation(benchmark::State& state, Edit edit) {
     const QString templates = cCustomize().GetTemplatesFolder();
     for (const char* folder : {"Entities/Petri", "Net", "Behavior"})
         QDir().mkpath(templates + QLatin1Char('/') + QLatin1String(folder));
@@ -225,12 +228,20 @@ void savePreparation(benchmark::State& state, bool afterEdit) {
     }
     cDocumentNetsAccess::bindModel(doc);
 
-    XmlNode parentId = doc.Definition().selectSingleNode(
-        QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Entities/Entity/EntityParentId"));
+    XmlNode edited = doc.Definition().selectSingleNode(
+        edit == Edit::Net ? QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net[2]/NetParentId")
+                          : QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Entities/Entity/EntityParentId"));
+    const QString texts[2][2] = {{QStringLiteral("00"), QStringLiteral("0")},
+                                 {QStringLiteral("01"), QStringLiteral("1")}};
+    if (edit == Edit::Net && edited.isNull()) {
+        state.SkipWithError("the generated document has one net");
+        return;
+    }
+    cDocumentNetsAccess::prepare(doc);
     double total = 0;
     bool odd = false;
     for (auto _ : state) {
-        if (afterEdit) parentId.writeValue((odd = !odd) ? QStringLiteral("00") : QStringLiteral("0"));
+        if (edit != Edit::None) edited.writeValue(texts[edit == Edit::Net][(odd = !odd) ? 0 : 1]);
         QElapsedTimer t;
         t.start();
         cDocumentNetsAccess::prepare(doc);
@@ -241,8 +252,10 @@ void savePreparation(benchmark::State& state, bool afterEdit) {
     state.counters["us_per_entity"] = perRun / 1000.0 / generated.entities;
     state.counters["x_bare_parse"] = perRun / bareParse;
 }
-void BM_SavePreparation(benchmark::State& state) { savePreparation(state, true); }
-void BM_SavePreparationUnchanged(benchmark::State& state) { savePreparation(state, false); }
+void BM_SavePreparation(benchmark::State& state) { savePreparation(state, Edit::Net); }
+void BM_SavePreparationAfterEntityEdit(benchmark::State& state) { savePreparation(state, Edit::Entity); }
+void BM_SavePreparationUnchanged(benchmark::State& state) { savePreparation(state, Edit::None); }
 BENCHMARK(BM_SavePreparation)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePreparationAfterEntityEdit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePreparationUnchanged)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -178,19 +178,24 @@ NetGraph::NetGraph(const XmlNode& nets, const NetGraph& previous, const std::fun
                     entity.idText = kept.idText;
                     entity.type = kept.type;
                     entity.fields = kept.fields;
-                    for (int slot = 0; slot < 3; ++slot)
-                        for (const qint32 id : previous.heldIds(from, slot))
-                            idPairs_[size_t(slot)].push_back({id, index});
+                    entity.kind = kept.kind;
+                    for (size_t slot = 0; slot < 3; ++slot) {
+                        const auto& pairs = previous.idPairs_[slot];
+                        auto it = std::lower_bound(pairs.begin(), pairs.end(), from,
+                                                   [](const std::pair<qint32, int>& p, int e) { return p.second < e; });
+                        for (; it != pairs.end() && it->second == from; ++it)
+                            idPairs_[slot].push_back({it->first, index});
+                    }
                 } else {
                     readFields(entity, index);
                     entity.idText = textOf(entity.fields[EntityIdField]);
+                    entity.kind = kindOf(entity.type);
                 }
                 // Every walk reads the number of each entity it meets: read while the entity is at
                 // hand (one held in no number is read again, and fails, at every use).
                 qint32 number = 0;
                 cached_[0].push_back(entity.fields[EntityIdField] && toNumber(entity.idText, &number));
                 cachedNumbers_[0].push_back(number);
-                entity.kind = kindOf(entity.type);
                 if (qint32 id = 0; decimalForm(entity.idText, &id) && !net.byId.contains(id))
                     net.byId.insert(id, index);
                 net.entities.append(index);

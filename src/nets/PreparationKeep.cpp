@@ -75,6 +75,11 @@ std::string netStructure(pugi::xml_node net) {
 }
 }  // namespace
 
+const void* PreparationKeep::tag() {
+    static const char Tag = 0;
+    return &Tag;
+}
+
 bool memberListHolds(pugi::xml_node list, const char* item, const QList<qint32>& ids) {
     if (!list) return ids.isEmpty();
     pugi::xml_node c = list.first_child();
@@ -160,17 +165,23 @@ NetGraph& PreparationKeep::graph(const XmlNode& nets) {
     return *graph_;
 }
 
-void PreparationKeep::readEntities(const std::vector<int>& keptFrom) {
+void PreparationKeep::readEntities(const std::vector<int>& keptFrom,
+                                   std::vector<std::pair<const void*, int>> byElement) {
     const NetGraph& g = *graph_;
     const int count = g.entityCount();
     std::string structure;
     std::vector<quint32> structureStart;
     structureStart.reserve(size_t(count) + 1);
     structure.reserve(size_t(count) * 96);
-    neighbours_.clear();
-    neighbours_.reserve(size_t(count));
-    entityOf_.clear();
-    entityOf_.reserve(size_t(count));
+    neighbours_.assign(size_t(count), {});
+    const bool sorted = !byElement.empty() || count == 0;
+    if (sorted) {
+        entityOf_ = std::move(byElement);
+    } else {
+        entityOf_.clear();
+        entityOf_.reserve(size_t(count));
+    }
+    pugi::xml_node lastParent;
     for (int e = 0; e < count; ++e) {
         const pugi::xml_node raw = g.entity(e).raw;
         structureStart.push_back(quint32(structure.size()));
@@ -179,10 +190,17 @@ void PreparationKeep::readEntities(const std::vector<int>& keptFrom) {
                              structureStart_[size_t(from) + 1] - structureStart_[size_t(from)]);
         else
             appendStructure(raw, structure);
-        neighbours_.emplace_back(raw.previous_sibling("Entity"), raw.next_sibling("Entity"));
-        entityOf_.emplace_back(raw.internal_object(), e);
+        // The index holds every Entity of an Entities element, in order: the entity before in
+        // the index is the Entity sibling before, when they share the element.
+        const pugi::xml_node parent = raw.parent();
+        if (e > 0 && lastParent == parent) {
+            neighbours_[size_t(e)].first = g.entity(e - 1).raw;
+            neighbours_[size_t(e - 1)].second = raw;
+        }
+        lastParent = parent;
+        if (!sorted) entityOf_.emplace_back(raw.internal_object(), e);
     }
-    std::sort(entityOf_.begin(), entityOf_.end());
+    if (!sorted) std::sort(entityOf_.begin(), entityOf_.end());
     structureStart.push_back(quint32(structure.size()));
     structure_ = std::move(structure);
     structureStart_ = std::move(structureStart);
@@ -196,20 +214,47 @@ int PreparationKeep::keptIndex(const void* element) const {
     return at != entityOf_.end() && at->first == element ? at->second : -1;
 }
 
-void PreparationKeep::rebase(std::unique_ptr<NetGraph> graph, MembershipFound found, std::vector<WalkRecord> walks,
-                             std::array<Objects, 3> objects) {
-    std::vector<int> keptFrom(size_t(graph->entityCount()), -1);
-    for (int e = 0; e < graph->entityCount(); ++e) {
-        const int at = keptIndex(graph->entity(e).raw.internal_object());
-        if (at >= 0 && !pending_.restructured.contains(at)) keptFrom[size_t(e)] = at;
+std::vector<qint32> PreparationKeep::keptNumbers(int entity, std::string_view name) const {
+    // Read back as appendStructure wrote it: the marks of the links, then nodes as kind, name,
+    // length and text.
+    std::vector<qint32> out;
+    size_t at = structureStart_[size_t(entity)];
+    const size_t end = structureStart_[size_t(entity) + 1];
+    while (at < end) {
+        const char c = structure_[at];
+        if (c == 'O' || c == 'L' || c == '/') {
+            ++at;
+            continue;
+        }
+        const size_t nameEnd = structure_.find('\0', at + 1);
+        const std::string_view nodeName(structure_.data() + at + 1, nameEnd - at - 1);
+        quint32 size = 0;
+        std::memcpy(&size, structure_.data() + nameEnd + 1, sizeof size);
+        at = nameEnd + 1 + sizeof size;
+        if (qint32 value = 0;
+            nodeName == name && NetGraph::toNumber(std::string_view(structure_.data() + at, size), &value))
+            out.push_back(value);
+        at += size;
     }
+    return out;
+}
+
+void PreparationKeep::rebase(std::unique_ptr<NetGraph> graph, MembershipFound found, std::vector<WalkRecord> walks,
+                             std::array<Objects, 3> objects, const std::vector<int>& keptAt,
+                             std::vector<std::pair<const void*, int>> byElement) {
+    std::vector<int> keptFrom(size_t(graph->entityCount()), -1);
+    for (int e = 0; e < graph->entityCount(); ++e)
+        if (const int at = keptAt[size_t(e)]; at >= 0 && !pending_.restructured.contains(at)) keptFrom[size_t(e)] = at;
     graph_ = std::move(graph);
     found_ = std::move(found);
     walks_ = std::move(walks);
     activities_ = std::move(objects[0]);
     states_ = std::move(objects[1]);
     subprocesses_ = std::move(objects[2]);
-    readEntities(keptFrom);
+    readEntities(keptFrom, std::move(byElement));
+    // The nets as they stand now, in their order.
+    netStructure_.clear();
+    for (int n = 0; n < graph_->netCount(); ++n) netStructure_.push_back(netStructure(graph_->net(n).raw));
 }
 
 void PreparationKeep::readStructure(const XmlNode& nets, const XmlNode& process) {
@@ -333,10 +378,11 @@ const PreparationKeep::Changes& PreparationKeep::collect() {
     lost(netsWatch_, [&](pugi::xml_node net) {
         int n = g.netCount() - 1;
         while (n >= 0 && g.net(n).raw != net) --n;
-        if (n < 0 || net.parent() != g.net(n).raw.parent() || netStructure(net) != netStructure_[size_t(n)] ||
-            net.previous_sibling("Net") != (n > 0 ? g.net(n - 1).raw : pugi::xml_node()) ||
-            net.next_sibling("Net") != (n + 1 < g.netCount() ? g.net(n + 1).raw : pugi::xml_node()))
+        if (n < 0 || net.parent() != g.net(n).raw.parent() || netStructure(net) != netStructure_[size_t(n)])
             pending_.whole = true;
+        else if (net.previous_sibling("Net") != (n > 0 ? g.net(n - 1).raw : pugi::xml_node()) ||
+                 net.next_sibling("Net") != (n + 1 < g.netCount() ? g.net(n + 1).raw : pugi::xml_node()))
+            pending_.movedNets.insert(net.internal_object());
     });
     for (auto& [list, watch] : entitiesWatches_)
         lost(watch, [&, l = list](pugi::xml_node child) { takeEntity(l, child); });

@@ -6,11 +6,11 @@
 // Entities element and of the process's lists tell which elements changed since.
 //
 // The next preparation takes the short way where the edits left the nets' ids and Entities
-// elements and the model's objects as they were: entities changed below, and entities added,
-// removed, renumbered or relinked in a net with no subnet (the index is then read again, and only
-// the walks that met what changed walk again). Everything else (a net or a model object added or
-// removed, a border or refined activity changed, a watch that lost track) makes it work
-// everything out again.
+// elements as they were: entities changed below, and entities and model objects added, removed,
+// renumbered or relinked, in any net (the index is then read again, and only the walks that met
+// what changed, following the borders, walk again). Everything else (a net changed in its ids, a
+// border or refined activity changed, a watch that lost track) makes it work everything out
+// again.
 
 #include "nets/NetGraph.h"
 #include "platform/Xml.h"
@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -106,13 +107,26 @@ public:
         // Model objects added to or removed from their list since, per list (activities, states,
         // subprocesses); an element may be named more than once.
         std::array<std::vector<pugi::xml_node>, 3> objectsAdded, objectsRemoved;
+        // Nets moved in the list of nets, as they were (a switch of nets moves the one shown to
+        // the end): the document order of their entities changed.
+        QSet<const void*> movedNets;
         bool structural() const {
             bool objects = false;
             for (size_t k = 0; k < 3; ++k) objects = objects || !objectsAdded[k].empty() || !objectsRemoved[k].empty();
-            return objects || !added.empty() || !restructured.isEmpty();
+            return objects || !added.empty() || !restructured.isEmpty() || !movedNets.isEmpty();
         }
         QSet<const void*> activities, states, subprocesses;  // objects changed below, same id
     };
+    // The keep of a document whose last preparation succeeded: the attachment of its document
+    // element under this tag.
+    static const void* tag();
+    static PreparationKeep* of(const XmlNode& definition) {
+        return static_cast<PreparationKeep*>(definition.isNull() ? nullptr : definition.attachment(tag()).get());
+    }
+    // How many preparations took the short way since the whole one that made the keep.
+    int shortWays() const { return shortWays_; }
+    void tookShortWay() { ++shortWays_; }
+
     // Adds what the watches saw since the last call to the changes pending; returns them.
     const Changes& collect();
     // After a preparation that succeeded: its own edits are forgotten, nothing is pending, and
@@ -135,10 +149,15 @@ public:
     const NetGraph& kept() const { return *graph_; }
     // The entity of the kept index with that element; -1 when none.
     int keptIndex(const void* element) const;
+    // The whole numbers in the kept entity's children of that name (one the walks read, such as
+    // EntityParentId), as the last preparation read them: the element may have changed since.
+    std::vector<qint32> keptNumbers(int entity, std::string_view name) const;
     // After the short way read the index again: takes it and what the walks found now, and
-    // keeps what it read of each entity not in restructured.
+    // keeps what it read of each entity not in restructured. keptAt: per entity of the index, the
+    // same element's entity in the kept one (-1: new); byElement: its entities sorted by element.
     void rebase(std::unique_ptr<NetGraph> graph, MembershipFound found, std::vector<WalkRecord> walks,
-                std::array<Objects, 3> objects);
+                std::array<Objects, 3> objects, const std::vector<int>& keptAt,
+                std::vector<std::pair<const void*, int>> byElement);
     // The ids of the subprocesses whose member states include one of these states (and of any
     // whose member list holds a text that is no number), as their lists stand now; none when a
     // subprocess's id reads as no number.
@@ -146,7 +165,9 @@ public:
 
 private:
     void readStructure(const XmlNode& nets, const XmlNode& process);
-    void readEntities(const std::vector<int>& keptFrom);
+    // keptFrom: per entity, the kept entity whose structure it has (-1: read it); byElement: the
+    // entities sorted by element, when known.
+    void readEntities(const std::vector<int>& keptFrom, std::vector<std::pair<const void*, int>> byElement = {});
     void takeEntity(pugi::xml_node list, pugi::xml_node child);
     void takeObject(Objects& objects, const char* name, const char* idName, pugi::xml_node child,
                     QSet<const void*>& into, size_t kind);
@@ -169,4 +190,5 @@ private:
     XmlChildWatch netsWatch_, processWatch_, activitiesWatch_, statesWatch_, subprocessesWatch_;
     std::vector<std::pair<pugi::xml_node, XmlChildWatch>> entitiesWatches_;
     Changes pending_;
+    int shortWays_ = 0;
 };

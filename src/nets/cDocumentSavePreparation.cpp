@@ -158,8 +158,6 @@ struct Pruned {
     quint64 edits = 0;
 };
 const char PrunedTag = 0;
-// What the last preparation kept for the next one; dropped by any preparation that fails.
-const char KeepTag = 0;
 
 // The looks of the nets' entities and links: nothing the save's preparation works out reads them,
 // so moving, sizing or restyling a node leaves a prepared document prepared.
@@ -205,8 +203,7 @@ void cDocument::ActualizarEntidades() {
             return;
         // Nor with the profiles, the nets' ids and their entities' ids as the last preparation
         // left them (it ran after a pruning).
-        if (auto* keep = static_cast<PreparationKeep*>(root.isNull() ? nullptr : root.attachment(&KeepTag).get());
-            keep && keep->covers(root.raw())) {
+        if (PreparationKeep* keep = PreparationKeep::of(root); keep && keep->covers(root.raw())) {
             const PreparationKeep::Changes& changes = keep->collect();
             if (!changes.whole && !changes.profiles && !changes.structural()) {
                 root.attachment(&PrunedTag) = std::make_shared<Pruned>(Pruned{mDomDefinition.loudEdits()});
@@ -223,11 +220,23 @@ void cDocument::ActualizarEntidades() {
             for (const XmlNode& net : mDomDefinition.selectNodes(NetsPath)) {
                 NetEntities n{
                     NetGraph::int16Of(net.child(QStringLiteral("NetId")), QStringLiteral("The NetId of a net")), {}};
-                for (const XmlNode& entity : net.selectNodes(QStringLiteral("Entities/Entity"))) {
-                    const XmlNode id = entity.child(QStringLiteral("EntityId"));
-                    if (const auto v = id.isNull() ? std::nullopt : NetGraph::xpathNumber(id.text()))
-                        n.entityIds.insert(*v);
-                }
+                for (pugi::xml_node list = net.raw().child("Entities"); list; list = list.next_sibling("Entities"))
+                    for (pugi::xml_node entity = list.child("Entity"); entity; entity = entity.next_sibling("Entity")) {
+                        const pugi::xml_node id = entity.child("EntityId");
+                        if (!id) continue;
+                        // Digits alone, as ids are written, read in place; any other text as XPath reads it.
+                        const pugi::xml_node text = id.first_child();
+                        const std::string_view digits =
+                            text && !text.next_sibling() && text.type() == pugi::node_pcdata ? text.value() : "";
+                        if (!digits.empty() && digits.size() < 10 &&
+                            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                            qint32 value = 0;
+                            NetGraph::toNumber(digits, &value);
+                            n.entityIds.insert(double(value));
+                        } else if (const auto v = NetGraph::xpathNumber(net.handleOf(id).text())) {
+                            n.entityIds.insert(*v);
+                        }
+                    }
                 out.append(std::move(n));
             }
             return out;
@@ -375,6 +384,7 @@ struct Restructured {
     std::map<qint32, std::optional<qint32>> initials;
     std::vector<int> unmarked;                         // entities whose Mark is not "0"
     std::vector<std::pair<const void*, int>> indexOf;  // the entities by element
+    std::vector<int> keptAt;                           // per entity, the same element's in the kept index (-1: new)
     std::array<PreparationKeep::Objects, 3> objects;   // the model's ids, objects added and removed taken in
     QSet<qint32> changedStates;                        // states added or removed
 
@@ -397,9 +407,12 @@ std::optional<Restructured> restructure(const PreparationKeep& keep, const Prepa
                                         BusinessProcess& process, const XmlNode& nets) {
     const NetGraph& old = keep.kept();
     Restructured out;
-    // An entity no watch named since is taken from the kept index as it was read.
+    // An entity no watch named since is taken from the kept index as it was read. The index
+    // reads the entities in order, so the kept entity of each is noted as it goes.
+    out.keptAt.reserve(size_t(old.entityCount()) + changes.added.size());
     out.graph = std::make_unique<NetGraph>(nets, old, [&](pugi::xml_node element) {
         const int at = keep.keptIndex(element.internal_object());
+        out.keptAt.push_back(at);
         return at >= 0 && !changes.restructured.contains(at) && !changes.entities.contains(at) ? at : -1;
     });
     const NetGraph& fresh = *out.graph;
@@ -410,26 +423,49 @@ std::optional<Restructured> restructure(const PreparationKeep& keep, const Prepa
     std::vector<std::pair<const void*, int>>& indexOf = out.indexOf;
     indexOf.reserve(size_t(count));
     for (int e = 0; e < count; ++e) {
-        const void* element = fresh.entity(e).raw.internal_object();
-        indexOf.emplace_back(element, e);
-        const int before = keep.keptIndex(element);
+        indexOf.emplace_back(fresh.entity(e).raw.internal_object(), e);
+        const int before = out.keptAt[size_t(e)];
         dirty[size_t(e)] = before < 0 || changes.restructured.contains(before);
     }
     std::sort(indexOf.begin(), indexOf.end());
+    // The entities of a net moved in the list of nets are met in another document order: which
+    // entity first holds an id, and which walk comes last, may differ. Where nets share an id,
+    // which one a lookup finds may differ too.
+    std::vector<bool> moved(size_t(count), false);
+    if (!changes.movedNets.isEmpty()) {
+        QSet<QByteArray> netIds;
+        for (int n = 0; n < fresh.netCount(); ++n) {
+            qint32 id = 0;
+            const QByteArray text =
+                NetGraph::toNumber(fresh.net(n).idText, &id) ? QByteArray::number(id) : fresh.net(n).idText;
+            if (netIds.contains(text)) return std::nullopt;
+            netIds.insert(text);
+            if (changes.movedNets.contains(fresh.net(n).raw.internal_object()))
+                for (const int e : fresh.net(n).entities) moved[size_t(e)] = true;
+        }
+    }
 
-    // Per net of the fresh index: the ids a changed entity held or its links named, before and now.
-    QHash<int, QSet<qint32>> touchedIds;
+    // Per net of the fresh index, before and now: the ids a changed entity held or its links
+    // named (what the net's lookups by id and by link end may answer differently), the ids changed
+    // entities held (what a border entity of a subnet finds in its parent net), and the
+    // EntityParentId of changed entities (what a refined activity's subnet answers for an entity
+    // of the net holding it).
+    QHash<int, QSet<qint32>> touchedIds, heldIds, parentIds;
     const auto netIndex = [&](pugi::xml_node net) {
         for (int n = 0; n < fresh.netCount(); ++n)
             if (fresh.net(n).raw == net) return n;
         return -1;
     };
-    const auto noteIds = [&](const NetGraph& graph, int e, int net) {
+    const auto noteIds = [&](const NetGraph& graph, int e, int net, const std::vector<qint32>& parents) {
         QSet<qint32>& ids = touchedIds[net];
-        if (qint32 id = 0; NetGraph::toNumber(graph.entity(e).idText, &id)) ids.insert(id);
+        if (qint32 id = 0; NetGraph::toNumber(graph.entity(e).idText, &id)) {
+            ids.insert(id);
+            heldIds[net].insert(id);
+        }
         for (const NetGraph::OutLink& link : graph.outLinks(e))
             if (link.state == NetGraph::OutLink::Found || link.state == NetGraph::OutLink::NotInNet)
                 ids.insert(link.dstId);
+        for (const qint32 id : parents) parentIds[net].insert(id);
         for (int slot = 0; slot < 3; ++slot) {
             QSet<qint32>& objects = slot == 0 ? out.activities : slot == 1 ? out.states : out.subprocesses;
             for (const qint32 id : graph.heldIds(e, slot)) objects.insert(id);
@@ -439,13 +475,19 @@ std::optional<Restructured> restructure(const PreparationKeep& keep, const Prepa
         if (isBorderKind(old.entity(e).kind)) return std::nullopt;
         const int net = netIndex(old.net(old.entity(e).net).raw);
         if (net < 0) return std::nullopt;
-        noteIds(old, e, net);
+        noteIds(old, e, net, keep.keptNumbers(e, "EntityParentId"));
     }
     for (int e = 0; e < count; ++e) {
-        if (!dirty[size_t(e)]) continue;
+        if (!dirty[size_t(e)]) {
+            if (moved[size_t(e)]) noteIds(fresh, e, fresh.entity(e).net, {});
+            continue;
+        }
         const NetGraph::Entity& entity = fresh.entity(e);
         if (isBorderKind(entity.kind)) return std::nullopt;
-        noteIds(fresh, e, entity.net);
+        std::vector<qint32> parents;
+        for (pugi::xml_node c = entity.raw.child("EntityParentId"); c; c = c.next_sibling("EntityParentId"))
+            if (qint32 id = 0; NetGraph::numberOf(c, &id)) parents.push_back(id);
+        noteIds(fresh, e, entity.net, parents);
         // Every mark is "0" before the walks; an entity without one fails the whole way.
         const pugi::xml_node mark = entity.fields[NetGraph::MarkField];
         if (!mark) return std::nullopt;
@@ -454,20 +496,29 @@ std::optional<Restructured> restructure(const PreparationKeep& keep, const Prepa
             std::string_view(first.value()) != "0")
             out.unmarked.push_back(e);
     }
-    for (auto it = touchedIds.cbegin(); it != touchedIds.cend(); ++it) {
-        qint32 netId = 0, parentId = 0;
-        if (!NetGraph::toNumber(fresh.net(it.key()).idText, &netId) ||
-            !NetGraph::numberOf(fresh.net(it.key()).raw.child("NetParentId"), &parentId) ||
-            fresh.findNet(parentId) >= 0)
-            return std::nullopt;
-        for (int n = 0; n < fresh.netCount(); ++n)
-            if (qint32 id = 0; NetGraph::numberOf(fresh.net(n).raw.child("NetParentId"), &id) && id == netId)
-                return std::nullopt;
+    // A walk enters a subnet through a refined activity by the id of the entity of the net that
+    // holds it, finding the subnet's entity whose EntityParentId names it: a changed parent id in
+    // the subnet is a touched id of that net.
+    if (!parentIds.isEmpty())
         for (int e = 0; e < count; ++e)
-            if (qint32 id = 0; fresh.entity(e).kind == NetGraph::Kind::RefinedActivity &&
-                               NetGraph::numberOf(fresh.entity(e).raw.child("SubNetId"), &id) && id == netId)
-                return std::nullopt;
-    }
+            if (qint32 subNetId = 0; fresh.entity(e).kind == NetGraph::Kind::RefinedActivity &&
+                                     NetGraph::numberOf(fresh.entity(e).raw.child("SubNetId"), &subNetId))
+                if (const auto parents = parentIds.constFind(fresh.findNet(subNetId)); parents != parentIds.cend())
+                    touchedIds[fresh.entity(e).net].unite(*parents);
+    // Each net's parent net, as a walk or a reach leaving through a border entity finds it.
+    std::vector<int> parentNet(size_t(fresh.netCount()), -1);
+    for (int n = 0; n < fresh.netCount(); ++n)
+        if (qint32 id = 0; NetGraph::numberOf(fresh.net(n).raw.child("NetParentId"), &id))
+            parentNet[size_t(n)] = fresh.findNet(id);
+    // The entity of the parent net that a border entity stands for; -1 when none.
+    const auto standsFor = [&](int border) {
+        const int parent = parentNet[size_t(fresh.entity(border).net)];
+        qint32 id = 0;
+        return parent >= 0 && NetGraph::numberOf(fresh.entity(border).raw.child("EntityParentId"), &id)
+                   ? fresh.findEntity(parent, id)
+                   : -1;
+    };
+
     // Model objects added or removed: their ids, read as the kept ones were read. An id that more
     // than one object holds takes the whole way.
     static const char* const idNames[] = {"ActId", "SttId", "SubProId"};
@@ -500,19 +551,64 @@ std::optional<Restructured> restructure(const PreparationKeep& keep, const Prepa
         if (k == 1) out.changedStates = ids;
     }
 
-    // An entity whose id was touched or whose links name one: its visits and its reach may differ.
+    // An entity whose id was touched or whose links name one, and a border entity that stands for
+    // an id held by a changed entity of its parent net: its visits and its reach may differ.
     std::vector<bool> near(size_t(count), false);
-    for (int e = 0; e < count; ++e) {
-        const auto ids = touchedIds.constFind(fresh.entity(e).net);
-        if (ids == touchedIds.cend()) continue;
-        bool is = dirty[size_t(e)];
-        if (qint32 id = 0; !is && NetGraph::toNumber(fresh.entity(e).idText, &id)) is = ids->contains(id);
-        for (const NetGraph::OutLink& link : fresh.outLinks(e))
-            if (!is && (link.state == NetGraph::OutLink::Found || link.state == NetGraph::OutLink::NotInNet))
-                is = ids->contains(link.dstId);
-        if (!is) continue;
-        near[size_t(e)] = true;
-        for (const qint32 id : fresh.heldIds(e, 0)) out.activities.insert(id);
+    std::vector<int> borders;  // the output entities near
+    for (int n = 0; n < fresh.netCount(); ++n) {
+        const auto ids = touchedIds.constFind(n);
+        const int parent = parentNet[size_t(n)];
+        const auto parentHeld = parent >= 0 ? heldIds.constFind(parent) : heldIds.cend();
+        if (ids == touchedIds.cend() && parentHeld == heldIds.cend()) continue;
+        for (const int e : fresh.net(n).entities) {
+            const NetGraph::Entity& entity = fresh.entity(e);
+            bool is = dirty[size_t(e)] || moved[size_t(e)];
+            if (ids != touchedIds.cend()) {
+                if (qint32 id = 0; !is && NetGraph::toNumber(entity.idText, &id)) is = ids->contains(id);
+                for (const NetGraph::OutLink& link : fresh.outLinks(e))
+                    if (!is && (link.state == NetGraph::OutLink::Found || link.state == NetGraph::OutLink::NotInNet))
+                        is = ids->contains(link.dstId);
+            }
+            if (qint32 id = 0;
+                !is && parentHeld != heldIds.cend() &&
+                (entity.kind == NetGraph::Kind::InputEntity || entity.kind == NetGraph::Kind::OutputEntity) &&
+                NetGraph::numberOf(entity.raw.child("EntityParentId"), &id))
+                is = parentHeld->contains(id);
+            if (!is) continue;
+            near[size_t(e)] = true;
+            if (entity.kind == NetGraph::Kind::OutputEntity) borders.push_back(e);
+            for (const qint32 id : fresh.heldIds(e, 0)) out.activities.insert(id);
+        }
+    }
+    // A link to an output entity reaches what the entity stands for, out through the borders: the
+    // activities whose links lead to an output entity near, or to one that stands for such an
+    // entity (at any depth), may reach other subprocesses.
+    if (!borders.empty()) {
+        std::vector<bool> leaves(size_t(count), false);
+        for (const int e : borders) leaves[size_t(e)] = true;
+        std::vector<int> outputs;
+        for (int e = 0; e < count; ++e)
+            if (fresh.entity(e).kind == NetGraph::Kind::OutputEntity && !leaves[size_t(e)]) outputs.push_back(e);
+        for (bool more = true; more;) {
+            more = false;
+            for (const int e : outputs)
+                if (const int parent = standsFor(e); !leaves[size_t(e)] && parent >= 0 && leaves[size_t(parent)])
+                    leaves[size_t(e)] = more = true;
+        }
+        std::vector<bool> netsWith(size_t(fresh.netCount()), false);
+        for (int e = 0; e < count; ++e)
+            if (leaves[size_t(e)]) {
+                netsWith[size_t(fresh.entity(e).net)] = true;
+                // Where the whole way fails to leave, it fails and says so.
+                fresh.outThroughBorders(e, e);
+            }
+        for (int n = 0; n < fresh.netCount(); ++n) {
+            if (!netsWith[size_t(n)]) continue;
+            for (const int e : fresh.net(n).entities)
+                for (const NetGraph::OutLink& link : fresh.outLinks(e))
+                    if (link.state == NetGraph::OutLink::Found && leaves[size_t(link.dst)])
+                        for (const qint32 id : fresh.heldIds(e, 0)) out.activities.insert(id);
+        }
     }
 
     // The walks in document order: one that met nothing near the change is taken as it was.
@@ -527,7 +623,7 @@ std::optional<Restructured> restructure(const PreparationKeep& keep, const Prepa
     for (int e = 0; e < count; ++e) {
         if (fresh.entity(e).kind != NetGraph::Kind::Subprocess) continue;
         const auto w = walkOf.constFind(fresh.entity(e).raw.internal_object());
-        if (w != walkOf.cend() && !dirty[size_t(e)]) {
+        if (w != walkOf.cend() && !dirty[size_t(e)] && !moved[size_t(e)]) {
             const WalkRecord& record = before[*w];
             const bool still = std::none_of(record.visited.begin(), record.visited.end(), [&](const void* v) {
                 const int at = out.entityOf(v);
@@ -720,7 +816,7 @@ bool prepareChanged(PreparationKeep& keep, BusinessProcess& process, const XmlNo
     copyDocumentation(process, root, "ExtendedDocumentation", &BusinessProcess::SetExtendedDocumentation);
     if (restructured)
         keep.rebase(std::move(restructured->graph), std::move(restructured->found), std::move(restructured->walks),
-                    std::move(restructured->objects));
+                    std::move(restructured->objects), restructured->keptAt, std::move(restructured->indexOf));
     return true;
 }
 }  // namespace
@@ -734,7 +830,7 @@ void cDocument::UpdateBPForSave() {
                            process.GetXml(true).raw().internal_object()};
         const XmlNode definition = mDomDefinition.documentElement();
         const auto* last = static_cast<const Prepared*>(definition.attachment(&PreparedTag).get());
-        auto* keep = static_cast<PreparationKeep*>(definition.attachment(&KeepTag).get());
+        PreparationKeep* keep = PreparationKeep::of(definition);
         const bool same = last && now.nets && last->nets == now.nets && last->process == now.process;
         if (same && last->edits == now.edits) {
             // Only looks changed since, if anything: what the watches saw is of no use.
@@ -855,14 +951,15 @@ void cDocument::UpdateBPForSave() {
         // A preparation that fails keeps nothing: the next one works everything out again.
         bool prepared = false;
         const auto dropOnFailure = qScopeGuard([&] {
-            if (!prepared) definition.attachment(&KeepTag).reset();
+            if (!prepared) definition.attachment(PreparationKeep::tag()).reset();
         });
         if (same && keep && keep->covers(definition.raw()) && prepareChanged(*keep, process, mNets)) {
             VerifyReportsData();
             keep->settle();
+            keep->tookShortWay();
         } else {
-            definition.attachment(&KeepTag).reset();
-            definition.attachment(&KeepTag) = prepareWhole();
+            definition.attachment(PreparationKeep::tag()).reset();
+            definition.attachment(PreparationKeep::tag()) = prepareWhole();
         }
         prepared = true;
         definition.attachment(&PreparedTag) =

@@ -9,6 +9,7 @@
 
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
+#include "nets/PreparationKeep.h"
 #include "platform/controls/TreeView.h"
 #include "platform/diagram/DiagramUnits.h"
 
@@ -717,6 +718,102 @@ TEST_F(DrawingRoadTest, SavesAfterDrawingPastingAndDeletingWriteWhatAFullPrepara
         ASSERT_TRUE(doc().IsChanged());
         control(Qt::Key_S);
         ASSERT_FALSE(doc().IsChanged());
+        const QByteArray saved = read();
+
+        cDocument reloaded;
+        ASSERT_TRUE(reloaded.DocLoad(7, path, QString()));
+        reloaded.MarkChanged();
+        ASSERT_TRUE(reloaded.DocSave(false));
+        EXPECT_EQ(withoutViews(read()), withoutViews(saved));
+    }
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}
+
+// In a subnet whose walks cross its borders, and after each switch of nets, a save after drawing
+// works out again only what changed, and writes what a save that works the whole process out
+// again writes (a document opened from the file, never prepared).
+TEST_F(DrawingRoadTest, SavesInASubnetAndAfterASwitchOfNetsWriteWhatAFullPreparationWrites) {
+    newProcess();
+    DiagramNode* subprocess = draw(QStringLiteral("ID_Subprocess"), 1500, 3000);
+    DiagramNode* activity = draw(QStringLiteral("ID_Activity"), 6000, 3000);
+    DiagramNode* state = draw(QStringLiteral("ID_State"), 10500, 3000);
+    DiagramNode* refined = draw(QStringLiteral("ID_RefinedActivity"), 15000, 3000);
+    ASSERT_TRUE(subprocess && activity && state && refined);
+    drag(rim(subprocess), centre(activity));
+    drag(rim(activity), centre(state));
+    drag(rim(state), centre(refined));
+    const QString path = root.filePath(QStringLiteral("Subnet.qmf"));
+    driver->answerSaveFile(path);
+    control(Qt::Key_S);
+    ASSERT_FALSE(doc().IsChanged());
+    const qint32 rootId = doc().CurrentNetId();
+    const QString activityKey = activity->Key();  // its node is made again when the net is shown again
+
+    QFile file(path);
+    const auto withoutViews = [](const QByteArray& bytes) {
+        XmlDocument parsed;
+        EXPECT_TRUE(parsed.loadBytes(bytes));
+        for (const XmlNode& view :
+             parsed.selectNodes(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Properties")))
+            view.parent().removeChild(view);
+        return parsed.xml();
+    };
+    const auto read = [&] {
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        return bytes;
+    };
+    const auto shortWays = [&] {
+        const PreparationKeep* keep = PreparationKeep::of(doc().Definition().documentElement());
+        return keep ? keep->shortWays() : -1;
+    };
+    DiagramNode* inner = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> step;
+        bool shortWay = true;
+    };
+    const std::vector<Step> steps = {
+        // A link of a border entity changes it: that save takes the whole way.
+        {"into the subnet, an activity drawn and linked from its input entity",
+         [&] {
+             doubleClick(refined);
+             ASSERT_NE(doc().CurrentNetId(), rootId);
+             // The input entity that the link into the refined activity added.
+             const QString input = NetFormat::makeKey(
+                 doc().CurrentNet().selectText(QStringLiteral("Entities/Entity[Type='InputEntity']/EntityId")).toInt());
+             ASSERT_TRUE(nodeKeys(diagram()).contains(input));
+             inner = draw(QStringLiteral("ID_Activity"), 6000, 6000);
+             ASSERT_TRUE(inner);
+             drag(rim(diagram().Nodes().Item(input)), centre(inner));
+         },
+         false},
+        {"in the subnet, a state drawn and linked from that activity",
+         [&] {
+             DiagramNode* more = draw(QStringLiteral("ID_State"), 10500, 6000);
+             ASSERT_TRUE(more);
+             drag(rim(inner), centre(more));
+         }},
+        {"back in the root net, a state drawn and linked from the activity",
+         [&] {
+             click(QStringLiteral("ID_ParentNet"));
+             ASSERT_EQ(doc().CurrentNetId(), rootId);
+             DiagramNode* more = draw(QStringLiteral("ID_State"), 10500, 7500);
+             ASSERT_TRUE(more);
+             drag(rim(diagram().Nodes().Item(activityKey)), centre(more));
+         }},
+    };
+    int shortSaves = 0;
+    for (const auto& [what, step, shortWay] : steps) {
+        SCOPED_TRACE(what);
+        step();
+        ASSERT_TRUE(doc().IsChanged());
+        control(Qt::Key_S);
+        ASSERT_FALSE(doc().IsChanged());
+        // The whole way makes a new keep; each short way counts on it.
+        shortSaves = shortWay ? shortSaves + 1 : 0;
+        EXPECT_EQ(shortWays(), shortSaves);
         const QByteArray saved = read();
 
         cDocument reloaded;

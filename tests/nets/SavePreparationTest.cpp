@@ -1,5 +1,7 @@
 #include "NetsTestSupport.h"
 
+#include "nets/PreparationKeep.h"
+
 #include <QFile>
 
 #include <random>
@@ -83,6 +85,28 @@ TreeEdit removeAt(const QString& xpath) {
 }
 TreeEdit append(const QString& xpath, const QString& fragment) {
     return [=](cDocument& doc) { at(doc, xpath).appendChild(parseXmlElement(fragment)); };
+}
+TreeEdit together(std::vector<TreeEdit> edits) {
+    return [=](cDocument& doc) {
+        for (const TreeEdit& edit : edits) edit(doc);
+    };
+}
+
+// Entities and links as the program draws them, whole (an opened document has every part).
+const QString Notes = QStringLiteral(
+    "<ExtendedDocumentation><Item><Name><![CDATA[Notes]]></Name><Documentation><Languages/></Documentation></Item>"
+    "</ExtendedDocumentation>");
+QString linkTo(int dst) {
+    return QStringLiteral(
+               "<Link><LinkId>9</LinkId><EntityDstId>%1</EntityDstId><Type>Common_Link</Type>"
+               "<SttId>0</SttId><ConditionId>0</ConditionId>%2</Link>")
+        .arg(dst)
+        .arg(Notes);
+}
+QString drawn(const Ent& e) {
+    return entityXml(e)
+        .replace(QStringLiteral("</Link>"), Notes + QStringLiteral("</Link>"))
+        .replace(QStringLiteral("</Entity>"), Notes + QStringLiteral("</Entity>"));
 }
 }  // namespace
 
@@ -506,27 +530,6 @@ TEST_F(SavePreparationTest, APreparationAfterEntitiesComeAndGoLeavesWhatTheWhole
 
     const QString entities = QStringLiteral("//Nets/Net[NetId=1]/Entities");
     const auto entity = [&](int id) -> QString { return entities + QStringLiteral("/Entity[EntityId=%1]").arg(id); };
-    // Entities and links as the program draws them, whole (an opened document has every part).
-    const QString notes = QStringLiteral(
-        "<ExtendedDocumentation><Item><Name><![CDATA[Notes]]></Name><Documentation><Languages/></Documentation></Item>"
-        "</ExtendedDocumentation>");
-    const auto linkTo = [&](int dst) -> QString {
-        return QStringLiteral(
-                   "<Link><LinkId>9</LinkId><EntityDstId>%1</EntityDstId><Type>Common_Link</Type>"
-                   "<SttId>0</SttId><ConditionId>0</ConditionId>%2</Link>")
-            .arg(dst)
-            .arg(notes);
-    };
-    const auto drawn = [&](const Ent& e) -> QString {
-        return entityXml(e)
-            .replace(QStringLiteral("</Link>"), notes + QStringLiteral("</Link>"))
-            .replace(QStringLiteral("</Entity>"), notes + QStringLiteral("</Entity>"));
-    };
-    const auto together = [](std::vector<TreeEdit> edits) {
-        return [=](cDocument& doc) {
-            for (const TreeEdit& edit : edits) edit(doc);
-        };
-    };
     const QString states = QStringLiteral("//States"), activities = QStringLiteral("//Activities"),
                   subprocesses = QStringLiteral("//Subprocesses");
     std::vector<TreeEdit> pasted;
@@ -588,5 +591,166 @@ TEST_F(SavePreparationTest, APreparationAfterEntitiesComeAndGoLeavesWhatTheWhole
         edited = doc->Definition().xml();
         prepare(*doc);
         EXPECT_EQ(doc->Definition().xml().toStdString(), wholePreparationOf(edited));
+    }
+}
+
+// A root net whose refined activities lead two nets deep, where the walks and the reaches cross
+// the borders: the short way must follow them, and leave what the whole preparation leaves.
+//
+// Net 1: S "Review" (9) -> A "Check" (5) -> the state "Checked" (3) -> R (subnet 2) -> A "Ship"
+// (6) -> S "Deliver" (8); the initial activity "Start" (4) -> S "Review"; A "Lone" (11) alone.
+// Net 2: the input for "Checked" -> A "Pack" (7) -> the state "Packed" (12) -> R (subnet 3) ->
+// A "Weigh" (13) -> the output to "Ship"; A "Label" (14) -> the output to "Deliver"; S "Count
+// up" (15) -> A "Count" (16) -> the output to "Deliver". Net 3: the input for "Packed" -> A
+// "Tape" (17) -> the output to "Weigh"; A "Seal" (18) -> the output to net 2's output to
+// "Deliver". The walk from "Review" enters both subnets and leaves them again; "Label" and
+// "Count" reach "Deliver" through one border, "Seal" through two; the walk from "Count up" meets
+// "Label" back from a border whose entity outside is a subprocess. "Tape first" in net 2 is the
+// first entity of "Tape" while net 2 comes before net 3.
+TEST_F(SavePreparationTest, APreparationAfterEditsAcrossSubnetBordersLeavesWhatTheWholePreparationLeaves) {
+    const auto d = [](Ent e, const char* text) { return described(std::move(e), QLatin1String(text)); };
+    const QString nets =
+        netXml(1, 0,
+               {d(sub(1, 9, {2}), "Review"), d(act(2, 5, {3}), "Check"), d(state(3, 3, {4}), "Checked"),
+                refined(4, 2, {5}), d(act(5, 6, {6}), "Ship"), d(sub(6, 8), "Deliver"), d(act(7, 4, {1}, I), "Start"),
+                d(act(8, 11), "Lone")},
+               QStringLiteral("Order")) +
+        netXml(2, 1,
+               {border(1, In, 3, {2}), d(act(2, 7, {3}), "Pack"), d(state(3, 12, {4}), "Packed"), refined(4, 3, {5}),
+                d(act(5, 13, {6}), "Weigh"), border(6, Out, 5), d(act(7, 14, {8}), "Label"), border(8, Out, 6),
+                d(sub(9, 15, {10}), "Count up"), d(act(10, 16, {8}), "Count"), d(act(13, 17), "Tape first")}) +
+        netXml(3, 2,
+               {border(1, In, 3, {2}), d(act(2, 17, {3}), "Tape"), border(3, Out, 5), d(act(4, 18, {5}), "Seal"),
+                border(5, Out, 8)});
+    const QString conditions = QStringLiteral(
+        "<Conditions><Condition><ConditionId>1</ConditionId><Script><![CDATA[%1]]></Script></Condition></Conditions>");
+    QString activityList;
+    for (const int id : {5, 6, 7, 11, 13, 14, 16, 17, 18}) activityList += activityXml(id);
+    const QString engine = QStringLiteral("<Activities>") + activityList + activityXml(4, QStringLiteral("I")) +
+                           QStringLiteral("</Activities><States>") + stateXml(3, conditions.arg(QStringLiteral("go"))) +
+                           stateXml(12, conditions.arg(QStringLiteral("packed"))) +
+                           QStringLiteral("</States><Subprocesses>") + subprocessXml(8) + subprocessXml(9) +
+                           subprocessXml(15) + QStringLiteral("</Subprocesses>");
+
+    const auto entities = [](int net) -> QString { return QStringLiteral("//Nets/Net[NetId=%1]/Entities").arg(net); };
+    const auto entity = [&](int net, int id) -> QString {
+        return entities(net) + QStringLiteral("/Entity[EntityId=%1]").arg(id);
+    };
+    const auto links = [&](int net, int id) -> QString { return entity(net, id) + QStringLiteral("/OutLinks"); };
+    const QString states = QStringLiteral("//States"), activities = QStringLiteral("//Activities");
+    const auto drawState = [&](int net, int id, int sttId, QList<int> to = {}) {
+        return together({append(states, stateXml(sttId)),
+                         append(entities(net), drawn(described(state(id, sttId, std::move(to)), "Drawn")))});
+    };
+    const auto drawActivity = [&](int net, int id, int actId, QList<int> to = {}) {
+        return together({append(activities, activityXml(actId)),
+                         append(entities(net), drawn(described(act(id, actId, std::move(to)), "Drawn")))});
+    };
+    const auto deleteActivity = [&](int net, int id, int actId, std::vector<TreeEdit> links) {
+        links.push_back(removeAt(entity(net, id)));
+        links.push_back(removeAt(activities + QStringLiteral("/Activity[ActId=%1]").arg(actId)));
+        return together(links);
+    };
+    const auto pasteTen = [&](int net, int linkedTo) {
+        std::vector<TreeEdit> pasted;
+        for (int k = 0; k < 10; ++k) {
+            pasted.push_back(append(states, stateXml(40 + k)));
+            pasted.push_back(
+                append(entities(net),
+                       drawn(described(state(40 + k, 40 + k, k == 9 ? QList<int>{linkedTo} : QList<int>{}), "Copy"))));
+        }
+        return together(pasted);
+    };
+    // An entity of the parent net that a border stands for takes another id, and another entity
+    // takes its id: the border now stands for that one, no walk having met either.
+    const TreeEdit swapIds =
+        together({setText(entity(1, 6) + "/EntityId", "26"), setText(entity(1, 8) + "/EntityId", "6"),
+                  setText(links(1, 5) + "/Link/EntityDstId", "26")});
+    // An entity placed before a subnet's input entity, holding the id that entity stands for:
+    // the walk entering through the refined activity finds it instead.
+    const TreeEdit standsInFront = [&](cDocument& doc) {
+        Ent e = described(act(12, 19), "In front");
+        e.parent = 3;
+        XmlNode placed = parseXmlElement(drawn(e));
+        at(doc, entities(2)).insertBefore(placed, at(doc, entity(2, 1)));
+        append(activities, activityXml(19))(doc);
+    };
+
+    {
+        // The fixture crosses the borders as drawn: in and out again, two deep.
+        auto doc = load(documentText(nets, engine));
+        prepare(*doc);
+        EXPECT_EQ(members(*doc, 9), QStringLiteral("A5 A4 A7 A17 A13 A6 S3 S12"));
+        EXPECT_EQ(members(*doc, 15), QStringLiteral("A16 A14"));
+        for (const auto& [actId, subprocesses] :
+             std::vector<std::pair<int, QStringList>>{{6, {"8"}}, {13, {}}, {14, {"8"}}, {16, {"8"}}, {18, {"8"}}})
+            EXPECT_EQ(reached(*doc, actId), subprocesses) << actId;
+    }
+    const auto moveToEnd = [](int net) -> TreeEdit {
+        return [=](cDocument& doc) {
+            at(doc, QStringLiteral("//Nets")).appendChild(at(doc, QStringLiteral("//Nets/Net[NetId=%1]").arg(net)));
+        };
+    };
+    struct Case {
+        const char* what;
+        TreeEdit edit;
+        bool shortWay = true;
+    };
+    const std::vector<Case> edits = {
+        {"root: a state drawn, linked from the activity a subnet leads out to",
+         together({drawState(1, 9, 30), append(links(1, 5), linkTo(9))})},
+        {"root: an activity drawn into the walk that enters the subnet",
+         together({drawActivity(1, 9, 31, {3}), append(links(1, 2), linkTo(9))})},
+        {"root: a link drawn to the state that enters the subnet", append(links(1, 8), linkTo(3))},
+        {"root: the link into the walk that enters the subnet deleted", removeAt(links(1, 2) + "/Link")},
+        {"root: the activity a subnet leads out to retyped, its link deleted",
+         together({removeAt(links(1, 5) + "/Link"), setText(entity(1, 5) + "/Type", "FinalActivity")})},
+        {"root: ten states pasted, one linked to the state that enters the subnet", pasteTen(1, 3)},
+        {"root: the entity borders lead out to and another swap their ids", swapIds},
+        {"subnet: a state drawn, linked from an activity the walk met",
+         together({drawState(2, 11, 32), append(links(2, 2), linkTo(11))})},
+        {"subnet: an activity drawn that leaves through a border",
+         together({drawActivity(2, 11, 33, {8}), append(links(2, 2), linkTo(11))})},
+        {"subnet: a walk's activity deleted with its links",
+         deleteActivity(2, 10, 16, {removeAt(links(2, 9) + "/Link")})},
+        {"subnet: the link out through a border deleted", removeAt(links(2, 5) + "/Link")},
+        {"subnet: an entity renumbered", setText(entity(2, 7) + "/EntityId", "17")},
+        {"subnet: ten states pasted, one leaving through a border", pasteTen(2, 8)},
+        {"subnet: an entity placed before the input entity, standing for the same", standsInFront},
+        {"a subnet moved to the end of the nets, as a switch moves it, and a state drawn there",
+         together({moveToEnd(2), drawState(2, 11, 32), append(links(2, 2), linkTo(11))})},
+        // It holds the initial activity's entity, which a walk gives its subprocess: the whole way.
+        {"the root moved to the end of the nets, and a link drawn there",
+         together({moveToEnd(1), append(links(1, 8), linkTo(3))}), false},
+        {"two deep: an activity drawn that leaves through two borders",
+         together({drawActivity(3, 6, 35, {5}), append(links(3, 2), linkTo(6))})},
+        {"two deep: the link back out deleted", removeAt(links(3, 2) + "/Link")},
+        {"two deep: an activity deleted", deleteActivity(3, 4, 18, {})},
+        // A border entity added with its link: the whole way.
+        {"root: a link drawn to a refined activity with its input entity",
+         together({append(links(1, 8), linkTo(4)), append(entities(2), drawn(border(11, In, 8, {2})))}), false},
+    };
+    for (const auto& [what, edit, shortWay] : edits) {
+        SCOPED_TRACE(what);
+        auto doc = load(documentText(nets, engine));
+        prepare(*doc);
+        const auto shortWays = [&] {
+            const PreparationKeep* keep = PreparationKeep::of(doc->Definition().documentElement());
+            return keep ? keep->shortWays() : -1;
+        };
+        ASSERT_EQ(shortWays(), 0);
+        edit(*doc);
+        QString edited = doc->Definition().xml();
+        prepare(*doc);
+        EXPECT_EQ(doc->Definition().xml().toStdString(), wholePreparationOf(edited));
+        EXPECT_EQ(shortWays(), shortWay ? 1 : 0);
+        // More edits on top, each in another net: a description, a condition and a link drawn.
+        setText(entity(2, 2) + "/Properties/Description/Languages/Language/Description", "Wrap")(*doc);
+        setText("//States/State[SttId=12]/Conditions/Condition/Script", "again")(*doc);
+        append(links(1, 2), linkTo(3))(*doc);
+        edited = doc->Definition().xml();
+        prepare(*doc);
+        EXPECT_EQ(doc->Definition().xml().toStdString(), wholePreparationOf(edited));
+        EXPECT_EQ(shortWays(), shortWay ? 2 : 1);
     }
 }
