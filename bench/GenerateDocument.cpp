@@ -11,6 +11,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 // Opens path into its window, draws it and saves it in place; false when any of it failed.
@@ -27,10 +28,14 @@ bool saveAsTheProgram(const QString& path) {
 
 int main(int argc, char** argv) {
     const bool asSaved = argc == 6 && qstrcmp(argv[5], "saved") == 0;
-    // The window is made and drawn without a display.
-    if (asSaved && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // The window is made and drawn without a display, and only to be saved.
+    if (asSaved) qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app;
+    if (asSaved)
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    const QStringList args = app->arguments();
     if (args.size() != 5 && !asSaved) {
         std::fprintf(stderr, "usage: %s <nets> <entities per net> <links per entity> <file> [saved]\n", argv[0]);
         return 2;
