@@ -457,6 +457,9 @@ private:
     // The tree changed outside the history since its last whole snapshot (looks written when a
     // net was shown): that snapshot and the steps after it no longer give the tree shown.
     bool mOffHistoryEdits = false;
+    // Those looks as a step from the whole snapshot at position 1, when they were written there:
+    // a switch of nets carries the history over with it instead of printing the document.
+    QByteArray mOffHistoryLooks;
 
     // Carries the failures of event handlers back to the raise.
     EventRaiser mEvents;

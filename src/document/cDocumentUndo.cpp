@@ -46,6 +46,19 @@ enum class Way { Plain, Trimming, EndTrimmed, ReplaceLast, Shift };
 
 // A stored step, as opposed to a whole document (which never starts with these bytes).
 bool isStep(const QByteArray& record) { return record.startsWith("PSTP"); }
+
+// Whether the net holds under a quarter of the entities of all nets: then the steps that write
+// its looks stay small beside the document, as a switch's carried history must.
+bool smallPartOfNets(pugi::xml_node nets, pugi::xml_node net) {
+    const auto count = [](pugi::xml_node n) {
+        size_t entities = 0;
+        for (pugi::xml_node e = n.child("Entities").first_child(); e; e = e.next_sibling()) ++entities;
+        return entities;
+    };
+    size_t all = 0;
+    for (pugi::xml_node n = nets.first_child(); n; n = n.next_sibling()) all += count(n);
+    return count(net) * 4 < all;
+}
 }  // namespace
 
 cDocument::UndoScroll cDocument::currentScroll() const {
@@ -71,6 +84,7 @@ void cDocument::InicializarVectorSinAgregar() {
 }
 
 void cDocument::resetHistory() {
+    mOffHistoryLooks.clear();
     mUnsettled.clear();
     mAgreedSnapshots.clear();
     mUndoFiles = {0};
@@ -112,7 +126,8 @@ void cDocument::StartNetHistory() {
         InicializarVectorSinAgregar();
     };
     const XmlChangeLog* log = mDomDefinition.changeLog();
-    const bool carriable = !mWholeSnapshots && CantidadUndoPermitida > 0 && !mOffHistoryEdits && mUndoPosition >= 1 &&
+    const bool carriable = !mWholeSnapshots && CantidadUndoPermitida > 0 &&
+                           (!mOffHistoryEdits || !mOffHistoryLooks.isEmpty()) && mUndoPosition >= 1 &&
                            !mSnapshots->folderLost() && log && !log->whole() &&
                            log->root() == mDomDefinition.documentElement().raw() && mUnsettledDoc == mDomDefinition;
     if (!carriable) {
@@ -152,6 +167,11 @@ bool cDocument::carryHistoryOver() {
         chain = SnapshotChain::fromBytes(store.get(anchor));
         anchor = SnapshotChain::AnchorNumber;
     }
+    // Looks written outside the history came right after the whole state at position 1.
+    if (mOffHistoryEdits) {
+        if (base != 1 || mOffHistoryLooks.isEmpty()) return false;
+        chain.appendStep(mOffHistoryLooks);
+    }
     for (qint16 at = qint16(base + 1); at <= mUndoPosition; ++at) chain.appendStep(store.get(number(at)));
     const XmlStep pending = XmlStep::between(mDomDefinition);
     if (!pending.isEmpty()) chain.appendStep(pending.toBytes());
@@ -166,6 +186,8 @@ bool cDocument::carryHistoryOver() {
 
     // The history before goes; the whole snapshot the chain starts from stays, under the
     // number no position holds.
+    mOffHistoryEdits = false;
+    mOffHistoryLooks.clear();
     store.rename(anchor, SnapshotChain::AnchorNumber);
     for (const qint32 n : store.numbers())
         if (n != SnapshotChain::AnchorNumber) store.remove(n);
@@ -335,6 +357,7 @@ void cDocument::writeSnapshot(qint16 position, const PrintedDocument* printed, q
         if (!(asPrinted && engine.AddCopyToDiskUndoRedo(*printed->copy, mUndoCounter)))
             engine.AddFileToDiskUndoRedo(mDomDefinition, mUndoCounter);
         mOffHistoryEdits = false;
+        mOffHistoryLooks.clear();
         mUnsettled.clear();
         // A tree whose texts a parse of its print reads back otherwise (a CR written as a
         // reference, say) is parsed again at the first undo or redo, as whole snapshots are.
@@ -388,6 +411,8 @@ void cDocument::restorePosition(qint16 from, qint16 to) {
     const auto root = [&] { return mDomDefinition.documentElement().raw(); };
     bool stepped = false;  // a step was applied since the tree was last parsed whole
     const auto loadWhole = [&](qint16 at) {
+        // The tree read whole no longer holds looks written outside the history as they were.
+        mOffHistoryLooks.clear();
         qint16 number = mUndoFiles.value(at);
         if (SnapshotChain::isChain(mSnapshots->head(number, 4)))
             SnapshotChain::fromBytes(engine.ReadUndoRedo(number)).restore(mDomDefinition, *mSnapshots);
@@ -467,19 +492,43 @@ void cDocument::storeDrawnLooks() {
     const pugi::xml_node root = mDomDefinition.documentElement().raw();
     if (!log || log->whole() || log->root() != root || log->marked(root)) return;
     if (!mSurface->differsFrom(mCurrentNet)) return;
-    // The looks written show what every state of the history shows: no step holds them, and
-    // the change log is spared noting them. A save then checks the whole tree for texts that
-    // read back otherwise, as after an undo.
-    mDomDefinition.stopChangeLog();
+    // The looks written show what every state of the history shows: no undo step holds them.
+    // Written on the whole state at position 1 (at the open) into a net that is a small part of
+    // the document, they are kept as a step of their own, which a switch of nets carries over
+    // after that state. Otherwise the next switch prints the document whole, the change log is
+    // spared noting them (a large net's looks would cost the open more than that print) and a
+    // save then checks the whole tree for texts that read back otherwise, as after an undo.
+    const bool keep = mUndoPosition == 1 && (!mOffHistoryEdits || !mOffHistoryLooks.isEmpty()) &&
+                      smallPartOfNets(mNets.raw(), mCurrentNet.raw());
+    if (!keep) {
+        mOffHistoryLooks.clear();
+        mDomDefinition.stopChangeLog();
+    }
+    // Kept as a step, what they wrote tells whether the tree still reads back alike.
+    bool settled = false;
     const auto restart = qScopeGuard([&] {
         mDomDefinition.startChangeLog();
-        mTreeSettled = false;
+        mTreeSettled = settled;
     });
-    // No whole snapshot so far holds these looks: the next switch prints the document whole.
     mOffHistoryEdits = true;
     // A look that cannot be written now is written by the first edit, as before.
-    step([&] { mSurface->storeNet(mCurrentNet, QString()); },
-         [](const Failure& f) { General::ReportError(f, QStringLiteral("cDocument.storeDrawnLooks"), {}, false); });
+    step(
+        [&] {
+            auto forget = qScopeGuard([&] { mOffHistoryLooks.clear(); });
+            mSurface->storeNet(mCurrentNet, QString());
+            if (!keep) return;
+            XmlStep looks = XmlStep::between(mDomDefinition);
+            const bool readsBackAlike = looks.unsettled().empty();
+            if (!mOffHistoryLooks.isEmpty()) {
+                XmlStep before = XmlStep::fromBytes(mOffHistoryLooks);
+                before.append(looks);
+                looks = std::move(before);
+            }
+            mOffHistoryLooks = looks.toBytes();
+            settled = mTreeSettled && readsBackAlike;
+            forget.dismiss();
+        },
+        [](const Failure& f) { General::ReportError(f, QStringLiteral("cDocument.storeDrawnLooks"), {}, false); });
 }
 
 RestoreWatch cDocument::watchShownNet() const {

@@ -4,6 +4,7 @@
 
 #include "DocumentTestSupport.h"
 
+#include "document/DocumentSurface.h"
 #include "platform/diagram/NetFormat.h"
 #include "platform/diagram/NetManager.h"
 
@@ -220,4 +221,102 @@ TEST_F(UndoStepsTest, AWholeSnapshotAfterATextThatReadsBackOtherwiseIsReadAsPars
     });
     ASSERT_EQ(steps->UndoPosition(), reference->UndoPosition());
     EXPECT_EQ(steps->GetDocumentAsXML().toStdString(), reference->GetDocumentAsXML().toStdString());
+}
+
+namespace {
+// A diagram that completes the looks of the net it stores, as the window's diagram does for a
+// document whose entities were saved without them.
+class LookWritingSurface : public DocumentSurface {
+public:
+    QString shade = QStringLiteral("7");
+    double scrollX() const override { return 0; }
+    double scrollY() const override { return 0; }
+    void clear() override {}
+    void drawNet(const XmlNode&) override {}
+    void applyLook(const NetLook&) override {}
+    void refresh() override {}
+    void storeNet(XmlNode& net, const QString&) override {
+        for (XmlNode entity : net.child(QStringLiteral("Entities")).children(QStringLiteral("Entity")))
+            if (entity.child(QStringLiteral("Shade")).isNull())
+                entity.appendElementText(QStringLiteral("Shade"), shade);
+    }
+    bool differsFrom(const XmlNode&) const override { return true; }
+    void showRestoredNet(double, double, RestoreWatch*) override {}
+    std::optional<Entity> entity(const QString&) const override { return std::nullopt; }
+    QStringList linksBetween(const QString&, const QString&) const override { return {}; }
+    void showCondition(XmlNode&, const XmlNode&, qint32, qint32, const QString&, const QString&) override {}
+};
+}  // namespace
+
+// Looks the diagram completed when the document was shown stand outside the history; a switch
+// of nets carries them over with the history's first state, so that state read whole again (an
+// undo to the switch of a tree holding a text that reads back otherwise) still has them, after
+// one switch and after more, after an undo back to the open, and with looks whose text a parse
+// reads back otherwise.
+TEST_F(UndoStepsTest, LooksCompletedAtShowingAreCarriedOverBySwitchesOfNets) {
+    for (const int variant : {0, 1, 2}) {
+        const bool undoneFirst = variant == 1;
+        SCOPED_TRACE(variant == 0 ? "straight on" : undoneFirst ? "after an undo to the open" : "a CR in a look");
+        auto reference = start(true, 5);
+        auto steps = start(false, 5);
+        LookWritingSurface surface;
+        if (variant == 2) surface.shade = QStringLiteral("a\r\nb");
+        const auto both = [&](const auto& step) {
+            step(*reference);
+            step(*steps);
+        };
+        const auto expectAlike = [&](const char* when) {
+            ASSERT_EQ(steps->UndoFiles(), reference->UndoFiles()) << when;
+            ASSERT_EQ(steps->UndoPosition(), reference->UndoPosition()) << when;
+            EXPECT_EQ(steps->GetDocumentAsXML().toStdString(), reference->GetDocumentAsXML().toStdString()) << when;
+        };
+        both([&](cDocument& d) {
+            // The net shown is a small part of the document, as one of many nets is.
+            XmlNode other = d.Nets().selectSingleNode(QStringLiteral("Net[NetId=2]"));
+            for (int i = 0; i < 8; ++i)
+                NetManager().AddEntity(
+                    other, 300 * i, 200, NetFormat::State, kPatterns,
+                    d.Definition().selectSingleNode(QStringLiteral("/BPDefinition/Languages")).cloneNode(true), 0, 0);
+            d.InicializarVector();
+            d.setSurface(&surface);
+        });
+        const auto showLooks = [&] {
+            steps->storeDrawnLooks();
+            XmlNode net = reference->CurrentNet();
+            surface.storeNet(net, QString());  // a history of whole documents holds no step
+        };
+        showLooks();
+        if (undoneFirst) {
+            both([](cDocument& d) {
+                edit(d, 2, 1);  // moved
+                d.SaveNet();
+                d.Undo();
+            });
+            showLooks();  // nothing left to complete
+        }
+        both([&](cDocument& d) {
+            edit(d, 0, 3);  // drawn
+            d.SaveNet();
+            edit(d, 2, 3);  // moved: its place in the entity counts the looks after it
+            d.SaveNet();
+            edit(d, 5, 2);  // a CR in a text: an undo to the switch reads its state whole
+            d.SaveNet();
+            switchNet(d);
+            edit(d, 0, 4);
+            d.SaveNet();
+        });
+        expectAlike("after the first switch");
+        both([](cDocument& d) { d.Undo(); });
+        expectAlike("undone to the first switch");
+        both([](cDocument& d) {
+            d.Redo();
+            switchNet(d);
+            edit(d, 0, 5);
+            d.SaveNet();
+        });
+        expectAlike("after the second switch");
+        both([](cDocument& d) { d.Undo(); });
+        expectAlike("undone to the second switch");
+        both([](cDocument& d) { d.setSurface(nullptr); });
+    }
 }
