@@ -90,7 +90,7 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
         ChangeLanguage(false);
 
         const bool fromText = !pDocString.trimmed().isEmpty();
-        QByteArray read;  // the file's bytes: the first snapshot when loading changes nothing
+        XmlFileRead read;  // the file's bytes: the first snapshot when loading changes nothing
         const bool parsed = fromText ? dom.loadText(pDocString) : dom.loadFile(pDocFileName, &read);
         if (!parsed)
             throw Failure(FailureNo::XmlError,
@@ -98,14 +98,14 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
                               ? QStringLiteral("The text is not a well-formed XML document: %1").arg(dom.parseError())
                               : QStringLiteral("The file '%1' is not a well-formed XML document: %2")
                                     .arg(pDocFileName, dom.parseError()));
-        // The bytes read are the first snapshot while loading changed nothing: written to a file
-        // while the document is checked and drawn, and not kept in memory once written.
+        // The bytes read are the first snapshot while loading changed nothing: copied from the
+        // file while the document is checked and drawn (the tree was parsed in place of them), and
+        // not taken when the file changed in between.
         std::optional<SnapshotCopy> asRead;
         bool readSettles = false;
         if (!fromText) {
-            asRead.emplace().keep(read);
-            readSettles = XmlStep::settledBytes(read);
-            read = QByteArray();
+            asRead.emplace().keepFile(pDocFileName, read);
+            readSettles = read.settled;
         }
         // Nothing of the object changes until the tree has what loading needs.
         const XmlDocument previous = mDomDefinition;

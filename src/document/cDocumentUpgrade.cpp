@@ -72,12 +72,13 @@ public:
     // one was added.
     bool extendedDocumentation(std::initializer_list<const char*> path) {
         bool added = false;
-        for (const pugi::xml_node element : all(path))
-            if (missingChild(element, "ExtendedDocumentation")) {
-                handle(element).appendChild(newExtendedDocumentation());
-                added = true;
-            }
+        for (const pugi::xml_node element : all(path)) added = extendedDocumentationOf(element) || added;
         return added;
+    }
+    bool extendedDocumentationOf(pugi::xml_node element) {
+        if (!missingChild(element, "ExtendedDocumentation")) return false;
+        handle(element).appendChild(newExtendedDocumentation());
+        return true;
     }
 
     // C2 and C3: a missing element, or one without any child node, becomes the default.
@@ -131,10 +132,28 @@ public:
     }
     void c6to9() {
         extendedDocumentation({"BPDefinition", "DazuvaBPEngine", "BusinessProcess", "Profiles", "Profile"});
-        extendedDocumentation({"BPDefinition", "DovediREVaraz", "Nets", "Net"});
-        extendedDocumentation({"BPDefinition", "DovediREVaraz", "Nets", "Net", "Entities", "Entity"});
-        extendedDocumentation(
-            {"BPDefinition", "DovediREVaraz", "Nets", "Net", "Entities", "Entity", "OutLinks", "Link"});
+        // C7 to C9 in one walk of the nets: each net, entity and link is read once, not once per
+        // completion along its path. Each only appends to its own element, so the tree is the
+        // one the three walks in turn leave.
+        for (const pugi::xml_node net : all({"BPDefinition", "DovediREVaraz", "Nets", "Net"})) {
+            extendedDocumentationOf(net);
+            for (pugi::xml_node entities = net.child("Entities"); entities;
+                 entities = entities.next_sibling("Entities"))
+                for (pugi::xml_node entity = entities.child("Entity"); entity; entity = entity.next_sibling("Entity")) {
+                    if (entity.type() != pugi::node_element) continue;
+                    // The links are found in the same pass over the entity's children.
+                    bool documented = false;
+                    for (pugi::xml_node c = entity.first_child(); c; c = c.next_sibling()) {
+                        if (c.type() != pugi::node_element) continue;
+                        const char* name = c.name();
+                        if (!documented && std::strcmp(name, "ExtendedDocumentation") == 0) documented = true;
+                        if (std::strcmp(name, "OutLinks") != 0) continue;
+                        for (pugi::xml_node link = c.child("Link"); link; link = link.next_sibling("Link"))
+                            if (link.type() == pugi::node_element) extendedDocumentationOf(link);
+                    }
+                    if (!documented) handle(entity).appendChild(newExtendedDocumentation());
+                }
+        }
     }
     void c10() {
         for (XmlNode properties : all(QStringLiteral("/BPDefinition/Properties")))

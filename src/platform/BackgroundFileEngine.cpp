@@ -52,6 +52,41 @@ void SnapshotCopy::keep(const QByteArray& bytes) {
     }
 }
 
+void SnapshotCopy::keepFile(const QString& path, const XmlFileRead& read) {
+    waitForKeep();  // one write at a time, in order
+    if (failed_) return;
+    const auto copyAll = [file = file_.get(), path, read] {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+        // One piece at a time through a buffer that stays in the cache.
+        std::vector<char> piece(size_t(XmlDocument::DigestPiece));
+        qint64 size = 0;
+        quint64 digest = 0;
+        for (;;) {
+            qint64 got = 0;
+            while (got < XmlDocument::DigestPiece) {
+                const qint64 n = in.read(piece.data() + got, XmlDocument::DigestPiece - got);
+                if (n < 0) return false;
+                if (n == 0) break;
+                got += n;
+            }
+            if (got == 0) break;
+            if (size + got > read.size) return false;
+            digest = XmlDocument::digestOf(digest, piece.data(), got);
+            size += got;
+            if (file->write(piece.data(), got) != got) return false;
+            if (got < XmlDocument::DigestPiece) break;
+        }
+        return size == read.size && digest == read.digest;
+    };
+    try {
+        kept_ = std::async(std::launch::async, copyAll);
+    } catch (const std::system_error&) {
+        // No thread to be had: copied here, as the caller waits anyway.
+        if (!copyAll()) failed_ = true;
+    }
+}
+
 bool SnapshotCopy::whole() {
     waitForKeep();
     if (side_.failed) failed_ = true;

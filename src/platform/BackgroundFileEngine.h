@@ -37,6 +37,10 @@ public:
     // Keeps bytes already printed (the bytes a load read), so they need not stay in memory. The
     // write goes on beside the caller's work; whole() waits for it.
     void keep(const QByteArray& bytes);
+    // Keeps the bytes a load read of the file at path, copied from the file again beside the
+    // caller's work; the copy is whole only when it has the size and digest of what was read
+    // (a file changed since reads otherwise).
+    void keepFile(const QString& path, const XmlFileRead& read);
     // Every byte written reached the scratch file, and it is closed.
     bool whole();
 

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QHashFunctions>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -364,12 +365,10 @@ QString describeParseError(const QByteArray& bytes, const pugi::xml_parse_result
     return QStringLiteral("%1 (line %2)").arg(fromUtf8(r.description())).arg(lineAt(bytes, r.offset));
 }
 
-// The offset of the first byte that does not belong to a well-formed UTF-8 sequence
-// (overlong forms, surrogates and values above U+10FFFF included); -1 when there is none.
-qsizetype invalidUtf8At(const QByteArray& bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
+// From i on, the offset of the first byte that does not begin a well-formed UTF-8 sequence
+// ending by n (overlong forms, surrogates and values above U+10FFFF included); n when there is
+// none. A sequence cut by n is reported at its start.
+qsizetype utf8WellFormedUpTo(const unsigned char* p, qsizetype i, qsizetype n) {
     while (i < n) {
         // Most of a document is ASCII: eight bytes at a time while no high bit is set.
         for (quint64 word = 0; i + 8 <= n; i += 8) {
@@ -402,7 +401,15 @@ qsizetype invalidUtf8At(const QByteArray& bytes) {
             if ((p[i + k] & 0xC0) != 0x80) return i;
         i += length;
     }
-    return -1;
+    return n;
+}
+
+// The offset of the first byte that does not belong to a well-formed UTF-8 sequence; -1 when
+// there is none.
+qsizetype invalidUtf8At(const QByteArray& bytes) {
+    const qsizetype n = bytes.size();
+    const qsizetype at = utf8WellFormedUpTo(reinterpret_cast<const unsigned char*>(bytes.constData()), 0, n);
+    return at == n ? -1 : at;
 }
 
 // Deeper trees are refused when parsed, so no reader of the program (several walk the tree
@@ -433,6 +440,30 @@ pugi::xml_node tooDeep(const pugi::xml_document& doc) {
         c = next;
     }
     return {};
+}
+
+// Parses buffer (allocated by pugixml's allocation function) in place: the tree takes it over,
+// also on failure. False on any failure, which the caller reports by the whole load of the
+// bytes (parseInto), as only that can still name the line.
+bool parseInPlace(XmlHolder& h, char* buffer, size_t size, pugi::xml_encoding encoding) {
+    h.changes.reset();
+    h.replaced();
+    h.parseError.clear();
+    h.edits = 0;
+    if (!h.doc.load_buffer_inplace_own(buffer, size, pugi::parse_default, encoding) || !h.doc.document_element()) {
+        h.doc.reset();
+        return false;
+    }
+    for (pugi::xml_node second = h.doc.document_element().next_sibling(); second; second = second.next_sibling())
+        if (second.type() == pugi::node_element) {
+            h.doc.reset();
+            return false;
+        }
+    if (tooDeep(h.doc)) {
+        h.doc.reset();
+        return false;
+    }
+    return true;
 }
 
 bool parseInto(XmlHolder& h, const QByteArray& utf8Bytes, pugi::xml_encoding encoding) {
@@ -995,17 +1026,97 @@ bool XmlDocument::loadBytes(const QByteArray& bytes) {
     return parseInto(*holder_, bytes, latin1 && !utf16or32 ? pugi::encoding_latin1 : pugi::encoding_auto);
 }
 
-bool XmlDocument::loadFile(const QString& path, QByteArray* read) {
+quint64 XmlDocument::digestOf(quint64 digest, const char* piece, qint64 size) {
+    return quint64(qHashBits(piece, size_t(size), size_t(digest)));
+}
+
+namespace {
+// Reads up to size bytes, fewer only at the end of the file or on an error.
+qint64 readUpTo(QFile& f, char* into, qint64 size) {
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = f.read(into + got, size - got);
+        if (n <= 0) break;
+        got += n;
+    }
+    return got;
+}
+}  // namespace
+
+bool XmlDocument::loadFile(const QString& path, XmlFileRead* read) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         holder_->doc.reset();
         holder_->replaced();
         holder_->parseError = QStringLiteral("Cannot read the file: %1").arg(f.errorString());
         return false;
     }
-    const QByteArray bytes = f.readAll();
-    if (read) *read = bytes;
-    return loadBytes(bytes);
+    // The whole load of the bytes, as they are read now: for what the parse in place does not
+    // take, and to name what is wrong.
+    const auto wholeLoad = [&] {
+        f.seek(0);
+        const QByteArray bytes = f.readAll();
+        if (read) {
+            read->size = bytes.size();
+            read->digest = 0;
+            for (qint64 at = 0; at < bytes.size(); at += DigestPiece)
+                read->digest =
+                    digestOf(read->digest, bytes.constData() + at, std::min(DigestPiece, qint64(bytes.size()) - at));
+            read->settled = XmlStep::settledBytes(bytes);
+        }
+        return loadBytes(bytes);
+    };
+    const qint64 size = f.size();
+    const pugi::allocation_function allocate = pugi::get_memory_allocation_function();
+    const pugi::deallocation_function release = pugi::get_memory_deallocation_function();
+    char* buffer = size > 0 && !f.isSequential() ? static_cast<char*>(allocate(size_t(size))) : nullptr;
+    if (!buffer) return wholeLoad();
+    // Read into the buffer that the tree keeps, in pieces: each piece is checked for UTF-8 and
+    // digested while it is still in the cache.
+    const auto* p = reinterpret_cast<const unsigned char*>(buffer);
+    qint64 got = 0;
+    qsizetype checked = 0;  // well-formed UTF-8 up to here
+    qsizetype bad = -1;
+    quint64 digest = 0;
+    while (got < size) {
+        const qint64 n = readUpTo(f, buffer + got, std::min(DigestPiece, size - got));
+        if (n <= 0) break;
+        digest = digestOf(digest, buffer + got, n);
+        got += n;
+        if (bad < 0) {
+            // A sequence cut at the end of the piece is read again with the next one.
+            checked = utf8WellFormedUpTo(p, checked, got);
+            if (got - checked >= 4) bad = checked;
+        }
+        if (n < std::min(DigestPiece, size - (got - n))) break;
+    }
+    char extra = 0;
+    if (got == 0 || (got == size && readUpTo(f, &extra, 1) > 0)) {
+        // The file grew while it was read, or could not be read here.
+        release(buffer);
+        return wholeLoad();
+    }
+    if (bad < 0 && checked < got) {
+        checked = utf8WellFormedUpTo(p, checked, got);
+        if (checked < got) bad = checked;
+    }
+    const QByteArray bytes = QByteArray::fromRawData(buffer, got);  // no copy: read before the parse only
+    const QByteArray enc = declaredEncoding(bytes);
+    const bool pugiKnows = enc.isEmpty() || enc == "utf-8" || enc == "utf8" || enc.startsWith("utf-16") ||
+                           enc == "iso-8859-1" || enc == "latin1" || enc == "latin-1";
+    const bool utf16or32 = bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE") || bytes.left(4).contains('\0');
+    if (!pugiKnows || (!utf16or32 && bad >= 0 && (enc.isEmpty() || enc == "utf-8" || enc == "utf8"))) {
+        // Decoded first, or refused with the line of the fault: the whole load of a copy.
+        const QByteArray copy(buffer, got);
+        release(buffer);
+        if (read) *read = {got, digest, XmlStep::settledBytes(copy)};
+        return loadBytes(copy);
+    }
+    if (read) *read = {got, digest, XmlStep::settledBytes(bytes)};
+    const bool latin1 = enc == "iso-8859-1" || enc == "latin1" || enc == "latin-1";
+    if (parseInPlace(*holder_, buffer, size_t(got), latin1 && !utf16or32 ? pugi::encoding_latin1 : pugi::encoding_auto))
+        return true;
+    return wholeLoad();
 }
 
 quint64 XmlDocument::edits() const { return holder_->edits; }

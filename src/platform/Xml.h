@@ -184,6 +184,15 @@ private:
     pugi::xml_node node_;
 };
 
+// What loading a file read, so that its bytes can be kept without holding them in memory: a
+// copy made later from the file (SnapshotCopy::keepFile) is whole only when it has the same size
+// and digest.
+struct XmlFileRead {
+    qint64 size = 0;
+    quint64 digest = 0;    // XmlDocument::digestOf, piece by piece from the first byte
+    bool settled = false;  // XmlStep::settledBytes of the bytes read
+};
+
 class XmlDocument {
 public:
     XmlDocument();  // a new, empty document
@@ -191,8 +200,13 @@ public:
     // Parses text; on any error the document is left empty and false is returned.
     bool loadText(const QString& text);
     bool loadBytes(const QByteArray& bytes);
-    // read, when given, receives the bytes of the file.
-    bool loadFile(const QString& path, QByteArray* read = nullptr);
+    // The tree is parsed in place of the bytes read (it holds the file once, as pugixml's own
+    // load of a file does); read, when given, tells what was read.
+    bool loadFile(const QString& path, XmlFileRead* read = nullptr);
+    // The digest of bytes read in pieces of DigestPiece bytes (the last may be shorter), each
+    // piece taking the digest so far: digest = digestOf(digest, piece, size), from 0.
+    static constexpr qint64 DigestPiece = qint64(1) << 20;
+    static quint64 digestOf(quint64 digest, const char* piece, qint64 size);
     QString parseError() const;
     // Changes made to the tree since it was parsed or made (0: it is exactly what the parse made).
     quint64 edits() const;

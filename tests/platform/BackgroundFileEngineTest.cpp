@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -114,4 +115,44 @@ TEST(BackgroundFileEngine, BytesKeptBesideTheCallersWorkBecomeOneWholeSnapshotIn
     const QByteArray stored = store.get(1);
     EXPECT_EQ(stored.size(), first.size() + second.size());
     EXPECT_TRUE(stored == first + second);
+}
+
+// A load parses its file in place and keeps it as the first snapshot by copying the file again:
+// the copy is taken only when the file still holds the bytes that were read.
+TEST(BackgroundFileEngine, AFileKeptAfterItsReadIsTakenOnlyWhenItStillHoldsTheBytesRead) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.qmf"));
+    // Over two pieces of the digest, so that a change in the second one counts.
+    QByteArray read = "<a>" + QByteArray(int(XmlDocument::DigestPiece) + 100, 'x') + "</a>";
+    XmlFileRead info;
+    info.size = read.size();
+    for (qint64 at = 0; at < read.size(); at += XmlDocument::DigestPiece)
+        info.digest = XmlDocument::digestOf(info.digest, read.constData() + at,
+                                            std::min(XmlDocument::DigestPiece, qint64(read.size()) - at));
+    const struct {
+        const char* what;
+        QByteArray onDisk;  // what the file holds when the copy is made; null: no file
+        bool taken;
+    } cases[] = {
+        {"unchanged", read, true},
+        {"a byte changed far in", QByteArray(read).replace(read.size() - 10, 1, "y"), false},
+        {"grown", read + "\n", false},
+        {"cut short", read.left(read.size() - 1), false},
+        {"gone", QByteArray(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        if (!c.onDisk.isNull()) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.onDisk);
+        }
+        SnapshotStore store;
+        SnapshotCopy copy;
+        copy.keepFile(path, info);
+        qint16 one = 1;
+        EXPECT_EQ(BackgroundFileEngine(store).AddCopyToDiskUndoRedo(copy, one), c.taken);
+        if (c.taken) EXPECT_TRUE(store.get(1) == read);
+    }
 }

@@ -1348,3 +1348,58 @@ TEST(XmlStepTest, AnIndexKeptByAWatchFollowsUndoAndRedoOfRandomSteps) {
         ASSERT_EQ(kept, fresh()) << "round " << round;
     }
 }
+
+// A file is read in pieces into the buffer the tree is parsed in: it must read as a load of its
+// bytes reads them, whatever falls on the border of two pieces, and tell the size, digest and
+// settledness of the bytes read.
+TEST(Xml, AFileReadsAsItsBytesReadWhateverFallsBetweenTwoPieces) {
+    const int piece = int(XmlDocument::DigestPiece);
+    // text put so that it begins one byte before the end of the first piece
+    const auto across = [&](const QByteArray& text, const QByteArray& head = "<a>") -> QByteArray {
+        QByteArray bytes = head;
+        while (bytes.size() < piece - 1) bytes += bytes.size() % 61 ? 'x' : '\n';
+        bytes.truncate(piece - 1);
+        return bytes + text + "</a>";
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"a small document", "<a><b>1</b><![CDATA[x]]></a>"},
+        {"a sequence of four bytes across the border", across("\xF0\x9F\x98\x80")},
+        {"a sequence of two bytes across the border", across("\xC3\xA9")},
+        {"a cut sequence at the border", across("\xF0\x9F(")},
+        {"a fault just past the border", across("x\n\x80")},
+        {"a fault at the very end", "<a/>\xC3"},
+        {"exactly one piece", across("").left(piece - 4) + "</a>"},
+        {"Latin-1 declared", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9</a>"},
+        {"windows-1252 declared", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\x80</a>"},
+        {"UTF-16 with its mark", QByteArray("\xFF\xFE<\0a\0/\0>\0", 10)},
+        {"a second root element", "<a/>\n<b/>"},
+        {"not well-formed", "<a><b></a>"},
+        {"an empty file", ""},
+        {"a carriage return", "<a>x\r\ny</a>"},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.xml"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        XmlDocument fromBytes, fromFile;
+        const bool parsed = fromBytes.loadBytes(c.bytes);
+        XmlFileRead read;
+        EXPECT_EQ(fromFile.loadFile(path, &read), parsed);
+        EXPECT_EQ(fromFile.parseError(), fromBytes.parseError());
+        if (parsed) EXPECT_EQ(fromFile.documentElement().xml(), fromBytes.documentElement().xml());
+        quint64 digest = 0;
+        for (qint64 at = 0; at < c.bytes.size(); at += XmlDocument::DigestPiece)
+            digest = XmlDocument::digestOf(digest, c.bytes.constData() + at,
+                                           std::min(XmlDocument::DigestPiece, qint64(c.bytes.size()) - at));
+        EXPECT_EQ(read.size, c.bytes.size());
+        EXPECT_EQ(read.digest, digest);
+        EXPECT_EQ(read.settled, XmlStep::settledBytes(c.bytes));
+    }
+}
