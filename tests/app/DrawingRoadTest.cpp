@@ -32,6 +32,31 @@ protected:
         if (drawn.activity && drawn.state && drawn.lone) drag(rim(drawn.activity), centre(drawn.state));
         return drawn;
     }
+
+    // The file's nets without their view settings, which a document without a window keeps none of.
+    static QString withoutViews(const QByteArray& bytes) {
+        XmlDocument parsed;
+        EXPECT_TRUE(parsed.loadBytes(bytes));
+        for (const XmlNode& view :
+             parsed.selectNodes(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Properties")))
+            view.parent().removeChild(view);
+        return parsed.xml();
+    }
+    static QByteArray bytesOf(const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+    // The file at path holds what a save that works the whole process out again writes: that of
+    // a document opened from it, never prepared.
+    static void expectWhatAWholePreparationWrites(const QString& path) {
+        const QByteArray saved = bytesOf(path);
+        cDocument reloaded;
+        ASSERT_TRUE(reloaded.DocLoad(7, path, QString()));
+        reloaded.MarkChanged();
+        ASSERT_TRUE(reloaded.DocSave(false));
+        EXPECT_EQ(withoutViews(bytesOf(path)), withoutViews(saved));
+    }
 };
 
 // Every entity tool: one click draws the entity into the net and the definition as one undo
@@ -647,14 +672,6 @@ TEST_F(DrawingRoadTest, ASaveAfterAMoveWritesWhatAFullPreparationWrites) {
     reloaded.MarkChanged();
     ASSERT_TRUE(reloaded.DocSave(false));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const auto withoutViews = [](const QByteArray& bytes) {
-        XmlDocument parsed;
-        EXPECT_TRUE(parsed.loadBytes(bytes));
-        for (const XmlNode& view :
-             parsed.selectNodes(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Properties")))
-            view.parent().removeChild(view);
-        return parsed.xml();
-    };
     EXPECT_EQ(withoutViews(file.readAll()), withoutViews(saved));
 }
 
@@ -674,21 +691,6 @@ TEST_F(DrawingRoadTest, SavesAfterDrawingPastingAndDeletingWriteWhatAFullPrepara
     control(Qt::Key_S);
     ASSERT_FALSE(doc().IsChanged());
 
-    QFile file(path);
-    const auto withoutViews = [](const QByteArray& bytes) {
-        XmlDocument parsed;
-        EXPECT_TRUE(parsed.loadBytes(bytes));
-        for (const XmlNode& view :
-             parsed.selectNodes(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Properties")))
-            view.parent().removeChild(view);
-        return parsed.xml();
-    };
-    const auto read = [&] {
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        file.close();
-        return bytes;
-    };
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
         {"a state drawn and linked from the activity",
          [&] {
@@ -718,13 +720,7 @@ TEST_F(DrawingRoadTest, SavesAfterDrawingPastingAndDeletingWriteWhatAFullPrepara
         ASSERT_TRUE(doc().IsChanged());
         control(Qt::Key_S);
         ASSERT_FALSE(doc().IsChanged());
-        const QByteArray saved = read();
-
-        cDocument reloaded;
-        ASSERT_TRUE(reloaded.DocLoad(7, path, QString()));
-        reloaded.MarkChanged();
-        ASSERT_TRUE(reloaded.DocSave(false));
-        EXPECT_EQ(withoutViews(read()), withoutViews(saved));
+        expectWhatAWholePreparationWrites(path);
     }
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
 }
@@ -749,21 +745,6 @@ TEST_F(DrawingRoadTest, SavesInASubnetAndAfterASwitchOfNetsWriteWhatAFullPrepara
     const qint32 rootId = doc().CurrentNetId();
     const QString activityKey = activity->Key();  // its node is made again when the net is shown again
 
-    QFile file(path);
-    const auto withoutViews = [](const QByteArray& bytes) {
-        XmlDocument parsed;
-        EXPECT_TRUE(parsed.loadBytes(bytes));
-        for (const XmlNode& view :
-             parsed.selectNodes(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Properties")))
-            view.parent().removeChild(view);
-        return parsed.xml();
-    };
-    const auto read = [&] {
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        file.close();
-        return bytes;
-    };
     const auto shortWays = [&] {
         const PreparationKeep* keep = PreparationKeep::of(doc().Definition().documentElement());
         return keep ? keep->shortWays() : -1;
@@ -814,13 +795,7 @@ TEST_F(DrawingRoadTest, SavesInASubnetAndAfterASwitchOfNetsWriteWhatAFullPrepara
         // The whole way makes a new keep; each short way counts on it.
         shortSaves = shortWay ? shortSaves + 1 : 0;
         EXPECT_EQ(shortWays(), shortSaves);
-        const QByteArray saved = read();
-
-        cDocument reloaded;
-        ASSERT_TRUE(reloaded.DocLoad(7, path, QString()));
-        reloaded.MarkChanged();
-        ASSERT_TRUE(reloaded.DocSave(false));
-        EXPECT_EQ(withoutViews(read()), withoutViews(saved));
+        expectWhatAWholePreparationWrites(path);
     }
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
 }

@@ -82,6 +82,22 @@ public:
         doc->InicializarVector();
         return doc;
     }
+
+    // A history of whole documents beside one of steps, taken through the same actions.
+    struct SideBySide {
+        std::unique_ptr<cDocument> reference, steps;
+        template <class F>
+        void both(const F& step) {
+            step(*reference);
+            step(*steps);
+        }
+        void expectAlike(const char* when) const {
+            ASSERT_EQ(steps->UndoFiles(), reference->UndoFiles()) << when;
+            ASSERT_EQ(steps->UndoPosition(), reference->UndoPosition()) << when;
+            EXPECT_EQ(steps->GetDocumentAsXML().toStdString(), reference->GetDocumentAsXML().toStdString()) << when;
+        }
+    };
+    SideBySide sideBySide(qint16 n) { return {start(true, n), start(false, n)}; }
 };
 
 // The same switch of nets on either document, as the window makes it.
@@ -158,17 +174,9 @@ TEST_F(UndoStepsTest, AHistoryStartedBySwitchesOfNetsGivesBackWhatWholeSnapshots
 // to its first state by reading that state whole: the state the switch took over (a whole
 // snapshot from before several switches, and every step and switch since) is built again.
 TEST_F(UndoStepsTest, AnUndoToTheSwitchReadsTheStateItTookOverWhole) {
-    auto reference = start(true, 5);
-    auto steps = start(false, 5);
-    const auto both = [&](const auto& step) {
-        step(*reference);
-        step(*steps);
-    };
-    const auto expectAlike = [&](const char* when) {
-        ASSERT_EQ(steps->UndoFiles(), reference->UndoFiles()) << when;
-        ASSERT_EQ(steps->UndoPosition(), reference->UndoPosition()) << when;
-        EXPECT_EQ(steps->GetDocumentAsXML().toStdString(), reference->GetDocumentAsXML().toStdString()) << when;
-    };
+    SideBySide pair = sideBySide(5);
+    const auto both = [&](const auto& step) { pair.both(step); };
+    const auto expectAlike = [&](const char* when) { pair.expectAlike(when); };
     both([&](cDocument& d) {
         edit(d, 0, 3);  // drawn
         d.SaveNet();
@@ -257,19 +265,13 @@ TEST_F(UndoStepsTest, LooksCompletedAtShowingAreCarriedOverBySwitchesOfNets) {
     for (const int variant : {0, 1, 2}) {
         const bool undoneFirst = variant == 1;
         SCOPED_TRACE(variant == 0 ? "straight on" : undoneFirst ? "after an undo to the open" : "a CR in a look");
-        auto reference = start(true, 5);
-        auto steps = start(false, 5);
+        SideBySide pair = sideBySide(5);
+        cDocument& reference = *pair.reference;
+        cDocument& steps = *pair.steps;
         LookWritingSurface surface;
         if (variant == 2) surface.shade = QStringLiteral("a\r\nb");
-        const auto both = [&](const auto& step) {
-            step(*reference);
-            step(*steps);
-        };
-        const auto expectAlike = [&](const char* when) {
-            ASSERT_EQ(steps->UndoFiles(), reference->UndoFiles()) << when;
-            ASSERT_EQ(steps->UndoPosition(), reference->UndoPosition()) << when;
-            EXPECT_EQ(steps->GetDocumentAsXML().toStdString(), reference->GetDocumentAsXML().toStdString()) << when;
-        };
+        const auto both = [&](const auto& step) { pair.both(step); };
+        const auto expectAlike = [&](const char* when) { pair.expectAlike(when); };
         both([&](cDocument& d) {
             // The net shown is a small part of the document, as one of many nets is.
             XmlNode other = d.Nets().selectSingleNode(QStringLiteral("Net[NetId=2]"));
@@ -281,8 +283,8 @@ TEST_F(UndoStepsTest, LooksCompletedAtShowingAreCarriedOverBySwitchesOfNets) {
             d.setSurface(&surface);
         });
         const auto showLooks = [&] {
-            steps->storeDrawnLooks();
-            XmlNode net = reference->CurrentNet();
+            steps.storeDrawnLooks();
+            XmlNode net = reference.CurrentNet();
             surface.storeNet(net, QString());  // a history of whole documents holds no step
         };
         showLooks();
