@@ -33,6 +33,13 @@ protected:
         return drawn;
     }
 
+    // A state drawn at x, y and linked from `from`; null when it could not be drawn.
+    DiagramNode* drawStateLinkedFrom(DiagramNode* from, double x, double y) {
+        DiagramNode* state = draw(QStringLiteral("ID_State"), x, y);
+        if (state) drag(rim(from), centre(state));
+        return state;
+    }
+
     // The file's nets without their view settings, which a document without a window keeps none of.
     static QString withoutViews(const QByteArray& bytes) {
         XmlDocument parsed;
@@ -693,11 +700,7 @@ TEST_F(DrawingRoadTest, SavesAfterDrawingPastingAndDeletingWriteWhatAFullPrepara
 
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
         {"a state drawn and linked from the activity",
-         [&] {
-             DiagramNode* more = draw(QStringLiteral("ID_State"), 10500, 7500);
-             ASSERT_TRUE(more);
-             drag(rim(activity), centre(more));
-         }},
+         [&] { ASSERT_TRUE(drawStateLinkedFrom(activity, 10500, 7500)); }},
         {"the activity and its state copied and pasted",
          [&] {
              drag(at(4500, 1000), at(13500, 6000));
@@ -771,18 +774,12 @@ TEST_F(DrawingRoadTest, SavesInASubnetAndAfterASwitchOfNetsWriteWhatAFullPrepara
          },
          false},
         {"in the subnet, a state drawn and linked from that activity",
-         [&] {
-             DiagramNode* more = draw(QStringLiteral("ID_State"), 10500, 6000);
-             ASSERT_TRUE(more);
-             drag(rim(inner), centre(more));
-         }},
+         [&] { ASSERT_TRUE(drawStateLinkedFrom(inner, 10500, 6000)); }},
         {"back in the root net, a state drawn and linked from the activity",
          [&] {
              click(QStringLiteral("ID_ParentNet"));
              ASSERT_EQ(doc().CurrentNetId(), rootId);
-             DiagramNode* more = draw(QStringLiteral("ID_State"), 10500, 7500);
-             ASSERT_TRUE(more);
-             drag(rim(diagram().Nodes().Item(activityKey)), centre(more));
+             ASSERT_TRUE(drawStateLinkedFrom(diagram().Nodes().Item(activityKey), 10500, 7500));
          }},
     };
     int shortSaves = 0;

@@ -346,26 +346,20 @@ Item* DiagramControl::takeItem(std::vector<Item*>& spares, quint64 serial) {
 }
 
 namespace {
+// Takes the members of gone out of the list. A hash look-up per member of a large net's lists
+// would cost more than the rest of a deletion (a node's removal asks for every node and link of
+// the net); a few that go are found by a plain scan from the end, where the latest drawn are,
+// and many in one walk that a bitmap of them sifts.
 template <class T>
-std::vector<T*> sortedCopy(const QSet<T*>& set) {
-    std::vector<T*> v(set.cbegin(), set.cend());
-    std::sort(v.begin(), v.end(), std::less<T*>());
-    return v;
-}
-
-// Takes the members of gone (sorted) out of the list. A hash look-up per member of a large
-// net's lists would cost more than the rest of a deletion (a node's removal asks for every
-// node and link of the net); a few that go are found by a plain scan from the end, where the
-// latest drawn are, and many in one walk with a search among the sorted few.
-template <class T>
-void removeAll(QList<T*>& list, const std::vector<T*>& gone) {
-    if (gone.empty()) return;
+void removeAll(QList<T*>& list, const QSet<T*>& gone) {
+    if (gone.isEmpty()) return;
     if (gone.size() <= 32) {
         for (T* item : gone)
             if (const qsizetype at = list.lastIndexOf(item); at >= 0) list.removeAt(at);
         return;
     }
-    list.removeIf([&](T* item) { return std::binary_search(gone.begin(), gone.end(), item, std::less<T*>()); });
+    const FewObjects<T> sift(gone);
+    list.removeIf([&](T* item) { return sift.contains(item); });
 }
 }  // namespace
 
@@ -379,12 +373,10 @@ void DiagramControl::removeObjects(const QList<DiagramNode*>& nodes, const QList
     if (goneNodes.isEmpty() && goneLinks.isEmpty()) return;
     if (goneNodes.contains(selectedNode_)) selectedNode_ = nullptr;
     if (goneLinks.contains(selectedLink_)) selectedLink_ = nullptr;
-    const auto sortedNodes = sortedCopy(goneNodes);
-    const auto sortedLinks = sortedCopy(goneLinks);
-    removeAll(selNodes_, sortedNodes);
-    removeAll(selLinks_, sortedLinks);
-    removeAll(links_, sortedLinks);
-    removeAll(nodes_, sortedNodes);
+    removeAll(selNodes_, goneNodes);
+    removeAll(selLinks_, goneLinks);
+    removeAll(links_, goneLinks);
+    removeAll(nodes_, goneNodes);
     for (DiagramLink* l : std::as_const(goneLinks)) {
         if (!goneNodes.contains(l->org_)) {
             l->org_->outLinks_.removeOne(l);
