@@ -374,12 +374,16 @@ TYPED_TEST(CollectionContract, LongListsFindWhatAFreshReadFindsThroughAnyEdit) {
             break;
         case 3:  // replaced by a copy, as an undo step does, with every generation moved
             if (XmlNode item = anyItem(); !item.isNull()) {
-                this->container.replaceChild(item.cloneNode(true), item);
+                XmlNode copy = item.cloneNode(true);
+                this->container.replaceChild(copy, item);
                 CollectionBase::bumpGeneration();
             }
             break;
         case 4:  // a copy placed before another item: its key is held twice
-            if (XmlNode item = anyItem(); !item.isNull()) this->container.insertBefore(item.cloneNode(true), anyItem());
+            if (XmlNode item = anyItem(); !item.isNull()) {
+                XmlNode copy = item.cloneNode(true);
+                this->container.insertBefore(copy, anyItem());
+            }
             break;
         case 5:  // replaced where the layer cannot tell
             if (XmlNode item = anyItem(); !item.isNull()) {
