@@ -404,7 +404,9 @@ TYPED_TEST(CollectionContract, LongListsFindWhatAFreshReadFindsThroughAnyEdit) {
             const typename TestFixture::Item kept = this->coll.Item(TypeParam::key(k));
             const typename TestFixture::Item read = fresh.Item(TypeParam::key(k));
             ASSERT_EQ(kept.isNull(), read.isNull()) << "step " << step << ", key " << k;
-            if (!kept.isNull()) ASSERT_TRUE(kept.sameAs(read)) << "step " << step << ", key " << k;
+            if (!kept.isNull()) {
+                ASSERT_TRUE(kept.sameAs(read)) << "step " << step << ", key " << k;
+            }
         }
     }
 }
