@@ -215,6 +215,8 @@ private:
     bool isAutomaticActivity(const DiagramNode& node);
     bool isModelActivity(const DiagramNode& node);
     void editActivityOf(DiagramNode& node);
+    // The rights dialog of a refined activity (refined) or an organisational frame.
+    void editRightsOf(DiagramNode& node, bool refined);
     // The mouse-up of a drawn link: the rules, then the link into the net and the definition.
     void LinkDrawn();
     // After a move between a net and its subnet: the history starts again on the net shown.

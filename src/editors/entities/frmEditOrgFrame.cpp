@@ -2,14 +2,8 @@
 
 #include "base/UiServices.h"
 #include "core/DialogKit.h"
-#include "core/General.h"
-#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
-#include "platform/diagram/DiagramControl.h"
-#include "platform/diagram/DiagramNode.h"
-#include "platform/diagram/NetFormat.h"
-#include "platform/diagram/NetManager.h"
 #include "platform/processmodel/BusinessProcess.h"
 #include "platform/processmodel/FramePermission.h"
 #include "platform/processmodel/PermissionRight.h"
@@ -254,25 +248,18 @@ void EntityRightsDialog::cmdCancel_Click() {
 }
 
 namespace {
-bool editEntity(DocumentView& view, EntityRightsDialog& dialog, const QString& type) {
-    cDocument& doc = view.document();
-    DiagramControl* diagram = view.Diagram();
-    DiagramNode* node = diagram ? diagram->SelectedNode() : nullptr;
-    if (!node || node->Tag() != type) return false;
-    NetManager nets;
-    const XmlNode net = doc.CurrentNet();
-    const qint32 entityId = General::GetIdNumber(node->Key());
-    dialog.oNodos = nets.GetEntityNode(net, entityId, type).cloneNode(true);
+EntityRightsResult editEntity(cDocument& doc, EntityRightsDialog& dialog, const EntityRightsPlace& place) {
+    const qint32 entityId = place.entityId;
+    dialog.oNodos = place.entity.cloneNode(true);
     dialog.oLanguages = doc.GetLanguagesAvailablesforDoc().cloneNode(true);
     // The dialog edits a copy of the profiles; OK hands back this entity's entries only.
     ProcessProfiles live = doc.GetBusinessProcess().GetProfiles();
     dialog.oProfiles.LoadXml(live.GetXml(false).cloneNode(true));
-    dialog.NetId = nets.GetNetId(net);
+    dialog.NetId = place.netId;
     dialog.EntityId = entityId;
-    qint32 subNetId = 0;
-    nets.GetSubNetId(net, node->Key(), type, subNetId);
-    dialog.SubNetId = subNetId;
-    if (ui().runModal(dialog) != QDialog::Accepted || dialog.Cancelado()) return false;
+    dialog.SubNetId = place.subNetId;
+    EntityRightsResult result;
+    if (ui().runModal(dialog) != QDialog::Accepted || dialog.Cancelado()) return result;
     for (const ProcessProfile& edited : dialog.oProfiles.GetList()) {
         const FramePermissions editedEntries = edited.GetFramePermissions();
         if (!editedEntries.Exists(dialog.NetId, entityId)) continue;
@@ -284,21 +271,18 @@ bool editEntity(DocumentView& view, EntityRightsDialog& dialog, const QString& t
         copy.LoadXml(editedEntries.Item(dialog.NetId, entityId).GetXml(false).cloneNode(true));
         entries.Add(copy);
     }
-    view.ChangeEntityText(dialog.oNodos);
-    return true;
+    result.accepted = true;
+    result.entity = dialog.oNodos;
+    return result;
 }
 }  // namespace
 
-bool EditRefinedActivityProperties(DocumentView& view) {
-    return traced("EditRefinedActivityProperties", [&] {
-        frmEditExpActivity dialog;
-        return editEntity(view, dialog, QStringLiteral("Refined_Activity"));
-    });
+EntityRightsResult EditRefinedActivityProperties(cDocument& document, const EntityRightsPlace& place) {
+    frmEditExpActivity dialog;
+    return editEntity(document, dialog, place);
 }
 
-bool EditOrgFrameProperties(DocumentView& view) {
-    return traced("EditOrgFrameProperties", [&] {
-        frmEditOrgFrame dialog;
-        return editEntity(view, dialog, QStringLiteral("Organizational_Frame"));
-    });
+EntityRightsResult EditOrgFrameProperties(cDocument& document, const EntityRightsPlace& place) {
+    frmEditOrgFrame dialog;
+    return editEntity(document, dialog, place);
 }

@@ -20,7 +20,7 @@
 
 #include <optional>
 
-class DocumentView;
+class cDocument;
 
 class EntityRightsDialog : public DialogForm {
     Q_OBJECT
@@ -88,7 +88,20 @@ public:
     frmEditOrgFrame();
 };
 
-// Open the dialog on the entity selected on doc's diagram (a refined activity / an
-// organisational frame); OK applies the texts and the rights. True on OK.
-bool EditRefinedActivityProperties(DocumentView& view);
-bool EditOrgFrameProperties(DocumentView& view);
+// The entity the dialog opens on, as the opener finds it on the net on display.
+struct EntityRightsPlace {
+    XmlNode entity;  // the entity's element (the dialog edits a copy)
+    qint32 netId = 0;
+    qint32 entityId = 0;
+    qint32 subNetId = 0;
+};
+struct EntityRightsResult {
+    bool accepted = false;
+    // After OK: a copy of the entity with the edited texts, for the opener to apply.
+    XmlNode entity;
+};
+
+// Open the dialog on a refined activity / an organisational frame of document's nets; OK
+// hands the rights to the document's profiles at once and the texts back in the result.
+EntityRightsResult EditRefinedActivityProperties(cDocument& document, const EntityRightsPlace& place);
+EntityRightsResult EditOrgFrameProperties(cDocument& document, const EntityRightsPlace& place);
