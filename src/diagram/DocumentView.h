@@ -61,7 +61,7 @@ public:
     // back becomes the document's net on display.
     void StoreDiagram(const QString& entityPatternPath);
 
-    // ---- the document's surface (cDocumentSurface.cpp): nothing happens without a diagram
+    // ---- the document's surface (DocumentViewSurface.cpp): nothing happens without a diagram
     double scrollX() const override;
     double scrollY() const override;
     void clear() override;
@@ -209,7 +209,7 @@ public:
     void replaceProcessPart(const QString& name, const XmlNode& part);
 
 private:
-    // The formatting walk over the selection (cDocumentFormat.cpp).
+    // The formatting walk over the selection (DocumentViewFormat.cpp).
     template <class OnNode, class OnLink>
     void formatSelection(const char* name, bool saves, OnNode&& onNode, OnLink&& onLink);
     bool isAutomaticActivity(const DiagramNode& node);

@@ -75,7 +75,7 @@ public:
     // Makes the window of a document while it loads (installed by the application at start-up;
     // the window's folder provides it). Without one, documents load without a window. Loading
     // calls it once the tree, the panel flags and the process model are there; the maker makes
-    // the window and its view (src/diagram/cDocumentWindow.cpp), which becomes the document's
+    // the window and its view (src/diagram/DocumentWindow.cpp), which becomes the document's
     // surface.
     using WindowMaker = std::function<void(cDocument&)>;
     static void SetWindowMaker(WindowMaker maker);
