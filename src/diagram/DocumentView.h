@@ -27,8 +27,6 @@ class cDocument;
 class cDataEntity;
 class cFind;
 class frmDocument;
-class frmEditExpActivity;
-class frmEditOrgFrame;
 class DiagramControl;
 class DiagramLink;
 class DiagramNode;
@@ -143,7 +141,6 @@ public:
     // The application's server client, which the dispatchers of the activity dialog ask whether
     // the program is connected; none: never connected. Set by the application.
     void SetServerClient(Synchronizer* server) { mServerClient = server; }
-    Synchronizer* ServerClient() const { return mServerClient; }
     void ShowEntityText(bool show);
     void ChangeLayout(qint32 layout);
 
@@ -230,8 +227,6 @@ private:
     DiagramControl* AddFlow = nullptr;  // the window's diagram control
     std::function<void()> mShapeTextEditor;
     Synchronizer* mServerClient = nullptr;
-    frmEditExpActivity* ofrmEditExpActivity = nullptr;  // the open editor, while it is open
-    frmEditOrgFrame* ofrmEditOrgFrame = nullptr;
     bool mAssigning = false;       // assignment of an activity to a menu item in progress
     bool mDrawingPending = false;  // a drawing tool waits for the next click
     bool mDrawingLocked = false;   // the drawing tool stays after a click
