@@ -79,7 +79,6 @@ public:
     void DocShowForm();
     void DocPrint();
     void ChangeSettings();
-    bool ActualizarPlantillaActivity();
     bool SaveGraphicsByWordDocumentation();
     qint32 GetAddFlowHandle();
 
@@ -203,7 +202,6 @@ public:
     void ofrmDocument_ShowForm(const QString& panelKey);
     void ofrmDocument_InformarCambio(bool changed);
     void ofrmDocument_RecargarPerfilesComboMenu();
-    void replaceProcessPart(const QString& name, const XmlNode& part);
 
 private:
     // The formatting walk over the selection (DocumentViewFormat.cpp).
@@ -214,10 +212,10 @@ private:
     void editActivityOf(DiagramNode& node);
     // The rights dialog of a refined activity (refined) or an organisational frame.
     void editRightsOf(DiagramNode& node, bool refined);
+    // Before the document says that the search found no activity.
+    void unselectNodes();
     // The mouse-up of a drawn link: the rules, then the link into the net and the definition.
     void LinkDrawn();
-    // After a move between a net and its subnet: the history starts again on the net shown.
-    void startHistoryOnShownNet();
     void MakeOffset();
     void setPanelShown(const QString& panelKey, bool shown);
 

@@ -89,13 +89,7 @@ void DocumentView::EditBPProperties() {
         ChangeEntityText(result.entity);
         doc_.MarkChanged();
         // The links that carry the state's conditions show their texts as edited.
-        const ProcessState state = doc_.GetBusinessProcess().GetStates().Item(QString::number(result.stateId));
-        if (!state.isNull())
-            for (StateCondition condition : state.GetConditionList()) {
-                DiagramLink* unused = nullptr;
-                nets.SetLinkCondition(doc_.Nets(), doc_.CurrentNet(), condition.GetDescriptionNode(), state.GetId(),
-                                      condition.GetId(), unused);
-            }
+        doc_.SetStateConditionTexts(result.stateId);
         nets.RefreshNodeLinks(doc_.CurrentNet(), node);
         diagram.Refresh();
     });
