@@ -233,8 +233,8 @@ void DocumentView::ofrmDocument_ChangeNet(qint32 pNetId) {
     doc_.NetId = pNetId;
     storedAndDrawn &= reported(me, [&] { doc_.LoadNet(pNetId); });
     storedAndDrawn &= reported(me, [&] { doc_.DrawNet(); });
-    storedAndDrawn &= doc_.RestartNetHistory(
-        [me](const Failure& f) { General::ReportError(f, QString::fromLatin1(me)); });
+    storedAndDrawn &=
+        doc_.RestartNetHistory([me](const Failure& f) { General::ReportError(f, QString::fromLatin1(me)); });
     if (storedAndDrawn) kept.done();
 }
 

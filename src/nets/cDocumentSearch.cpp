@@ -39,7 +39,8 @@ QList<cFind> cDocument::FindActivities(const QString& text, bool exact, bool byI
         if (entities.isNull()) continue;
         for (const XmlNode& entity : entities.children(QStringLiteral("Entity"))) {
             if (!isActivityKind(requiredChild(entity, QStringLiteral("Type")).text(), !byId)) continue;
-            const QString value = byId ? requiredChild(entity, QStringLiteral("ActId")).text() : defaultDescription(entity);
+            const QString value =
+                byId ? requiredChild(entity, QStringLiteral("ActId")).text() : defaultDescription(entity);
             if (!matches(value, text, exact, byId)) continue;
             cFind hit;
             hit.ActId = wholeNumber(requiredChild(entity, QStringLiteral("EntityId")));

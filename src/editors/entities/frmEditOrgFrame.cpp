@@ -25,11 +25,7 @@ EntityRightsDialog::EntityRightsDialog(const QString& name, const QString& capti
     QWidget* general = ssTabProperties->add(QStringLiteral("General"), QStringLiteral("General")).page();
     QWidget* rights = ssTabProperties->add(QStringLiteral("Rights"), QStringLiteral("Rights")).page();
 
-    lblLanguage = make<SSPanel>(general, "lblLanguage", QStringLiteral("Description Languages"));
-    cmbDescriptionLanguages = make<platform::ComboBox>(general, "cmbDescriptionLanguages");
-    cmdSetAsDefault = make<SSCommand>(general, "cmdSetAsDefault");
-    lblDescription = make<SSPanel>(general, "lblDescription", QStringLiteral("Description"));
-    rtfDescription = make<platform::RichTextBox>(general, "rtfDescription");
+    makeDescriptionBlock(general, QStringLiteral("Description Languages"));
     place(lblLanguage, 135, 300, 1635, 285);
     place(cmbDescriptionLanguages, 135, 585, 2790, 315);
     place(cmdSetAsDefault, 2925, 585, 360, 315);
@@ -58,14 +54,11 @@ EntityRightsDialog::EntityRightsDialog(const QString& name, const QString& capti
     // Both dialogs show the pictures shipped for the organisational frame.
     ImgIconos = platform::ImageList::shipped(QStringLiteral("frmEditOrgFrame"), QStringLiteral("ImgIconos"));
     const auto pictures = [this](const QString& key) { return ImgIconos.exists(key) ? ImgIconos.icon(key) : QIcon(); };
-    cmbDescriptionLanguages->setPictureLookup(pictures);
+    showFlags(ImgIconos);
     dtProfiles->setPictureLookup(pictures);
     dtRights->setPictureLookup(pictures);
-    if (ImgIconos.exists(DescriptionLanguages::flagPicture()))
-        cmdSetAsDefault->setPicture(ImgIconos.picture(DescriptionLanguages::flagPicture()));
 
-    DescriptionLanguages::attach(mDescriptions, this, name, cmbDescriptionLanguages, cmdSetAsDefault, rtfDescription,
-                                 lUpdating, [this](const Failure& f, const QString& h) { report(f, h, true); });
+    attachDescriptions(this, name, lUpdating, [this](const Failure& f, const QString& h) { report(f, h, true); });
     // The grid reports the row left before the row entered: the ticks shown are written first.
     connect(dtProfiles, &platform::DataTable::rowUnSel, this, [this](int row) {
         if (lUpdating) return;
@@ -97,10 +90,6 @@ ColorScheme EntityRightsDialog::colorScheme() {
                    {cmdSetAsDefault, ssTabProperties, lblLanguage, lblDescription, lblProfiles, lblRights})
         .backColor(&SkinColors::GetButtonBackColor, {cmdOk, cmdCancel});
     return scheme;
-}
-
-void EntityRightsDialog::ChangeSettings() {
-    colorScheme().applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
 }
 
 void EntityRightsDialog::ChangeLanguage() {

@@ -9,7 +9,7 @@
 
 #include "core/ColorScheme.h"
 #include "core/DialogForm.h"
-#include "editors/common/DescriptionLanguages.h"
+#include "editors/common/DescriptionBlock.h"
 #include "platform/ThreeD.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/DataTable.h"
@@ -22,7 +22,7 @@
 
 class cDocument;
 
-class EntityRightsDialog : public DialogForm {
+class EntityRightsDialog : public DialogForm, public DescriptionBlock {
     Q_OBJECT
 public:
     XmlNode oLanguages;
@@ -36,17 +36,11 @@ public:
 
     bool Cancelado() const { return mCancelled; }
     void ChangeLanguage();
-    void ChangeSettings();
-    ColorScheme colorScheme();
+    ColorScheme colorScheme() override;
     // The entity type written into a new permission entry.
     QString entityType() const { return mEntityType; }
 
     platform::TabControl* ssTabProperties;
-    SSPanel* lblLanguage;
-    platform::ComboBox* cmbDescriptionLanguages;
-    SSCommand* cmdSetAsDefault;
-    SSPanel* lblDescription;
-    platform::RichTextBox* rtfDescription;
     SSPanel* lblProfiles;
     platform::DataTable* dtProfiles;
     SSPanel* lblRights;
@@ -73,7 +67,6 @@ private:
     bool lUpdating = false;
     bool mCancelled = false;
     std::optional<DescribedCopy> mText;
-    std::optional<DescriptionLanguages> mDescriptions;
 };
 
 class frmEditExpActivity : public EntityRightsDialog {
