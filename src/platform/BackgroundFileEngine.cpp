@@ -59,7 +59,7 @@ void SnapshotCopy::keepFile(const QString& path, const XmlFileRead& read) {
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
         // One piece at a time through a buffer that stays in the cache.
-        std::vector<char> piece(size_t(XmlDocument::DigestPiece));
+        std::vector<char> piece(static_cast<size_t>(XmlDocument::DigestPiece));
         qint64 size = 0;
         quint64 digest = 0;
         for (;;) {

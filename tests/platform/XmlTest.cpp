@@ -1393,7 +1393,9 @@ TEST(Xml, AFileReadsAsItsBytesReadWhateverFallsBetweenTwoPieces) {
         XmlFileRead read;
         EXPECT_EQ(fromFile.loadFile(path, &read), parsed);
         EXPECT_EQ(fromFile.parseError(), fromBytes.parseError());
-        if (parsed) EXPECT_EQ(fromFile.documentElement().xml(), fromBytes.documentElement().xml());
+        if (parsed) {
+            EXPECT_EQ(fromFile.documentElement().xml(), fromBytes.documentElement().xml());
+        }
         quint64 digest = 0;
         for (qint64 at = 0; at < c.bytes.size(); at += XmlDocument::DigestPiece)
             digest = XmlDocument::digestOf(digest, c.bytes.constData() + at,
