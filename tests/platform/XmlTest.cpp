@@ -983,7 +983,7 @@ TEST(XmlStepTest, AStepOfALongListHoldsTheChildrenFromTheFirstChangedToTheLast) 
 // Children near the end of a long list are found from its end when a step is applied: children
 // that came and went at one end of the list, an element changed below at the other.
 TEST(XmlStepTest, AStepFindsChildrenNearTheEndOfALongListAsNearTheStart) {
-    for (const auto [cameAndWent, changedBelow] : {std::pair{3, 1996}, std::pair{1996, 3}}) {
+    for (const auto& [cameAndWent, changedBelow] : {std::pair{3, 1996}, std::pair{1996, 3}}) {
         SCOPED_TRACE(cameAndWent);
         XmlDocument d = longList();
         const QByteArray before = d.toBytes();

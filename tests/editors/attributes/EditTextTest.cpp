@@ -87,11 +87,11 @@ TEST_F(EditText, AFailedOkKeepsTheDialogOpenAndTheGivenElementAsItWas) {
         "<Description><Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Description><![CDATA[Old]]>"
         "</Description><Default>1</Default></Language></Languages></Description>"));
     const QString before = text.xml();
-    driver->answerMessage(MsgResult::Ok);
     bool openAfterOk = false;
     EXPECT_FALSE(edit(text, [&](frmEditText& d) {
         type(d, QStringLiteral("New"));
         d.oNodos = XmlNode();  // nothing to write the texts back into: OK fails
+        driver->answerMessage(MsgResult::Ok);
         QTest::mouseClick(d.cmdOk, Qt::LeftButton);
         openAfterOk = d.isVisible() && d.result() == QDialog::Rejected;
         QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
