@@ -485,7 +485,8 @@ TEST_F(ProcessPropertiesRoadTest, CreatedShowsWhenTheFileWasMadeNotTheLastSave) 
             QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
         });
         click(QStringLiteral("ID_BusinessProcessProperties"));
-        EXPECT_EQ(created, QStringLiteral("Created: ") + QLocale().toString(longAgo.toLocalTime(), QLocale::ShortFormat));
+        EXPECT_EQ(created,
+                  QStringLiteral("Created: ") + QLocale().toString(longAgo.toLocalTime(), QLocale::ShortFormat));
         EXPECT_EQ(modified, QStringLiteral("Modified: ") + QLocale().toString(saved, QLocale::ShortFormat));
     }
     EXPECT_TRUE(driver->messages().isEmpty());

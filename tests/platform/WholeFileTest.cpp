@@ -187,9 +187,9 @@ TEST(WholeFile, AReplacingWriteKeepsTheTimeTheFileCameIntoBeing) {
     }
 
     const QByteArray bad("yesterday");
-    ASSERT_EQ(::setxattr(QFile::encodeName(path).constData(), "user.procyra.created", bad.constData(),
-                         size_t(bad.size()), 0),
-              0);
+    ASSERT_EQ(
+        ::setxattr(QFile::encodeName(path).constData(), "user.procyra.created", bad.constData(), size_t(bad.size()), 0),
+        0);
     EXPECT_EQ(WholeFile::created(path), QFileInfo(path).birthTime());
     // Nothing known of a file that is not there.
     EXPECT_FALSE(WholeFile::created(dir.filePath(QStringLiteral("missing.qmf"))).isValid());
