@@ -268,9 +268,11 @@ public:
                 combo->clear();
                 combo->addItems(tool_.items_);
             }
+            const QString shown = combo->currentText();
             combo->setCurrentIndex(tool_.listIndex_);
             if (combo->lineEdit() && combo->currentText() != tool_.text_) combo->setEditText(tool_.text_);
-            if (auto* toolCombo = dynamic_cast<ToolCombo*>(combo)) toolCombo->showStart();
+            if (auto* toolCombo = dynamic_cast<ToolCombo*>(combo); toolCombo && combo->currentText() != shown)
+                toolCombo->showStart();
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             if (edit->text() != tool_.text_) edit->setText(tool_.text_);
         } else if (auto* label = qobject_cast<QLabel*>(w)) {

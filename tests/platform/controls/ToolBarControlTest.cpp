@@ -460,7 +460,8 @@ TEST_F(ToolBarTest, OneToolShowsOneStateTextAndListWhereverItStands) {
     EXPECT_FALSE(button->isEnabled());
     EXPECT_EQ(bold.shortcut(), QKeySequence(QStringLiteral("Ctrl+B")));
     EXPECT_EQ(bold.description(), QStringLiteral("Makes the selected text bold."));
-    // Typing in one place shows in the other.
+    // Typing in one place shows in the other (after the text, where a user's click puts it).
+    onBand->lineEdit()->end(false);
     QTest::keyClicks(onBand, QStringLiteral("9"));
     EXPECT_EQ(size.text(), QStringLiteral("129"));
     EXPECT_EQ(inMenu.first()->currentText(), QStringLiteral("129"));
