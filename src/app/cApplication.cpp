@@ -70,6 +70,11 @@ void cApplication::setActiveDocument(const std::shared_ptr<cDocument>& document)
     setActiveDocumentKey(document ? document->DocKey : QString());
     // The main window is marked changed while the active document has unsaved changes.
     if (ofrmMain) ofrmMain->setWindowModified(document && document->IsChanged());
+    // The undo and redo tools show this document's history, not the one left.
+    if (oToolMain) {
+        ActiveDocument_ActualizarUndo(document && document->CanUndo());
+        ActiveDocument_ActualizarRedo(document && document->CanRedo());
+    }
     if (!document) return;
     // The property command of a note edits its text through the application's text editor.
     if (DocumentView* view = DocumentView::of(*document)) {

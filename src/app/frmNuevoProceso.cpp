@@ -77,6 +77,9 @@ frmNuevoProceso::frmNuevoProceso(QWidget* owner)
 
     // The form sees the keys before its controls.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    // A type picked with the mouse sends the typing back to the name, selected as on entry.
+    connect(lstViewTypeProcess, &platform::ListView::itemClick, this,
+            [this](const platform::ListItem&) { txtBusinessProcessName->setFocus(Qt::OtherFocusReason); });
 }
 
 bool frmNuevoProceso::eventFilter(QObject* watched, QEvent* event) {

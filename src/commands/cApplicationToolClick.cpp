@@ -95,7 +95,11 @@ void cApplication::buildCommandTable() {
     mCommands.insert(QStringLiteral("ID_Print"), printing(&cApplication::AppDocPrint));
     mCommands.insert(QStringLiteral("ID_ReportFilters"), printing(&cApplication::ManageReportFilters));
     mCommands.insert(QStringLiteral("ID_WordDocumentation"), printing(&cApplication::GenerateWordDocumentation));
-    mCommands.insert(QStringLiteral("ID_ReportStyles"), [this](platform::Tool&) { ManageReportStyles(); });
+    // The styles are the application's; the active document's history starts again all the same.
+    mCommands.insert(QStringLiteral("ID_ReportStyles"), [this](platform::Tool&) {
+        ManageReportStyles();
+        historyReset();
+    });
 
     // The process server. What the server's dialogs changed is no step to undo: the history
     // of the active document starts again afterwards, whatever the dialog's outcome.

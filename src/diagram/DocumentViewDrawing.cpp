@@ -432,11 +432,15 @@ void DocumentView::AddFlow_DblClick() {
     if (mAssigning || !AddFlow) return;
     DiagramControl& diagram = *AddFlow;
     DiagramNode* node = diagram.SelectedNode();
-    // The process's own dialog comes with its editor; until then a double-click on the empty
-    // diagram does nothing.
-    if (!node) return;
-    const QString tag = node->Tag();
-    if (tag == NetFormat::RefinedActivity) {
+    // The press of a double-click on the empty diagram has cleared the selection: the process's
+    // own dialog opens, and what it changed is no step to undo.
+    const QString tag = node ? node->Tag() : QString();
+    if (!node) {
+        EditBPProperties();
+        doc_.RaiseActualizarRedraw(false);
+        doc_.InicializarVector();
+        doc_.RaiseActualizarRedraw(true);
+    } else if (tag == NetFormat::RefinedActivity) {
         const QString folder = entitiesPatternFolder(doc_.Definition());
         doc_.SaveDiagramToNet(diagram, folder);
         NetManager netManager;

@@ -20,6 +20,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace {
 // The standard fills of an activity: manual light yellow, automatic cyan.
 constexpr qint32 ManualActivityFill = 0x80FFFF;
@@ -34,6 +36,20 @@ constexpr qint32 NoMarkerPosition = 6;
 
 const QString ActivityTag = QStringLiteral("Activity");
 const QString CommonLink = QStringLiteral("Common_Link");
+
+// A node that sized itself to a new text (it grows and shrinks from its top left corner) is
+// put back so that its text stands where it stood: about the side the text is aligned to, its
+// centre for a centred title. Alignment: 0-2 left, 3-5 right, 6-8 middle; top, middle, bottom.
+void keepTextInPlace(DiagramNode& node, const QRectF& before) {
+    const QSizeF size = node.Rect().size();
+    if (size == before.size()) return;
+    const int alignment = node.Alignment();
+    const double column = alignment <= 2 ? 0.0 : alignment <= 5 ? 1.0 : 0.5;
+    const double row = (alignment % 3) / 2.0;
+    const double left = before.left() + (before.width() - size.width()) * column;
+    const double top = before.top() + (before.height() - size.height()) * row;
+    node.setRect(QRectF(QPointF(std::max(0.0, left), std::max(0.0, top)), size));
+}
 }  // namespace
 
 // ---- shared walks ------------------------------------------------------------------------------
@@ -396,8 +412,14 @@ void DocumentView::ChangeBusinessProcesDescription(const XmlNode& description) {
         if (doc_.HasBusinessProcess()) doc_.GetBusinessProcess().SetDescription(description);
         doc_.SetRootNetTitle(description);
         if (doc_.CurrentNetId() == doc_.RootNetId() && AddFlow) {
-            for (DiagramNode* node : AddFlow->Nodes()) node->setSelected(node->Tag() == NetFormat::TitleEntity);
+            DiagramNode* title = nullptr;
+            for (DiagramNode* node : AddFlow->Nodes()) {
+                node->setSelected(node->Tag() == NetFormat::TitleEntity);
+                if (node->Tag() == NetFormat::TitleEntity) title = node;
+            }
+            const QRectF before = title ? title->Rect() : QRectF();
             doc_.SetSelectedEntitiesText(*AddFlow, description);
+            if (title) keepTextInPlace(*title, before);
         }
         NetManager nets;
         if (AddFlow) AddFlow->Refresh();

@@ -72,11 +72,17 @@ void DocumentView::ExportAsPictureToDisk(QString& fileName) {
         FileDialogRequest request;
         request.filter = PictureFilter;
         request.flags = PictureDialogFlags;
-        if (ofrmDocument) request.fileName = ofrmDocument->PanelNet->Caption() + QStringLiteral(".emf");
-        // The dialog opens where the last picture went, else in the work folder; never in the
-        // program's start folder.
+        // The net's name without the caption bar's trailing blanks: a file name ending in blanks
+        // is hard to find and to type.
+        if (ofrmDocument) request.fileName = ofrmDocument->PanelNet->Caption().trimmed() + QStringLiteral(".emf");
+        // The dialog opens beside the document's file; a document not saved yet opens it where
+        // the last picture went, else in the work folder; never in the program's start folder.
         cCustomize settings;
-        request.initDir = settings.GetLastPictureFolder();
+        const QFileInfo documentFile(doc_.Caption());
+        if (doc_.HasFile() && documentFile.isAbsolute())
+            request.initDir = documentFile.absolutePath();
+        else
+            request.initDir = settings.GetLastPictureFolder();
         if (request.initDir.trimmed().isEmpty() || !QFileInfo(request.initDir).isDir())
             request.initDir = settings.GetWorkFolder();
         const FileDialogResult chosen = ui().saveFile(request);

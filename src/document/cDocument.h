@@ -189,6 +189,9 @@ public:
     // Undo history: snapshot numbers by position (position 0 holds 0) and the position shown.
     const QList<qint16>& UndoFiles() const { return mUndoFiles; }
     qint16 UndoPosition() const { return mUndoPosition; }
+    // What the undo and redo tools offer for this document, as its history events last said.
+    bool CanUndo() const { return mUndoPosition > 1; }
+    bool CanRedo() const { return mUndoPosition < mUndoFiles.size() - 1 && mUndoPosition < CantidadUndoPermitida; }
 
     // ======================================================================================
     // -- nets and consistency (src/nets/)

@@ -4,6 +4,7 @@
 #include "platform/HeldFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <atomic>
@@ -19,10 +20,31 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/xattr.h>
+#endif
 
 namespace WholeFile {
 
 namespace {
+// The creation time a replacing write hands on, in the file's extended attributes.
+constexpr const char* CreatedAttribute = "user.procyra.created";
+
+// Gives the new file (open at fd) the creation time of the file it is about to replace. A file
+// system without extended attributes keeps only the new file's own time.
+void handOnCreation(int fd, const QString& replaced) {
+#if defined(__linux__)
+    if (!QFileInfo::exists(replaced)) return;
+    const QDateTime born = created(replaced);
+    if (!born.isValid()) return;
+    const QByteArray value = born.toUTC().toString(Qt::ISODateWithMs).toLatin1();
+    (void)::fsetxattr(fd, CreatedAttribute, value.constData(), size_t(value.size()), 0);
+#else
+    Q_UNUSED(fd);
+    Q_UNUSED(replaced);
+#endif
+}
+
 QString& redirect() {
     static QString device;
     return device;
@@ -306,9 +328,25 @@ void write(const QString& path, const std::function<bool(QIODevice&)>& fill, QFi
     // QSaveFile ignores a failure of its own flush to disk, where a full disk may show only now.
     errno = 0;
     if (::fsync(f.handle()) != 0) fail(path, faultOf(QFileDevice::NoError, errno, f.errorString()));
+    handOnCreation(f.handle(), path);
     // The file replaced is freed by the background thread, not by the rename.
     const HeldFile replaced(path);
     if (!f.commit()) fail(path, faultOf(f.error(), 0, f.errorString()));
+}
+
+QDateTime created(const QString& path) {
+#if defined(__linux__)
+    char value[64];
+    const QByteArray name = QFile::encodeName(path);
+    const ssize_t length = ::getxattr(name.constData(), CreatedAttribute, value, sizeof value);
+    if (length > 0) {
+        // Anybody may set the attribute: what does not read as a time counts as missing.
+        const QDateTime kept =
+            QDateTime::fromString(QString::fromLatin1(value, int(length)), Qt::ISODateWithMs).toLocalTime();
+        if (kept.isValid()) return kept;
+    }
+#endif
+    return QFileInfo(path).birthTime();
 }
 
 void writeScratch(const QString& path, const std::function<bool(QIODevice&)>& fill) {

@@ -5,6 +5,7 @@
 // "Unknown error", and a failure of its last flush not at all, so a shortened file could
 // replace a whole one on a full disk.
 
+#include <QDateTime>
 #include <QFileDevice>
 #include <QString>
 
@@ -28,6 +29,11 @@ struct SideCopy {
 // ends the write waits only for the last pieces.
 void write(const QString& path, const std::function<bool(QIODevice&)>& fill, QFileDevice::Permissions permissions = {},
            SideCopy* copy = nullptr);
+
+// When the file at path came into being: a write that replaces a file hands on the time of the
+// file it replaced, so that the time stays the first write's and not the last's. Invalid when
+// the file system keeps neither that time nor the file's own birth time.
+QDateTime created(const QString& path);
 
 // A working file nobody keeps (an undo snapshot): written in place, without the flush to disk,
 // but every write checked and a failure reported as write() does.

@@ -263,6 +263,34 @@ TEST_F(CommandsRoadTest, TheServerToolsStartTheHistoryAgain) {
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
 }
 
+// The report-style wizard edits the application's styles, yet the active document's history
+// starts again after it, also when the wizard was cancelled; without a document only the wizard
+// runs.
+TEST_F(CommandsRoadTest, TheReportStylesStartTheActiveDocumentsHistoryAgain) {
+    newProcess();
+    ASSERT_NE(draw(QStringLiteral("ID_State"), 2000, 2500), nullptr);
+    ASSERT_TRUE(undoEnabled());
+    const QString before = doc().Definition().xml();
+    driver->asked.clear();
+    driver->answerModal([](QDialog& dialog) { dialog.reject(); });
+    click(QStringLiteral("ID_ReportStyles"));
+    ASSERT_EQ(driver->asked.size(), 1);
+    EXPECT_EQ(driver->asked.at(0).dialogName, QStringLiteral("frmReportStyles"));
+    EXPECT_FALSE(undoEnabled());
+    EXPECT_EQ(doc().UndoPosition(), 1);
+    EXPECT_EQ(doc().Definition().xml(), before);
+
+    closeActive();
+    ASSERT_EQ(app().Documents.Count(), 0);
+    ASSERT_TRUE(tool(QStringLiteral("ID_ReportStyles")).enabled());
+    driver->asked.clear();
+    driver->answerModal([](QDialog& dialog) { dialog.reject(); });
+    click(QStringLiteral("ID_ReportStyles"));
+    ASSERT_EQ(driver->asked.size(), 1);
+    EXPECT_EQ(driver->asked.at(0).dialogName, QStringLiteral("frmReportStyles"));
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}
+
 // ---- the toolbar follows the clicked entity
 
 // Each click on an entity puts its font, size and styles into the font box, the size box and

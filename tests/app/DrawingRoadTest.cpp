@@ -9,7 +9,10 @@
 
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
+#include "editors/entities/frmEditBPProperties.h"
 #include "nets/PreparationKeep.h"
+#include "platform/ThreeD.h"
+#include "platform/controls/RichTextBox.h"
 #include "platform/controls/TreeView.h"
 #include "platform/diagram/DiagramUnits.h"
 
@@ -521,6 +524,78 @@ TEST_F(DrawingRoadTest, ARefinedActivityHasItsSubnetToGoInAndOutOf) {
                     .isNull());
     EXPECT_FALSE(undoEnabled());
     EXPECT_TRUE(isConsistent(doc()));
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}
+
+// A double-click on the empty diagram opens the process's own dialog. What the dialog changed is
+// no step to undo: after Cancel and after OK the history starts again from the document as it
+// then is, its one snapshot holding the new title. OK leaves the title's text where it stood,
+// although the title sizes itself to the new text.
+TEST_F(DrawingRoadTest, ADoubleClickOnTheEmptyDiagramOpensTheProcessAndStartsTheHistoryAgain) {
+    newProcess();
+    const auto title = [this]() -> DiagramNode* {
+        for (DiagramNode* n : diagram().Nodes())
+            if (n->Tag() == NetFormat::TitleEntity) return n;
+        return nullptr;
+    };
+    ASSERT_NE(title(), nullptr);
+    const QString offered = title()->Text();
+    // The title moved by the user away from the corner it starts in. Its text is centred: it
+    // stands about the node's centre whatever the node's width.
+    drag(centre(title()), centre(title()) + QPoint(120, 90));
+    ASSERT_EQ(title()->Alignment(), 7);
+    const QPointF place = title()->Rect().center();
+    ASSERT_GT(title()->Left(), 1000);
+    ASSERT_GT(title()->Top(), 1000);
+    const auto stays = [&] {
+        EXPECT_NEAR(title()->Rect().center().x(), place.x(), 1.0);
+        EXPECT_NEAR(title()->Rect().center().y(), place.y(), 1.0);
+    };
+    const QPoint empty = at(9000, 7000);
+    const struct {
+        const char* name;
+        bool ok;
+        QString text;  // the title's afterwards
+    } cases[] = {{"Cancel", false, offered}, {"OK", true, QStringLiteral("Orders")}};
+    double x = 2000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(draw(QStringLiteral("ID_State"), x, 4000), nullptr);
+        x += 2500;
+        const qsizetype nodes = diagram().Nodes().Count();
+        ASSERT_TRUE(undoEnabled());
+        driver->asked.clear();
+        driver->answerModal([&c](QDialog& dialog) {
+            ASSERT_EQ(dialog.objectName(), QStringLiteral("frmEditBPProperties"));
+            auto& d = static_cast<frmEditBPProperties&>(dialog);
+            d.rtfDescription->selectAll();
+            QTest::keyClicks(d.rtfDescription, QStringLiteral("Orders"));
+            QTest::mouseClick(c.ok ? d.cmdOk : d.cmdCancel, Qt::LeftButton);
+        });
+        clickAt(empty);
+        QTest::mouseDClick(surface(), Qt::LeftButton, {}, empty);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(driver->asked.size(), 1);
+        EXPECT_EQ(driver->asked.at(0).kind, QStringLiteral("modal"));
+        EXPECT_EQ(driver->asked.at(0).dialogName, QStringLiteral("frmEditBPProperties"));
+        EXPECT_EQ(doc().UndoPosition(), 1);
+        EXPECT_EQ(doc().UndoFiles().size(), 2);
+        EXPECT_FALSE(undoEnabled());
+        EXPECT_FALSE(tool(QStringLiteral("ID_Redo")).enabled());
+        EXPECT_EQ(diagram().Nodes().Count(), nodes);
+        ASSERT_NE(title(), nullptr);
+        EXPECT_EQ(title()->Text(), c.text);
+        stays();
+        EXPECT_TRUE(isConsistent(doc()));
+    }
+    // The next edit is undone to the document the dialog left.
+    const qsizetype nodes = diagram().Nodes().Count();
+    ASSERT_NE(draw(QStringLiteral("ID_State"), 2000, 7000), nullptr);
+    undo();
+    EXPECT_EQ(diagram().Nodes().Count(), nodes);
+    EXPECT_EQ(title()->Text(), QStringLiteral("Orders"));
+    stays();
+    EXPECT_FALSE(undoEnabled());
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
 }
 

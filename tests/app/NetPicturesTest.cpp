@@ -6,6 +6,7 @@
 
 #include "../platform/emf/EmfRecords.h"
 
+#include "app/frmNuevoProceso.h"
 #include "docwindow/frmDocument.h"
 #include "diagram/DocumentView.h"
 #include "document/cDocument.h"
@@ -13,12 +14,16 @@
 #include "platform/cCustomize.h"
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramNode.h"
+#include "platform/diagram/NetManager.h"
+#include "platform/controls/ListView.h"
 #include "platform/emf/PictureFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QTest>
 
 class NetPicturesTest : public AppTest {
 protected:
@@ -35,6 +40,18 @@ protected:
         for (DiagramNode* node : diagram.Nodes())
             if (!node->Hidden() && !node->Text().trimmed().isEmpty()) texts << node->Text();
         return texts;
+    }
+
+    // A new process through the New tool and its dialog: a document without a file.
+    void newProcess() {
+        driver->answerModal([](QDialog& d) {
+            auto& f = static_cast<frmNuevoProceso&>(d);
+            f.lstViewTypeProcess->setSelectedItem(f.lstViewTypeProcess->item(1));
+            QTest::keyClick(&f, Qt::Key_Return);
+        });
+        click(QStringLiteral("ID_New"));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(app().ActiveDocument()->HasFile());
     }
 
     static QByteArray fileBytes(const QString& path) {
@@ -124,9 +141,10 @@ TEST_F(NetPicturesTest, TheDiskToolWritesTheFormOfTheChosenName) {
         EXPECT_EQ(driver->asked[0].message.text, doc.msgPromptExportToDisk);
         const FileDialogRequest& dialog = driver->asked[1].file;
         EXPECT_TRUE(dialog.filter.startsWith(QStringLiteral("Metafile (*.emf)|*.emf")));
-        // The caption bar's text (the net's name and two blanks) and the suffix.
-        EXPECT_EQ(dialog.fileName, DocumentView::of(doc)->Window()->PanelNet->Caption() + QStringLiteral(".emf"));
-        EXPECT_TRUE(dialog.fileName.endsWith(QStringLiteral("  .emf")));
+        // The net's name, without the caption bar's trailing blanks, and the suffix.
+        ASSERT_TRUE(DocumentView::of(doc)->Window()->PanelNet->Caption().endsWith(QStringLiteral("  ")));
+        EXPECT_EQ(dialog.fileName, NetManager().GetNetName(doc.CurrentNet()) + QStringLiteral(".emf"));
+        EXPECT_FALSE(dialog.fileName.contains(QStringLiteral(" .emf")));
         EXPECT_TRUE(c.isForm(fileBytes(c.file)));
         EXPECT_TRUE(diagram.ShowGrid());
     }
@@ -150,11 +168,13 @@ TEST_F(NetPicturesTest, ACallersFileIsTheWholeNetWithoutAQuestionAndAnUnwritable
     EXPECT_EQ(driver->asked.size(), askedBefore);
 }
 
-// The file dialog opens in the work folder at first, then where the last picture went, also in
-// the next run; a folder that is gone sends it back to the work folder. A cancelled dialog
-// remembers nothing.
-TEST_F(NetPicturesTest, TheFileDialogOpensWhereTheLastPictureWent) {
-    startWithDocument();
+// The file dialog opens beside a saved document's file, wherever the last picture went. For a
+// document not saved yet it opens in the work folder at first, then where the last picture
+// went, also in the next run; a folder that is gone sends it back to the work folder. A
+// cancelled dialog remembers nothing.
+TEST_F(NetPicturesTest, TheFileDialogOpensBesideTheDocumentElseWhereTheLastPictureWent) {
+    start();
+    newProcess();
     const QString work = cCustomize().GetWorkFolder();
     const QString pictures = root.filePath(QStringLiteral("pictures"));
     QDir().mkpath(pictures);
@@ -172,9 +192,17 @@ TEST_F(NetPicturesTest, TheFileDialogOpensWhereTheLastPictureWent) {
     EXPECT_EQ(export_(QString()), pictures);
 
     restart();
-    openThroughDialog(writeDocument(QStringLiteral("docs/Orders.qmf")));
-    QCoreApplication::processEvents();
+    newProcess();
     EXPECT_EQ(export_(QString()), pictures);
+
+    openThroughDialog(writeDocument(QStringLiteral("docs/Orders.qmf")));
+    const QString documents = QFileInfo(root.filePath(QStringLiteral("docs"))).canonicalFilePath();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(export_(QString()), documents);
+    EXPECT_EQ(export_(pictures + QStringLiteral("/again.emf")), documents);
+    EXPECT_EQ(export_(QString()), documents);
+
     QDir(pictures).removeRecursively();
+    newProcess();
     EXPECT_EQ(export_(QString()), work);
 }

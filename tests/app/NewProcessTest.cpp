@@ -3,7 +3,11 @@
 #include "AppFixture.h"
 
 #include "app/frmNuevoProceso.h"
+#include "diagram/DocumentView.h"
+#include "docwindow/frmDocument.h"
 #include "document/cDocument.h"
+#include "platform/ThreeD.h"
+#include "platform/diagram/NetManager.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ButtonToolBar.h"
 #include "platform/controls/ListView.h"
@@ -11,6 +15,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -179,4 +184,42 @@ TEST_F(NewProcessTest, AClickedTypeIsChosenInEveryViewAndTheTextsFollowTheLangua
             EXPECT_TRUE(driver->messages().isEmpty());
         }
     }
+}
+
+// The user's road: the dialog opens with the offered name selected in the name box, the user
+// clicks a type and types the name, then Enter. The typing replaces the offered name, in the
+// icon view and in the details view.
+TEST_F(NewProcessTest, ANameTypedAfterClickingATypeNamesTheProcess) {
+    start();
+    const struct {
+        int view;
+        QString name;
+    } cases[] = {{platform::ListView::LargeIcons, QStringLiteral("Orders")},
+                 {platform::ListView::Report, QStringLiteral("Invoices")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        driver->answerModal([&c](QDialog& d) {
+            frmNuevoProceso& f = dialogOf(d);
+            QApplication::setActiveWindow(&f);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), f.txtBusinessProcessName);
+            f.lstViewTypeProcess->setView(c.view);
+            QAbstractItemView* list = f.lstViewTypeProcess->currentView();
+            const QRect item = list->visualRect(list->model()->index(0, 0));
+            ASSERT_TRUE(item.isValid());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(f.lstViewTypeProcess->selectedItem().isValid());
+            QWidget* typing = QApplication::focusWidget();
+            ASSERT_NE(typing, nullptr);
+            QTest::keyClicks(typing, c.name);
+            QTest::keyClick(typing, Qt::Key_Return);
+        });
+        click(QStringLiteral("ID_New"));
+        ASSERT_NE(app().ActiveDocument(), nullptr);
+        EXPECT_EQ(DocumentView::required(*app().ActiveDocument()).Window()->PanelNet->Caption().trimmed(), c.name);
+        EXPECT_EQ(NetManager().GetNetName(app().ActiveDocument()->CurrentNet()), c.name);
+    }
+    EXPECT_EQ(app().Documents.Count(), 2);
+    EXPECT_TRUE(driver->messages().isEmpty());
 }

@@ -20,8 +20,13 @@
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramNode.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QTest>
+
+#include <sys/xattr.h>
 #include "ProcyraPaths.h"
 
 class ProcessPropertiesRoadTest : public AppTest {
@@ -152,6 +157,8 @@ TEST_F(ProcessPropertiesRoadTest, OkWritesTheProcessAndTheTitleCancelChangesNoth
         QTest::keyClicks(d.rtfDescription, QStringLiteral("Pedidos"));
         QTest::mouseClick(d.cmdOk, Qt::LeftButton);
     });
+    const auto titleNode = [this] { return DocumentView::of(doc())->Diagram()->Nodes().Find(QStringLiteral("K|1")); };
+    const QRectF titleBefore = titleNode()->Rect();
     click(QStringLiteral("ID_BusinessProcessProperties"));
     EXPECT_EQ(servers,
               (QStringList{"http://one.example|Business Process Id: 7", "http://two.example|Business Process Id: 9"}));
@@ -159,6 +166,10 @@ TEST_F(ProcessPropertiesRoadTest, OkWritesTheProcessAndTheTitleCancelChangesNoth
     // The root net is shown: its title says the new default text at once.
     EXPECT_EQ(DocumentView::of(doc())->Diagram()->Nodes().Find(QStringLiteral("K|1"))->Text(),
               QStringLiteral("Orders"));
+    // The title sizes itself to the shorter text about its centre, where its centred text stood.
+    EXPECT_LT(titleNode()->Width(), titleBefore.width());
+    EXPECT_NEAR(titleNode()->Rect().center().x(), titleBefore.center().x(), 1.0);
+    EXPECT_NEAR(titleNode()->Rect().center().y(), titleBefore.center().y(), 1.0);
 
     click(QStringLiteral("ID_Save"));
     closeActive();
@@ -445,4 +456,38 @@ TEST_F(ProcessPropertiesRoadTest, AStoreThatFailsPutsEverythingBackAndKeepsTheDi
               (QStringList{"Ann", "Reviewed", "Orders", "Pedidos", "", "http://two.example", "Pedidos", "Orders"}));
     EXPECT_EQ(titles, 3);                       // the failed one, the old title put back, the stored one
     EXPECT_EQ(doc().UndoPosition(), position);  // the entry alone takes no snapshot
+}
+
+// "Created" is the time the document's file came into being, which every save hands on, and
+// "Modified" the last save's.
+TEST_F(ProcessPropertiesRoadTest, CreatedShowsWhenTheFileWasMadeNotTheLastSave) {
+    const QString path = writeSample();
+    // A file made long ago, as the time kept with it says.
+    const QDateTime longAgo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    const QByteArray kept = longAgo.toString(Qt::ISODateWithMs).toLatin1();
+    if (::setxattr(QFile::encodeName(path).constData(), "user.procyra.created", kept.constData(), size_t(kept.size()),
+                   0) != 0)
+        GTEST_SKIP() << "the file system keeps no extended attributes";
+    start();
+    openThroughDialog(path);
+    ASSERT_EQ(app().Documents.Count(), 1);
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        doc().MarkChanged();
+        click(QStringLiteral("ID_Save"));
+        ASSERT_FALSE(doc().IsChanged());
+        const QDateTime saved = QFileInfo(path).lastModified();
+        QString created, modified;
+        driver->answerModal([&](QDialog& dialog) {
+            auto& d = static_cast<frmEditBPProperties&>(dialog);
+            created = d.lblCreated->Caption();
+            modified = d.lblModified->Caption();
+            QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
+        });
+        click(QStringLiteral("ID_BusinessProcessProperties"));
+        EXPECT_EQ(created,
+                  QStringLiteral("Created: ") + QLocale().toString(longAgo.toLocalTime(), QLocale::ShortFormat));
+        EXPECT_EQ(modified, QStringLiteral("Modified: ") + QLocale().toString(saved, QLocale::ShortFormat));
+    }
+    EXPECT_TRUE(driver->messages().isEmpty());
 }

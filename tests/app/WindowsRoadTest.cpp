@@ -118,3 +118,61 @@ TEST_F(WindowsRoadTest, TheTitlesMarkUnsavedChanges) {
     EXPECT_FALSE(app().ofrmMain->isWindowModified());
     EXPECT_TRUE(window->isWindowModified());
 }
+
+// The undo and redo tools show the history of the active document when a document opens, when
+// one is made and when the user goes to another window, whatever the document left had to undo
+// or redo. Going to a window starts that document's history again: its edits stay, nothing is
+// left to undo until its next edit.
+TEST_F(WindowsRoadTest, TheUndoToolsFollowTheActiveDocument) {
+    start();
+    app().ofrmMain->activateWindow();
+    QApplication::setActiveWindow(app().ofrmMain);
+    const auto tools = [this] {
+        return std::pair{tool(QStringLiteral("ID_Undo")).enabled(), tool(QStringLiteral("ID_Redo")).enabled()};
+    };
+    using Tools = std::pair<bool, bool>;
+
+    openThroughDialog(writeDocument(QStringLiteral("a.qmf")));
+    QCoreApplication::processEvents();
+    cDocument& first = doc();
+    EXPECT_EQ(tools(), Tools(false, false));
+    ASSERT_NE(draw(QStringLiteral("ID_State"), 2000, 2500), nullptr);
+    ASSERT_NE(draw(QStringLiteral("ID_State"), 5000, 2500), nullptr);
+    undo();
+    ASSERT_EQ(tools(), Tools(true, true));
+    const qsizetype firstNodes = diagram().Nodes().Count();
+
+    // Opened: the second has nothing to undo or redo.
+    openThroughDialog(writeDocument(QStringLiteral("b.qmf")));
+    QCoreApplication::processEvents();
+    cDocument& second = doc();
+    ASSERT_NE(&second, &first);
+    EXPECT_EQ(tools(), Tools(false, false));
+    ASSERT_NE(draw(QStringLiteral("ID_State"), 2000, 2500), nullptr);
+    EXPECT_EQ(tools(), Tools(true, false));
+
+    // Made through New: nothing either.
+    driver->answerModal([](QDialog& d) {
+        auto& f = static_cast<frmNuevoProceso&>(d);
+        f.lstViewTypeProcess->setSelectedItem(f.lstViewTypeProcess->item(1));
+        QTest::keyClick(&f, Qt::Key_Return);
+    });
+    click(QStringLiteral("ID_New"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(app().Documents.Count(), 3);
+    EXPECT_EQ(tools(), Tools(false, false));
+
+    // Back to each window: the tools show the fresh history, the edits are there.
+    for (cDocument* document : {&second, &first}) {
+        SCOPED_TRACE(document->Caption().toStdString());
+        ASSERT_NE(draw(QStringLiteral("ID_State"), 8000, 2500), nullptr);  // in the window left
+        ASSERT_EQ(tools(), Tools(true, false));
+        area()->setActiveSubWindow(frameOf(*document));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(app().ActiveDocument(), document);
+        EXPECT_EQ(tools(), Tools(false, false));
+        EXPECT_EQ(document->UndoPosition(), 1);
+    }
+    EXPECT_EQ(diagram().Nodes().Count(), firstNodes);
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}

@@ -198,8 +198,8 @@ TEST_F(DocumentGlueTest, SavingUnderANewNameRenamesTheWindow) {
 }
 
 // The user's mouse, keys and double-clicks on the diagram reach the document without a box or a
-// line in the error log: a double-click opens the editor of the selected entity, the others
-// count as edits.
+// line in the error log: a double-click opens the editor of the selected entity, or the process's
+// own dialog on the empty diagram; the others count as edits.
 TEST_F(DocumentGlueTest, TheUsersEventsOnTheDiagramReachTheDocumentQuietly) {
     load();
     addEntities();
@@ -218,19 +218,31 @@ TEST_F(DocumentGlueTest, TheUsersEventsOnTheDiagramReachTheDocumentQuietly) {
     QTest::mouseMove(surface, empty + QPoint(40, 30));
     QTest::mouseRelease(surface, Qt::LeftButton, {}, empty + QPoint(40, 30));
     QTest::mouseClick(surface, Qt::RightButton, {}, node);
-    // A double-click opens the editor of what is selected; each is cancelled here. The
-    // entities of this net have no activity in the model: the editor says so and offers no OK.
-    for (int i = 0; i < 2; ++i) driver->answerModal([](QDialog& d) { d.reject(); }).answerMessage(MsgResult::Ok);
+    // A double-click opens the editor of what is selected, the process's own dialog on the empty
+    // diagram; each is cancelled here. The entities of this net have no activity in the model:
+    // the activity editor says so and offers no OK.
+    QStringList opened;
+    const auto cancel = [&opened](QDialog& d) {
+        opened << d.objectName();
+        d.reject();
+    };
+    driver->answerModal(cancel).answerMessage(MsgResult::Ok).answerModal(cancel);
     QTest::mouseDClick(surface, Qt::LeftButton, {}, node);
+    // The first click of a double-click, which the test's double-click leaves out, clears the
+    // selection on the empty diagram.
+    QTest::mouseClick(surface, Qt::LeftButton, {}, empty);
     QTest::mouseDClick(surface, Qt::LeftButton, {}, empty);
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("frmEditActivity"), QStringLiteral("frmEditBPProperties")}));
+    EXPECT_EQ(driver->pendingAnswers(), 0);
     QTest::keyClick(diagram, Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_EQ(diagram->XZoom(), 110);
     QTest::keyClick(diagram, Qt::Key_Asterisk, Qt::KeypadModifier);
     EXPECT_EQ(diagram->XZoom(), 100);
     QCoreApplication::processEvents();
 
-    ASSERT_EQ(driver->asked.size(), 4);
+    ASSERT_EQ(driver->asked.size(), 3);
     EXPECT_EQ(driver->asked.first().dialogName, QStringLiteral("frmEditActivity"));
+    EXPECT_EQ(driver->asked.last().dialogName, QStringLiteral("frmEditBPProperties"));
     EXPECT_TRUE(driver->messages().first().message.text.contains(QStringLiteral("does not exist")));
     for (const QString& line : errorLog())
         EXPECT_TRUE(line.contains(QStringLiteral("does not exist"))) << line.toStdString();

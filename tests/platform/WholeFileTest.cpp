@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 namespace {
 QByteArray readAll(const QString& path) {
@@ -159,4 +162,37 @@ TEST(WholeFile, TheReplacedFileIsLetGoWithoutWaitingAndWithoutKeepingItOpen) {
     }
     HeldFile::waitForReleased();
     EXPECT_EQ(openDescriptors(), before);
+}
+
+// A replacing write keeps the time the file came into being: the file system's birth time of the
+// first write, then the time the file replaced carried, through every later write. A kept time
+// that does not read as a time counts as missing.
+TEST(WholeFile, AReplacingWriteKeepsTheTimeTheFileCameIntoBeing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.qmf"));
+    const auto write = [&] { WholeFile::write(path, [](QIODevice& d) { return d.write("x") == 1; }); };
+    write();
+    const QDateTime born = QFileInfo(path).birthTime();
+    if (!born.isValid()) GTEST_SKIP() << "the file system keeps no birth time";
+    EXPECT_EQ(WholeFile::created(path), born);
+
+    // A file made long ago, as the kept time says.
+    const QDateTime longAgo(QDate(2001, 2, 3), QTime(4, 5, 6, 700), Qt::UTC);
+    const QByteArray kept = longAgo.toString(Qt::ISODateWithMs).toLatin1();
+    if (::setxattr(QFile::encodeName(path).constData(), "user.procyra.created", kept.constData(), size_t(kept.size()),
+                   0) != 0)
+        GTEST_SKIP() << "the file system keeps no extended attributes";
+    for (int i = 0; i < 2; ++i) {
+        write();
+        EXPECT_EQ(WholeFile::created(path), longAgo);
+        EXPECT_EQ(readAll(path), "x");
+    }
+
+    const QByteArray bad("yesterday");
+    ASSERT_EQ(
+        ::setxattr(QFile::encodeName(path).constData(), "user.procyra.created", bad.constData(), size_t(bad.size()), 0),
+        0);
+    EXPECT_EQ(WholeFile::created(path), QFileInfo(path).birthTime());
+    // Nothing known of a file that is not there.
+    EXPECT_FALSE(WholeFile::created(dir.filePath(QStringLiteral("missing.qmf"))).isValid());
 }

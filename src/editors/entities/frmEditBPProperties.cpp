@@ -4,6 +4,7 @@
 #include "core/General.h"
 #include "core/DialogKit.h"
 #include "editors/extprops/ExtendedPropertiesTab.h"
+#include "platform/WholeFile.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -216,8 +217,11 @@ void frmEditBPProperties::Form_Load() {
             [&] {
                 const QFileInfo file(BPFileName);
                 if (BPFileName.isEmpty() || !file.isFile()) return;
-                const QDateTime created = file.birthTime().isValid() ? file.birthTime() : file.metadataChangeTime();
-                lblCreated->setCaption(lblCreated->Caption() + QLatin1Char(' ') + generalDate(created));
+                // The first save's time, which every later save hands on; none when the file
+                // system keeps no such time (the last save's time would be wrong).
+                const QDateTime created = WholeFile::created(BPFileName);
+                if (created.isValid())
+                    lblCreated->setCaption(lblCreated->Caption() + QLatin1Char(' ') + generalDate(created));
                 lblModified->setCaption(lblModified->Caption() + QLatin1Char(' ') + generalDate(file.lastModified()));
                 lblLastAccess->setCaption(lblLastAccess->Caption() + QLatin1Char(' ') + generalDate(file.lastRead()));
             },

@@ -139,6 +139,18 @@ public:
     void userActivated(int index) {
         picked(index);
         flushCloseUp();
+        if (lineEdit()) lineEdit()->setCursorPosition(0);  // a pick is no typing
+    }
+    // A name wider than the box shows its beginning, not its end ("Times New Ro", never
+    // "nes New Roman"), unless the user is typing in it.
+    void showStart() {
+        if (lineEdit() && !lineEdit()->hasFocus()) lineEdit()->setCursorPosition(0);
+    }
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override {
+        QComboBox::focusOutEvent(event);
+        if (lineEdit()) lineEdit()->setCursorPosition(0);
     }
 
 private:
@@ -256,8 +268,11 @@ public:
                 combo->clear();
                 combo->addItems(tool_.items_);
             }
+            const QString shown = combo->currentText();
             combo->setCurrentIndex(tool_.listIndex_);
             if (combo->lineEdit() && combo->currentText() != tool_.text_) combo->setEditText(tool_.text_);
+            if (auto* toolCombo = dynamic_cast<ToolCombo*>(combo); toolCombo && combo->currentText() != shown)
+                toolCombo->showStart();
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             if (edit->text() != tool_.text_) edit->setText(tool_.text_);
         } else if (auto* label = qobject_cast<QLabel*>(w)) {

@@ -364,6 +364,46 @@ TEST_F(ToolBarTest, ComboListIsZeroBasedAndTextSelectsTheEqualEntry) {
     EXPECT_EQ(c.tool(QStringLiteral("ID_FontSize")).listIndex(), 1);
 }
 
+// A name wider than the font box shows its beginning, not its end: when code fills the box, when
+// the user picks a name from the list, and when the user leaves the box after typing; while
+// typing, the box shows where the typing goes.
+TEST_F(ToolBarTest, AComboShowsTheBeginningOfATextWiderThanItself) {
+    ToolBarControl& c = mainToolbar();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QComboBox* box = nullptr;
+    for (QComboBox* candidate : window->findChildren<QComboBox*>(QStringLiteral("ID_Font")))
+        if (candidate->isVisible()) box = candidate;
+    ASSERT_NE(box, nullptr);
+    QLineEdit* edit = box->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    Tool& font = c.tool(QStringLiteral("ID_Font"));
+    const QString wide = QStringLiteral("Times New Roman Condensed Extra");
+    font.addItem(QStringLiteral("Arial"));
+    font.addItem(wide);
+    ASSERT_GT(edit->fontMetrics().horizontalAdvance(wide), edit->width());
+
+    font.setText(wide);
+    EXPECT_EQ(edit->text(), wide);
+    EXPECT_EQ(edit->cursorPosition(), 0);
+
+    box->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(edit->hasFocus());
+    font.setText(QStringLiteral("Arial"));
+    QTest::keyClick(box, Qt::Key_Down);  // the next name of the list, as picked
+    ASSERT_EQ(edit->text(), wide);
+    EXPECT_EQ(edit->cursorPosition(), 0);
+
+    edit->end(false);
+    QTest::keyClicks(edit, QStringLiteral(" Bold"));
+    EXPECT_EQ(edit->cursorPosition(), int(edit->text().size()));
+    box->clearFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit->text(), wide + QStringLiteral(" Bold"));
+    EXPECT_EQ(edit->cursorPosition(), 0);
+}
+
 TEST_F(ToolBarTest, PictureCopiedFromAnotherToolIsTheSameAndTagsReadAsWholeNumbers) {
     ToolBarControl& c = mainToolbar();
     QPixmap pm(16, 16);
@@ -420,7 +460,8 @@ TEST_F(ToolBarTest, OneToolShowsOneStateTextAndListWhereverItStands) {
     EXPECT_FALSE(button->isEnabled());
     EXPECT_EQ(bold.shortcut(), QKeySequence(QStringLiteral("Ctrl+B")));
     EXPECT_EQ(bold.description(), QStringLiteral("Makes the selected text bold."));
-    // Typing in one place shows in the other.
+    // Typing in one place shows in the other (after the text, where a user's click puts it).
+    onBand->lineEdit()->end(false);
     QTest::keyClicks(onBand, QStringLiteral("9"));
     EXPECT_EQ(size.text(), QStringLiteral("129"));
     EXPECT_EQ(inMenu.first()->currentText(), QStringLiteral("129"));
