@@ -4,6 +4,7 @@
 #include "app/frmSplash.h"
 #include "base/UiServices.h"
 #include "core/General.h"
+#include "platform/DesktopOpeners.h"
 #include "platform/SnapshotFolders.h"
 #include "platform/TerminationSignals.h"
 #include "platform/KeyringCodec.h"
@@ -105,6 +106,8 @@ int Main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("procyra"));
     QApplication::setApplicationDisplayName(QStringLiteral("Procyra"));
+    // A document that no program of the desktop opens is refused, so that the user is told.
+    setUi(std::make_unique<platform::DesktopUiServices>());
     // A failure that escapes a control's user-event handler is reported like any other.
     platform::setEventFailureSink([](const Failure& f) {
         QString extra, title;

@@ -3,6 +3,7 @@
 #include "core/ZoomNumber.h"
 
 #include "base/UiServices.h"
+#include "core/TextLoader.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -231,8 +232,9 @@ void QuickSortArray(QStringList& array, qint32& low, qint32& high) {
 void LaunchApp(QWidget* owner, const QString& file, const QString& parameters, const QString& folder) {
     try {
         bool launched = false;
+        QString path;
         if (!file.trimmed().isEmpty()) {
-            QString path = file;
+            path = file;
             if (path.contains(QLatin1Char('\\')) && !QFileInfo::exists(path)) path.replace(QLatin1Char('\\'), QLatin1Char('/'));
             // The desktop opens documents without a working folder: a relative file is taken in folder.
             if (!folder.trimmed().isEmpty()) path = QDir(QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/'))).absoluteFilePath(path);
@@ -242,8 +244,23 @@ void LaunchApp(QWidget* owner, const QString& file, const QString& parameters, c
             launched = parameters.isEmpty() ? ui().openDocument(path)
                                             : ui().startProgram(path, QProcess::splitCommand(parameters));
         }
-        if (!launched)
-            ui().message({QStringLiteral("Can't Launch File."), ApplicationTitle(), MsgIcon::Critical, MsgButtons::Ok, 0});
+        if (!launched) {
+            // Why, naming the file: no program of the desktop opens it, or the program did not start.
+            QString text = QStringLiteral("Can't Launch File.");
+            if (!path.isEmpty()) {
+                const bool document = parameters.isEmpty();
+                TextLoader texts;
+                QString reason = texts.isOpen() ? texts.get(QStringLiteral("Main"),
+                                                            document ? QStringLiteral("MsgNoProgramOpens")
+                                                                     : QStringLiteral("MsgProgramNotStarted"))
+                                                : QString();
+                if (reason.isEmpty())
+                    reason = document ? QStringLiteral("No program on this computer could open %1.")
+                                      : QStringLiteral("The program %1 could not be started.");
+                text += QStringLiteral("\n\n") + reason.arg(QDir::toNativeSeparators(path));
+            }
+            ui().message({text, ApplicationTitle(), MsgIcon::Critical, MsgButtons::Ok, 0});
+        }
     } catch (const Failure& f) {
         ReportError(f, QStringLiteral("General.LaunchApp"), QString(), true);
     } catch (const std::exception& e) {

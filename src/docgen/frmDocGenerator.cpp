@@ -69,11 +69,14 @@ frmDocGenerator::frmDocGenerator(cDocument& document)
     txtFileName->setReadOnly(true);
     cmdOpenFile = DialogKit::make<SSCommand>(p1, "cmdOpenFile", QStringLiteral("..."));
     cmdOpenFile->setToolTip(QStringLiteral("Open File"));
+    lblSaved = DialogKit::make<QLabel>(p1, "lblSaved");
+    lblSaved->setWordWrap(true);
     auto* l1 = new QGridLayout(p1);
     l1->addWidget(lblFileName, 0, 0, 1, 2);
     l1->addWidget(txtFileName, 1, 0);
     l1->addWidget(cmdOpenFile, 1, 1);
-    l1->setRowStretch(2, 1);
+    l1->addWidget(lblSaved, 2, 0, 1, 2);
+    l1->setRowStretch(3, 1);
 
     QWidget* p2 = page("Step2");
     lblFilters = DialogKit::make<QLabel>(p2, "lblFilters", QStringLiteral("Report Filter"));
@@ -158,10 +161,10 @@ ColorScheme frmDocGenerator::colorScheme() {
     scheme.backColor(&SkinColors::GetFormBackColor, {this})
         .foreColor(&SkinColors::GetTextColor,
                    {cmdBack, cmdNext, chkLaunch, cmdCancel, lblFileName, lblLanguages, lblTemplatesLanguages,
-                    lblReportStyle, lblFilters, lblMsg, cmdFilters, cmdStyles, ssTabWizard})
+                    lblReportStyle, lblFilters, lblMsg, cmdFilters, cmdStyles, ssTabWizard, lblSaved})
         .backColor(&SkinColors::GetPanelBackColor,
                    {panelDocumentation, ssTabWizard, lblFileName, lblLanguages, lblTemplatesLanguages, lblReportStyle,
-                    lblFilters, cmdFilters, chkLaunch, cmdStyles, cmdOpenFile, lblMsg})
+                    lblFilters, cmdFilters, chkLaunch, cmdStyles, cmdOpenFile, lblMsg, lblSaved})
         .backColor(&SkinColors::GetButtonBackColor, {cmdBack, cmdNext, cmdCancel});
     return scheme;
 }
@@ -193,6 +196,7 @@ void frmDocGenerator::ChangeLanguage() {
         MsgBack = get("MsgBack");
         MsgNext = get("MsgNext");
         MsgFinish = get("MsgFinish");
+        if (const QString saved = get("lblSaved"); !saved.isEmpty()) lblSavedText = saved;
         cmdBack->setCaption(MsgBack);
         cmdNext->setCaption(MsgNext);
     });
@@ -288,6 +292,8 @@ void frmDocGenerator::Form_Load() {
     step([&] { ChangeSettings(); }, log);
     step([&] { ChangeLanguage(); }, log);
     step([&] { sOutputFile = DefaultOutputName(mDocument.Caption()); }, log);
+    // The box stays empty until a name is chosen; the page says what the file button proposes.
+    step([&] { lblSaved->setText(lblSavedText.arg(QDir::toNativeSeparators(sOutputFile))); }, log);
     step([&] { FillLanguages(); }, log);
     step([&] { FillReportFilters(); }, log);
     step([&] { ssTabWizard->setCurrentIndex(0); }, log);

@@ -46,6 +46,7 @@ public:
     QLabel* lblFileName;
     QLineEdit* txtFileName;
     SSCommand* cmdOpenFile;
+    QLabel* lblSaved;  // the process was saved before the wizard opened; the name the file button proposes
     QLabel* lblFilters;
     QListWidget* lstFilters;
     SSCommand* cmdFilters;
@@ -92,4 +93,7 @@ private:
     QString MsgBack;
     QString MsgNext;
     QString MsgFinish;
+    QString lblSavedText = QStringLiteral(
+        "The process was saved: its documentation is made from the saved file. "
+        "The button \"...\" proposes %1.");
 };

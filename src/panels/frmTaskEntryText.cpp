@@ -19,6 +19,9 @@ frmTaskEntryText::frmTaskEntryText()
       rtfText(DialogKit::make<platform::RichTextBox>(body(), "rtfText", platform::RichTextBox::Mode::Plain)),
       cmdClose(DialogKit::make<SSCommand>(body(), "cmdClose", QStringLiteral("Close"))) {
     cmdClose->setFixedHeight(tw(270));
+    // Tab leaves the box for the close button, where Enter keeps the text: the keyboard's way to
+    // accept, since Enter in the box is a line break. A task's texts hold no tabs.
+    rtfText->setTabChangesFocus(true);
     // The box over the button, which keeps its height; both follow the width.
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(1, 1, 1, 1);

@@ -2,7 +2,7 @@
 // The text pop-up of the tasks panel: a box with a close button under it. Loading empties Text
 // and MaxLength; the caller then sets them, moves the pop-up (it is never smaller than its
 // design) and shows it modally. The box keeps Text current on every change; the close button
-// accepts, Esc cancels, Enter is a line break like in any text.
+// accepts, Esc cancels, Enter is a line break like in any text, Tab goes to the close button.
 
 #include "core/DialogForm.h"
 

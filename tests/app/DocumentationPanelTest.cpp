@@ -8,6 +8,7 @@
 
 #include "docwindow/frmDocument.h"
 #include "panels/frmDocumentation.h"
+#include "platform/cCustomize.h"
 #include "platform/controls/RichTextBox.h"
 #include "platform/controls/TabControl.h"
 #include "platform/rtf/Rtf.h"
@@ -237,6 +238,24 @@ TEST_F(DocumentationPanelTest, ARefinedActivityAndItsSubnetShareTheirDocumentati
     typeInEditor(QStringLiteral(" twice"));
     EXPECT_EQ(readBack(entityDocumentation(doc().Definition(), 1, 4), QStringLiteral("English")).plain,
               QStringLiteral("Checking twice"));
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+TEST_F(DocumentationPanelTest, TheCaptionNamesTheEntitysTypeInTheInterfaceLanguage) {
+    openInTwoLanguages();
+    select(4);
+    EXPECT_EQ(panel().Caption(), QStringLiteral("Documentation - Entity: Check order (Refined Activity)"));
+    cCustomize().SetCurrentLanguage(QStringLiteral("Spanish"));
+    app().ChangeLanguage();
+    select(3);
+    EXPECT_EQ(panel().Caption(), QString::fromUtf8("Documentaci\xc3\xb3n - Entidad: Order received (Estado)"));
+    select(4);
+    EXPECT_EQ(panel().Caption(), QString::fromUtf8("Documentaci\xc3\xb3n - Entidad: Check order (Actividad refinada)"));
+    // Back in English, the next selection is captioned in English again.
+    cCustomize().SetCurrentLanguage(QStringLiteral("English"));
+    app().ChangeLanguage();
+    select(3);
+    EXPECT_EQ(panel().Caption(), QStringLiteral("Documentation - Entity: Order received (State)"));
     EXPECT_TRUE(driver->messages().isEmpty());
 }
 

@@ -139,6 +139,54 @@ TEST_F(TasksPanelTest, ATaskIsAddedEditedThroughItsPopUpsSavedAndReadBack) {
     EXPECT_TRUE(driver->messages().isEmpty());
 }
 
+TEST_F(TasksPanelTest, TheKeyboardAndTheMouseEndThePopUpsAsTheUserExpects) {
+    openWithTasks();
+    panel().toolbar().tool(QStringLiteral("ID_NewTask")).action()->trigger();
+    const int id = grid().value(0, 8).toInt();
+
+    // In the text pop-up Enter breaks the line; Tab goes to the close button, where Enter keeps
+    // the text.
+    driver->answerModal([](QDialog& d) {
+        auto& popup = static_cast<frmTaskEntryText&>(d);
+        QApplication::setActiveWindow(&popup);
+        QTest::keyClicks(popup.rtfText, QStringLiteral("first"));
+        QTest::keyClick(popup.rtfText, Qt::Key_Return);
+        QTest::keyClicks(popup.rtfText, QStringLiteral("second"));
+        QTest::keyClick(popup.rtfText, Qt::Key_Tab);
+        EXPECT_TRUE(popup.isVisible());
+        ASSERT_TRUE(popup.cmdClose->hasFocus());
+        QTest::keyClick(popup.cmdClose, Qt::Key_Return);
+        EXPECT_FALSE(popup.isVisible());
+        EXPECT_FALSE(popup.Cancelado());
+    });
+    enterOn(0, 7);
+    EXPECT_EQ(task(id).GetComments(), QStringLiteral("first\r\nsecond"));
+
+    // The cell button of the selected row opens the priority pop-up once; a double-click on a
+    // priority chooses it and closes the pop-up.
+    driver->answerModal([](QDialog& d) {
+        auto& popup = static_cast<frmTaskEntryPriority&>(d);
+        QAbstractItemView* view = popup.lstvPriority->currentView();
+        const QModelIndex low = view->model()->index(2, 0);
+        ASSERT_EQ(low.data().toString(), QStringLiteral("Low"));
+        const QPoint at = view->visualRect(low).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(popup.isVisible()) << "one click only chooses";
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_FALSE(popup.isVisible());
+        EXPECT_FALSE(popup.Cancelado());
+    });
+    grid().selectRow(0);
+    grid().setCurrentCell(0, 3);
+    const QRect cell = grid().cellRect(0, 3);
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 3, cell.center().y()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid().text(0, 3), QStringLiteral("Low"));
+    EXPECT_EQ(task(id).GetPriority(), 0);
+    EXPECT_EQ(driver->pendingAnswers(), 0);
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
 TEST_F(TasksPanelTest, CompletingAndReopeningATaskAndAPopUpOfACompletedRow) {
     openWithTasks();
     panel().toolbar().tool(QStringLiteral("ID_NewTask")).action()->trigger();

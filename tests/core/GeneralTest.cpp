@@ -452,18 +452,31 @@ TEST_F(General_, LaunchAppOpensTheDocumentAndNeverBuildsACommandLine) {
     EXPECT_EQ(driver->startedPrograms[0], QStringList({"/usr/bin/tool", "-x", "a b", "$(c)"}));
 }
 
-TEST_F(General_, LaunchAppShowsCantLaunchFileWhenRefused) {
+TEST_F(General_, LaunchAppShowsCantLaunchFileWhenRefusedAndSaysWhy) {
     General::SetApplicationTitle(QStringLiteral("Application Title"));
     driver->launchesSucceed = false;
-    driver->answerMessage(MsgResult::Ok).answerMessage(MsgResult::Ok);
-    General::LaunchApp(nullptr, root.filePath(QStringLiteral("x.unknown")), QString(), QString());
-    General::LaunchApp(nullptr, QStringLiteral("  "), QString(), QString());
-    ASSERT_EQ(driver->messages().size(), 2);
-    for (const AskedRequest& m : driver->messages()) {
-        EXPECT_EQ(m.message.text, QStringLiteral("Can't Launch File."));
-        EXPECT_EQ(m.message.title, QStringLiteral("Application Title"));
-        EXPECT_EQ(m.message.icon, MsgIcon::Critical);
-        EXPECT_EQ(m.message.buttons, MsgButtons::Ok);
+    const QString document = root.filePath(QStringLiteral("x.unknown"));
+    const struct {
+        QString file;
+        QString parameters;
+        QString text;
+    } cases[] = {
+        {document, QString(),
+         QStringLiteral("Can't Launch File.\n\nNo program on this computer could open ") + document + QLatin1Char('.')},
+        {QStringLiteral("/usr/bin/tool"), QStringLiteral("-x"),
+         QStringLiteral("Can't Launch File.\n\nThe program /usr/bin/tool could not be started.")},
+        {QStringLiteral("  "), QString(), QStringLiteral("Can't Launch File.")},
+    };
+    for (const auto& c : cases) {
+        driver->answerMessage(MsgResult::Ok);
+        General::LaunchApp(nullptr, c.file, c.parameters, QString());
+        ASSERT_FALSE(driver->messages().isEmpty());
+        const MessageRequest m = driver->messages().last().message;
+        EXPECT_EQ(m.text, c.text);
+        EXPECT_EQ(m.title, QStringLiteral("Application Title"));
+        EXPECT_EQ(m.icon, MsgIcon::Critical);
+        EXPECT_EQ(m.buttons, MsgButtons::Ok);
     }
+    EXPECT_EQ(driver->messages().size(), 3);
     EXPECT_EQ(driver->openedDocuments.size(), 1);  // a blank file name is never handed on
 }

@@ -9,6 +9,10 @@
 #include "docgen/DocGenerator.h"
 #include "docgen/frmDocGenerator.h"
 #include "docgen/frmReportStyles.h"
+#include "diagram/DocumentView.h"
+#include "docwindow/frmDocument.h"
+#include "panels/frmTasks.h"
+#include "platform/controls/ToolBarControl.h"
 #include "document/cDocument.h"
 #include "platform/ThreeD.h"
 #include "platform/WholeFile.h"
@@ -25,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -270,6 +275,53 @@ TEST_F(DocumentationTest, TheWizardStepsBackAndForth) {
     click(QStringLiteral("ID_WordDocumentation"));
     EXPECT_TRUE(driver->messages().isEmpty());
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("notes.txt.doc"))));
+}
+
+TEST_F(DocumentationTest, TheFirstPageSaysTheProcessWasSavedAndWhichNameTheFileButtonProposes) {
+    cDocument& document = startWithTwoLanguages();
+    // A change of the user's: a new task.
+    DocumentView::of(document)
+        ->Window()
+        ->tasksPanel()
+        ->toolbar()
+        .tool(QStringLiteral("ID_NewTask"))
+        .action()
+        ->trigger();
+    ASSERT_TRUE(document.IsChanged());
+    const QString proposed = frmDocGenerator::DefaultOutputName(document.Caption());
+    ASSERT_TRUE(proposed.endsWith(QStringLiteral("/docs/Orders.doc"))) << proposed.toStdString();
+    driver->answerModal([&](QDialog& d) {
+        frmDocGenerator& w = wizard(d);
+        EXPECT_FALSE(document.IsChanged());
+        EXPECT_TRUE(QString::fromUtf8(bytesOf(path)).contains(QStringLiteral("<TaskId>")));
+        EXPECT_EQ(w.lblSaved->text(),
+                  QStringLiteral("The process was saved: its documentation is made from the saved file. "
+                                 "The button \"...\" proposes ") +
+                      QDir::toNativeSeparators(proposed) + QLatin1Char('.'));
+        // The box takes a name only from the file button, which proposes it.
+        QTest::keyClicks(w.txtFileName, QStringLiteral("typed.doc"));
+        EXPECT_TRUE(w.txtFileName->text().isEmpty());
+        EXPECT_FALSE(w.cmdNext->isEnabled());
+        driver->answerSaveFile(QString());
+        press(w.cmdOpenFile);
+        EXPECT_EQ(driver->asked.last().file.fileName, proposed);
+        press(w.cmdCancel);
+    });
+    click(QStringLiteral("ID_WordDocumentation"));
+    EXPECT_EQ(driver->pendingAnswers(), 0);
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+TEST_F(DocumentationTest, WhenNoProgramOpensTheDocumentTheUserIsToldSoAndWhereItIs) {
+    startWithTwoLanguages();
+    driver->launchesSucceed = false;
+    generate(QStringLiteral("English"), QStringLiteral("English"), true, true);
+    ASSERT_EQ(driver->openedDocuments, QStringList{output});
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_EQ(
+        driver->messages()[0].message.text,
+        QStringLiteral("Can't Launch File.\n\nNo program on this computer could open ") + output + QLatin1Char('.'));
+    EXPECT_TRUE(QFileInfo(output).isFile());
 }
 
 TEST(DocumentationName, TheDefaultNameReplacesTheDocumentsEndingExactly) {

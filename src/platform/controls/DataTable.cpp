@@ -831,6 +831,15 @@ bool DataTable::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
     const bool editing = trigger == SelectedClicked || trigger == EditKeyPressed || trigger == AnyKeyPressed ||
                          trigger == DoubleClicked || trigger == AllEditTriggers;
     const bool alreadyOpen = state() == EditingState && editor_ && editorIndex_ == index;
+    // A click on the cell's button is the button's click alone, also in a selected cell: no edit
+    // starts, so the form does not hear of one click twice.
+    if (trigger == SelectedClicked && index.isValid() && event &&
+        (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress)) {
+        const QString button = buttonText(index.row(), index.column());
+        if (!button.isEmpty() &&
+            cellButtonRect(visualRect(index), button).contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            return false;
+    }
     if (editing && index.isValid() && !alreadyOpen) {
         if (model_->columns[size_t(index.column())].check) return false;
         if (!(editTriggers() & trigger) && trigger != AllEditTriggers) return false;

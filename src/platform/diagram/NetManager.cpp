@@ -3,6 +3,8 @@
 #include "platform/diagram/NetManager.h"
 
 #include "base/UiServices.h"
+#include "platform/LanguageCatalog.h"
+#include "platform/cCustomize.h"
 #include "platform/XmlTemplates.h"
 #include "platform/diagram/EntityIndex.h"
 #include "platform/diagram/NetElements.h"
@@ -380,7 +382,16 @@ void NetManager::GetEntityExtendedDocumentation(const XmlNode& net, qint32 entit
 }
 
 void NetManager::GetEntityLabel(const XmlNode& net, qint32 entityId, const QString&, QString& label) {
-    traced("NetManager.GetEntityLabel", [&] { label = typeOf(requireEntity(net, entityId)); });
+    traced("NetManager.GetEntityLabel", [&] {
+        const QString type = typeOf(requireEntity(net, entityId));
+        label = type;
+        cCustomize settings;
+        const QString language = settings.GetCurrentLanguage();
+        QString folder = settings.GetLanguagesFolder();
+        LanguageCatalog texts;
+        if (!settings.ExistLanguage(language, folder) || !texts.Open(language, folder)) return;
+        if (const QString name = texts.GetText(QStringLiteral("EntityTypes"), type); !name.isEmpty()) label = name;
+    });
 }
 
 void NetManager::GetEntityShowText(const XmlNode& net, qint32 entityId, const QString&, qint32& showText) {

@@ -138,7 +138,8 @@ public:
     // Every entity selected on the diagram takes the texts of the text node, in the net and on
     // its node (see setEntitiesText); a refined activity's subnet follows in nets.
     void SetSelectedEntitiesText(XmlNode& nets, XmlNode& net, DiagramControl& diagram, const XmlNode& textNode);
-    // The text shown in parentheses after the entity's name: its type.
+    // The text shown in parentheses after the entity's name: its type's name in the interface
+    // language (section "EntityTypes", keyed by the type), the type itself without one.
     void GetEntityLabel(const XmlNode& net, qint32 entityId, const QString& type, QString& label);
     // 1 when the net shows its texts, else 0.
     void GetEntityShowText(const XmlNode& net, qint32 entityId, const QString& type, qint32& showText);

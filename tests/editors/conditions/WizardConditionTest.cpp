@@ -172,3 +172,35 @@ TEST_F(WizardCondition, TheFirstOperatorCannotBeEditedAndDeletingEmptiesTheLastO
         click(d, "cmdCancel");
     });
 }
+
+TEST_F(WizardCondition, EveryChoiceCellOpensItsListRightUnderTheCell) {
+    open({"Type", "Amount"}, [&](QDialog& d) {
+        d.move(200, 150);
+        click(d, "cmdNew");
+        click(d, "cmdNew");
+        const struct {
+            int row;
+            int col;
+        } cells[] = {{0, frmWizardCondition::ColAttribute},
+                     {0, frmWizardCondition::ColEvalType},
+                     {1, frmWizardCondition::ColLogic}};
+        for (const auto& c : cells) {
+            SCOPED_TRACE(testing::Message() << c.row << "," << c.col);
+            platform::DataTable* g = grid(d);
+            g->setCurrentCell(c.row, c.col);
+            QTest::keyClick(g, Qt::Key_F2);
+            auto* combo = qobject_cast<QComboBox*>(g->activeEditor());
+            ASSERT_NE(combo, nullptr);
+            QCoreApplication::processEvents();
+            QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 4, combo->height() / 2));
+            QCoreApplication::processEvents();
+            QWidget* list = combo->view()->window();
+            ASSERT_TRUE(list->isVisible());
+            EXPECT_EQ(list->geometry().topLeft(), combo->mapToGlobal(QPoint(0, combo->height())));
+            EXPECT_GE(list->width(), combo->width());
+            combo->hidePopup();
+            QTest::keyClick(combo, Qt::Key_Escape);
+        }
+        click(d, "cmdCancel");
+    });
+}

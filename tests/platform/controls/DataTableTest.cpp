@@ -101,20 +101,57 @@ TEST(DataTable, RaisesItsEventsExactlyAsTheFormsExpect) {
              g.grid.editCell(1, 0);
          },
          "BeforeBeginEdit(0,0) Change(0,0) BeforeBeginEdit(1,0)"},
+        {"a click on the cell button of a selected row is the button's click alone",
+         [](Grid& g) {
+             g.grid.setColumnButtonText(1, QStringLiteral("..."));
+             g.grid.selectRow(2);
+             g.grid.setCurrentCell(2, 1);
+         },
+         [](Grid& g) {
+             const QRect cell = g.grid.cellRect(2, 1);
+             QTest::mouseClick(g.grid.viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 3, cell.center().y()));
+         },
+         "ClickCellButton(2,1)"},
         {"a check cell ticked by code", [](Grid& g) { g.grid.setColumnCheck(2, true); },
          [](Grid& g) { g.grid.setValue(1, 2, 1); }, ""},
-        {"a check cell clicked by the user", [](Grid& g) { g.grid.setColumnCheck(2, true); g.grid.selectRow(1); },
+        {"a check cell clicked by the user",
+         [](Grid& g) {
+             g.grid.setColumnCheck(2, true);
+             g.grid.selectRow(1);
+         },
          [](Grid& g) { g.click(1, 2); }, "BeforeBeginEdit(1,2) Change(1,2)"},
-        {"a check cell toggled with the space key", [](Grid& g) { g.grid.setColumnCheck(2, true); g.grid.setCurrentCell(0, 2); },
+        {"a check cell toggled with the space key",
+         [](Grid& g) {
+             g.grid.setColumnCheck(2, true);
+             g.grid.setCurrentCell(0, 2);
+         },
          [](Grid& g) { QTest::keyClick(&g.grid, Qt::Key_Space); }, "BeforeBeginEdit(0,2) Change(0,2)"},
         {"a check click refused by the before-edit answer",
-         [](Grid& g) { g.grid.setColumnCheck(2, true); g.grid.selectRow(1); g.beforeEditAnswer = 2; },
+         [](Grid& g) {
+             g.grid.setColumnCheck(2, true);
+             g.grid.selectRow(1);
+             g.beforeEditAnswer = 2;
+         },
          [](Grid& g) { g.click(1, 2); }, "BeforeBeginEdit(1,2)"},
-        {"multi-select: adding a row", [](Grid& g) { g.grid.setMultiSelect(true); g.grid.selectRow(0); },
+        {"multi-select: adding a row",
+         [](Grid& g) {
+             g.grid.setMultiSelect(true);
+             g.grid.selectRow(0);
+         },
          [](Grid& g) { g.grid.setRowSelected(2, true); }, "RowSel(2)"},
-        {"multi-select: taking a row away", [](Grid& g) { g.grid.setMultiSelect(true); g.grid.selectRow(0); g.grid.setRowSelected(2, true); },
+        {"multi-select: taking a row away",
+         [](Grid& g) {
+             g.grid.setMultiSelect(true);
+             g.grid.selectRow(0);
+             g.grid.setRowSelected(2, true);
+         },
          [](Grid& g) { g.grid.setRowSelected(0, false); }, "RowUnSel(0)"},
-        {"multi-select: selecting one row alone", [](Grid& g) { g.grid.setMultiSelect(true); g.grid.selectRow(0); g.grid.setRowSelected(1, true); },
+        {"multi-select: selecting one row alone",
+         [](Grid& g) {
+             g.grid.setMultiSelect(true);
+             g.grid.selectRow(0);
+             g.grid.setRowSelected(1, true);
+         },
          [](Grid& g) { g.grid.selectRow(2); }, "RowUnSel(0) RowUnSel(1) RowSel(2)"},
     };
     for (const Case& c : cases) {
