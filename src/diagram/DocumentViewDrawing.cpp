@@ -437,9 +437,7 @@ void DocumentView::AddFlow_DblClick() {
     const QString tag = node ? node->Tag() : QString();
     if (!node) {
         EditBPProperties();
-        doc_.RaiseActualizarRedraw(false);
-        doc_.InicializarVector();
-        doc_.RaiseActualizarRedraw(true);
+        doc_.RestartHistory();
     } else if (tag == NetFormat::RefinedActivity) {
         const QString folder = entitiesPatternFolder(doc_.Definition());
         doc_.SaveDiagramToNet(diagram, folder);

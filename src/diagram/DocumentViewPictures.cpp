@@ -72,9 +72,8 @@ void DocumentView::ExportAsPictureToDisk(QString& fileName) {
         FileDialogRequest request;
         request.filter = PictureFilter;
         request.flags = PictureDialogFlags;
-        // The net's name without the caption bar's trailing blanks: a file name ending in blanks
-        // is hard to find and to type.
-        if (ofrmDocument) request.fileName = ofrmDocument->PanelNet->Caption().trimmed() + QStringLiteral(".emf");
+        // The caption bar's text as it stands (the net's name and its two blanks), then the suffix.
+        if (ofrmDocument) request.fileName = ofrmDocument->PanelNet->Caption() + QStringLiteral(".emf");
         // The dialog opens beside the document's file; a document not saved yet opens it where
         // the last picture went, else in the work folder; never in the program's start folder.
         cCustomize settings;

@@ -141,10 +141,9 @@ TEST_F(NetPicturesTest, TheDiskToolWritesTheFormOfTheChosenName) {
         EXPECT_EQ(driver->asked[0].message.text, doc.msgPromptExportToDisk);
         const FileDialogRequest& dialog = driver->asked[1].file;
         EXPECT_TRUE(dialog.filter.startsWith(QStringLiteral("Metafile (*.emf)|*.emf")));
-        // The net's name, without the caption bar's trailing blanks, and the suffix.
+        // The caption bar's text (the net's name and two blanks) and the suffix.
         ASSERT_TRUE(DocumentView::of(doc)->Window()->PanelNet->Caption().endsWith(QStringLiteral("  ")));
-        EXPECT_EQ(dialog.fileName, NetManager().GetNetName(doc.CurrentNet()) + QStringLiteral(".emf"));
-        EXPECT_FALSE(dialog.fileName.contains(QStringLiteral(" .emf")));
+        EXPECT_EQ(dialog.fileName, NetManager().GetNetName(doc.CurrentNet()) + QStringLiteral("  .emf"));
         EXPECT_TRUE(c.isForm(fileBytes(c.file)));
         EXPECT_TRUE(diagram.ShowGrid());
     }
