@@ -148,6 +148,11 @@ public:
     }
 
 protected:
+    // The box filled before the window came up has its cursor moved to the end on the way.
+    void showEvent(QShowEvent* event) override {
+        QComboBox::showEvent(event);
+        showStart();
+    }
     void focusOutEvent(QFocusEvent* event) override {
         QComboBox::focusOutEvent(event);
         if (lineEdit()) lineEdit()->setCursorPosition(0);

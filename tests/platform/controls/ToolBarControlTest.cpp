@@ -369,19 +369,23 @@ TEST_F(ToolBarTest, ComboListIsZeroBasedAndTextSelectsTheEqualEntry) {
 // typing, the box shows where the typing goes.
 TEST_F(ToolBarTest, AComboShowsTheBeginningOfATextWiderThanItself) {
     ToolBarControl& c = mainToolbar();
+    Tool& font = c.tool(QStringLiteral("ID_Font"));
+    const QString wide = QStringLiteral("Times New Roman Condensed Extra");
+    font.addItem(QStringLiteral("Arial"));
+    font.addItem(wide);
+    font.setText(QStringLiteral("Times New Roman Condensed"));  // filled before the window shows
     window->show();
     QApplication::setActiveWindow(window.get());
+    QCoreApplication::processEvents();
     QComboBox* box = nullptr;
     for (QComboBox* candidate : window->findChildren<QComboBox*>(QStringLiteral("ID_Font")))
         if (candidate->isVisible()) box = candidate;
     ASSERT_NE(box, nullptr);
     QLineEdit* edit = box->lineEdit();
     ASSERT_NE(edit, nullptr);
-    Tool& font = c.tool(QStringLiteral("ID_Font"));
-    const QString wide = QStringLiteral("Times New Roman Condensed Extra");
-    font.addItem(QStringLiteral("Arial"));
-    font.addItem(wide);
     ASSERT_GT(edit->fontMetrics().horizontalAdvance(wide), edit->width());
+    EXPECT_EQ(edit->text(), QStringLiteral("Times New Roman Condensed"));
+    EXPECT_EQ(edit->cursorPosition(), 0);
 
     font.setText(wide);
     EXPECT_EQ(edit->text(), wide);
