@@ -1,15 +1,61 @@
-// The texts of conditions on the links of the diagram, as the user draws, copies, pastes, undoes
-// and redoes linked entities: every link that carries a state's condition shows that condition's
-// text, found through the net's kept index, which stays what a fresh read of the net gives.
+// The texts of conditions on the links of the diagram, as the user draws linked entities, gives
+// their conditions texts in the state's dialog, copies, pastes, undoes and redoes: every link that
+// carries a state's condition shows that condition's text, found through the net's kept index,
+// which stays what a fresh read of the net gives.
 
 #include "DiagramRoad.h"
 
+#include "platform/ThreeD.h"
+#include "platform/controls/DataTable.h"
+#include "platform/controls/RichTextBox.h"
+#include "platform/controls/TabControl.h"
 #include "platform/diagram/EntityIndex.h"
 #include "platform/diagram/NetElements.h"
 #include "platform/processmodel/ProcessState.h"
 
+#include <QTabBar>
+
 class ConditionTextsRoadTest : public DiagramRoadTest {
 protected:
+    // The state's dialog opened by a double-click on it: on its Conditions tab each row named
+    // gets its text in the condition's own dialog, and OK stores them.
+    void giveConditionTexts(const DiagramNode* state, const QList<std::pair<int, QString>>& texts) {
+        driver->answerModal([&](QDialog& d) {
+            EXPECT_EQ(d.objectName(), "frmEditState");
+            QTabBar* bar = ::control<platform::TabControl>(d, "ssTabProperties")->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+            auto* grid = ::control<platform::DataTable>(d, "dtConditions");
+            for (const auto& [row, text] : texts) {
+                ASSERT_LT(row, grid->rowCount());
+                driver->answerModal([text](QDialog& editor) {
+                    EXPECT_EQ(editor.objectName(), "frmEditCondition");
+                    auto* box = ::control<platform::RichTextBox>(editor, "rtfDescription");
+                    box->setFocus();
+                    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(box, text);
+                    QTest::mouseClick(::control<SSCommand>(editor, "cmdOk"), Qt::LeftButton);
+                });
+                const QPoint cell = grid->cellRect(row, 0).center();
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+                EXPECT_EQ(grid->text(row, 1), text);
+            }
+            QTest::mouseClick(::control<SSCommand>(d, "cmdOk"), Qt::LeftButton);
+        });
+        doubleClick(state);
+        EXPECT_EQ(driver->pendingAnswers(), 0);
+    }
+
+    // The texts the diagram's links show, sorted, the empty ones left out.
+    QStringList shownTexts() {
+        QStringList out;
+        for (DiagramNode* n : diagram().Nodes())
+            for (DiagramLink* l : n->OutLinks())
+                if (!l->Text().isEmpty()) out << l->Text();
+        out.sort();
+        return out;
+    }
+
     // Each link of the diagram as "origin>destination key: text", in the diagram's order.
     QStringList linkTexts() {
         QStringList out;
@@ -28,7 +74,7 @@ protected:
         const ProcessState state = doc().GetBusinessProcess().GetStates().Item(sttId);
         if (state.isNull()) return QStringLiteral("(no state %1)").arg(sttId);
         for (StateCondition condition : state.GetConditionList())
-            if (condition.GetId() == conditionId) return NetElements::defaultText(condition.GetDescriptionNode());
+            if (condition.GetId() == conditionId) return NetElements::defaultText(NetElements::languagesOf(condition.GetDescriptionNode()));
         return QStringLiteral("(no condition %1/%2)").arg(sttId).arg(conditionId);
     }
 
@@ -68,70 +114,100 @@ protected:
     }
 };
 
-// A state linked twice to one activity and once to another: the two links into the first share
-// its condition. Copied with its links and pasted twice, each copy's links show the conditions
-// of the copy's own state; undo and redo show again what each state of the history shows.
-TEST_F(ConditionTextsRoadTest, PastedLinkedEntitiesShowTheirConditionsThroughUndoAndRedo) {
+// A state linked twice to one activity and once to another (the two links into the first share
+// its condition), the conditions given texts in the state's dialog. Copied with their links and
+// pasted twice, the copies' links carry the copies' own new conditions, which hold no text yet,
+// and the originals keep theirs; undo and redo show again what each step showed. A link drawn
+// then shares a condition that holds a text and shows it, and texts given to a copy's conditions
+// reach the copy's links alone.
+TEST_F(ConditionTextsRoadTest, ConditionTextsStayOnTheirLinksThroughPasteUndoAndRedo) {
     newProcess();
     DiagramNode* state = draw(QStringLiteral("ID_State"), 3000, 3000);
     DiagramNode* activity = draw(QStringLiteral("ID_Activity"), 7500, 2400);
     DiagramNode* other = draw(QStringLiteral("ID_Activity"), 7500, 5400);
     ASSERT_TRUE(state && activity && other);
+    const QString stateKey = state->Key(), activityKey = activity->Key();
     drag(rim(state), centre(activity));
     drag(rim(state), centre(other));
     drag(at(state->Left() + 40, state->Top() + state->Height() * 2 / 3), centre(activity));
     ASSERT_EQ(netLinks(), (QStringList{link(state, activity), link(state, other), link(state, activity)}));
-    EXPECT_EQ(expectConditionsShown("drawn"), 3);
+    // A new condition takes the document's languages, which hold no text.
+    EXPECT_EQ(expectConditionsShown("drawn"), 0);
+
+    giveConditionTexts(state, {{0, QStringLiteral("Approved")}, {1, QStringLiteral("Rejected")}});
+    EXPECT_EQ(expectConditionsShown("texts given"), 3);
+    const QStringList given{QStringLiteral("Approved"), QStringLiteral("Approved"), QStringLiteral("Rejected")};
+    EXPECT_EQ(shownTexts(), given);
 
     // A rubber band round all three takes the three links with them.
+    state = diagram().Nodes().Find(stateKey);
+    ASSERT_TRUE(state);
     drag(at(1000, 1000), at(12000, 8000));
     ASSERT_EQ(diagram().SelNodes().Count(), 3);
     control(Qt::Key_C);
 
     QList<QStringList> history{linkTexts()};
-    QString copiedStateKey, copiedActivityKey;
+    QString copiedStateKey;
     for (int paste = 1; paste <= 2; ++paste) {
         const std::string when = "paste " + std::to_string(paste);
         control(Qt::Key_V);
         ASSERT_EQ(diagram().SelNodes().Count(), 3) << when;
         ASSERT_EQ(diagram().SelLinks().Count(), 3) << when;
-        EXPECT_EQ(expectConditionsShown(when), 3 * (paste + 1));
-        // The copy's links carry the copy's state, not the original's.
+        EXPECT_EQ(expectConditionsShown(when), 3);
+        EXPECT_EQ(shownTexts(), given) << when;
+        // The copy's links carry the copy's state and its conditions, not the original's.
+        QSet<QString> conditions;
         for (DiagramLink* l : diagram().SelLinks()) {
-            EXPECT_FALSE(l->Text().isEmpty()) << when;
-            const XmlNode pasted = NetElements::findLink(entityOf(l->Org()), NetFormat::keyId(l->Key()));
-            EXPECT_EQ(pasted.selectText(QStringLiteral("SttId")),
-                      entityOf(l->Org()).selectText(QStringLiteral("SttId")))
-                << when;
-        }
-        history << linkTexts();
-        for (DiagramLink* l : diagram().SelLinks()) {
+            EXPECT_TRUE(l->Text().isEmpty()) << when;
+            const XmlNode copied = entityOf(l->Org());
+            const XmlNode pasted = NetElements::findLink(copied, NetFormat::keyId(l->Key()));
+            EXPECT_EQ(pasted.selectText(QStringLiteral("SttId")), copied.selectText(QStringLiteral("SttId"))) << when;
+            EXPECT_NE(copied.selectText(QStringLiteral("SttId")), entityOf(state).selectText(QStringLiteral("SttId")));
+            conditions << pasted.selectText(QStringLiteral("ConditionId"));
             copiedStateKey = l->Org()->Key();
-            copiedActivityKey = l->Dst()->Key();
         }
+        EXPECT_EQ(conditions.size(), 2) << when;
+        history << linkTexts();
     }
     for (int back = 1; back >= 0; --back) {
         undo();
         EXPECT_EQ(linkTexts(), history[back]) << "undo to " << back;
-        expectConditionsShown("undo to " + std::to_string(back));
+        EXPECT_EQ(expectConditionsShown("undo to " + std::to_string(back)), 3);
     }
     for (int again = 1; again <= 2; ++again) {
         redo();
         EXPECT_EQ(linkTexts(), history[again]) << "redo to " << again;
-        expectConditionsShown("redo to " + std::to_string(again));
+        EXPECT_EQ(expectConditionsShown("redo to " + std::to_string(again)), 3);
     }
 
-    // A link drawn after the redo between the second copy's state and one of its activities
-    // shares their condition and shows its text.
-    DiagramNode* copiedState = diagram().Nodes().Find(copiedStateKey);
-    DiagramNode* copiedActivity = diagram().Nodes().Find(copiedActivityKey);
-    ASSERT_TRUE(copiedState && copiedActivity);
+    // A third link from the original state into the first activity shares the condition that
+    // reads "Approved" and shows it, as do the two links that carried it before.
+    state = diagram().Nodes().Find(stateKey);
+    activity = diagram().Nodes().Find(activityKey);
+    ASSERT_TRUE(state && activity);
     diagram().ClearSelection();
-    const int before = copiedState->OutLinks().Count();
-    drag(at(copiedState->Left() + 40, copiedState->Top() + copiedState->Height() / 2), centre(copiedActivity));
-    ASSERT_EQ(copiedState->OutLinks().Count(), before + 1);
-    EXPECT_FALSE(copiedState->OutLinks().Item(before + 1)->Text().isEmpty());
-    EXPECT_EQ(expectConditionsShown("linked after the redo"), 10);
+    const int before = state->OutLinks().Count();
+    drag(at(state->Left() + 40, state->Top() + state->Height() / 2), centre(activity));
+    ASSERT_EQ(state->OutLinks().Count(), before + 1);
+    EXPECT_EQ(state->OutLinks().Item(before + 1)->Text(), QStringLiteral("Approved"));
+    EXPECT_EQ(expectConditionsShown("linked after the redo"), 4);
+    const QStringList linked = linkTexts();
+    undo();
+    EXPECT_EQ(linkTexts(), history[2]) << "the link undone";
+    EXPECT_EQ(expectConditionsShown("the link undone"), 3);
+    redo();
+    EXPECT_EQ(linkTexts(), linked) << "the link redone";
+    EXPECT_EQ(expectConditionsShown("the link redone"), 4);
+
+    // Texts given to the second copy's conditions reach its three links and no other.
+    DiagramNode* copiedState = diagram().Nodes().Find(copiedStateKey);
+    ASSERT_TRUE(copiedState);
+    giveConditionTexts(copiedState, {{0, QStringLiteral("Approved again")}, {1, QStringLiteral("Rejected again")}});
+    EXPECT_EQ(expectConditionsShown("texts given to a copy"), 7);
+    EXPECT_EQ(shownTexts(),
+              (QStringList{QStringLiteral("Approved"), QStringLiteral("Approved"), QStringLiteral("Approved"),
+                           QStringLiteral("Approved again"), QStringLiteral("Approved again"), QStringLiteral("Rejected"),
+                           QStringLiteral("Rejected again")}));
 
     saveAndReload(QStringLiteral("Conditions.qmf"));
     EXPECT_TRUE(driver->messages().isEmpty());
