@@ -74,7 +74,8 @@ protected:
         const ProcessState state = doc().GetBusinessProcess().GetStates().Item(sttId);
         if (state.isNull()) return QStringLiteral("(no state %1)").arg(sttId);
         for (StateCondition condition : state.GetConditionList())
-            if (condition.GetId() == conditionId) return NetElements::defaultText(NetElements::languagesOf(condition.GetDescriptionNode()));
+            if (condition.GetId() == conditionId)
+                return NetElements::defaultText(NetElements::languagesOf(condition.GetDescriptionNode()));
         return QStringLiteral("(no condition %1/%2)").arg(sttId).arg(conditionId);
     }
 
@@ -206,8 +207,8 @@ TEST_F(ConditionTextsRoadTest, ConditionTextsStayOnTheirLinksThroughPasteUndoAnd
     EXPECT_EQ(expectConditionsShown("texts given to a copy"), 7);
     EXPECT_EQ(shownTexts(),
               (QStringList{QStringLiteral("Approved"), QStringLiteral("Approved"), QStringLiteral("Approved"),
-                           QStringLiteral("Approved again"), QStringLiteral("Approved again"), QStringLiteral("Rejected"),
-                           QStringLiteral("Rejected again")}));
+                           QStringLiteral("Approved again"), QStringLiteral("Approved again"),
+                           QStringLiteral("Rejected"), QStringLiteral("Rejected again")}));
 
     saveAndReload(QStringLiteral("Conditions.qmf"));
     EXPECT_TRUE(driver->messages().isEmpty());
