@@ -30,7 +30,7 @@ double medianSeconds(F&& run, int times = 7) {
 }
 
 double bareParse(const QByteArray& bytes);
-double barePrint(const QByteArray& bytes);
+double barePrint(const QByteArray& bytes, int times = 7);
 // Heap that a bare pugixml tree of bytes holds while it lives.
 std::size_t bareTreeBytes(const QByteArray& bytes);
 // Heap in use by the process now (malloc's view: small blocks and mapped ones).

@@ -702,10 +702,13 @@ void BM_WholeSaveAfterStep(benchmark::State& state) {
     steps.doc->MarkChanged();
     steps.doc->DocSave(false);
     const QString path = generated(entities).path;
-    QFile saved(path);
-    saved.open(QIODevice::ReadOnly);
-    const double bare = barePrint(saved.readAll());
-    double total = 0;
+    const auto savedBytes = [&] {
+        QFile saved(path);
+        saved.open(QIODevice::ReadOnly);
+        return saved.readAll();
+    };
+    const double bareBefore = barePrint(savedBytes());
+    double total = 0, bareTotal = 0;
     for (auto _ : state) {
         step.prepare();
         step.act();
@@ -718,8 +721,13 @@ void BM_WholeSaveAfterStep(benchmark::State& state) {
             steps.doc->MarkChanged();
             benchmark::DoNotOptimize(steps.doc->DocSave(false));
         });
+        // The bare print of the file just saved, taken right after the save (untimed): on a
+        // shared machine whose load moves during the run the ratio sets the two side by side.
+        bareTotal += barePrint(savedBytes(), 3);
     }
+    const double bare = bareTotal / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     report(state, total, bare);
+    state.counters["bare_before_ms"] = bareBefore * 1e3;
     const double mean = total / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     if (entities == 1000) meanAt1000[{kind, undo}] = mean;
     if (const auto at = meanAt1000.find({kind, undo}); at != meanAt1000.end() && at->second > 0)
