@@ -26,11 +26,13 @@ double bareParse(const QByteArray& bytes) {
 double barePrint(const QByteArray& bytes, int times) {
     pugi::xml_document d;
     d.load_buffer(bytes.constData(), size_t(bytes.size()));
-    return medianSeconds([&] {
-        std::ostringstream out;
-        d.save(out, "", pugi::format_raw);
-        benchmark::DoNotOptimize(out.str().size());
-    }, times);
+    return medianSeconds(
+        [&] {
+            std::ostringstream out;
+            d.save(out, "", pugi::format_raw);
+            benchmark::DoNotOptimize(out.str().size());
+        },
+        times);
 }
 
 std::size_t heapInUse() {
