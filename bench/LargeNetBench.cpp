@@ -210,6 +210,8 @@ struct UserSteps {
     int entities = 0;
     explicit UserSteps(int n) : entities(n) {
         Generated& g = generated(n);
+        // Each case opens the document as generated: the saves of an earlier case wrote over it.
+        if (QFile file(g.path); file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(g.bytes);
         bare = barePrint(g.bytes);
         doc = openAndDraw(g.path);
         if (!doc) return;
