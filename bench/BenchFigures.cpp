@@ -2,8 +2,13 @@
 
 #include <pugixml.hpp>
 
-#include <malloc.h>
+#include <QByteArray>
 
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <sstream>
 
 void keepHeap() {
@@ -18,14 +23,16 @@ double bareParse(const QByteArray& bytes) {
     });
 }
 
-double barePrint(const QByteArray& bytes) {
+double barePrint(const QByteArray& bytes, int times) {
     pugi::xml_document d;
     d.load_buffer(bytes.constData(), size_t(bytes.size()));
-    return medianSeconds([&] {
-        std::ostringstream out;
-        d.save(out, "", pugi::format_raw);
-        benchmark::DoNotOptimize(out.str().size());
-    });
+    return medianSeconds(
+        [&] {
+            std::ostringstream out;
+            d.save(out, "", pugi::format_raw);
+            benchmark::DoNotOptimize(out.str().size());
+        },
+        times);
 }
 
 std::size_t heapInUse() {
@@ -45,4 +52,14 @@ void report(benchmark::State& state, double ourTotal, double bare, double entiti
     state.counters["bare_ms"] = bare * 1e3;
     state.counters["ratio"] = bare > 0 ? perIteration / bare : 0;
     state.counters["us_per_entity"] = perIteration * 1e6 / (entities > 0 ? entities : double(state.range(0)));
+}
+
+void profileTimed(bool on) {
+    static const int control = [] {
+        const QByteArray path = qgetenv("PROCYRA_PERF_CONTROL");
+        return path.isEmpty() ? -1 : ::open(path.constData(), O_WRONLY);
+    }();
+    if (control < 0) return;
+    const char* command = on ? "enable\n" : "disable\n";
+    [[maybe_unused]] const ssize_t written = ::write(control, command, std::strlen(command));
 }

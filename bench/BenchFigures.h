@@ -30,19 +30,25 @@ double medianSeconds(F&& run, int times = 7) {
 }
 
 double bareParse(const QByteArray& bytes);
-double barePrint(const QByteArray& bytes);
+double barePrint(const QByteArray& bytes, int times = 7);
 // Heap that a bare pugixml tree of bytes holds while it lives.
 std::size_t bareTreeBytes(const QByteArray& bytes);
 // Heap in use by the process now (malloc's view: small blocks and mapped ones).
 std::size_t heapInUse();
 
+// PROCYRA_PERF_CONTROL=<fifo>: the control FIFO of `perf record -D -1 --control fifo:<fifo>`,
+// told to sample only while an iteration is timed, so that a profile shows the timed steps alone.
+void profileTimed(bool on);
+
 // Runs body once as one iteration of state and adds its time to total.
 template <class F>
 void timedIteration(benchmark::State& state, double& total, F&& body) {
+    profileTimed(true);
     QElapsedTimer t;
     t.start();
     body();
     const double s = double(t.nsecsElapsed()) / 1e9;
+    profileTimed(false);
     state.SetIterationTime(s);
     total += s;
 }

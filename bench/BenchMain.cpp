@@ -8,10 +8,14 @@
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    qputenv("PROCYRA_HOME", (home.path() + QStringLiteral("/procyra")).toUtf8());
+    QTemporaryDir temporary;
+    // Saves compared between builds (PROCYRA_BENCH_SAVED_DIR) name the pattern folders under the
+    // settings' home: one path in every run.
+    const QString kept = qEnvironmentVariable("PROCYRA_BENCH_SAVED_DIR");
+    const QString home = kept.isEmpty() ? temporary.path() : kept + QStringLiteral("/home");
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+    qputenv("PROCYRA_HOME", (home + QStringLiteral("/procyra")).toUtf8());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

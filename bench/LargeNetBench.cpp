@@ -37,6 +37,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -54,6 +55,18 @@ namespace {
 
 const bool heapKept = (keepHeap(), true);
 
+// PROCYRA_BENCH_SAVED_DIR=<folder>: the documents are made in that folder and the last file each
+// save case wrote is copied there (<case>.qmf), so that `cmp` tells whether two builds save alike.
+QString savedFolder() { return qEnvironmentVariable("PROCYRA_BENCH_SAVED_DIR"); }
+
+void keepSaved(const QString& name, const QString& path) {
+    const QString folder = savedFolder();
+    if (folder.isEmpty()) return;
+    const QString copy = folder + QLatin1Char('/') + name + QStringLiteral(".qmf");
+    QFile::remove(copy);
+    QFile::copy(path, copy);
+}
+
 // cycle: the single-cycle document of the membership case, else the chain of N-1 links.
 // Without looks the entities carry no stored look.
 Generated& generated(int entities, bool cycle = false, bool looks = true) {
@@ -68,6 +81,12 @@ Generated& generated(int entities, bool cycle = false, bool looks = true) {
         shape.closed = cycle;
         shape.looks = looks;
         g->path = g->dir.filePath(QStringLiteral("LargeNet.qmf"));
+        // Compared saves are made from one path in every run: the file names its own.
+        if (const QString kept = savedFolder(); !kept.isEmpty()) {
+            const QString folder = QStringLiteral("%1/work/%2-%3-%4").arg(kept).arg(entities).arg(cycle).arg(looks);
+            QDir().mkpath(folder);
+            g->path = folder + QStringLiteral("/LargeNet.qmf");
+        }
         g->bytes = writeGeneratedDocument(shape, g->path);
     }
     return *g;
@@ -188,8 +207,11 @@ struct UserSteps {
     DiagramControl* diagram = nullptr;
     double bare = 0;
     int drawn = 0;
-    explicit UserSteps(int entities) {
-        Generated& g = generated(entities);
+    int entities = 0;
+    explicit UserSteps(int n) : entities(n) {
+        Generated& g = generated(n);
+        // Each case opens the document as generated: the saves of an earlier case wrote over it.
+        if (QFile file(g.path); file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(g.bytes);
         bare = barePrint(g.bytes);
         doc = openAndDraw(g.path);
         if (!doc) return;
@@ -223,7 +245,20 @@ public:
     }
 };
 
-enum StepKind { DrawOne, LinkTwo, AppendLinked, DeleteTen, DeleteTenLinked, MoveOne, PasteTen };
+enum StepKind {
+    DrawOne,
+    LinkTwo,
+    AppendLinked,
+    DeleteTen,
+    DeleteTenLinked,
+    MoveOne,
+    PasteTen,
+    PasteTenLinked,
+    DeleteAfterEdits
+};
+
+// The node of the chain's entity of that id (the generator numbers the chain from 2).
+DiagramNode* chainNode(DiagramControl& diagram, int id) { return diagram.Nodes().Find(QStringLiteral("K|%1").arg(id)); }
 
 // One kind of user step on the open document: what it needs before each step (untimed) and
 // the step itself. Nodes are found again by key before each step: an undo may draw them anew.
@@ -236,6 +271,13 @@ enum StepKind { DrawOne, LinkTwo, AppendLinked, DeleteTen, DeleteTenLinked, Move
 //   MoveOne: one node of the chain dragged to and fro (its links follow).
 //   PasteTen: ten states copied once, pasted as "ID_Paste" does: the paste, then the write-back
 //     with its undo snapshot.
+//   PasteTenLinked: ten entities of the chain copied once with the nine links between them (three
+//     from a state to an activity, each of which gets a condition), pasted as PasteTen.
+//   DeleteAfterEdits: Delete on ten entities of the chain with their links, as DeleteTenLinked,
+//     each after other edits and their undo and redo (untimed): a state drawn, linked from an
+//     activity drawn once before, ten linked entities pasted, the three undone and redone; where
+//     the net's ids leave no room for new entities (50,000) a node moved and ten entities of the
+//     chain deleted, the two undone and redone.
 class UserStep {
 public:
     UserStep(UserSteps& steps, StepKind kind) : steps_(steps), kind_(kind), pointer_{*steps.diagram} {
@@ -246,6 +288,17 @@ public:
         case DeleteTenLinked:
             previousUi_ = setUi(std::make_unique<YesUi>());
             next_ = steps.diagram->Nodes().Count();
+            break;
+        case DeleteAfterEdits:
+            previousUi_ = setUi(std::make_unique<YesUi>());
+            next_ = steps.entities + 1;  // the chain's last entity
+            if (makesEntities()) {
+                activityKey_ = steps.draw("ID_Activity")->Key();
+                copyChain();
+            }
+            break;
+        case PasteTenLinked:
+            copyChain();
             break;
         case MoveOne:
             steps.diagram->setScrollX(0);
@@ -290,6 +343,13 @@ public:
             selectOnly(ten);
             break;
         }
+        case DeleteAfterEdits: {
+            edits();
+            QList<DiagramNode*> ten;
+            for (int i = 0; i < 10; ++i) ten << chainNode(*steps_.diagram, next_--);
+            selectOnly(ten);
+            break;
+        }
         default:
             break;
         }
@@ -311,15 +371,15 @@ public:
             break;
         }
         case DeleteTen:
-        case DeleteTenLinked: {
-            QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-            QApplication::sendEvent(steps_.diagram, &del);
+        case DeleteTenLinked:
+        case DeleteAfterEdits:
+            pressDelete();
             break;
-        }
         case MoveOne:
             pointer_.dragToAndFro(steps_.diagram->Nodes().Item(movedKey_), moves_++);
             break;
         case PasteTen:
+        case PasteTenLinked:
             DocumentView::required(*steps_.doc).Paste();
             steps_.doc->SaveNet();
             break;
@@ -327,6 +387,43 @@ public:
     }
 
 private:
+    bool makesEntities() const { return steps_.entities <= 30000; }
+    void pressDelete() {
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(steps_.diagram, &del);
+    }
+    // Ten entities of the chain from its start, with the links between them, to the clipboard.
+    void copyChain() {
+        QList<DiagramNode*> ten;
+        for (int id = 2; id < 12; ++id) ten << chainNode(*steps_.diagram, id);
+        selectOnly(ten);
+        DocumentView::required(*steps_.doc).Copy();
+    }
+    // The edits before a deletion, each one step as the user takes it, then their undo and redo.
+    void edits() {
+        if (makesEntities()) {
+            DiagramNode* next = steps_.draw("ID_State");
+            DiagramNode* activity = steps_.diagram->Nodes().Item(activityKey_);
+            pointer_.drag(pointer_.x(activity, 40), pointer_.y(activity, activity->Height() / 2),
+                          pointer_.x(next, next->Width() / 2), pointer_.y(next, next->Height() / 2));
+            DocumentView::required(*steps_.doc).Paste();
+            steps_.doc->SaveNet();
+        } else {
+            steps_.diagram->setScrollX(0);
+            pointer_.dragToAndFro(chainNode(*steps_.diagram, 3), moves_++);
+            QList<DiagramNode*> ten;
+            for (int i = 0; i < 10; ++i) ten << chainNode(*steps_.diagram, next_--);
+            selectOnly(ten);
+            pressDelete();
+            steps_.diagram->setScrollX(40000);
+        }
+        QCoreApplication::processEvents();
+        const int made = makesEntities() ? 3 : 2;
+        for (int i = 0; i < made; ++i) steps_.doc->Undo();
+        QCoreApplication::processEvents();
+        for (int i = 0; i < made; ++i) steps_.doc->Redo();
+        QCoreApplication::processEvents();
+    }
     void selectOnly(const QList<DiagramNode*>& nodes) {
         steps_.diagram->ClearSelection();
         for (DiagramNode* node : nodes) node->setSelected(true);
@@ -404,6 +501,8 @@ void BM_UserDeleteTen(benchmark::State& state) { userStep(state, DeleteTen, Time
 void BM_UserDeleteTenLinked(benchmark::State& state) { userStep(state, DeleteTenLinked, Timed::Step); }
 void BM_UserMoveOne(benchmark::State& state) { userStep(state, MoveOne, Timed::Step); }
 void BM_UserPasteTen(benchmark::State& state) { userStep(state, PasteTen, Timed::Step); }
+void BM_UserPasteTenLinked(benchmark::State& state) { userStep(state, PasteTenLinked, Timed::Step); }
+void BM_UserDeleteAfterEdits(benchmark::State& state) { userStep(state, DeleteAfterEdits, Timed::Step); }
 
 // Undo (Redo) of each step: the ids of the entities it made go to the document again, so the
 // steps that make entities run up to 30,000 as above.
@@ -587,11 +686,55 @@ void saveAfter(benchmark::State& state, SaveEdit edit) {
         });
     }
     report(state, total, bare);
-    // PROCYRA_BENCH_SAVED=<file>: the last file saved is copied there, to compare builds.
-    if (const QString copy = qEnvironmentVariable("PROCYRA_BENCH_SAVED"); !copy.isEmpty()) {
-        QFile::remove(copy);
-        QFile::copy(generated(int(state.range(0))).path, copy);
+    keepSaved(QStringLiteral("AfterEdit-%1-%2").arg(state.range(0)).arg(int(edit)),
+              generated(int(state.range(0))).path);
+}
+
+// The whole save right after one user step of each kind (the step untimed before each save), or
+// right after the step and its undo: range(1) the step, range(2) 1 for its undo. Besides the
+// ratio to the bare print of what the save writes, "x_1000" its mean over the same case's at 1,000.
+void BM_WholeSaveAfterStep(benchmark::State& state) {
+    static std::map<std::pair<int, bool>, double> meanAt1000;
+    const int entities = int(state.range(0));
+    const auto kind = StepKind(state.range(1));
+    const bool undo = state.range(2) != 0;
+    UserSteps steps(entities);
+    if (!steps.ready(state)) return;
+    UserStep step(steps, kind);
+    steps.doc->MarkChanged();
+    steps.doc->DocSave(false);
+    const QString path = generated(entities).path;
+    const auto savedBytes = [&] {
+        QFile saved(path);
+        saved.open(QIODevice::ReadOnly);
+        return saved.readAll();
+    };
+    const double bareBefore = barePrint(savedBytes());
+    double total = 0, bareTotal = 0;
+    for (auto _ : state) {
+        step.prepare();
+        step.act();
+        QCoreApplication::processEvents();
+        if (undo) {
+            steps.doc->Undo();
+            QCoreApplication::processEvents();
+        }
+        timedIteration(state, total, [&] {
+            steps.doc->MarkChanged();
+            benchmark::DoNotOptimize(steps.doc->DocSave(false));
+        });
+        // The bare print of the file just saved, taken right after the save (untimed): on a
+        // shared machine whose load moves during the run the ratio sets the two side by side.
+        bareTotal += barePrint(savedBytes(), 3);
     }
+    const double bare = bareTotal / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    report(state, total, bare);
+    state.counters["bare_before_ms"] = bareBefore * 1e3;
+    const double mean = total / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    if (entities == 1000) meanAt1000[{kind, undo}] = mean;
+    if (const auto at = meanAt1000.find({kind, undo}); at != meanAt1000.end() && at->second > 0)
+        state.counters["x_1000"] = mean / at->second;
+    keepSaved(QStringLiteral("AfterStep-%1-%2-%3").arg(entities).arg(int(kind)).arg(int(undo)), path);
 }
 
 void BM_WholeSaveAfterDescription(benchmark::State& state) { saveAfter(state, SaveEdit::Description); }
@@ -615,9 +758,15 @@ BENCHMARK(BM_UserDeleteTen)->Apply([](auto* b) { userArgs(b, true); });
 BENCHMARK(BM_UserDeleteTenLinked)->Apply([](auto* b) { userArgs(b, false); });
 BENCHMARK(BM_UserMoveOne)->Apply([](auto* b) { userArgs(b, false); });
 BENCHMARK(BM_UserPasteTen)->Apply([](auto* b) { userArgs(b, true); });
+BENCHMARK(BM_UserPasteTenLinked)->Apply([](auto* b) { userArgs(b, true); });
+// The deletion after other edits runs at 50,000 too: there its edits make no entity.
+BENCHMARK(BM_UserDeleteAfterEdits)->Apply([](auto* b) {
+    b->Arg(1000)->Arg(10000)->Arg(30000)->Arg(50000);
+    b->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+});
 // Undo and redo of each step: {N, StepKind}.
 void undoRedoArgs(benchmark::internal::Benchmark* b) {
-    for (int kind : {DrawOne, LinkTwo, AppendLinked, DeleteTen, DeleteTenLinked, MoveOne, PasteTen}) {
+    for (int kind : {DrawOne, LinkTwo, AppendLinked, DeleteTen, DeleteTenLinked, MoveOne, PasteTen, PasteTenLinked}) {
         for (int n : {1000, 10000}) b->Args({n, kind});
         b->Args({kind == DeleteTenLinked || kind == MoveOne ? 50000 : 30000, kind});
     }
@@ -661,6 +810,19 @@ BENCHMARK(BM_WholeSaveAfterDeleteTen)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSaveAfterPaste)->Arg(1000)->Arg(10000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
+// {N, step, undo}: draw, link, append, delete ten linked, paste ten linked, the deletion after
+// edits, and the undo of a paste of ten linked, at 1,000 to 30,000 (50,000 for the deletions).
+// Ten saves each, so that two builds save the same steps (PROCYRA_BENCH_SAVED_DIR).
+BENCHMARK(BM_WholeSaveAfterStep)
+    ->Apply([](auto* b) {
+        const std::pair<int, int> cases[] = {{DrawOne, 0},         {LinkTwo, 0},        {AppendLinked, 0},
+                                             {DeleteTenLinked, 0}, {PasteTenLinked, 0}, {DeleteAfterEdits, 0},
+                                             {PasteTenLinked, 1}};
+        for (const auto& [kind, undo] : cases) {
+            for (int n : {1000, 10000, 30000}) b->Args({n, kind, undo});
+            if (kind == DeleteTenLinked || kind == DeleteAfterEdits) b->Args({50000, kind, undo});
+        }
+    }) -> ArgNames({"N", "step", "undo"}) -> Iterations(10) -> UseManualTime() -> Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeldMemory)
     ->ArgsProduct({{1000, 10000, 50000}, {0, 1}})
     ->ArgNames({"", "saved"})

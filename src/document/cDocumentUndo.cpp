@@ -22,6 +22,16 @@
 #include <algorithm>
 
 namespace {
+// Whether one of nodes, a node below root in the tree now, reads back otherwise after a print and
+// a parse: then the whole tree does too, known without a walk of it.
+bool knownNotToReadBackAlike(pugi::xml_node root, const std::vector<pugi::xml_node>& nodes) {
+    for (const pugi::xml_node& node : nodes) {
+        pugi::xml_node n = node;
+        while (n && n != root) n = n.parent();
+        if (n && node != root && !XmlStep::settled(node)) return true;
+    }
+    return false;
+}
 // The hourglass pointer for the life of the guard. The window's painting is left on: a restore
 // never returns to the event loop halfway, so nothing of it shows before it is done, and
 // locking the window's updates would make the frame after it paint every widget of the window
@@ -203,7 +213,7 @@ bool cDocument::carryHistoryOver() {
     // Whether the tree reads back alike, found as a whole snapshot finds it (writeSnapshot).
     const pugi::xml_node root = mDomDefinition.documentElement().raw();
     bool settled = mTreeSettled && pending.unsettled().empty();
-    if (!settled) settled = XmlStep::settled(root);
+    if (!settled && !knownNotToReadBackAlike(root, pending.unsettled())) settled = XmlStep::settled(root);
     if (!settled) mUnsettled.push_back(root);
     mTreeSettled = settled;
     mUnsettledDoc = mDomDefinition;

@@ -86,6 +86,7 @@ void EntityIndex::readAll() {
     byId_.clear();
     byDestination_.clear();
     byProcessId_.clear();
+    byCondition_.clear();
     highestEntity_ = highestLink_ = 0;
     highestKnown_ = true;
     // Room for every entity at once and for those the next steps add: a large net is read
@@ -192,21 +193,31 @@ void EntityIndex::add(pugi::xml_node node, quint64 order) {
     e.id = NetElements::idIn(idElement, -1);
     e.decimalId = decimalIn(idElement, &v) && v == e.id;
     for (pugi::xml_node l = out.child("Link"); l; l = l.next_sibling("Link")) {
-        pugi::xml_node destination, linkId;
-        for (pugi::xml_node c = l.first_child(); c && !(destination && linkId); c = c.next_sibling()) {
+        pugi::xml_node destination, linkId, sttId, conditionId;
+        for (pugi::xml_node c = l.first_child(); c && !(destination && linkId && sttId && conditionId);
+             c = c.next_sibling()) {
             const char* name = c.name();
             if (!destination && std::strcmp(name, "EntityDstId") == 0)
                 destination = c;
             else if (!linkId && std::strcmp(name, "LinkId") == 0)
                 linkId = c;
+            else if (!sttId && std::strcmp(name, "SttId") == 0)
+                sttId = c;
+            else if (!conditionId && std::strcmp(name, "ConditionId") == 0)
+                conditionId = c;
         }
-        e.links.push_back({l, NetElements::idIn(destination, -1)});
-        e.highestLink = std::max(e.highestLink, NetElements::idIn(linkId, 0));
+        const qint32 id = NetElements::idIn(linkId, -1);
+        e.links.push_back({l, NetElements::idIn(destination, -1), id, NetElements::idIn(sttId, -1),
+                           NetElements::idIn(conditionId, -1)});
+        e.highestLink = std::max(e.highestLink, std::max(id, 0));
     }
     byNode_[node.internal_object()] = slot;
     put(byId_, e.id, slot, 0);
     for (const auto& [idSlot, value] : e.processIds) put(byProcessId_, processKey(idSlot, value), slot, 0);
-    for (size_t i = 0; i < e.links.size(); ++i) put(byDestination_, e.links[i].destination, slot, quint32(i));
+    for (size_t i = 0; i < e.links.size(); ++i) {
+        put(byDestination_, e.links[i].destination, slot, quint32(i));
+        put(byCondition_, conditionKey(e.links[i].sttId, e.links[i].conditionId), slot, quint32(i));
+    }
     if (highestKnown_) {
         highestEntity_ = std::max(highestEntity_, e.id);
         highestLink_ = std::max(highestLink_, e.highestLink);
@@ -219,7 +230,10 @@ void EntityIndex::drop(quint32 slot) {
     byNode_.erase(e.node.internal_object());
     forget(byId_, e.id);
     for (const auto& [idSlot, value] : e.processIds) forget(byProcessId_, processKey(idSlot, value));
-    for (const Link& l : e.links) forget(byDestination_, l.destination);
+    for (const Link& l : e.links) {
+        forget(byDestination_, l.destination);
+        forget(byCondition_, conditionKey(l.sttId, l.conditionId));
+    }
     if ((e.id > 0 && e.id >= highestEntity_) || (e.highestLink > 0 && e.highestLink >= highestLink_))
         highestKnown_ = false;
     e.links.clear();
@@ -298,6 +312,14 @@ std::vector<std::pair<const EntityIndex::Entity*, int>> EntityIndex::reaching(qi
     return out;
 }
 
+std::vector<std::pair<const EntityIndex::Entity*, int>> EntityIndex::carryingCondition(qint32 sttId,
+                                                                                       qint32 conditionId) const {
+    std::vector<std::pair<const Entity*, int>> out;
+    for (const Ref& r : sorted(byCondition_, conditionKey(sttId, conditionId)))
+        out.emplace_back(&records_[r.slot], int(r.sub));
+    return out;
+}
+
 qint32 EntityIndex::highestEntityId() const {
     if (!highestKnown_) {
         highestEntity_ = highestLink_ = 0;
@@ -333,7 +355,8 @@ QString EntityIndex::describe() const {
         previous = r.order;
         QStringList ids, links;
         for (const auto& [idSlot, value] : r.processIds) ids << QStringLiteral("%1=%2").arg(idSlot).arg(value);
-        for (const Link& l : r.links) links << QString::number(l.destination);
+        for (const Link& l : r.links)
+            links << QStringLiteral("%1>%2(%3/%4)").arg(l.id).arg(l.destination).arg(l.sttId).arg(l.conditionId);
         out << QStringLiteral("entity %1: id %2%3, links [%4] up to %5, ids [%6]")
                    .arg(n)
                    .arg(r.id)
@@ -372,6 +395,15 @@ QString EntityIndex::describe() const {
         QStringList all;
         for (const auto& [e, link] : reaching(id)) all << placeOf(e) + QLatin1Char('.') + QString::number(link);
         out << QStringLiteral("reaching %1: %2").arg(id).arg(all.join(QLatin1Char(' ')));
+    }
+    for (const quint64 key : keysOf(byCondition_)) {
+        QStringList all;
+        for (const auto& [e, link] : carryingCondition(qint32(quint32(key >> 32)), qint32(quint32(key))))
+            all << placeOf(e) + QLatin1Char('.') + QString::number(link);
+        out << QStringLiteral("condition %1/%2: %3")
+                   .arg(qint32(quint32(key >> 32)))
+                   .arg(qint32(quint32(key)))
+                   .arg(all.join(QLatin1Char(' ')));
     }
     out << QStringLiteral("highest %1, link %2").arg(highestEntityId()).arg(highestLinkId());
     return out.join(QLatin1Char('\n'));

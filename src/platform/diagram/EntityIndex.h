@@ -1,8 +1,9 @@
 #pragma once
 // The entities of one Entities element of a net, kept through every edit of the document: per
-// entity its id, the process ids it carries and where the links of its OutLinks lead; from
-// those the first entity of an id, the entities that carry a process id and the links that
-// reach an entity, each without a walk of the net (docs/nets.md, "The kept index of a net").
+// entity its id, the process ids it carries and where the links of its OutLinks lead and which
+// condition they carry; from those the first entity of an id, the entities that carry a process
+// id, the links that reach an entity and the links that carry a condition, each without a walk
+// of the net (docs/nets.md, "The kept index of a net").
 //
 // It lives with the document (XmlNode::attachment of the Entities element) and watches the
 // element's children (XmlNode::watchChildren): at each look it reads again only the entities
@@ -25,6 +26,10 @@ public:
     struct Link {
         pugi::xml_node node;
         qint32 destination = -1;  // EntityDstId, -1 when it holds no number
+        qint32 id = -1;           // LinkId, -1 when it holds no number
+        // SttId and ConditionId, -1 when they hold no number: the condition the link shows.
+        qint32 sttId = -1;
+        qint32 conditionId = -1;
     };
     struct Entity {
         pugi::xml_node node;
@@ -62,6 +67,9 @@ public:
     // The links whose EntityDstId holds destination, as (entity, index in its links), in
     // document order.
     std::vector<std::pair<const Entity*, int>> reaching(qint32 destination) const;
+    // The links whose SttId and ConditionId hold these numbers, as (entity, index in its links),
+    // in document order.
+    std::vector<std::pair<const Entity*, int>> carryingCondition(qint32 sttId, qint32 conditionId) const;
     // max(0, every EntityId) and max(0, every LinkId of the entities' links).
     qint32 highestEntityId() const;
     qint32 highestLinkId() const;
@@ -102,6 +110,9 @@ private:
     template <class Key>
     std::vector<Ref> sorted(const Buckets<Key>& buckets, const Key& key) const;
     static quint64 processKey(int slot, qint32 value) { return quint64(slot) << 32 | quint32(value); }
+    static quint64 conditionKey(qint32 sttId, qint32 conditionId) {
+        return quint64(quint32(sttId)) << 32 | quint32(conditionId);
+    }
 
     pugi::xml_node element_;
     XmlChildWatch watch_;
@@ -109,7 +120,7 @@ private:
     std::vector<quint32> free_;
     std::unordered_map<const void*, quint32> byNode_;
     Buckets<qint32> byId_, byDestination_;
-    Buckets<quint64> byProcessId_;
+    Buckets<quint64> byProcessId_, byCondition_;
     quint32 generations_ = 0;
     // The highest ids, worked out again when an entity that held one goes.
     mutable qint32 highestEntity_ = 0, highestLink_ = 0;

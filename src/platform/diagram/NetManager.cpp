@@ -478,13 +478,16 @@ int NetManager::setLinkConditionTexts(XmlNode& nets, XmlNode& net, const XmlNode
     QList<XmlNode> netList = nets.isNull() ? QList<XmlNode>() : nets.children(QStringLiteral("Net"));
     if (!net.isNull() && !netList.contains(net)) netList.append(net);
     int count = 0;
-    for (const XmlNode& n : netList)
-        for (const XmlNode& e : entityList(n))
-            for (XmlNode l : linksOf(e))
-                if (idOr(l, kSttId, -1) == sttId && idOr(l, kConditionId, -1) == conditionId) {
-                    replaceLanguages(l, languages);
-                    ++count;
-                }
+    for (const XmlNode& n : netList) {
+        // The links of the net that carry the condition, from its kept index: every one is
+        // found before the first is written, as a write makes the index read its entity again.
+        std::vector<pugi::xml_node> carrying;
+        if (const EntityIndex* index = EntityIndex::ofNet(n))
+            for (const auto& [entity, link] : index->carryingCondition(sttId, conditionId))
+                carrying.push_back(entity->links[size_t(link)].node);
+        for (const pugi::xml_node l : carrying) replaceLanguages(n.handleOf(l), languages);
+        count += int(carrying.size());
+    }
     return count;
 }
 

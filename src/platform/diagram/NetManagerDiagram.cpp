@@ -602,12 +602,22 @@ void NetManager::ShowLinkCondition(const XmlNode& net, const XmlNode& descriptio
     const QString text = defaultText(languagesOf(description));
     link.setText(text);
     DiagramControl* diagram = link.control();
-    if (!diagram) return;
-    for (DiagramLink* other : diagram->allLinks()) {
-        const XmlNode l = linkElement(net, other);
-        if (!l.isNull() && idOr(l, QStringLiteral("SttId"), -1) == sttId &&
-            idOr(l, QStringLiteral("ConditionId"), -1) == conditionId)
-            other->setText(text);
+    if (!diagram || net.isNull()) return;
+    const EntityIndex* index = EntityIndex::ofNet(net);
+    if (!index) return;
+    // The links of the net that carry the condition, from its kept index, each shown by the
+    // diagram's links of its entity's node with its id: those that name it (the first entity of
+    // its id, the first link of its id there).
+    for (const auto& [entity, at] : index->carryingCondition(sttId, conditionId)) {
+        const qint32 linkId = entity->links[size_t(at)].id;
+        if (linkId < 0 || entity->id < 0 || index->first(entity->id) != entity) continue;
+        const auto earlier = std::find_if(entity->links.begin(), entity->links.begin() + at,
+                                          [&](const EntityIndex::Link& l) { return l.id == linkId; });
+        if (earlier != entity->links.begin() + at) continue;
+        DiagramNode* org = diagram->Nodes().Find(NetFormat::makeKey(entity->id));
+        if (!org) continue;
+        for (DiagramLink* other : org->OutLinks())
+            if (NetFormat::isEntityKey(other->Key()) && NetFormat::keyId(other->Key()) == linkId) other->setText(text);
     }
 }
 

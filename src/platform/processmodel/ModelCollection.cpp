@@ -1,8 +1,80 @@
 #include "platform/processmodel/ModelCollection.h"
 
+#include <cstring>
+#include <limits>
+
 using namespace modelxml;
 
 namespace {
+// From this many items on, a list's index is kept by a watch of its items (CollectionIndex).
+constexpr qsizetype WatchedFrom = 256;
+
+// The index of one collection's list. A long list (the activities, states and subprocesses of a
+// large process) is watched (XmlNode::watchChildren): each look-up reads again only the items the
+// watch names, so that an undo or redo, which moves every generation, does not make the next
+// look-up read thousands of items. It is read whole when the watch lost track, or where a named
+// item holds a key that another item holds too (the first in the list's order is the one found).
+struct CollectionIndex : KeyIndex {
+    XmlChildWatch watch;                   // of a long list; null for a short one
+    QHash<const void*, QString> itemKeys;  // of a watched list: each item's key as read
+
+    bool watched() const { return !watch.isNull(); }
+
+    template <class KeyOf>
+    void readWhole(const XmlNode& c, const char* item, const KeyOf& keyOf, quint64 gen) {
+        container = c;
+        children = c.childEdits();
+        generation = gen;
+        map.clear();
+        itemKeys.clear();
+        duplicates = false;
+        const QList<XmlNode> items = c.children(QLatin1String(item));
+        watch = items.size() >= WatchedFrom ? c.watchChildren() : XmlChildWatch();
+        if (watched()) {
+            itemKeys.reserve(items.size());
+            // Never current (KeyIndex::current): additions and removals reach it through the
+            // watch alone, not in place.
+            generation = std::numeric_limits<quint64>::max();
+        }
+        map.reserve(items.size());
+        for (const XmlNode& n : items) {
+            const std::optional<QString> k = keyOf(n.raw());
+            if (!k) continue;
+            if (watched()) itemKeys.insert(n.raw().internal_object(), *k);
+            if (map.contains(*k))
+                duplicates = true;
+            else
+                map.insert(*k, n);
+        }
+    }
+
+    // Takes in what the watch names; false when the list must be read whole.
+    template <class KeyOf>
+    bool takeWatched(pugi::xml_node list, const char* item, const KeyOf& keyOf) {
+        XmlChildWatch::Changes changes = watch.take();
+        if (changes.lost) return false;
+        if (changes.children.empty()) return true;
+        if (duplicates) return false;
+        for (const pugi::xml_node n : changes.children) {
+            const auto was = itemKeys.constFind(n.internal_object());
+            if (was == itemKeys.constEnd()) continue;
+            if (const auto held = map.constFind(*was); held != map.constEnd() && held->raw() == n) map.erase(held);
+            itemKeys.erase(was);
+        }
+        for (const pugi::xml_node n : changes.children) {
+            if (n.parent() != list || n.type() != pugi::node_element || std::strcmp(n.name(), item) != 0 ||
+                itemKeys.contains(n.internal_object()))
+                continue;
+            const std::optional<QString> k = keyOf(n);
+            if (!k) continue;
+            if (const auto held = map.constFind(*k); held != map.constEnd() && held->raw() != n) return false;
+            map.insert(*k, container.handleOf(n));
+            itemKeys.insert(n.internal_object(), *k);
+        }
+        return true;
+    }
+};
+
 // Key edits everywhere (undo, transactions) and per document (the model's setters): an index
 // of one document is read again only when keys of that document, or everywhere, changed.
 quint64 g_epoch = 1;
@@ -131,9 +203,20 @@ XmlNode CollectionBase::findNode(const std::optional<QString>& key, const Where&
     const XmlNode c = container(false, where);
     if (c.isNull() || !key) return XmlNode();
     std::shared_ptr<KeyIndex>& slot = indexSlot();
-    if (!slot) slot = std::make_shared<KeyIndex>();
-    return slot->find(
-        c, spec_->item, *key, [this](pugi::xml_node n) { return keyOfNode(n); }, generationOf(c));
+    if (!slot) slot = std::make_shared<CollectionIndex>();
+    auto& index = static_cast<CollectionIndex&>(*slot);  // every collection's slot holds one
+    const auto keyOf = [this](pugi::xml_node n) { return keyOfNode(n); };
+    const quint64 gen = generationOf(c);
+    const pugi::xml_node raw = c.raw();
+    if (index.container == c && (index.watched() ? index.takeWatched(raw, spec_->item, keyOf)
+                                                 : index.children == c.childEdits() && index.generation == gen)) {
+        const auto it = index.map.constFind(*key);
+        if (it == index.map.constEnd()) return XmlNode();
+        if (it->raw().parent() == raw && keyOf(it->raw()) == *key) return *it;
+    }
+    index.readWhole(c, spec_->item, keyOf, gen);
+    const auto it = index.map.constFind(*key);
+    return it == index.map.constEnd() ? XmlNode() : *it;
 }
 
 bool CollectionBase::addNode(ModelObject& item, bool* ok, const Where& where) {

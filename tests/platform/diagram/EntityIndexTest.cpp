@@ -91,6 +91,17 @@ TEST_F(EntityIndexTest, AnswersWhatTheTreeHolds) {
     EXPECT_EQ(index.highestEntityId(), 4);
     EXPECT_EQ(index.highestLinkId(), 2);
     EXPECT_TRUE(index.holdsDecimal(2));
+    // The links that carry a condition: its state's id and its own, each read as a link's ids are.
+    const QList<XmlNode> links = NetElements::linksOf(list[3]);  // 4 -> 3, the copy's too
+    NetElements::setPlain(links[0], QStringLiteral("SttId"), QStringLiteral(" 5"));
+    NetElements::setPlain(links[0], QStringLiteral("ConditionId"), QStringLiteral("2"));
+    const auto conditions = EntityIndex::of(entities).carryingCondition(5, 2);
+    ASSERT_EQ(conditions.size(), 1u);
+    EXPECT_EQ(conditions[0].first->node, list[3].raw());
+    EXPECT_EQ(conditions[0].first->links[size_t(conditions[0].second)].node, links[0].raw());
+    EXPECT_EQ(conditions[0].first->links[size_t(conditions[0].second)].id, 2);
+    EXPECT_TRUE(EntityIndex::of(entities).carryingCondition(5, 1).empty());
+    EXPECT_EQ(EntityIndex::of(entities).carryingCondition(0, 0).size(), 2u);  // the first link and the copy's
     NetElements::setPlain(list[1], QStringLiteral("EntityId"), QStringLiteral(" 2"));
     EXPECT_FALSE(EntityIndex::of(entities).holdsDecimal(2));
     EXPECT_EQ(NetElements::findEntity(net, 2), list[1]);
@@ -198,6 +209,11 @@ TEST_F(EntityIndexTest, KeptThroughRandomEditsAnswersAsOneReadAfresh) {
                 break;
             case 14:  // an edit below an entity that changes nothing the index holds
                 if (!any.isNull()) NetElements::setPlain(any, QStringLiteral("Mark"), QString::number(step));
+                break;
+            case 15:  // the condition a link carries written in place
+                if (XmlNode link = anyLink(); !link.isNull())
+                    NetElements::setPlain(link, pick(2) ? QStringLiteral("SttId") : QStringLiteral("ConditionId"),
+                                          idTexts[pick(int(idTexts.size()))]);
                 break;
             default:
                 break;

@@ -7,6 +7,8 @@
 
 #include <QLocale>
 
+#include <random>
+
 namespace {
 
 XmlNode containerIn(XmlDocument& doc, const char* name) {
@@ -338,6 +340,75 @@ TYPED_TEST(CollectionContract, RemoveAllEmptiesTheContainerAndANullItemFails) {
         EXPECT_EQ(f.number, FailureNo::ObjectNotSet);
     }
     EXPECT_THROW(this->coll.Add(missing), Failure);
+}
+
+// A long list is kept by a watch of its items: through additions, removals, keys renamed
+// through the model, items replaced as an undo step replaces them (with every generation moved)
+// and behind the layer's back, and copies that hold a key twice, every look-up finds what a
+// collection reading the list afresh finds.
+TYPED_TEST(CollectionContract, LongListsFindWhatAFreshReadFindsThroughAnyEdit) {
+    constexpr int Long = 300;  // long enough to be watched
+    for (int i = 1; i <= Long; ++i) {
+        typename TestFixture::Item it = this->make(i);
+        ASSERT_TRUE(this->coll.Add(it));
+    }
+    std::mt19937 random(7);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const auto anyItem = [&] {
+        const QList<XmlNode> items = this->container.children(QLatin1String(TestFixture::Coll::Spec.item));
+        return items.isEmpty() ? XmlNode() : items[pick(int(items.size()))];
+    };
+    for (int step = 0; step < 60; ++step) {
+        switch (pick(7)) {
+        case 0: {
+            typename TestFixture::Item it = this->make(pick(Long + 40));
+            this->coll.Add(it);
+            break;
+        }
+        case 1:
+            this->coll.Remove(TypeParam::key(pick(Long + 40)));
+            break;
+        case 2:
+            if (typename TestFixture::Item stored = this->coll.Item(TypeParam::key(pick(Long))); !stored.isNull())
+                TypeParam::set(stored, pick(Long + 40));
+            break;
+        case 3:  // replaced by a copy, as an undo step does, with every generation moved
+            if (XmlNode item = anyItem(); !item.isNull()) {
+                XmlNode copy = item.cloneNode(true);
+                this->container.replaceChild(copy, item);
+                CollectionBase::bumpGeneration();
+            }
+            break;
+        case 4:  // a copy placed before another item: its key is held twice
+            if (XmlNode item = anyItem(); !item.isNull()) {
+                XmlNode copy = item.cloneNode(true);
+                this->container.insertBefore(copy, anyItem());
+            }
+            break;
+        case 5:  // replaced where the layer cannot tell
+            if (XmlNode item = anyItem(); !item.isNull()) {
+                pugi::xml_node old = item.raw();
+                old.parent().insert_copy_before(old, old);
+                old.parent().remove_child(old);
+                this->doc.noteEdit();
+                CollectionBase::bumpGeneration();
+            }
+            break;
+        default:
+            break;
+        }
+        if (pick(3) == 0) continue;  // several edits before the next look
+        typename TestFixture::Coll fresh;
+        fresh.LoadXml(this->container);
+        for (int k = 0; k < Long + 40; ++k) {
+            const typename TestFixture::Item kept = this->coll.Item(TypeParam::key(k));
+            const typename TestFixture::Item read = fresh.Item(TypeParam::key(k));
+            ASSERT_EQ(kept.isNull(), read.isNull()) << "step " << step << ", key " << k;
+            if (!kept.isNull()) {
+                ASSERT_TRUE(kept.sameAs(read)) << "step " << step << ", key " << k;
+            }
+        }
+    }
 }
 
 }  // namespace
