@@ -32,6 +32,12 @@ QString manual(qsizetype chars) {
         steps += QStringLiteral("Step %1: the \\b clerk\\b0  checks the order.\\par ").arg(line);
     return RtfHead + steps.repeated((chars - RtfHead.size()) / steps.size() + 1) + QLatin1Char('}');
 }
+// One paragraph of this many characters, in words.
+QString oneParagraph(qsizetype chars) {
+    QString words = QStringLiteral("order ").repeated(chars / 6 + 1);
+    words.truncate(chars);
+    return RtfHead + words + QStringLiteral("\\par}");
+}
 // A text as the saved file holds it.
 QByteArray cdata(const QString& text) { return QByteArray("<![CDATA[") + text.toUtf8() + QByteArray("]]>"); }
 // The bytes of a saved file.
@@ -363,5 +369,39 @@ TEST_F(DocumentationPanelTest, DocumentationTooLongToReadIsShownInPartAndSavedBy
     XmlDocument saved;
     ASSERT_TRUE(saved.loadFile(path));
     EXPECT_EQ(readBack(entityDocumentation(saved, 1, 3), QStringLiteral("Spanish")).plain, QStringLiteral("Paso"));
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+// One paragraph too long to lay out at once (50 million characters, and one just over the bound
+// that the panel reads whole before it finds the paragraph too long): the panel lays out only its
+// beginning, read-only, and the saved document holds the text byte for byte as it was read. A
+// paragraph just within the bound is shown whole and edited as ever.
+TEST_F(DocumentationPanelTest, OneLongParagraphIsShownInPartAndSavedByteForByte) {
+    const QString fifty = oneParagraph(50'000'000);
+    const QString justOver = oneParagraph(platform::RichTextBox::ParagraphLimit + 1);
+    const QString justWithin = oneParagraph(platform::RichTextBox::ParagraphLimit - 1);
+    openInTwoLanguages({{3, fifty}, {5, justOver}, {8, justWithin}});
+    for (int entity : {3, 5}) {
+        SCOPED_TRACE(entity);
+        select(entity);
+        expectShownInPart(QStringLiteral("order order"));
+        tryToEdit();
+    }
+    select(8);
+    EXPECT_FALSE(editor().partial());
+    EXPECT_EQ(editor().text().size(), platform::RichTextBox::ParagraphLimit - 1);
+    typeInEditor(QStringLiteral("!"));
+    select(3);
+    expectShownInPart(QStringLiteral("order order"));
+
+    click(QStringLiteral("ID_Save"));
+    ASSERT_FALSE(doc().IsChanged());
+    const QByteArray bytes = fileBytes(path);
+    for (const QString* kept : {&fifty, &justOver}) EXPECT_TRUE(bytes.contains(cdata(*kept)));
+    XmlDocument saved;
+    ASSERT_TRUE(saved.loadFile(path));
+    const QString edited = readBack(entityDocumentation(saved, 1, 8), QStringLiteral("English")).plain;
+    EXPECT_EQ(edited.size(), platform::RichTextBox::ParagraphLimit);
+    EXPECT_TRUE(edited.endsWith(QLatin1Char('!')));
     EXPECT_TRUE(driver->messages().isEmpty());
 }

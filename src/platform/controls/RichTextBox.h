@@ -68,7 +68,7 @@ public:
     // is the length of all of it. textRtf() then gives back only that beginning: a host stores
     // nothing from a box shown in part.
     void setTextRtfBeginning(const QString& beginning, qsizetype wholeLength);
-    static constexpr qsizetype WholeRtfLimit = 4 * 1024 * 1024;
+    static constexpr qsizetype WholeRtfLimit = 2 * 1024 * 1024;
     static constexpr int ParagraphLimit = 32 * 1024;
     static constexpr int BeginningLimit = 16 * 1024;
     // The box shows only the beginning of the text set last (or nothing of a text it could
