@@ -1,8 +1,9 @@
 // Reading and writing a documentation text of about 1 MB of RTF, as the documentation panel
-// does when it shows and stores one; and switching the rich-text box between two texts of
-// 100 KB. Times are of one read, write or switch. Reading and writing are set against a bare
-// scan of the same characters into control words, groups and text (what any reader of RTF does
-// at least): "ratio" is our time over the scan's, "bare_ms" the scan's time.
+// does when it shows and stores one; switching the rich-text box between two texts of 100 KB;
+// and the panel showing documentation too long to show at once. Times are of one read, write,
+// switch or click. Reading and writing are set against a bare scan of the same characters into
+// control words, groups and text (what any reader of RTF does at least): "ratio" is our time
+// over the scan's, "bare_ms" the scan's time.
 
 #include "BenchFigures.h"
 #include "panels/frmDocumentation.h"
@@ -12,7 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -154,8 +157,98 @@ void BM_SwitchDocumentationPanel(benchmark::State& state) {
     }
 }
 
+// The documentation panel showing long documentation: one click on the entity costs what this
+// does (the text taken from the document, read, laid out). Shown in part: 50 million characters
+// in one paragraph (arg 0) and a manual of short paragraphs over 64 MiB (arg 1); shown whole,
+// the worst cases the bounds let through: a manual just within RichTextBox::WholeRtfLimit (arg 2)
+// and one paragraph of RichTextBox::ParagraphLimit characters (arg 3). The aim is under a second.
+QString longDocumentation(int shape) {
+    using platform::RichTextBox;
+    const QString head = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs20 ");
+    const auto paragraph = [&](qsizetype chars) -> QString {
+        QString rtf = head;
+        rtf.reserve(head.size() + chars + 16);
+        while (rtf.size() < head.size() + chars) rtf += QStringLiteral("order ");
+        rtf.truncate(head.size() + chars);
+        return rtf + QStringLiteral("\\par}");
+    };
+    const auto manual = [&](qsizetype chars) -> QString {
+        QString steps;
+        for (int line = 1; line <= 1000; ++line)
+            steps += QStringLiteral("Step %1: the \\b clerk\\b0  checks the order.\\par ").arg(line);
+        QString rtf = head;
+        rtf.reserve(chars + steps.size());
+        while (rtf.size() + steps.size() < chars) rtf += steps;
+        while (rtf.size() + 64 < chars) rtf += QStringLiteral("The clerk checks the order.\\par ");
+        while (rtf.size() < chars) rtf += QLatin1Char(' ');
+        return rtf + QLatin1Char('}');
+    };
+    switch (shape) {
+    case 0:
+        return paragraph(50'000'000);
+    case 1:
+        return manual(platform::rtf::maxInputSize + 4 * 1024 * 1024);
+    case 2:
+        return manual(RichTextBox::WholeRtfLimit - 1);
+    default:
+        return paragraph(RichTextBox::ParagraphLimit - 1);
+    }
+}
+
+// A net of two entities, the first documented in English with rtf, the second without text.
+struct LongDocumentation {
+    explicit LongDocumentation(const QString& rtf) {
+        xml.loadText(QStringLiteral("<Net><Entities><Entity><Documentation><Languages><Language><LanguageId><![CDATA["
+                                    "English]]></LanguageId><Description><![CDATA[") +
+                     rtf +
+                     QStringLiteral("]]></Description><Default>1</Default></Language></Languages></Documentation>"
+                                    "</Entity><Entity><Documentation><Languages/></Documentation></Entity></Entities>"
+                                    "<Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Default>1"
+                                    "</Default></Language></Languages></Net>"));
+        panel.resize(900, 300);
+        panel.show();
+    }
+    void show(int entity) {
+        const QList<XmlNode> entities =
+            xml.documentElement().child(QStringLiteral("Entities")).children(QStringLiteral("Entity"));
+        panel.LoadLanguages(entities[entity].child(QStringLiteral("Documentation")),
+                            xml.documentElement().child(QStringLiteral("Languages")).cloneNode(true), -1, -1,
+                            XmlNode());
+        QCoreApplication::processEvents();
+    }
+    XmlDocument xml;
+    frmDocumentation panel;
+};
+
+void BM_ShowLongDocumentation(benchmark::State& state) {
+    LongDocumentation net(longDocumentation(int(state.range(0))));
+    for (auto _ : state) {
+        // The empty entity between two clicks, so that every click shows the long text anew.
+        state.PauseTiming();
+        net.show(1);
+        state.ResumeTiming();
+        net.show(0);
+    }
+    state.counters["partial"] = net.panel.editor().partial() ? 1 : 0;
+}
+
+// One key typed at the start of the longest texts the panel shows whole (args 2 and 3 above):
+// the editor's change and its store of the whole text into the document.
+void BM_KeyInLongDocumentation(benchmark::State& state) {
+    LongDocumentation net(longDocumentation(int(state.range(0))));
+    net.show(0);
+    platform::RichTextBox& editor = net.panel.editor();
+    for (auto _ : state) {
+        QTextCursor start(editor.document());
+        start.insertText(QStringLiteral("x"));
+        QCoreApplication::processEvents();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_ShowLongDocumentation)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_KeyInLongDocumentation)->DenseRange(2, 3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SwitchDocumentationPanel)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ReadRtf)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_WriteRtf)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes read as rich text (documentation, pasted text), written
-// back and read again. Any input is readable; a crash, a sanitizer report, or a second write
-// that differs from the first is a fault.
+// back and read again, and their beginning read on a budget (a long documentation text shown in
+// part). Any input is readable; a crash, a sanitizer report, a second write that differs from
+// the first, or a beginning longer than its budget is a fault.
 
 #include "base/Failure.h"
 #include "platform/rtf/Rtf.h"
@@ -21,6 +22,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The budget comes from the first byte; text and paragraph breaks count one each.
+    const qsizetype budget = size ? data[0] % 128 : 0;
+    QTextDocument beginning;
+    platform::rtf::readBeginning(QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(size)), beginning,
+                                 budget);
+    if (beginning.characterCount() - 1 > budget) std::abort();
+
     QTextDocument doc;
     try {
         platform::rtf::readBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), doc);

@@ -84,6 +84,7 @@ frmDocumentation::frmDocumentation(QWidget* parent)
         lLoading, [this](const Failure& f, const QString&) {
             DialogKit::report(f, this, QStringLiteral("frmDocumentation.MergeLanguages"), DialogKit::Report::Shown);
         });
+    languages_->setShowStored([this](const QString& language) { showStoredText(language); });
 
     connect(ToolbarDocumentation, &platform::ToolBarControl::toolClick, this,
             &frmDocumentation::ToolbarDocumentation_ToolClick);
@@ -242,30 +243,46 @@ void frmDocumentation::FillLanguages() {
 void frmDocumentation::MergeLanguages() {
     traced("frmDocumentation.MergeLanguages", [&] {
         unstored_ = false;
+        // The editor takes typing only once it shows the text of the language it stores into: a
+        // merge that fails leaves it locked and stores nothing, never showing one text (or none)
+        // while storing over another.
+        txtDocumentation->setLocked(true);
+        LanguageSelected.clear();
         if (oNodos.isNull()) {
             // Nothing to document (an item without a documentation element): nothing is shown or stored.
             txtDocumentation->setTextRtf(QString());
-            txtDocumentation->setLocked(true);
-            LanguageSelected.clear();
             return;
         }
-        txtDocumentation->setLocked(false);
         languages_->setHolder(oNodos);
         languages_->MergeLanguages();
         LanguageDefault = languages_->ShownLanguage();
         LanguageSelected = languages_->DescriptionLanguage();
+        txtDocumentation->setLocked(LanguageSelected.isEmpty());
     });
 }
 
-QString frmDocumentation::GetDescriptionInLanguage(const QString& languageId) const {
-    return traced("frmDocumentation.GetDescriptionInLanguage",
-                  [&] { return oNodos ? MultiLanguageText::text(oNodos.raw(), languageId) : QString(); });
+// A stored text longer than the editor shows whole is taken from the document only as its
+// beginning: converting all of a text of tens of megabytes would cost more than the showing.
+void frmDocumentation::showStoredText(const QString& languageId) {
+    if (oNodos.isNull()) {
+        txtDocumentation->setTextRtf(QString());
+        return;
+    }
+    qsizetype whole = 0;
+    const QString text = traced("frmDocumentation.GetDescriptionInLanguage", [&] {
+        return MultiLanguageText::textBeginning(oNodos.raw(), languageId, platform::RichTextBox::WholeRtfLimit, &whole);
+    });
+    if (whole <= platform::RichTextBox::WholeRtfLimit)
+        txtDocumentation->setTextRtf(text);
+    else
+        txtDocumentation->setTextRtfBeginning(text, whole);
 }
 
 void frmDocumentation::SaveDescriptionData() {
     traced("frmDocumentation.SaveDescriptionData", [&] {
-        // Only a change of the user's is written: a text shown and left alone keeps its RTF.
-        if (LanguageSelected.isEmpty() || !unstored_) return;
+        // Only a change of the user's is written: a text shown and left alone keeps its RTF, and
+        // a text shown only in part (too long, or unreadable) is never written from the editor.
+        if (LanguageSelected.isEmpty() || !unstored_ || txtDocumentation->partial()) return;
         SetDescriptionInLanguage(LanguageSelected, txtDocumentation->textRtf());
         unstored_ = false;
         if (LanguageDefault == LanguageSelected) {
@@ -453,9 +470,14 @@ void frmDocumentation::ToolbarDocumentation__CtlClick(platform::Tool* tool) {
                           DialogKit::Report::Shown, [&] {
                               ScopedFlag<bool> loading(lLoading, true);
                               unstored_ = false;
-                              LanguageSelected = tool->text();
+                              LanguageSelected.clear();
+                              txtDocumentation->setLocked(true);
                               txtDocumentation->setTextRtf(QString());
-                              txtDocumentation->setTextRtf(GetDescriptionInLanguage(LanguageSelected));
+                              const QString picked = tool->text();
+                              showStoredText(picked);
+                              if (oNodos.isNull()) return;
+                              LanguageSelected = picked;
+                              txtDocumentation->setLocked(false);
                           });
     lCambio = true;
     quietStep([&] { UpdateToolStates(); });

@@ -8,7 +8,9 @@
 // The panel edits the document in place: the description nodes it is given are the document's
 // own elements, and every change of the editor is stored into them at once. Documentation the
 // user does not change is never written: showing, switching tabs or languages and leaving the
-// panel store nothing, so a text keeps its stored RTF byte for byte until it is edited.
+// panel store nothing, so a text keeps its stored RTF byte for byte until it is edited. A text
+// too long to show at once (or that cannot be read) is shown in part, read-only, under a note
+// (RichTextBox), and is never written from the editor.
 //
 // Events raised to the window: ChangeDocToSubNet / ChangeDocToEntity (the twin of a net or of
 // a refined activity gets a copy of the documentation after each change of tab 1),
@@ -99,7 +101,9 @@ private:
     void Form_Deactivate();
     void FillLanguages();
     void MergeLanguages();
-    QString GetDescriptionInLanguage(const QString& languageId) const;
+    // Puts the stored text of a language into the editor (only its beginning when very long);
+    // an item without documentation shows nothing.
+    void showStoredText(const QString& languageId);
     void SaveDescriptionData();
     void SetDefaultForDisplay();
     qint32 SelectMoreColor();

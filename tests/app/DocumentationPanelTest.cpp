@@ -23,13 +23,36 @@ namespace {
 const QString StoredRtf = QStringLiteral(
     "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}"
     "\\viewkind4\\uc1\\pard\\f0\\fs20 Checked by the \\b clerk\\b0  on arrival.\\par}");
+const QString RtfHead = QStringLiteral(
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\\viewkind4\\uc1\\pard\\f0\\fs20 ");
+
+// A manual of short paragraphs, at least this many characters of RTF.
+QString manual(qsizetype chars) {
+    QString steps;
+    for (int line = 1; line <= 1000; ++line)
+        steps += QStringLiteral("Step %1: the \\b clerk\\b0  checks the order.\\par ").arg(line);
+    return RtfHead + steps.repeated((chars - RtfHead.size()) / steps.size() + 1) + QLatin1Char('}');
+}
+// One paragraph of this many characters, in words.
+QString oneParagraph(qsizetype chars) {
+    QString words = QStringLiteral("order ").repeated(chars / 6 + 1);
+    words.truncate(chars);
+    return RtfHead + words + QStringLiteral("\\par}");
+}
+// A text as the saved file holds it.
+QByteArray cdata(const QString& text) { return QByteArray("<![CDATA[") + text.toUtf8() + QByteArray("]]>"); }
+// The bytes of a saved file.
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 }  // namespace
 
 class DocumentationPanelTest : public DiagramRoadTest {
 protected:
-    // The sample in English (the default) and Spanish; the state entity 3 has stored
-    // documentation in English.
-    cDocument& openInTwoLanguages() {
+    // The sample in English (the default) and Spanish; the entities of the root net given have
+    // stored documentation in English (by default the state entity 3 has StoredRtf).
+    cDocument& openInTwoLanguages(const QList<std::pair<int, QString>>& documented = {{3, StoredRtf}}) {
         QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
         EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
         QString text = QString::fromUtf8(sample.readAll());
@@ -41,16 +64,18 @@ protected:
             one, QStringLiteral("<Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Default>1</Default>"
                                 "</Language><Language><LanguageId><![CDATA[Spanish]]></LanguageId><Default>0</Default>"
                                 "</Language></Languages>"));
-        const QString state = QStringLiteral("<EntityId>3</EntityId><Type>State</Type>");
-        const qsizetype at =
-            text.indexOf(QStringLiteral("<Documentation><Languages/></Documentation>"), text.indexOf(state));
-        EXPECT_GT(at, 0);
-        text.replace(
-            at, QStringLiteral("<Documentation><Languages/></Documentation>").size(),
-            QStringLiteral("<Documentation><Languages><Language><LanguageId><![CDATA[English]]></LanguageId>"
-                           "<Description><![CDATA[") +
-                StoredRtf +
-                QStringLiteral("]]></Description><Default>1</Default></Language></Languages></Documentation>"));
+        for (const auto& [entity, rtf] : documented) {
+            const QString key = QStringLiteral("<EntityId>%1</EntityId><Type>").arg(entity);
+            const qsizetype at =
+                text.indexOf(QStringLiteral("<Documentation><Languages/></Documentation>"), text.indexOf(key));
+            EXPECT_GT(at, 0);
+            text.replace(
+                at, QStringLiteral("<Documentation><Languages/></Documentation>").size(),
+                QStringLiteral("<Documentation><Languages><Language><LanguageId><![CDATA[English]]></LanguageId>"
+                               "<Description><![CDATA[") +
+                    rtf +
+                    QStringLiteral("]]></Description><Default>1</Default></Language></Languages></Documentation>"));
+        }
         path = QDir::cleanPath(writeFile(QStringLiteral("docs/Orders.qmf"), text.toUtf8()));
         start();
         app().ofrmMain->activateWindow();
@@ -113,6 +138,34 @@ protected:
                         return e.child(QStringLiteral("Documentation"));
         return {};
     }
+
+    // What a user may try on a text shown in part: keys, the formatting tools, cut and paste by
+    // tool and by key. None of it may change the text shown.
+    void tryToEdit() {
+        const QString shown = editor().text();
+        typeInEditor(QStringLiteral("x"));
+        for (int key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return}) QTest::keyClick(&editor(), Qt::Key(key));
+        editor().select(0, 5);
+        driver->clipboard.insert(QStringLiteral("text/plain"), "pasted");
+        for (const char* id :
+             {"ID_Bold", "ID_Italic", "ID_Underline", "ID_Center", "ID_ColorRed", "ID_Cut", "ID_Paste"})
+            panelTool(id).action()->trigger();
+        editor().select(0, 5);
+        for (int key : {Qt::Key_B, Qt::Key_X, Qt::Key_V}) QTest::keyClick(&editor(), Qt::Key(key), Qt::ControlModifier);
+        EXPECT_EQ(editor().text(), shown);
+        editor().select(0, 5);
+        EXPECT_EQ(editor().selBold(), std::optional<bool>(false));
+    }
+    // The editor shows the beginning of a text, read-only, under the note.
+    void expectShownInPart(const QString& begins) {
+        EXPECT_TRUE(editor().partial());
+        EXPECT_FALSE(editor().editable());
+        EXPECT_TRUE(editor().partialNote().contains(QStringLiteral("beginning")))
+            << editor().partialNote().toStdString();
+        EXPECT_LE(editor().document()->characterCount(), platform::RichTextBox::BeginningLimit + 1);
+        EXPECT_TRUE(editor().text().startsWith(begins)) << editor().text().left(80).toStdString();
+    }
+
     static XmlNode netDocumentation(const XmlDocument& xml, int netId) {
         for (const XmlNode& net : xml.documentElement().selectNodes(QStringLiteral("DovediREVaraz/Nets/Net")))
             if (net.child(QStringLiteral("NetId")).text() == QString::number(netId))
@@ -306,5 +359,68 @@ TEST_F(DocumentationPanelTest, NoToolOfThePanelAnswersWithAnErrorBox) {
         EXPECT_EQ(panelTool("ID_FontColor").tagAsInt32(), 0);
     }
     EXPECT_EQ(driver->pendingAnswers(), 0);
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+// Documentation longer than the rich-text reader takes at all (over 64 MiB): the panel shows its
+// beginning, read-only, with a note; no key, tool or language switch writes the editor over it,
+// and the document saved with the user's other edits holds it byte for byte as it was read.
+TEST_F(DocumentationPanelTest, DocumentationTooLongToReadIsShownInPartAndSavedByteForByte) {
+    const QString huge = manual(platform::rtf::maxInputSize + 4 * 1024 * 1024);
+    openInTwoLanguages({{3, huge}});
+    select(3);
+    expectShownInPart(QStringLiteral("Step 1: the clerk checks the order."));
+    tryToEdit();
+
+    // The other language of the same entity is empty and takes typing; back in English the text
+    // is shown in part again.
+    pickLanguage("Spanish");
+    EXPECT_FALSE(editor().partial());
+    EXPECT_TRUE(editor().editable());
+    typeInEditor(QStringLiteral("Paso"));
+    pickLanguage("English");
+    expectShownInPart(QStringLiteral("Step 1"));
+    tryToEdit();
+
+    click(QStringLiteral("ID_Save"));
+    ASSERT_FALSE(doc().IsChanged());
+    EXPECT_TRUE(fileBytes(path).contains(cdata(huge)));
+    XmlDocument saved;
+    ASSERT_TRUE(saved.loadFile(path));
+    EXPECT_EQ(readBack(entityDocumentation(saved, 1, 3), QStringLiteral("Spanish")).plain, QStringLiteral("Paso"));
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+// One paragraph too long to lay out at once (50 million characters, and one just over the bound
+// that the panel reads whole before it finds the paragraph too long): the panel lays out only its
+// beginning, read-only, and the saved document holds the text byte for byte as it was read. A
+// paragraph just within the bound is shown whole and edited as ever.
+TEST_F(DocumentationPanelTest, OneLongParagraphIsShownInPartAndSavedByteForByte) {
+    const QString fifty = oneParagraph(50'000'000);
+    const QString justOver = oneParagraph(platform::RichTextBox::ParagraphLimit + 1);
+    const QString justWithin = oneParagraph(platform::RichTextBox::ParagraphLimit - 1);
+    openInTwoLanguages({{3, fifty}, {5, justOver}, {8, justWithin}});
+    for (int entity : {3, 5}) {
+        SCOPED_TRACE(entity);
+        select(entity);
+        expectShownInPart(QStringLiteral("order order"));
+        tryToEdit();
+    }
+    select(8);
+    EXPECT_FALSE(editor().partial());
+    EXPECT_EQ(editor().text().size(), platform::RichTextBox::ParagraphLimit - 1);
+    typeInEditor(QStringLiteral("!"));
+    select(3);
+    expectShownInPart(QStringLiteral("order order"));
+
+    click(QStringLiteral("ID_Save"));
+    ASSERT_FALSE(doc().IsChanged());
+    const QByteArray bytes = fileBytes(path);
+    for (const QString* kept : {&fifty, &justOver}) EXPECT_TRUE(bytes.contains(cdata(*kept)));
+    XmlDocument saved;
+    ASSERT_TRUE(saved.loadFile(path));
+    const QString edited = readBack(entityDocumentation(saved, 1, 8), QStringLiteral("English")).plain;
+    EXPECT_EQ(edited.size(), platform::RichTextBox::ParagraphLimit);
+    EXPECT_TRUE(edited.endsWith(QLatin1Char('!')));
     EXPECT_TRUE(driver->messages().isEmpty());
 }

@@ -68,6 +68,18 @@ QString DescriptionLanguages::textIn(const QString& languageId) {
     return MultiLanguageText::text(textHolder().raw(), languageId);
 }
 
+void DescriptionLanguages::showText(const QString& languageId) {
+    // Nothing is stored until the text is in the box: a failure leaves the box empty and locked.
+    descriptionLanguage_.clear();
+    if (guarded_) guarded_->setLocked(true);
+    if (showStored_)
+        showStored_(languageId);
+    else
+        box_.setText(textIn(languageId));
+    descriptionLanguage_ = languageId;
+    if (guarded_) guarded_->setLocked(false);
+}
+
 void DescriptionLanguages::storeText(const QString& languageId, const QString& value) {
     if (item_) return item_->SetDescription(languageId, value);
     MultiLanguageText::setText(textHolder(), languageId, value);
@@ -88,6 +100,7 @@ void DescriptionLanguages::connectControls(QObject* context, SSCommand* setAsDef
         QObject::connect(combo_, &platform::ComboBox::change, context, [this] { cmbDescriptionLanguages_Change(); });
     QObject::connect(setAsDefault, &SSCommand::Click, context, [this] { cmdSetAsDefault_Click(); });
     QObject::connect(box, &platform::RichTextBox::change, context, [this] { rtfDescription_Change(); });
+    guardBox(box);
 }
 
 XmlNode DescriptionLanguages::descriptionNode() { return textHolder(); }
@@ -147,6 +160,8 @@ void DescriptionLanguages::addMissingLanguages() {
 
 void DescriptionLanguages::MergeLanguages() {
     traced(trace("MergeLanguages"), [&] {
+        descriptionLanguage_.clear();
+        if (guarded_) guarded_->setLocked(true);
         box_.setText(QString());
         // A default the document no longer has is dropped; an entry without an id keeps its mark.
         const QString stale = MultiLanguageText::defaultLanguage(textHolder().raw());
@@ -178,15 +193,14 @@ void DescriptionLanguages::MergeLanguages() {
             if (list_.entry(i) != shown) continue;
             if (list_.setPicture) list_.setPicture(i, flagPicture());
             list_.setIndex(i);
-            box_.setText(textIn(shown));
+            showText(shown);
         }
-        descriptionLanguage_ = list_.text();
     });
 }
 
 void DescriptionLanguages::SaveDescriptionData() {
     traced(trace("SaveDescriptionData"), [&] {
-        if (descriptionLanguage_.isEmpty()) return;
+        if (descriptionLanguage_.isEmpty() || (guarded_ && guarded_->partial())) return;
         storeText(descriptionLanguage_, box_.text());
     });
 }
@@ -195,11 +209,13 @@ void DescriptionLanguages::cmbDescriptionLanguages_Change() {
     if (updating_) return;
     const auto reported = [&](const Failure& f) { report_(f, QStringLiteral("cmbDescriptionLanguages_Change")); };
     ScopedFlag<bool> quiet(updating_, true);
-    step([&] { descriptionLanguage_ = list_.text(); }, reported);
+    QString chosen;
+    step([&] { chosen = list_.text(); }, reported);
     step(
         [&] {
+            descriptionLanguage_.clear();
             box_.setText(QString());
-            box_.setText(textIn(descriptionLanguage_));
+            showText(chosen);
         },
         reported);
 }
@@ -261,4 +277,5 @@ void DescriptionLanguages::attach(std::optional<DescriptionLanguages>& routine, 
     QObject::connect(setAsDefault, &SSCommand::Click, dialog, [&routine] { routine->cmdSetAsDefault_Click(); });
     // Every change of the box is stored at once, so the item always holds what the box shows.
     QObject::connect(box, &platform::RichTextBox::change, dialog, [&routine] { routine->rtfDescription_Change(); });
+    routine->guardBox(box);
 }

@@ -13,6 +13,8 @@
 //
 // Mended on purpose: a document without a default language shows its first language (typing
 // is then stored there, not dropped), and set-as-default with no language selected does nothing.
+// A text is stored into a language only once the box shows that language's text: when showing
+// it fails, the box stays empty and locked and nothing is stored over the text (see guardBox).
 //
 // The item is either a model object (setItem: its `Description` holds the entries) or a bare
 // description node (setHolder: an element whose `Languages` holds them, as documentation is).
@@ -23,6 +25,7 @@
 #include "platform/processmodel/MultiLanguageText.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -68,6 +71,14 @@ public:
     static void attach(std::optional<DescriptionLanguages>& routine, QObject* dialog, const QString& form,
                        platform::ComboBox* languages, SSCommand* setAsDefault, platform::RichTextBox* box,
                        bool& updating, Reporter report);
+
+    // A host that shows a stored text itself, by its language (taking only the beginning of a
+    // very long one); without it the box is given the whole text.
+    void setShowStored(std::function<void(const QString& languageId)> show) { showStored_ = std::move(show); }
+    // The rich-text box behind Box, when it is one (attach and connectControls set it): it is
+    // locked while a text is put in and stays locked when that fails, and nothing is stored from
+    // it while it shows a text only in part (too long to show at once, or unreadable).
+    void guardBox(platform::RichTextBox* box) { guarded_ = box; }
 
     // Further combos that list the same languages (the attribute-language combo of the
     // condition editors); they are filled with the first and get no picture.
@@ -116,6 +127,7 @@ private:
     // The element whose `Languages` the routine edits, and the four edits it makes there.
     XmlNode textHolder();
     QString textIn(const QString& languageId);
+    void showText(const QString& languageId);
     void storeText(const QString& languageId, const QString& value);
     void clearDefaults();
     void markDefault(const QString& languageId);
@@ -125,6 +137,8 @@ private:
     platform::ComboBox* combo_ = nullptr;  // the combo behind list_, when it is one
     QList<platform::ComboBox*> mirrors_;
     Box box_;
+    std::function<void(const QString&)> showStored_;
+    QPointer<platform::RichTextBox> guarded_;
     bool& updating_;
     Reporter report_;
     XmlNode languages_;

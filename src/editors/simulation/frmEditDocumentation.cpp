@@ -46,6 +46,8 @@ void frmEditDocumentation::loadValues() {
 }
 
 bool frmEditDocumentation::storeValues() {
+    // A text the box shows only in part (too long, or unreadable) stays as it is stored: the
+    // routine stores nothing from such a box.
     mDescriptions->SaveDescriptionData();
     return true;
 }

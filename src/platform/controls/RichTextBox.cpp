@@ -1,15 +1,19 @@
 #include "platform/controls/RichTextBox.h"
 
+#include "base/Failure.h"
 #include "base/UiServices.h"
 #include "platform/controls/EventGuard.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextDocument>
+
+#include <memory>
 
 namespace platform {
 namespace {
@@ -68,6 +72,20 @@ auto commonFormat(const QTextDocument& doc, const QTextCursor& c, Get get)
     if (mixed) return std::nullopt;
     if (!value) return get(c.charFormat());
     return value;
+}
+
+// A key that would change the text: typing, deleting, cut, paste, undo and redo. A box that
+// takes no edit keeps these from the window's shortcuts (Delete would delete on the diagram).
+bool editingKey(const QKeyEvent* event) {
+    for (QKeySequence::StandardKey key :
+         {QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Delete,
+          QKeySequence::Backspace, QKeySequence::DeleteEndOfWord, QKeySequence::DeleteStartOfWord,
+          QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine})
+        if (event->matches(key)) return true;
+    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) return true;
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint() &&
+           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
 }  // namespace
@@ -139,31 +157,27 @@ QString RichTextBox::text() const { return toCrLf(document()->toRawText()); }
 
 void RichTextBox::setText(const QString& text) {
     const QString lines = toEditorLines(text);
-    setContentQuietly([&] { setPlainText(lines); }, QString());
+    setContentQuietly(
+        [&] {
+            setPlainText(lines);
+            setPartial(false);
+        },
+        QString());
 }
 
-QString RichTextBox::textRtf() const { return rtf::write(*document()); }
+QString RichTextBox::textRtf() const { return partial_ ? partialRtf_ : rtf::write(*document()); }
 
 void RichTextBox::setTextRtf(const QString& rtfText) {
     setContentQuietly(
         [&] {
             if (rtfText.isEmpty()) {
                 document()->clear();
+                setPartial(false);
             } else if (mode_ == Mode::Plain) {
                 rtf::read(rtfText, *document());  // colouring: the document stays the same object
+                setPartial(false);
             } else {
-                // Read into a document of its own, then swap it in: the editor lays out what it
-                // shows once, not every piece as it arrives.
-                QPointer<QTextDocument> old = document();
-                auto* fresh = new QTextDocument(this);
-                fresh->setDefaultFont(old->defaultFont());
-                fresh->setDefaultTextOption(old->defaultTextOption());
-                fresh->setDocumentMargin(old->documentMargin());
-                fresh->setIndentWidth(old->indentWidth());
-                rtf::read(rtfText, *fresh);
-                setDocument(fresh);
-                watchDocument();
-                if (old && old->parent() == this) delete old.data();  // the editor let its own go already
+                swapDocument(readForShowing(rtfText));
             }
             QTextCursor start(document());
             setTextCursor(start);
@@ -171,7 +185,132 @@ void RichTextBox::setTextRtf(const QString& rtfText) {
         rtfText.isNull() ? QStringLiteral("") : rtfText);
 }
 
+void RichTextBox::setTextRtfBeginning(const QString& beginning, qsizetype wholeLength) {
+    setContentQuietly(
+        [&] {
+            std::unique_ptr<QTextDocument> fresh(freshDocument());
+            try {
+                rtf::readBeginning(beginning, *fresh, BeginningLimit);
+            } catch (const std::exception&) {
+                fresh.reset(freshDocument());
+            }
+            swapDocument(fresh.release());
+            partialRtf_ = beginning;
+            setPartial(true, beginningNote(wholeLength));
+            QTextCursor start(document());
+            setTextCursor(start);
+        },
+        QString());
+}
+
+// A new document with the box's settings, read apart and then swapped in: the editor lays out
+// what it shows once, not every piece as it arrives.
+QTextDocument* RichTextBox::freshDocument() {
+    const QTextDocument* old = document();
+    auto* fresh = new QTextDocument(this);
+    fresh->setDefaultFont(old->defaultFont());
+    fresh->setDefaultTextOption(old->defaultTextOption());
+    fresh->setDocumentMargin(old->documentMargin());
+    fresh->setIndentWidth(old->indentWidth());
+    return fresh;
+}
+
+void RichTextBox::swapDocument(QTextDocument* fresh) {
+    QPointer<QTextDocument> old = document();
+    setDocument(fresh);
+    watchDocument();
+    if (old && old->parent() == this) delete old.data();  // the editor let its own go already
+}
+
+QString RichTextBox::beginningNote(qsizetype wholeLength) {
+    return QStringLiteral(
+               "Only the beginning of this text is shown, read-only: the whole text (%L1 characters of "
+               "rich text) is too long to show and edit here. It is kept as it is.")
+        .arg(wholeLength);
+}
+
+QTextDocument* RichTextBox::readForShowing(const QString& rtfText) {
+    std::unique_ptr<QTextDocument> fresh(freshDocument());
+    QString unread;  // why the text could not be read
+    if (rtfText.size() <= WholeRtfLimit) {
+        try {
+            rtf::read(rtfText, *fresh);
+            bool fits = true;
+            for (QTextBlock b = fresh->begin(); b.isValid() && fits; b = b.next()) fits = b.length() <= ParagraphLimit;
+            if (fits) {
+                setPartial(false);
+                return fresh.release();
+            }
+        } catch (const Failure& f) {
+            unread = f.description;
+        } catch (const std::exception& e) {
+            unread = Failure::fromStd(e).description;
+        }
+        fresh.reset(freshDocument());
+    }
+    try {
+        rtf::readBeginning(rtfText, *fresh, BeginningLimit);
+    } catch (const std::exception& e) {
+        fresh.reset(freshDocument());
+        if (unread.isEmpty())
+            unread = dynamic_cast<const Failure*>(&e) ? static_cast<const Failure&>(e).description
+                                                      : Failure::fromStd(e).description;
+    }
+    partialRtf_ = rtfText;
+    if (!unread.isEmpty() && fresh->isEmpty())
+        setPartial(true, QStringLiteral("This text cannot be shown: %1 It is kept as it is.").arg(unread));
+    else
+        setPartial(true, beginningNote(rtfText.size()));
+    return fresh.release();
+}
+
+void RichTextBox::setPartial(bool partial, const QString& note) {
+    partial_ = partial;
+    if (!partial) partialRtf_.clear();
+    if (partial && !note_) {
+        note_ = new QLabel(this);
+        note_->setObjectName(QStringLiteral("partialNote"));
+        note_->setWordWrap(true);
+        note_->setMargin(4);
+        note_->setAutoFillBackground(true);
+        note_->setBackgroundRole(QPalette::ToolTipBase);
+        note_->setForegroundRole(QPalette::ToolTipText);
+    }
+    if (note_) {
+        note_->setText(partial ? note : QString());
+        note_->setVisible(partial);
+    }
+    placeNote();
+    applyReadOnly();
+}
+
+QString RichTextBox::partialNote() const { return partial_ && note_ ? note_->text() : QString(); }
+
+void RichTextBox::placeNote() {
+    if (!note_ || !partial_) {
+        setViewportMargins(0, 0, 0, 0);
+        return;
+    }
+    const QRect area = contentsRect();
+    const int height = note_->heightForWidth(area.width());
+    note_->setGeometry(area.left(), area.top(), area.width(), height > 0 ? height : note_->sizeHint().height());
+    setViewportMargins(0, note_->height(), 0, 0);
+}
+
+void RichTextBox::resizeEvent(QResizeEvent* event) {
+    QTextEdit::resizeEvent(event);
+    placeNote();
+}
+
+void RichTextBox::applyReadOnly() {
+    const bool readOnly = locked_ || partial_;
+    setReadOnly(readOnly);
+    setTextInteractionFlags(readOnly ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                     : Qt::TextEditorInteraction);
+}
+
 void RichTextBox::appendText(const QString& text) {
+    if (partial_) return;
     QTextCursor c(document());
     c.movePosition(QTextCursor::End);
     c.insertText(toEditorLines(text));
@@ -204,6 +343,7 @@ void RichTextBox::select(int start, int length) {
 QString RichTextBox::selText() const { return toCrLf(textCursor().selectedText()); }
 
 void RichTextBox::setSelText(const QString& text) {
+    if (!editable()) return;
     QTextCursor c = textCursor();
     c.insertText(toEditorLines(text));
     setTextCursor(c);
@@ -215,6 +355,7 @@ QString RichTextBox::selRtf() const {
 }
 
 void RichTextBox::setSelRtf(const QString& rtfText) {
+    if (!editable()) return;
     QTextCursor c = textCursor();
     c.beginEditBlock();
     if (rtfText.isEmpty())
@@ -227,9 +368,7 @@ void RichTextBox::setSelRtf(const QString& rtfText) {
 
 void RichTextBox::setLocked(bool locked) {
     locked_ = locked;
-    setReadOnly(locked);
-    setTextInteractionFlags(locked ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
-                                   : Qt::TextEditorInteraction);
+    applyReadOnly();
 }
 
 void RichTextBox::setRightMargin(int pixels) {
@@ -241,7 +380,9 @@ void RichTextBox::setRightMargin(int pixels) {
     }
 }
 
-void RichTextBox::mergeSelFormat(const QTextCharFormat& format) { mergeCurrentCharFormat(format); }
+void RichTextBox::mergeSelFormat(const QTextCharFormat& format) {
+    if (editable()) mergeCurrentCharFormat(format);
+}
 
 std::optional<bool> RichTextBox::selBold() const {
     return commonFormat(*document(), textCursor(),
@@ -299,7 +440,9 @@ std::optional<Qt::Alignment> RichTextBox::selAlignment() const {
     return value.value_or(Qt::AlignLeft);
 }
 
-void RichTextBox::setSelAlignment(Qt::Alignment alignment) { setAlignment(alignment); }
+void RichTextBox::setSelAlignment(Qt::Alignment alignment) {
+    if (editable()) setAlignment(alignment);
+}
 
 QString RichTextBox::selFontName() const {
     const QString fallback = document()->defaultFont().family();
@@ -365,13 +508,13 @@ void RichTextBox::copyToClipboard() {
 }
 
 void RichTextBox::cutToClipboard() {
-    if (locked_ || !textCursor().hasSelection()) return;
+    if (!editable() || !textCursor().hasSelection()) return;
     copyToClipboard();
     textCursor().removeSelectedText();
 }
 
 void RichTextBox::pasteFromClipboard() {
-    if (locked_) return;
+    if (!editable()) return;
     if (mode_ == Mode::Rich) {
         // Only the rich form is asked for; a clipboard without it leaves the text alone.
         QByteArray data = ui().clipboardData(rtfMime);
@@ -416,6 +559,10 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         }
+        if (!editable() && editingKey(event)) {
+            event->accept();
+            return;
+        }
         if (maxLength_ > 0 && !locked_ && !event->text().isEmpty() && event->text().at(0).isPrint() &&
             !textCursor().hasSelection() && textLength() >= maxLength_) {
             event->accept();
@@ -423,6 +570,14 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
         }
         QTextEdit::keyPressEvent(event);
     });
+}
+
+bool RichTextBox::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && !editable() && editingKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QTextEdit::event(event);
 }
 
 void RichTextBox::mouseReleaseEvent(QMouseEvent* event) {
@@ -434,13 +589,13 @@ void RichTextBox::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const {
-    if (locked_) return false;
+    if (!editable()) return false;
     return source->hasText() ||
            (mode_ == Mode::Rich && (source->hasFormat(rtfMime) || source->hasFormat(rtfMimeOther)));
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source) {
-    if (locked_) return;
+    if (!editable()) return;
     QTextCursor c = textCursor();
     if (mode_ == Mode::Rich && (source->hasFormat(rtfMime) || source->hasFormat(rtfMimeOther))) {
         rtf::insertBytes(source->hasFormat(rtfMime) ? source->data(rtfMime) : source->data(rtfMimeOther), c);

@@ -34,6 +34,8 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
+
 namespace platform {
 
 class RichTextBox : public QTextEdit {
@@ -51,8 +53,29 @@ public:
     // The RTF of the whole box; setting "" empties it, a text that is no RTF is plain text.
     // In the rich mode setting it gives the box a new document() (read apart, then swapped in,
     // which spares laying out every piece as it arrives); in the plain mode the document stays.
+    //
+    // In the rich mode a text the box cannot show at once is shown in part: one longer than
+    // WholeRtfLimit characters, one with a paragraph longer than ParagraphLimit characters (the
+    // layout of one paragraph grows faster than its length, and every key lays it out again) or
+    // one that cannot be read. The box then shows at most BeginningLimit characters of its
+    // beginning under a note that says so, takes no edit of any kind (typing, cut, paste, drop,
+    // formatting, text set into the selection) until another text is set, and textRtf() gives
+    // back the text as it was set, so a host that stores it stores the same string.
     QString textRtf() const;
     void setTextRtf(const QString& rtf);
+    // Rich mode: shows in part a text of which the host hands over only the beginning (taking
+    // all of a very long text from where it is kept costs more than showing it); wholeLength
+    // is the length of all of it. textRtf() then gives back only that beginning: a host stores
+    // nothing from a box shown in part.
+    void setTextRtfBeginning(const QString& beginning, qsizetype wholeLength);
+    static constexpr qsizetype WholeRtfLimit = 2 * 1024 * 1024;
+    static constexpr int ParagraphLimit = 32 * 1024;
+    static constexpr int BeginningLimit = 16 * 1024;
+    // The box shows only the beginning of the text set last (or nothing of a text it could
+    // not read), read-only.
+    bool partial() const { return partial_; }
+    // The note over a box shown in part ("" otherwise).
+    QString partialNote() const;
     // Appends text and puts the caret at the end (a log box).
     void appendText(const QString& text);
     int textLength() const;
@@ -68,9 +91,14 @@ public:
     QString selRtf() const;
     void setSelRtf(const QString& rtf);
 
-    // A locked box shows and selects but takes no typing, cutting, pasting or dropping.
+    // A locked box shows and selects but takes no typing, cutting, pasting or dropping, and no
+    // text or format set into the selection by code either (appendText still appends: a log box
+    // is locked); the keys that would edit (typing, Delete, Backspace, cut, paste, undo, redo)
+    // stop at the box and reach no shortcut of the window either.
     bool locked() const { return locked_; }
     void setLocked(bool locked);
+    // Neither locked nor shown in part: the user may change the text.
+    bool editable() const { return !locked_ && !partial_; }
     // Characters the user may type; 0 = no limit. Text set by code is not cut.
     int maxLength() const { return maxLength_; }
     void setMaxLength(int maxLength) { maxLength_ = qMax(0, maxLength); }
@@ -119,7 +147,9 @@ Q_SIGNALS:
     void mouseUp(int button, int shift, int x, int y);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -131,9 +161,21 @@ private:
     void selectionMoved();
     void setContentQuietly(const std::function<void()>& fill, const QString& rtfSet);
     void mergeSelFormat(const QTextCharFormat& format);
+    // Reads rtf into a document of the box's own (rich mode): whole when it can be shown at
+    // once, else its beginning; sets the partial state and the note.
+    QTextDocument* readForShowing(const QString& rtf);
+    QTextDocument* freshDocument();
+    void swapDocument(QTextDocument* fresh);
+    static QString beginningNote(qsizetype wholeLength);
+    void setPartial(bool partial, const QString& note = {});
+    void applyReadOnly();
+    void placeNote();
 
     Mode mode_;
     bool locked_ = false;
+    bool partial_ = false;
+    QString partialRtf_;  // the text set, while the box shows it in part
+    QLabel* note_ = nullptr;
     int maxLength_ = 0;
     bool quiet_ = false;
     QString lastText_;  // the text at the last change

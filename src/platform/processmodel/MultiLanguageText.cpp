@@ -1,5 +1,7 @@
 #include "platform/processmodel/MultiLanguageText.h"
 
+#include <cstring>
+
 using namespace modelxml;
 
 namespace MultiLanguageText {
@@ -15,6 +17,25 @@ pugi::xml_node entry(pugi::xml_node holder, const QString& languageId) {
 
 QString text(pugi::xml_node holder, const QString& languageId) {
     return childText(entry(holder, languageId), "Description");
+}
+
+QString textBeginning(pugi::xml_node holder, const QString& languageId, qsizetype maxBytes, qsizetype* wholeBytes) {
+    const pugi::xml_node description = child(entry(holder, languageId), "Description");
+    const pugi::xml_node first = description.first_child();
+    if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
+        // One text section, as the documents hold it: only the part given is converted.
+        const char* bytes = first.value();
+        const qsizetype size = qsizetype(std::strlen(bytes));
+        if (wholeBytes) *wholeBytes = size;
+        qsizetype cut = qBound<qsizetype>(0, maxBytes, size);
+        while (cut > 0 && cut < size && (uchar(bytes[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+        return QString::fromUtf8(bytes, cut);
+    }
+    const QByteArray whole = textOf(description).toUtf8();
+    if (wholeBytes) *wholeBytes = whole.size();
+    qsizetype cut = qBound<qsizetype>(0, maxBytes, whole.size());
+    while (cut > 0 && cut < whole.size() && (uchar(whole[cut]) & 0xC0) == 0x80) --cut;
+    return QString::fromUtf8(whole.left(cut));
 }
 
 namespace {

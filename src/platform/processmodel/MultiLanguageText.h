@@ -10,6 +10,10 @@ namespace MultiLanguageText {
 pugi::xml_node entry(pugi::xml_node holder, const QString& languageId);
 // The text of that language; "" when the entry or its Description is missing.
 QString text(pugi::xml_node holder, const QString& languageId);
+// The beginning of that text: at most maxBytes bytes of its UTF-8 form, cut between two
+// characters, with the length of the whole in *wholeBytes. Of a text held in one section only
+// the part given is converted, so a very long text costs what its beginning costs.
+QString textBeginning(pugi::xml_node holder, const QString& languageId, qsizetype maxBytes, qsizetype* wholeBytes);
 // The first entry marked Default "1": its LanguageId and its text ("" when none).
 QString defaultLanguage(pugi::xml_node holder);
 QString defaultText(pugi::xml_node holder);

@@ -56,6 +56,11 @@ void readBytes(const QByteArray& rtf, QTextDocument& doc);
 void insert(const QString& rtf, QTextCursor& cursor);
 // As insert, for raw bytes (the clipboard's RTF).
 void insertBytes(const QByteArray& rtf, QTextCursor& cursor);
+// Replaces the content of doc with the beginning of rtf, of any length: at most maxChars
+// characters of text (a paragraph break counts one), without pictures. The reading stops
+// there, and groups it ignores are passed over at once, so the cost follows maxChars and the
+// bytes before that text, not the whole length. Never fails.
+void readBeginning(const QString& rtf, QTextDocument& doc, qsizetype maxChars);
 
 // A picture as it is written: its forms (either may be empty) and its size on the page.
 struct Picture {

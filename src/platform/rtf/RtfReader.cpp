@@ -139,8 +139,10 @@ int hexValue(QChar c) {
 
 class Reader {
 public:
-    Reader(QStringView input, bool rawBytesInCodePage, QTextCursor& cursor)
-        : s_(input), rawBytes_(rawBytesInCodePage), cursor_(cursor) {}
+    // budget: the characters of text to read at most (paragraph breaks count); -1 reads all.
+    // A reader on a budget leaves pictures out and skips ignored groups at once.
+    Reader(QStringView input, bool rawBytesInCodePage, QTextCursor& cursor, qsizetype budget = -1)
+        : s_(input), rawBytes_(rawBytesInCodePage), cursor_(cursor), budget_(budget) {}
 
     void run();
 
@@ -165,6 +167,10 @@ private:
     void finishFontEntry();
     void finishColorEntry();
     void skipGroup();
+    // Skips the rest of the group being read, its closing brace included.
+    void leaveGroup();
+    // Takes n characters of the budget; false when it is spent (the reading stops).
+    bool take(qsizetype n = 1);
     void startPicture();
     void finishPicture();
     int codePageNow();
@@ -215,6 +221,8 @@ private:
     // Formats made so far, by state; emptied when a font or colour table changes.
     std::vector<KnownFormat> formats_;
     Qt::Alignment blockAlign_ = Qt::AlignLeft;  // of the paragraph being read
+    qsizetype budget_;
+    bool spent_ = false;
 };
 
 void Reader::run() {
@@ -222,7 +230,11 @@ void Reader::run() {
     stack_.back().dest = Dest::Skip;  // nothing before the opening brace is text
     const qsizetype n = s_.size();
     bool started = false;
-    while (i_ < n) {
+    while (i_ < n && !spent_) {
+        if (budget_ >= 0 && stack_.back().dest == Dest::Skip && !starPending_ && stack_.size() > 1) {
+            leaveGroup();
+            continue;
+        }
         const QChar c = s_[i_];
         switch (c.unicode()) {
         case '{':
@@ -354,6 +366,23 @@ void Reader::skipGroup() {
         else if (c == QLatin1Char('}'))
             --depth;
     }
+}
+
+void Reader::leaveGroup() {
+    flushBytes();
+    ucSkip_ = 0;
+    skipGroup();
+    stack_.pop_back();
+}
+
+bool Reader::take(qsizetype n) {
+    if (budget_ < 0) return true;
+    if (spent_ || n > budget_) {
+        spent_ = true;
+        return false;
+    }
+    budget_ -= n;
+    return true;
 }
 
 void Reader::controlSymbol(QChar c) {
@@ -581,7 +610,7 @@ void Reader::controlWord(QStringView w, bool hasParam, int param) {
         return;
     }
     if (w == u"pict") {
-        if (g.dest == Dest::Text)
+        if (g.dest == Dest::Text && budget_ < 0)
             startPicture();
         else
             g.dest = Dest::Skip;
@@ -882,6 +911,7 @@ void Reader::paragraph() {
 // Starts the next paragraph; the new block takes the format of the one before and, as its
 // character format, that of what stands before it.
 void Reader::breakBlock() {
+    if (!take()) return;
     if (text_.isEmpty() && !textLast_)
         cursor_.insertBlock();
     else
@@ -898,6 +928,7 @@ void Reader::appendText(QChar c) {
         breakBlock();
         parPending_ = false;
     }
+    if (!take()) return;
     if (!(textState_ == st().ch)) {
         flushText();
         textState_ = st().ch;
@@ -913,7 +944,9 @@ void Reader::appendText(QStringView text) {
 qsizetype Reader::plainRunEnd() const {
     if (st().dest != Dest::Text || ucSkip_ > 0) return i_;
     qsizetype j = i_;
-    for (const qsizetype n = s_.size(); j < n; ++j) {
+    // On a budget the run is not sought beyond what may still be taken.
+    const qsizetype n = budget_ >= 0 ? qMin(s_.size(), i_ + budget_ + 1) : s_.size();
+    for (; j < n; ++j) {
         const char16_t u = s_[j].unicode();
         if (u < 0x20 || u == '\\' || u == '{' || u == '}' || u == QChar::ObjectReplacementCharacter || u == 0xFDD0 ||
             u == 0xFDD1 || (rawBytes_ && u >= 0x80 && u <= 0xFF))
@@ -924,7 +957,11 @@ qsizetype Reader::plainRunEnd() const {
 
 void Reader::appendPlainRun(QStringView run) {
     appendText(run.front());  // starts the paragraph or run as one character would
-    text_.append(run.mid(1));
+    if (spent_) return;
+    const QStringView rest = budget_ >= 0 ? run.mid(1, qMin(run.size() - 1, budget_)) : run.mid(1);
+    take(rest.size());
+    text_.append(rest);
+    if (rest.size() < run.size() - 1) spent_ = true;
 }
 
 void Reader::flushText() {
@@ -1060,6 +1097,24 @@ void insertBytes(const QByteArray& rtf, QTextCursor& cursor) {
     QTextDocument scratch;
     readBytes(rtf, scratch);
     insertDocument(scratch, cursor);
+}
+
+void readBeginning(const QString& rtf, QTextDocument& doc, qsizetype maxChars) {
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    doc.clear();
+    {
+        QTextCursor cursor(&doc);
+        cursor.beginEditBlock();
+        if (isRtf(rtf)) {
+            Reader reader(rtf, false, cursor, qMax<qsizetype>(0, maxChars));
+            reader.run();
+        } else {
+            insertPlain(QStringView(rtf).left(qMax<qsizetype>(0, maxChars)), cursor);
+        }
+        cursor.endEditBlock();
+    }
+    doc.setUndoRedoEnabled(undo);
 }
 
 }  // namespace platform::rtf

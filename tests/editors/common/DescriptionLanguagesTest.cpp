@@ -1,11 +1,14 @@
 #include "TestSupport.h"
 
 #include "editors/common/DescriptionLanguages.h"
+#include "platform/ThreeD.h"
 #include "platform/controls/ComboBox.h"
+#include "platform/controls/RichTextBox.h"
 #include "platform/processmodel/StateCondition.h"
 
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QTest>
 
 namespace {
 
@@ -160,4 +163,60 @@ TEST_F(DescriptionLanguagesTest, IdsAreComparedExactlyAndQuotesInThemDoNoHarm) {
     EXPECT_EQ(host.comboEntries(), (QStringList{"O'Neil \"x\"@", "english", "O'Neil \"x\"@*"}))
         << "both entries of a repeated id get the flag, the later is selected";
     EXPECT_EQ(host.entries(), (QStringList{"English=Hello", "O'Neil \"x\"=!", "english="}));
+}
+
+// A text the box could not be given leaves the box empty and locked: what the user tries to type
+// goes nowhere and the stored text stays; the next language shown is edited as ever.
+TEST_F(DescriptionLanguagesTest, ALanguageWhoseTextCannotBeShownStaysLockedAndIsNotStoredOver) {
+    StateCondition condition;
+    condition.LoadXml(parseXmlElement(QStringLiteral("<Condition><ConditionId>1</ConditionId><Description>") +
+                                      languages(own("English", "Hello", 1) + own("Spanish", "Hola", 0)) +
+                                      QStringLiteral("</Description><Script/></Condition>")));
+    platform::ComboBox combo;
+    QPixmap flag(16, 16);
+    flag.fill(Qt::red);
+    combo.setPictureLookup([flag](const QString&) { return QIcon(flag); });
+    SSCommand setAsDefault;
+    platform::RichTextBox box;
+    box.show();
+    bool updating = false;
+    QStringList reported;
+    DescriptionLanguages routine(
+        QStringLiteral("frmEditCondition"), &combo,
+        DescriptionLanguages::Box{[&] { return box.text(); }, [&](const QString& t) { box.setText(t); }}, updating,
+        [&](const Failure& f, const QString& h) { reported << h + QLatin1Char(' ') + f.description; });
+    routine.connectControls(&box, &setAsDefault, &box);
+    routine.setShowStored([&](const QString& language) {
+        if (language == QLatin1String("Spanish"))
+            throw Failure(FailureNo::Overflow, QStringLiteral("The text cannot be read."));
+        box.setText(condition.GetDescription(language));
+    });
+    routine.setLanguages(parseXmlElement(languages(doc("English", 1) + doc("Spanish", 0))));
+    routine.setItem(condition);
+    {
+        ScopedFlag<bool> loading(updating, true);
+        routine.FillLanguages();
+        routine.MergeLanguages();
+    }
+    EXPECT_EQ(box.text(), QStringLiteral("Hello"));
+    EXPECT_TRUE(box.editable());
+
+    combo.setListIndex(combo.findEntry(QStringLiteral("Spanish")));
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported.first().contains(QStringLiteral("cannot be read"))) << reported.first().toStdString();
+    EXPECT_FALSE(box.editable());
+    EXPECT_EQ(routine.DescriptionLanguage(), QString());
+    box.setFocus();
+    QTest::keyClicks(&box, QStringLiteral("typed"));
+    box.setSelText(QStringLiteral("set"));
+    routine.SaveDescriptionData();  // as OK does
+    EXPECT_EQ(box.text(), QString());
+    EXPECT_EQ(condition.GetDescription(QStringLiteral("Spanish")), QStringLiteral("Hola"));
+
+    combo.setListIndex(combo.findEntry(QStringLiteral("English")));
+    EXPECT_TRUE(box.editable());
+    box.setSelStart(box.textLength());
+    QTest::keyClicks(&box, QStringLiteral(" there"));
+    EXPECT_EQ(condition.GetDescription(QStringLiteral("English")), QStringLiteral("Hello there"));
+    EXPECT_EQ(condition.GetDescription(QStringLiteral("Spanish")), QStringLiteral("Hola"));
 }

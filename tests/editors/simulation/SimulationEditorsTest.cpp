@@ -227,3 +227,28 @@ TEST_F(SimulationEditors, TheDocumentationEditorEditsRichTextByLanguage) {
     EXPECT_FALSE(dialogs.EditDocumentation(node, languages));
     EXPECT_EQ(node.xml(), before);
 }
+
+// A text too long for the editor to lay out at once is shown in part, read-only: typing and OK
+// leave it as it is stored.
+TEST_F(SimulationEditors, TheDocumentationEditorKeepsATextItShowsOnlyInPart) {
+    const XmlNode languages = element(
+        "<Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Default>1</Default></Language></Languages>");
+    QString words;
+    while (words.size() <= platform::RichTextBox::ParagraphLimit) words += QStringLiteral("room ");
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi\\pard ") + words + QStringLiteral("\\par}");
+    XmlNode node =
+        element(QStringLiteral("<Documentation><Languages><Language><LanguageId><![CDATA[English]]>"
+                               "</LanguageId><Description><![CDATA[") +
+                rtf + QStringLiteral("]]></Description><Default>1</Default></Language></Languages></Documentation>"));
+    EditorDialogs dialogs;
+    driver->answerModal([&](QDialog& d) {
+        auto* box = control<platform::RichTextBox>(d, "txtDocumentation");
+        EXPECT_TRUE(box->partial());
+        EXPECT_FALSE(box->partialNote().isEmpty());
+        type(box, "typed");
+        QTest::keyClick(box, Qt::Key_Delete);
+        click(d, "cmdOk");
+    });
+    ASSERT_TRUE(dialogs.EditDocumentation(node, languages));
+    EXPECT_TRUE(MultiLanguageText::text(node.raw(), "English") == rtf);
+}

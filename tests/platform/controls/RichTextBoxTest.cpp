@@ -1,6 +1,7 @@
 #include "platform/controls/DragController.h"
 #include "platform/controls/RichTextBox.h"
 #include "platform/controls/DataTable.h"
+#include "platform/rtf/Rtf.h"
 
 #include "EventLog.h"
 #include "TestSupport.h"
@@ -9,6 +10,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QShortcut>
 #include <QTest>
 #include <QTextBlock>
 
@@ -361,4 +364,108 @@ TEST_F(RichModeTest, ClipboardCarriesRtfAndPasteTakesRtfOnly) {
     box->setSelStart(box->textLength());
     box->setSelRtf(part);
     EXPECT_EQ(box->text(), QStringLiteral("bold endbold bold"));
+}
+
+namespace {
+// One paragraph of this many characters, in words.
+QString oneParagraph(qsizetype chars) {
+    QString words;
+    words.reserve(chars);
+    while (words.size() < chars) words += QStringLiteral("word ");
+    words.truncate(chars);
+    return QStringLiteral("{\\rtf1\\ansi\\pard ") + words + QStringLiteral("\\par}");
+}
+// Short paragraphs up to at least this many characters of RTF.
+QString manyParagraphs(qsizetype bytes) {
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\pard ");
+    rtf.reserve(bytes + 64);
+    while (rtf.size() < bytes) rtf += QStringLiteral("A line of the manual, \\b checked\\b0 .\\par ");
+    return rtf + QLatin1Char('}');
+}
+}  // namespace
+
+// A text the box cannot show at once is shown in part: its beginning, read-only, under a note.
+// Nothing the user or a command does changes it, it comes back exactly as it was set, and the
+// next text set is shown whole again.
+TEST_F(RichModeTest, ATextTooLongToShowAtOnceIsShownInPartAndComesBackAsItWasSet) {
+    struct Case {
+        const char* name;
+        QString rtf;
+        bool partial;
+    };
+    const Case cases[] = {
+        {"a paragraph as long as the box lays out at once", oneParagraph(RichTextBox::ParagraphLimit - 1), false},
+        {"a longer paragraph", oneParagraph(RichTextBox::ParagraphLimit + 1), true},
+        {"short paragraphs, more than the box reads whole", manyParagraphs(RichTextBox::WholeRtfLimit + 1), true},
+        {"more than the reader takes at all", manyParagraphs(platform::rtf::maxInputSize + 1), true},
+        {"plain text in one long line", QString(RichTextBox::ParagraphLimit * 2, QLatin1Char('p')), true},
+    };
+    driver->clipboard.insert(QStringLiteral("text/rtf"), "{\\rtf1 pasted}");
+    driver->clipboard.insert(QStringLiteral("text/plain"), "pasted");
+    // The window's shortcuts on the same keys (the diagram's Delete) are not reached either.
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    int shortcuts = 0;
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace),
+                                    QKeySequence(Qt::Key_T), QKeySequence(QKeySequence::Undo)}) {
+        auto* shortcut = new QShortcut(key, &window);
+        shortcut->setContext(Qt::ApplicationShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, [&] { ++shortcuts; });
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box->setTextRtf(c.rtf);
+        EXPECT_EQ(box->partial(), c.partial);
+        auto* note = box->findChild<QLabel*>(QStringLiteral("partialNote"));
+        if (!c.partial) {
+            EXPECT_TRUE(box->editable());
+            EXPECT_TRUE(box->partialNote().isEmpty());
+            EXPECT_TRUE(!note || !note->isVisible());
+            continue;
+        }
+        EXPECT_FALSE(box->editable());
+        EXPECT_LE(box->document()->characterCount(), RichTextBox::BeginningLimit + 1);
+        EXPECT_GT(box->document()->characterCount(), 1) << "the beginning is shown";
+        ASSERT_TRUE(note);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_TRUE(note->text().contains(QStringLiteral("beginning"))) << note->text().toStdString();
+        EXPECT_EQ(box->partialNote(), note->text());
+
+        const QString shown = box->text();
+        log.clear();
+        box->setFocus();
+        box->select(0, 4);
+        QTest::keyClicks(box, QStringLiteral("typed"));
+        for (int key : {Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete}) QTest::keyClick(box, Qt::Key(key));
+        box->select(0, 4);
+        for (int key : {Qt::Key_X, Qt::Key_V, Qt::Key_Z, Qt::Key_B})
+            QTest::keyClick(box, Qt::Key(key), Qt::ControlModifier);
+        box->select(0, 4);
+        box->setSelBold(true);
+        box->setSelItalic(true);
+        box->setSelFontSize(30);
+        box->setSelColor(Qt::red);
+        box->setSelAlignment(Qt::AlignHCenter);
+        box->setSelText(QStringLiteral("set"));
+        box->setSelRtf(QStringLiteral("{\\rtf1 set}"));
+        box->cutToClipboard();
+        box->pasteFromClipboard();
+        box->appendText(QStringLiteral("appended"));
+        EXPECT_EQ(box->text(), shown);
+        EXPECT_EQ(box->selBold(), std::optional<bool>(false));
+        EXPECT_EQ(changes(), 0);
+        EXPECT_EQ(shortcuts, 0);
+        EXPECT_TRUE(box->textRtf() == c.rtf) << "the text comes back as it was set";
+    }
+
+    // The next text is shown whole and takes typing again.
+    box->setTextRtf(rtfOf("short"));
+    EXPECT_FALSE(box->partial());
+    EXPECT_TRUE(box->editable());
+    EXPECT_FALSE(box->findChild<QLabel*>(QStringLiteral("partialNote"))->isVisible());
+    box->setFocus();
+    box->setSelStart(box->textLength());
+    QTest::keyClicks(box, QStringLiteral(" text"));
+    EXPECT_EQ(box->text(), QStringLiteral("short text"));
+    EXPECT_TRUE(box->textRtf().contains(QStringLiteral("short text")));
 }

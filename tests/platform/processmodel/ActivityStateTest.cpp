@@ -431,4 +431,43 @@ TEST(ActivityModel, DescriptionsFollowTheSharedMultiLanguageRules) {
     EXPECT_EQ(node.selectText(QStringLiteral("Languages/Language[Default='1']/LanguageId")), QStringLiteral("French"));
 }
 
+// The beginning of a long description is taken without converting the rest: cut between two
+// characters, with the length of the whole in bytes; a text in pieces reads the same.
+TEST(ActivityModel, TheBeginningOfADescriptionIsCutBetweenCharacters) {
+    struct Case {
+        const char* name;
+        const char* description;  // the content of Description, as the document holds it
+        qsizetype maxBytes;
+        QString beginning;
+        qsizetype whole;
+    };
+    const Case cases[] = {
+        {"shorter than asked", "<![CDATA[caf\xc3\xa9 \xe2\x82\xac]]>", 100, QStringLiteral("caf\u00e9 \u20ac"), 9},
+        {"cut after a character", "<![CDATA[caf\xc3\xa9 \xe2\x82\xac]]>", 5, QStringLiteral("caf\u00e9"), 9},
+        {"cut inside a character goes back before it", "<![CDATA[caf\xc3\xa9 \xe2\x82\xac]]>", 4, QStringLiteral("caf"),
+         9},
+        {"inside the last character", "<![CDATA[caf\xc3\xa9 \xe2\x82\xac]]>", 8, QStringLiteral("caf\u00e9 "), 9},
+        {"nothing asked", "<![CDATA[text]]>", 0, QString(), 4},
+        {"plain text", "a &amp; b", 3, QStringLiteral("a &"), 5},
+        {"a text in pieces", "one<![CDATA[ two]]>", 5, QStringLiteral("one t"), 7},
+        {"no text", "", 10, QString(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XmlDocument d;
+        ASSERT_TRUE(
+            d.loadText(QStringLiteral("<Item><Languages><Language><LanguageId>English</LanguageId><Description>") +
+                       QString::fromUtf8(c.description) +
+                       QStringLiteral("</Description><Default>1</Default></Language></Languages></Item>")));
+        qsizetype whole = -1;
+        EXPECT_EQ(
+            MultiLanguageText::textBeginning(d.documentElement().raw(), QStringLiteral("English"), c.maxBytes, &whole),
+            c.beginning);
+        EXPECT_EQ(whole, c.whole);
+        EXPECT_EQ(MultiLanguageText::textBeginning(d.documentElement().raw(), QStringLiteral("French"), 10, &whole),
+                  QString());
+        EXPECT_EQ(whole, 0);
+    }
+}
+
 }  // namespace

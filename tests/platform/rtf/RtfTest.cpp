@@ -597,3 +597,47 @@ TEST(Rtf, ALongTextReadsAsItsRunsPutInOneByOne) {
     rtf::read(rtf, read);
     EXPECT_EQ(differenceOf(read, expected), "");
 }
+
+// The beginning of a text of any length: the budget of characters cuts runs and paragraphs
+// where it ends, pictures and ignored groups are passed over, and nothing is refused.
+TEST(Rtf, TheBeginningOfATextOfAnyLengthIsReadUpToItsBudget) {
+    QString beyondTheReader = QStringLiteral("{\\rtf1 ");
+    beyondTheReader += QString(rtf::maxInputSize, QLatin1Char('x'));
+    beyondTheReader += QLatin1Char('}');
+    const QString picture = QStringLiteral("{\\rtf1 a{\\pict\\pngblip ") + QString(4096, QLatin1Char('0')) +
+                            QStringLiteral("}b{\\*\\unknown ") + QString(4096, QLatin1Char('y')) +
+                            QStringLiteral("{nested}}c\\par}");
+    struct Case {
+        const char* name;
+        QString rtf;
+        qsizetype budget;
+        QString text;  // paragraphs joined by \n
+    };
+    const Case cases[] = {
+        {"runs and paragraphs cut where the budget ends",
+         QStringLiteral("{\\rtf1 \\b one\\b0  two\\par three\\par four}"), 9, QStringLiteral("one two\nt")},
+        {"a text within its budget reads whole", QStringLiteral("{\\rtf1 \\b one\\b0  two\\par three\\par four}"), 100,
+         QStringLiteral("one two\nthree\nfour")},
+        {"escapes and Unicode count one each", QStringLiteral("{\\rtf1 caf\\'e9 \\u8364? and more}"), 6,
+         QStringLiteral("caf\u00e9 \u20ac")},
+        {"a picture and an ignored group are passed over", picture, 100, QStringLiteral("abc")},
+        {"plain text", QStringLiteral("line one\r\nline two"), 4, QStringLiteral("line")},
+        {"longer than the reader takes whole", beyondTheReader, 5, QStringLiteral("xxxxx")},
+        {"a budget of nothing", QStringLiteral("{\\rtf1 text}"), 0, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument doc;
+        doc.setPlainText(QStringLiteral("replaced"));
+        rtf::readBeginning(c.rtf, doc, c.budget);
+        EXPECT_EQ(doc.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')), c.text);
+        EXPECT_FALSE(doc.isUndoAvailable());
+    }
+
+    // What is read keeps its formats: the beginning of a text reads as the same text cut there.
+    QTextDocument beginning;
+    rtf::readBeginning(QStringLiteral("{\\rtf1 \\b one\\b0  two\\par \\qc three\\par four}"), beginning, 11);
+    QTextDocument cut;
+    rtf::read(QStringLiteral("{\\rtf1 \\b one\\b0  two\\par \\qc thr}"), cut);
+    EXPECT_EQ(describe(beginning), describe(cut));
+}
