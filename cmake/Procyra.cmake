@@ -3,6 +3,10 @@
 # The warnings, definitions, include paths and libraries that every target of the program shares.
 add_library(procyra_flags INTERFACE)
 target_compile_options(procyra_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# A build without warnings stays so: CI turns every new warning into an error.
+if(PROCYRA_WERROR)
+  target_compile_options(procyra_flags INTERFACE -Werror)
+endif()
 target_compile_definitions(procyra_flags INTERFACE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
 # The checkout's own path lives in one generated header, not on every command line, so that
 # ccache can share objects between checkouts.

@@ -161,7 +161,7 @@ void cApplication::AppDocOpen(const QString& pDocByMRU) {
                 step([&] { MakeMRU(); }, log);
                 step([&] { SaveMRUFileList(); }, log);
                 step([&] { CargarPerfilesComboMenu(document.get()); }, log);
-                step([&] { DocumentView::required(*document).ActualizarPlantillaActivity(); }, log);
+                step([&] { document->ActualizarPlantillaActivity(); }, log);
                 step([&] { SetToolbarRedraw(true); }, log);
             }
         }

@@ -9,6 +9,7 @@
 #include "platform/controls/ButtonToolBar.h"
 #include "platform/controls/ControlSupport.h"
 #include "platform/controls/ListView.h"
+#include "server/DocumentTypes.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -210,11 +211,14 @@ bool frmNuevoProceso::CreateNewProcess(QString& pNameNewProcess, QString& pTypeP
             } else {
                 // The type's id names its icons in the icons folder, and never a file outside it.
                 const QString id = fields.isEmpty() ? QString() : fields.first().text();
-                small = platform::ImageList::resolveInFolder(iconsFolder, id + QStringLiteral(" 16.ico"));
-                large = platform::ImageList::resolveInFolder(iconsFolder, id + QStringLiteral(" 32.ico"));
+                quietStep([&] {
+                    small = platform::ImageList::resolveInFolder(iconsFolder, id + QStringLiteral(" 16.ico"));
+                    large = platform::ImageList::resolveInFolder(iconsFolder, id + QStringLiteral(" 32.ico"));
+                });
             }
-            Image16.addFile(i + 1, key, small);
-            Image32.addFile(i + 1, key, large);
+            // An icon that cannot be read shows as the default one: the dialog always opens.
+            Image16.add(i + 1, key, DocumentTypes::TypeIcon(small, false));
+            Image32.add(i + 1, key, DocumentTypes::TypeIcon(large, true));
         }
         for (int j = 0; j < entries.size(); ++j) {
             const QList<XmlNode> fields = entries.at(j).elements();

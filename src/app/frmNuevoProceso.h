@@ -23,7 +23,7 @@ public:
     // Fills the type list, offers pNameNewProcess and shows the dialog modally. On return
     // pNameNewProcess holds the accepted name and pTypeProcess the XML of the chosen type
     // entry (both empty after Cancel). True when the user accepted. A type whose icons
-    // cannot be loaded fails before the dialog shows.
+    // cannot be read shows the default icon.
     bool CreateNewProcess(QString& pNameNewProcess, QString& pTypeProcess);
     // The XML of the first entry whose first child's text is the accepted type's key,
     // exactly; empty when none.

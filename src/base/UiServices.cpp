@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPrintDialog>
@@ -41,22 +42,59 @@ QWidget* widgetOf(const QWindow* window) {
     return nullptr;
 }
 
+// A top-level window that a dialog can stand on: a pop-up stands for the window it opened from.
+QWidget* standingWindow(QWidget* w) {
+    while (w && (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip))
+        w = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    return w;
+}
+
+// The window in front: the modal window on top, else the active window, else the program's main
+// window (a window manager may leave no window of ours active).
+QWidget* frontWindow() {
+    if (QWidget* modal = standingWindow(QApplication::activeModalWidget())) return modal;
+    if (QWidget* active = standingWindow(QApplication::activeWindow())) return active;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible()) return w;
+    return nullptr;
+}
+
+// The window a window stands on: its parent's window, else the window it is transient for.
+QWidget* behind(const QWidget* window) {
+    if (window->parentWidget()) return window->parentWidget()->window();
+    return widgetOf(window->windowHandle() ? window->windowHandle()->transientParent() : nullptr);
+}
+
 // The window a box or common dialog belongs to: the dialog in front (a box of a nested dialog
 // belongs to that dialog, not to whatever window is active). Where that dialog draws its own frame,
-// the nearest framed window behind it: a window manager may hand the focus back and forth for ever
-// between a frameless window and a modal window that stands on it, and the box never gets a key.
+// the nearest framed window behind it, which every dialog of ours has (runModal).
 QWidget* dialogParent() {
-    QWidget* front = QApplication::activeModalWidget();
-    if (!front) front = QApplication::activeWindow();
+    QWidget* front = frontWindow();
     QWidget* owner = front;
     for (int depth = 0; owner && (owner->windowFlags() & Qt::FramelessWindowHint) && depth < 16; ++depth) {
-        QWidget* behind = owner->parentWidget()
-                              ? owner->parentWidget()->window()
-                              : widgetOf(owner->windowHandle() ? owner->windowHandle()->transientParent() : nullptr);
-        if (!behind) return front;
-        owner = behind;
+        QWidget* next = behind(owner);
+        if (!next) return front;
+        owner = next;
     }
     return owner ? owner : front;
+}
+
+// A dialog made without a parent stands on the window in front, so that the owners of every
+// window of ours lead, window by window, to the main window. Asked to activate a window whose
+// owners end at a dialog standing on nothing, a window manager may activate that dialog first
+// (matchbox does): Qt then hands the focus from the blocked dialog back to the modal window in
+// front, and the two pass it back and forth for ever while neither takes a key or a click.
+void standOnFront(QDialog& dialog) {
+    if (dialog.parentWidget()) return;
+    QWidget* owner = frontWindow();
+    if (!owner || owner == &dialog) return;
+    dialog.winId();  // the dialog's window, made now so that it knows its owner before it shows
+    QWindow* window = dialog.windowHandle();
+    QWindow* ownerHandle = owner->windowHandle();
+    if (!window || !ownerHandle) return;
+    for (QWindow* w = ownerHandle; w; w = w->transientParent())
+        if (w == window) return;  // the owner stands on the dialog already
+    window->setTransientParent(ownerHandle);
 }
 
 // The answer of Esc or of a box closed without a button.
@@ -218,6 +256,7 @@ std::optional<FontSpec> QtUiServices::chooseFont(const FontSpec& initial) {
 
 int QtUiServices::runModal(QDialog& dialog) {
     if (sessionEnding()) return QDialog::Rejected;
+    standOnFront(dialog);
     return dialog.exec();
 }
 

@@ -103,9 +103,12 @@ bool sessionEnding();
 // Converts a stored filter "label|pattern|..." into Qt's "label (pattern);;..." form.
 QString toQtFileFilter(const QString& storedFilter);
 
-// The real dialogs. Each is parented to the dialog in front (the active modal window, else the
-// active window; over a frameless dialog, the nearest framed window behind it), and a message box is raised and made
-// the active window, so that its keys reach it whatever the window manager does with stacking and focus.
+// The real dialogs. Each box and common dialog is parented to the dialog in front (the active modal
+// window, else the active window, else the main window; over a frameless dialog, the nearest framed
+// window behind it), and a message box is raised and made the active window, so that its keys
+// reach it whatever the window manager does with stacking and focus. runModal makes a dialog
+// without a parent transient for the window in front, so that every window of ours stands, through
+// its owners, on the main window.
 class QtUiServices : public UiServices {
 public:
     MsgResult message(const MessageRequest& request) override;

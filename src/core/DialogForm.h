@@ -8,8 +8,11 @@
 // failure of Load call Load() themselves before ui().runModal(). A failure that reaches an
 // event boundary is reported with the handler's trace piece; none crosses the event.
 
+#include "core/ColorScheme.h"
 #include "core/DialogKit.h"
 #include "platform/FramedDialog.h"
+
+#include <initializer_list>
 
 class DialogForm : public FramedDialog {
     Q_OBJECT
@@ -20,6 +23,18 @@ public:
     // Runs Load now unless it ran already; its failure passes on to the caller.
     void Load();
     bool isLoaded() const { return loaded_; }
+
+    // The dialog's colours in the current skin: the groups of its controls and the colour each
+    // takes. By default the form's back colour alone; a dialog names its controls' own.
+    virtual ColorScheme colorScheme() {
+        ColorScheme scheme;
+        scheme.backColor(&SkinColors::GetFormBackColor, {this});
+        return scheme;
+    }
+    // Applies colorScheme() in the current skin; a failure goes to the log only.
+    void ChangeSettings() {
+        colorScheme().applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
+    }
 
 protected:
     virtual void Form_Load() {}
@@ -36,6 +51,11 @@ protected:
     // handler's name, shown unless how says Logged. Returns whether the body ran to its end.
     bool handle(const QString& handler, const std::function<void()>& body,
                 DialogKit::Report how = DialogKit::Report::Shown);
+    // The steps of a load, in order, each as handle() runs it with its failure logged: a step
+    // that fails is reported and the next one runs.
+    void loadSteps(const QString& handler, std::initializer_list<std::function<void()>> steps) {
+        for (const std::function<void()>& body : steps) handle(handler, body, DialogKit::Report::Logged);
+    }
     // Closes the dialog as OK or Cancel closes it: the settings store's closing step first (a
     // failure is reported with the handler's name), then accept or reject.
     void closeDialog(bool accepted, const QString& handler);

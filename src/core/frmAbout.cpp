@@ -84,10 +84,6 @@ ColorScheme frmAbout::colorScheme() {
     return scheme;
 }
 
-void frmAbout::ChangeSettings() {
-    colorScheme().applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
-}
-
 void frmAbout::ChangeLanguage() {
     std::optional<TextLoader> texts;
     if (!handle(

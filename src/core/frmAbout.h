@@ -18,9 +18,8 @@ public:
     // loads passes on to the caller unchanged.
     static void Open();
 
-    void ChangeSettings();
     void ChangeLanguage();
-    ColorScheme colorScheme();
+    ColorScheme colorScheme() override;
 
     SSPanel* panelSplash;
     SSFrame* fraData;

@@ -52,10 +52,6 @@ ColorScheme frmInputDialog::colorScheme() {
     return scheme;
 }
 
-void frmInputDialog::ChangeSettings() {
-    colorScheme().applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
-}
-
 void frmInputDialog::ChangeLanguage() {
     // Without a language file, or when it cannot be opened, the built-in captions stay.
     quietStep([&] {

@@ -19,11 +19,10 @@ public:
     QString pTitle;   // the caption is a blank followed by it
     QString mFilter;  // the characters that may be typed; "" = any
 
-    void ChangeSettings();
     void ChangeLanguage();
     // OK is enabled, and is the default button, exactly while the trimmed text is not empty.
     void HabilitarOk();
-    ColorScheme colorScheme();
+    ColorScheme colorScheme() override;
 
     SSPanel* panelLabel;
     SSCommand* cmdOk;

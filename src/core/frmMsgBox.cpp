@@ -77,10 +77,6 @@ ColorScheme frmMsgBox::colorScheme() {
     return scheme;
 }
 
-void frmMsgBox::ChangeSettings() {
-    colorScheme().applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
-}
-
 void frmMsgBox::ChangeLanguage() {
     traced("frmMsgBox.ChangeLanguage", [&] {
         TextLoader texts;

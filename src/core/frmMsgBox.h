@@ -30,11 +30,10 @@ public:
     // The button pressed last; 0 (OK) before any.
     int ButtonPress() const { return buttonPress_; }
 
-    void ChangeSettings();
     // A failure before the texts are read (no settings, no catalogue) is passed on with
     // " frmMsgBox.ChangeLanguage() " appended; a failed caption is skipped.
     void ChangeLanguage();
-    ColorScheme colorScheme();
+    ColorScheme colorScheme() override;
 
     QLabel* imgInformation;
     QLabel* imgQuestion;

@@ -17,7 +17,6 @@
 #include "platform/diagram/EntityIndex.h"
 #include "platform/diagram/NetManager.h"
 #include "platform/processmodel/BusinessProcess.h"
-#include "platform/processmodel/MultiLanguageText.h"
 
 #include <QScopeGuard>
 
@@ -62,6 +61,8 @@ DocumentView::DocumentView(cDocument& document, frmDocument* window, QObject* wi
         if (ofrmDocument) ofrmDocument->SelectNet(netId);
     });
     on(&cDocument::netShown, "", [this] { NotifyClickInDiagram(); });
+    // Before the search tells the user that it found no activity (its dialog listens after the view).
+    on(&cDocument::AvisoNoHayActividades, "", [this] { unselectNodes(); });
     on(&cDocument::documentationShown, "",
        [this](const XmlNode& documentation, const QString& caption, qint32 netId, qint32 subNetId,
               const XmlNode& extended) { LoadDocumentationToForm(documentation, caption, netId, subNetId, extended); });
@@ -96,7 +97,7 @@ void DocumentView::Unload() {
 void DocumentView::StoreDiagram(const QString& entityPatternPath) {
     traced("cDocument.windowStoreDiagram", [&] {
         if (!AddFlow || !doc_.CurrentNet()) return;
-        storeNet(doc_.CurrentNet(), entityPatternPath);
+        doc_.StoreShownNet(entityPatternPath);
     });
 }
 
@@ -232,11 +233,8 @@ void DocumentView::ofrmDocument_ChangeNet(qint32 pNetId) {
     doc_.NetId = pNetId;
     storedAndDrawn &= reported(me, [&] { doc_.LoadNet(pNetId); });
     storedAndDrawn &= reported(me, [&] { doc_.DrawNet(); });
-    reported(me, [&] { doc_.RaiseActualizarRedraw(false); });
-    storedAndDrawn &= reported(me, [&] { doc_.StartNetHistory(); });
-    reported(me, [&] { doc_.RaiseActualizarUndo(false); });
-    reported(me, [&] { doc_.RaiseActualizarRedo(false); });
-    reported(me, [&] { doc_.RaiseActualizarRedraw(true); });
+    storedAndDrawn &=
+        doc_.RestartNetHistory([me](const Failure& f) { General::ReportError(f, QString::fromLatin1(me)); });
     if (storedAndDrawn) kept.done();
 }
 
@@ -274,29 +272,14 @@ void DocumentView::ofrmDocument_ClickProfile(const XmlNode& documentation, const
              [&] { LoadDocumentationToForm(documentation, caption, -1, -1, extendedDocumentation); });
 }
 
-// The tree panel edits the process's own elements; what it hands back replaces the element of
-// that name, which a change made in the panel needs marked so that closing asks to save it.
-void DocumentView::replaceProcessPart(const QString& name, const XmlNode& part) {
-    XmlNode process =
-        doc_.Definition().selectSingleNode(QStringLiteral("//BPDefinition/DazuvaBPEngine/BusinessProcess"));
-    if (process.isNull())
-        throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document holds no process definition"));
-    if (part != process.child(name)) {
-        if (XmlNode old = process.child(name); !old.isNull()) process.removeChild(old);
-        XmlNode node = part;
-        process.appendChild(node);
-    }
-    doc_.MarkChanged();
-}
-
 void DocumentView::ofrmDocument_ActualizarAtributos(const XmlNode& attributes) {
     traced("cDocument.ofrmDocument_ActualizarAtributos",
-           [&] { replaceProcessPart(QStringLiteral("Attributes"), attributes); });
+           [&] { doc_.ReplaceProcessPart(QStringLiteral("Attributes"), attributes); });
 }
 
 void DocumentView::ofrmDocument_ActualizarPerfiles(const XmlNode& profiles) {
     traced("cDocument.ofrmDocument_ActualizarPerfiles",
-           [&] { replaceProcessPart(QStringLiteral("Profiles"), profiles); });
+           [&] { doc_.ReplaceProcessPart(QStringLiteral("Profiles"), profiles); });
 }
 
 void DocumentView::ofrmDocument_AssignActivity() {
@@ -359,48 +342,26 @@ void DocumentView::ofrmDocument_ActualizarTareas(const XmlNode& NodeTareas) {
         // The tasks panel hands the list back also while it fills its grid; it marks the
         // document changed itself when a task really changed.
         const bool changed = doc_.IsChanged();
-        replaceProcessPart(QStringLiteral("Tasks"), NodeTareas);
+        doc_.ReplaceProcessPart(QStringLiteral("Tasks"), NodeTareas);
         doc_.SetChanged(changed);
     });
 }
 
-// A net and the refined activity that opens it share their documentation: a change stored in
-// one is copied into the other. Ids are compared in code.
+// A net and the refined activity that opens it share their documentation.
 void DocumentView::ofrmDocument_ChangeDocToEntity(qint32 pNetId, const XmlNode& pDoc) {
-    traced("cDocument.ofrmDocument_ChangeDocToEntity", [&] {
-        const QString id = QString::number(pNetId);
-        for (const XmlNode& net : doc_.Nets().children(QStringLiteral("Net")))
-            for (XmlNode entity : net.child(QStringLiteral("Entities")).children(QStringLiteral("Entity"))) {
-                if (entity.child(QStringLiteral("SubNetId")).text().trimmed() != id) continue;
-                XmlNode documentation = entity.child(QStringLiteral("Documentation"));
-                if (documentation.isNull()) documentation = entity.appendElement(QStringLiteral("Documentation"));
-                MultiLanguageText::replaceFrom(documentation, pDoc);
-                return;
-            }
-    });
+    traced("cDocument.ofrmDocument_ChangeDocToEntity", [&] { doc_.CopyDocumentationToRefinedActivity(pNetId, pDoc); });
 }
 
 void DocumentView::ofrmDocument_ChangeDocToSubNet(qint32 pSubNetId, const XmlNode& pDoc) {
-    traced("cDocument.ofrmDocument_ChangeDocToSubNet", [&] {
-        const QString id = QString::number(pSubNetId);
-        for (const XmlNode& net : doc_.Nets().children(QStringLiteral("Net"))) {
-            if (net.child(QStringLiteral("NetId")).text().trimmed() != id) continue;
-            MultiLanguageText::replaceFrom(NetManager().GetNetDocumentation(net), pDoc);
-            return;
-        }
-    });
+    traced("cDocument.ofrmDocument_ChangeDocToSubNet", [&] { doc_.CopyDocumentationToNet(pSubNetId, pDoc); });
 }
 
 void DocumentView::ofrmDocument_RecargarPerfilesComboMenu() {
-    quietStep([&] { doc_.RaiseRecargarPerfilesComboMenu(); });
+    quietStep([&] { doc_.ProfilesChanged(); });
 }
 
 void DocumentView::ofrmDocument_InformarCambio(bool changed) {
     if (!changed) return;
     // A change made in a panel cannot be undone step by step: the history starts again.
-    quietStep([&] {
-        doc_.RaiseActualizarRedraw(false);
-        doc_.InicializarVector();
-        doc_.RaiseActualizarRedraw(true);
-    });
+    quietStep([&] { doc_.RestartHistory(); });
 }

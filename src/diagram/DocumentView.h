@@ -27,8 +27,6 @@ class cDocument;
 class cDataEntity;
 class cFind;
 class frmDocument;
-class frmEditExpActivity;
-class frmEditOrgFrame;
 class DiagramControl;
 class DiagramLink;
 class DiagramNode;
@@ -61,7 +59,7 @@ public:
     // back becomes the document's net on display.
     void StoreDiagram(const QString& entityPatternPath);
 
-    // ---- the document's surface (cDocumentSurface.cpp): nothing happens without a diagram
+    // ---- the document's surface (DocumentViewSurface.cpp): nothing happens without a diagram
     double scrollX() const override;
     double scrollY() const override;
     void clear() override;
@@ -81,7 +79,6 @@ public:
     void DocShowForm();
     void DocPrint();
     void ChangeSettings();
-    bool ActualizarPlantillaActivity();
     bool SaveGraphicsByWordDocumentation();
     qint32 GetAddFlowHandle();
 
@@ -143,7 +140,6 @@ public:
     // The application's server client, which the dispatchers of the activity dialog ask whether
     // the program is connected; none: never connected. Set by the application.
     void SetServerClient(Synchronizer* server) { mServerClient = server; }
-    Synchronizer* ServerClient() const { return mServerClient; }
     void ShowEntityText(bool show);
     void ChangeLayout(qint32 layout);
 
@@ -206,19 +202,20 @@ public:
     void ofrmDocument_ShowForm(const QString& panelKey);
     void ofrmDocument_InformarCambio(bool changed);
     void ofrmDocument_RecargarPerfilesComboMenu();
-    void replaceProcessPart(const QString& name, const XmlNode& part);
 
 private:
-    // The formatting walk over the selection (cDocumentFormat.cpp).
+    // The formatting walk over the selection (DocumentViewFormat.cpp).
     template <class OnNode, class OnLink>
     void formatSelection(const char* name, bool saves, OnNode&& onNode, OnLink&& onLink);
     bool isAutomaticActivity(const DiagramNode& node);
     bool isModelActivity(const DiagramNode& node);
     void editActivityOf(DiagramNode& node);
+    // The rights dialog of a refined activity (refined) or an organisational frame.
+    void editRightsOf(DiagramNode& node, bool refined);
+    // Before the document says that the search found no activity.
+    void unselectNodes();
     // The mouse-up of a drawn link: the rules, then the link into the net and the definition.
     void LinkDrawn();
-    // After a move between a net and its subnet: the history starts again on the net shown.
-    void startHistoryOnShownNet();
     void MakeOffset();
     void setPanelShown(const QString& panelKey, bool shown);
 
@@ -228,8 +225,6 @@ private:
     DiagramControl* AddFlow = nullptr;  // the window's diagram control
     std::function<void()> mShapeTextEditor;
     Synchronizer* mServerClient = nullptr;
-    frmEditExpActivity* ofrmEditExpActivity = nullptr;  // the open editor, while it is open
-    frmEditOrgFrame* ofrmEditOrgFrame = nullptr;
     bool mAssigning = false;       // assignment of an activity to a menu item in progress
     bool mDrawingPending = false;  // a drawing tool waits for the next click
     bool mDrawingLocked = false;   // the drawing tool stays after a click

@@ -58,10 +58,6 @@ ColorScheme frmSelectPicture::colorScheme() {
     return scheme;
 }
 
-void frmSelectPicture::ChangeSettings() {
-    colorScheme().applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
-}
-
 void frmSelectPicture::ChangeLanguage() {
     // Without a language file the built-in captions stay; a text that fails is skipped alone.
     quietStep([&] {

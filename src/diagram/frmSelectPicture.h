@@ -23,9 +23,8 @@ public:
     // The extensions the file dialog offers.
     static const QString FileFilter;
 
-    void ChangeSettings();
     void ChangeLanguage();
-    ColorScheme colorScheme();
+    ColorScheme colorScheme() override;
 
     SSPanel* imgPicture;
     QLabel* preview;

@@ -166,10 +166,6 @@ ColorScheme frmDocGenerator::colorScheme() {
     return scheme;
 }
 
-void frmDocGenerator::ChangeSettings() {
-    colorScheme().applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
-}
-
 void frmDocGenerator::ChangeLanguage() {
     traced("frmDocGenerator.ChangeLanguage", [&] {
         TextLoader texts;

@@ -35,7 +35,7 @@ public:
     QString OutputFileName() const { return sOutputFile; }
     int currentStep() const;
     // The skin colours of the wizard, group by group (run by the load through ChangeSettings).
-    ColorScheme colorScheme();
+    ColorScheme colorScheme() override;
 
     SSPanel* panelDocumentation;  // the working area: step message and steps
     QTabWidget* ssTabWizard;
@@ -62,7 +62,6 @@ protected:
     void Form_Load() override;
 
 private:
-    void ChangeSettings();
     void ChangeLanguage();
     void ShowStepMessage();
     void SetBusy(bool enabled);

@@ -26,13 +26,14 @@ class DocumentSurface {
 public:
     // The look settings of a net on the diagram; only the settings a look holds are changed.
     struct NetLook {
-        std::optional<bool> showGrid;
-        std::optional<bool> snapToGrid;
-        std::optional<double> gridSize;  // twips, both ways
-        std::optional<qint32> gridColor;
-        std::optional<qint32> gridStyle;
-        std::optional<qint32> backColor;
-        std::optional<qint32> zoom;  // percent, both ways
+        // Every member has its initialiser, so that a look names only the settings it holds.
+        std::optional<bool> showGrid{};
+        std::optional<bool> snapToGrid{};
+        std::optional<double> gridSize{};  // twips, both ways
+        std::optional<qint32> gridColor{};
+        std::optional<qint32> gridStyle{};
+        std::optional<qint32> backColor{};
+        std::optional<qint32> zoom{};  // percent, both ways
     };
     // An entity as the diagram shows it (a link's end): its type and its place, in twips.
     struct Entity {

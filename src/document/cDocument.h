@@ -48,6 +48,8 @@ class NetGraph;
 class SnapshotCopy;
 class SnapshotStore;
 class DocumentSurface;
+class DiagramControl;
+class cFind;
 struct RestoreWatch;
 
 class cDocument : public QObject {
@@ -75,7 +77,7 @@ public:
     // Makes the window of a document while it loads (installed by the application at start-up;
     // the window's folder provides it). Without one, documents load without a window. Loading
     // calls it once the tree, the panel flags and the process model are there; the maker makes
-    // the window and its view (src/diagram/cDocumentWindow.cpp), which becomes the document's
+    // the window and its view (src/diagram/DocumentWindow.cpp), which becomes the document's
     // surface.
     using WindowMaker = std::function<void(cDocument&)>;
     static void SetWindowMaker(WindowMaker maker);
@@ -174,8 +176,11 @@ public:
     bool IsChanged() const { return mChanged; }
     // Editing operations mark the document changed; only a successful save clears it.
     void MarkChanged() { mChanged = true; }
+    // The tree, read-only: the whole document, its Nets element and the net on display. Every
+    // change of the tree goes through the document's operations (the view's among them, below).
     const XmlDocument& Definition() const { return mDomDefinition; }
-    XmlNode CurrentNet() const { return mCurrentNet; }
+    const XmlNode& Nets() const { return mNets; }
+    const XmlNode& CurrentNet() const { return mCurrentNet; }
     qint32 CurrentNetId() const { return mCurrentNetId; }
     qint32 RootNetId() const { return mRootNetId; }
     bool DocPanelVisible() const { return mDocPanelVisible; }
@@ -249,6 +254,77 @@ public:
     bool IsActiveDocument() const;
 
     // ======================================================================================
+    // -- the edits the view of an open document asks for (src/nets/cDocumentDiagramEdits.cpp,
+    //    src/nets/cDocumentPanelEdits.cpp, src/nets/cDocumentSearch.cpp,
+    //    src/document/cDocumentTemplates.cpp)
+    // ======================================================================================
+    // The view changes the tree only through these. The diagram control it hands in goes to
+    // the net manager, which keeps the diagram and the net on display in step; the document
+    // reads nothing of it. The edits of the diagram run inside the caller's ModelTransaction.
+
+    // ---- the net on display, edited on the diagram
+    // A new entity of type at x, y (twips) on the diagram and in the net on display.
+    void CreateEntityOnNet(DiagramControl& diagram, double x, double y, const QString& type,
+                           const QString& entityPatternFolder, const XmlNode& languages);
+    // The model objects of the entity nodeKey of the net on display (AddEntityToBusinessProcess).
+    void AddEntityToBusinessProcess(const QString& nodeKey, const QString& entityType);
+    // A new, empty subnet for the refined activity entityKey of the net on display, titled
+    // title; returns its id.
+    qint32 AddSubnetForEntity(const QString& entityKey, const QString& entityType, const QString& title);
+    // The link from orgKey to dstKey into the net on display and onto the diagram.
+    void AddLinkToNet(DiagramControl& diagram, const QString& orgKey, const QString& orgType, const QString& dstKey,
+                      const QString& entityPatternFolder);
+    // The nodes and links just pasted onto the diagram into the net on display.
+    void PasteEntitiesToNet(DiagramControl& diagram, const QString& entityPatternFolder, const XmlNode& languages);
+    // The selected node, the selected nodes, the selected link: out of the diagram and the nets,
+    // with netManager's questions; netManager keeps what went (RefreshBPByDelete2).
+    void RemoveSelectedNode(NetManager& netManager, DiagramControl& diagram);
+    void RemoveSelectedNodes(NetManager& netManager, DiagramControl& diagram);
+    void RemoveSelectedLink(NetManager& netManager, DiagramControl& diagram);
+    // Writes the diagram into the net on display (NetManager.SaveDiagram).
+    void SaveDiagramToNet(DiagramControl& diagram, const QString& entityPatternFolder);
+    // Writes the diagram into the net on display through the surface (the write-back a save
+    // or a switch of nets makes first).
+    void StoreShownNet(const QString& entityPatternFolder);
+    // The texts of the selected entities, on the diagram and in the nets.
+    void SetSelectedEntitiesText(DiagramControl& diagram, const XmlNode& texts);
+    // The title of the root net, whichever net is on display.
+    void SetRootNetTitle(const XmlNode& description);
+    // Whether the texts of the net's links show.
+    void ShowNetTexts(DiagramControl& diagram, bool show);
+    // The links that carry the conditions of state stateId take the conditions' texts.
+    void SetStateConditionTexts(qint32 stateId);
+
+    // ---- what the window's panels hand back
+    // The tree panel's edit of the process's own element name (Attributes, Profiles, Tasks):
+    // part replaces it, and the document is marked changed.
+    void ReplaceProcessPart(const QString& name, const XmlNode& part);
+    // A net and the refined activity that opens it share their documentation: the documentation
+    // stored for one is copied into the other.
+    void CopyDocumentationToRefinedActivity(qint32 netId, const XmlNode& documentation);
+    void CopyDocumentationToNet(qint32 netId, const XmlNode& documentation);
+    // The tree panel changed the profiles: the application's profile menus load them again.
+    void ProfilesChanged();
+    // The activities brought up to the current activity template (what they lack is added;
+    // no edit: the document is not marked changed and no undo step is taken).
+    bool ActualizarPlantillaActivity();
+
+    // ---- the history after a step of the window
+    // The history starts again from the tree as it stands (a change of a panel or of an
+    // editor that cannot be undone step by step), the window's redraw held meanwhile.
+    void RestartHistory();
+    // The net on display changed (the nets tree, a move into a subnet or out of it): the history
+    // starts again on it and the undo and redo tools go off, the window's redraw held
+    // meanwhile. Without report a failing step stops the rest; with it each failing step goes
+    // to report and the next one runs. False when the history did not start.
+    bool RestartNetHistory(const std::function<void(const Failure&)>& report = {});
+
+    // ---- the activity search: the entities of activities across every net whose id (byId) or
+    // default description matches text (exactly, or containing it; descriptions without case).
+    // When none matches, the document says so (AvisoNoHayActividades).
+    QList<cFind> FindActivities(const QString& text, bool exact, bool byId);
+
+    // ======================================================================================
     // -- the net on display and what the view uses (src/nets/, src/document/)
     // ======================================================================================
 
@@ -272,21 +348,12 @@ public:
     void VerifyReportsData();
 
     // ---- what the view of an open document reads and sets (src/diagram/DocumentView.h)
-    XmlDocument& Definition() { return mDomDefinition; }
-    XmlNode& Nets() { return mNets; }
-    XmlNode& CurrentNet() { return mCurrentNet; }
     bool HasBusinessProcess() const { return bool(mBusinessProcess); }
     // A step that is no edit (drawing a net's stored look) puts the changed flag back.
     void SetChanged(bool changed) { mChanged = changed; }
     void SetDocPanelVisible(bool visible) { mDocPanelVisible = visible; }
     void SetTasksPanelVisible(bool visible) { mTasksPanelVisible = visible; }
     void SetTreesPanelVisible(bool visible) { mTreesPanelVisible = visible; }
-    // The view raises the document's events too.
-    void RaiseAvisoNoHayActividades();
-    void RaiseRecargarPerfilesComboMenu();
-    void RaiseActualizarUndo(bool Habilitar);
-    void RaiseActualizarRedo(bool Habilitar);
-    void RaiseActualizarRedraw(bool value);
     // Writes the looks the diagram drew for the net on display into it, outside the history:
     // drawing a net's stored look is no edit.
     void storeDrawnLooks();
@@ -337,6 +404,11 @@ Q_SIGNALS:
 
 private:
     // Raise operations of the events (any folder's operations of cDocument use them).
+    void RaiseAvisoNoHayActividades();
+    void RaiseRecargarPerfilesComboMenu();
+    void RaiseActualizarUndo(bool Habilitar);
+    void RaiseActualizarRedo(bool Habilitar);
+    void RaiseActualizarRedraw(bool value);
     void RaiseActualizarShowGrid(bool State);
     void RaiseActualizarSnapToGrid(bool State);
     void RaiseActualizarGridSize(const QString& Valor);

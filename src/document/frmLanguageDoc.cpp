@@ -94,10 +94,6 @@ ColorScheme frmLanguageDoc::colorScheme() {
     return scheme;
 }
 
-void frmLanguageDoc::ChangeSettings() {
-    colorScheme().applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
-}
-
 void frmLanguageDoc::ChangeLanguage() {
     const auto texts = DialogKit::openTexts(QStringLiteral("frmLanguageDoc.ChangeLanguage"));
     if (!texts) return;

@@ -26,8 +26,7 @@ public:
     bool Cancelado() const { return mCancelled; }
 
     void ChangeLanguage();
-    void ChangeSettings();
-    ColorScheme colorScheme();
+    ColorScheme colorScheme() override;
 
     SSPanel* panelToolBar;
     SSCommand* cmdNew;

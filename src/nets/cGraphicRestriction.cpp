@@ -44,7 +44,7 @@ bool cGraphicRestriction::ValidateLink(const QString& originType, const QString&
     });
 }
 
-bool cGraphicRestriction::ValidateLinkInOut(XmlNode& net, const QString& originKey, const QString& destinationKey,
+bool cGraphicRestriction::ValidateLinkInOut(const XmlNode& net, const QString& originKey, const QString& destinationKey,
                                             const QString& originType, const QString& destinationType) {
     return traced("cGraphicRestriction.ValidateLinkInOut", [&] {
         namespace F = NetFormat;

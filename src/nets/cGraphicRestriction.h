@@ -26,7 +26,7 @@ public:
     // activity pair, or when an initial activity already leads to a subprocess. The keys are
     // diagram keys ("K|" and the EntityId); a key without a number fails (13), so does a
     // stored link to an entity the net does not hold (91).
-    bool ValidateLinkInOut(XmlNode& net, const QString& originKey, const QString& destinationKey,
+    bool ValidateLinkInOut(const XmlNode& net, const QString& originKey, const QString& destinationKey,
                            const QString& originType, const QString& destinationType);
 
 private:

@@ -383,10 +383,6 @@ ColorScheme frmOptions::colorScheme() {
     return scheme;
 }
 
-void frmOptions::ChangeSettings() {
-    colorScheme().applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
-}
-
 void frmOptions::ChangeLanguage() {
     const auto texts = DialogKit::openTexts(QStringLiteral("frmOptions.ChangeLanguage"));
     if (!texts) return;

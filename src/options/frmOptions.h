@@ -31,8 +31,7 @@ public:
     Synchronizer* oSynchronizer = nullptr;  // the application's client; OK logs off when connected
 
     void ChangeLanguage();
-    void ChangeSettings();
-    ColorScheme colorScheme();
+    ColorScheme colorScheme() override;
 
     // Pages.
     void FillPaths();

@@ -1,11 +1,8 @@
 #include "printing/DocumentPrint.h"
 
-#include "diagram/DocumentView.h"
-#include "document/cDocument.h"
 #include "platform/cCustomize.h"
 #include "platform/diagram/DiagramControl.h"
 #include "platform/print/PrintControl.h"
-#include "platform/processmodel/BusinessProcess.h"
 #include "printing/cPageSettings.h"
 
 namespace {
@@ -25,27 +22,19 @@ DocumentPrintHolders& DocumentPrintHolders::of(DiagramControl& diagram) {
     return *new DocumentPrintHolders(window);
 }
 
-void DocumentView::DocPrint() {
-    traced("cDocument.DocPrint", [&] {
-        DiagramControl* diagram = Diagram();
-        if (!diagram) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document shows no net"));
-        DocumentPrintHolders& window = DocumentPrintHolders::of(*diagram);
-        PrintControl& prn = *window.PrnFlow;
-        prn.setDiagram(diagram);
-        prn.setPreview(false);
-        prn.setFurtherSwitch(true);
-        prn.setDocumentName(doc_.Caption());
-        cPageSettings settings;
-        {
-            cCustomize store;
-            settings.SetPageSettingsXML(store.GetPageSettings());
-        }
-        window.holders.load(settings);
-        PrintFields::Values values;
-        values.businessProcessName = doc_.GetBusinessProcess().GetName();
-        values.netName = doc_.GetActualNetName();
-        values.fileName = doc_.Caption();
-        applyPageSettings(prn, settings, values);
-        prn.Render();
-    });
+void printDiagram(DiagramControl& diagram, const QString& documentName, const PrintFields::Values& values) {
+    DocumentPrintHolders& window = DocumentPrintHolders::of(diagram);
+    PrintControl& prn = *window.PrnFlow;
+    prn.setDiagram(&diagram);
+    prn.setPreview(false);
+    prn.setFurtherSwitch(true);
+    prn.setDocumentName(documentName);
+    cPageSettings settings;
+    {
+        cCustomize store;
+        settings.SetPageSettingsXML(store.GetPageSettings());
+    }
+    window.holders.load(settings);
+    applyPageSettings(prn, settings, values);
+    prn.Render();
 }

@@ -5,6 +5,7 @@
 #include "printing/PrintSetup.h"
 
 #include <QObject>
+#include <QString>
 
 class DiagramControl;
 class PrintControl;
@@ -21,3 +22,7 @@ public:
 private:
     explicit DocumentPrintHolders(QWidget* window);
 };
+
+// Prints diagram as the print command does: the page settings of the settings store, the
+// document's name on the print job and values in the page's fields.
+void printDiagram(DiagramControl& diagram, const QString& documentName, const PrintFields::Values& values);

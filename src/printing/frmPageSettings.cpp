@@ -226,10 +226,6 @@ ColorScheme frmPageSettings::colorScheme() {
     return scheme;
 }
 
-void frmPageSettings::ChangeSettings() {
-    colorScheme().applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
-}
-
 QColor frmPageSettings::fillColor() const { return ShapeBorder->palette().color(QPalette::Window); }
 
 void frmPageSettings::setFillColor(const QColor& color) {

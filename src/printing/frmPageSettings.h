@@ -26,8 +26,7 @@ public:
     bool Cancelado = false;
 
     void ChangeLanguage();
-    void ChangeSettings();
-    ColorScheme colorScheme();
+    ColorScheme colorScheme() override;
     void GetPageSettings();
     int GetIndexFromItemData(qint32 itemData) const;
 

@@ -128,10 +128,6 @@ ColorScheme frmPrintPreview::colorScheme() {
     return scheme;
 }
 
-void frmPrintPreview::ChangeSettings() {
-    colorScheme().applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
-}
-
 void frmPrintPreview::Form_Load() {
     FirstActivation = true;
     setWindowState(windowState() | Qt::WindowMaximized);

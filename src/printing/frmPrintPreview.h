@@ -49,8 +49,7 @@ public:
     QString VarMsgNoPrinter;  // loaded with the texts; the preview works without a printer
 
     void ChangeLanguage();
-    void ChangeSettings();
-    ColorScheme colorScheme();
+    ColorScheme colorScheme() override;
     void SetSettings();
     void FirstPage();
     void PreviousPage();

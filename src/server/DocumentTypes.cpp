@@ -6,8 +6,11 @@
 #include "server/SoapSynchronizer.h"
 #include "server/Synchronizer.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -22,7 +25,8 @@ bool isPlainName(const QString& id) {
 QString iconPath(const QString& id, bool large) {
     if (!isPlainName(id))
         throw Failure(FailureNo::BadFileName,
-                      QStringLiteral("The server named a document type '%1', which is not a plain name").arg(id));
+                      QStringLiteral("The server named a document type '%1', which is not a plain name")
+                          .arg(boundedServerText(id)));
     return platform::ImageList::resolveInFolder(DocumentTypes::GetPathSaveImagesVerticals(),
                                                 id + (large ? QStringLiteral(" 32.ico") : QStringLiteral(" 16.ico")));
 }
@@ -42,15 +46,54 @@ QByteArray readDefault(bool large) {
     return file.readAll();
 }
 
-// Writes one icon of a record with icons and puts the file's path in place of its text.
-void writeIcon(pugi::xml_node record, const char* child, const QString& id, bool large) {
-    pugi::xml_node icon = record.child(child);
+// Writes one icon of a record with icons and gives the file's path.
+QString writeIcon(const pugi::xml_node& record, const char* child, const QString& id, bool large) {
+    const pugi::xml_node icon = record.child(child);
     if (!icon)
-        throw Failure(FailureNo::InvalidArgument,
-                      QStringLiteral("The document type '%1' has no %2").arg(id, QLatin1String(child)));
+        throw Failure(
+            FailureNo::InvalidArgument,
+            QStringLiteral("The document type '%1' has no %2").arg(boundedServerText(id), QLatin1String(child)));
     const QString path = iconPath(id, large);
     writeWhole(path, DocumentTypes::DecodeBase64(QString::fromUtf8(icon.text().get())));
-    icon.text().set(QDir::toNativeSeparators(path).toUtf8().constData());
+    return path;
+}
+
+// The record as the new-process dialog reads it, by position: Id, Description and, for a type
+// with icons, the paths of the two files written from them. Any other child goes: the dialog
+// would take a third child of a record without icons for a file to read.
+void keepOnlyTheListsChildren(pugi::xml_node record, const QString& idText, const QStringList& iconPaths) {
+    pugi::xml_node id = record.child("Id");
+    id.remove_children();  // the text the icon files were named by, and nothing else
+    id.text().set(idText.toUtf8().constData());
+    pugi::xml_node description = record.child("Description");
+    for (pugi::xml_node c = record.first_child(); c;) {
+        const pugi::xml_node next = c.next_sibling();
+        if (c != id && c != description) record.remove_child(c);
+        c = next;
+    }
+    if (!description) description = record.append_child("Description");
+    record.prepend_move(description);
+    record.prepend_move(id);
+    const char* const names[] = {"Icon16", "Icon32"};
+    for (qsizetype i = 0; i < iconPaths.size() && i < 2; ++i)
+        record.append_child(names[i]).text().set(QDir::toNativeSeparators(iconPaths.at(i)).toUtf8().constData());
+}
+
+QImage readIconFile(const QString& path) {
+    if (path.isEmpty()) return {};
+    const QFileInfo info(path);
+    // A device or a pipe could block the read for ever; a large file is no icon.
+    if (!info.isFile() || info.size() > DocumentTypes::IconFileLimit) return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray bytes = file.read(DocumentTypes::IconFileLimit + 1);
+    if (bytes.size() > DocumentTypes::IconFileLimit) return {};
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > DocumentTypes::IconPixelLimit) return {};
+    return reader.read();
 }
 
 QByteArray serialised(const pugi::xml_document& doc) {
@@ -86,13 +129,15 @@ void ImportReply(const QByteArray& reply) {
             if (record.type() != pugi::node_element || !idNode)
                 throw Failure(SoapFailure::BadAnswer, QStringLiteral("A document type of the server has no Id"));
             const QString id = QString::fromUtf8(idNode.text().get());
+            QStringList iconPaths;
             if (!record.child("Icon16")) {
                 writeWhole(iconPath(id, false), readDefault(false));
                 writeWhole(iconPath(id, true), readDefault(true));
             } else {
-                writeIcon(record, "Icon16", id, false);
-                writeIcon(record, "Icon32", id, true);
+                iconPaths.append(writeIcon(record, "Icon16", id, false));
+                iconPaths.append(writeIcon(record, "Icon32", id, true));
             }
+            keepOnlyTheListsChildren(record, id, iconPaths);
         }
         cCustomize settings;
         const QString path =
@@ -130,6 +175,17 @@ QString GetPathSaveImagesVerticals() {
 QString DefaultIconPath(bool large) {
     return QDir(SettingsBackend::shareFolder())
         .filePath(large ? QStringLiteral("Default32.ico") : QStringLiteral("Default.ico"));
+}
+
+QPixmap TypeIcon(const QString& path, bool large) {
+    QImage image = readIconFile(path);
+    if (image.isNull()) image = readIconFile(DefaultIconPath(large));
+    if (image.isNull()) {
+        QPixmap blank(large ? 32 : 16, large ? 32 : 16);
+        blank.fill(Qt::transparent);
+        return blank;
+    }
+    return QPixmap::fromImage(image);
 }
 
 }  // namespace DocumentTypes

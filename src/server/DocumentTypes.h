@@ -6,12 +6,15 @@
 // folder with the list. A record without icons gets copies of the shipped default icons.
 //
 // The server's texts are data: an `Id` that is not a plain name fails the import before any
-// file is written for it, and every file stays inside the icons folder. The stored connection
-// settings apply to the call. Any failure leaves the document-types file as it was.
+// file is written for it, and every file stays inside the icons folder. Each record is written
+// as Id, Description and, with icons, the two paths written: nothing else the server sent is
+// kept in it, so no text of the server names a file that the program reads later. The stored
+// connection settings apply to the call. Any failure leaves the document-types file as it was.
 
 #include "platform/soap/SoapClient.h"
 
 #include <QByteArray>
+#include <QPixmap>
 #include <QString>
 
 class Synchronizer;
@@ -34,6 +37,14 @@ QByteArray DecodeBase64(const QString& text);
 QString GetPathSaveImagesVerticals();
 // The shipped icons of a document type without icons, in the program's own folder.
 QString DefaultIconPath(bool large);
+
+// The picture of a document type's icon file as the new-process dialog shows it. Only a regular
+// file of at most IconFileLimit bytes is read; one that is missing, of another kind, larger, or
+// no picture of at most IconPixelLimit pixels gives the default icon, and a default that cannot
+// be read a blank picture: a type's icon never keeps the dialog from opening.
+constexpr qint64 IconFileLimit = 1024 * 1024;
+constexpr qint64 IconPixelLimit = 1024 * 1024;
+QPixmap TypeIcon(const QString& path, bool large);
 
 }  // namespace DocumentTypes
 

@@ -1,6 +1,7 @@
 #include "server/Synchronizer.h"
 
 #include "base/Failure.h"
+#include "platform/soap/SoapClient.h"
 
 void Synchronizer::recordSuccess() {
     lastFailed_ = false;
@@ -12,8 +13,9 @@ void Synchronizer::recordSuccess() {
 void Synchronizer::recordFailure(const Failure& failure) {
     lastFailed_ = true;
     lastNumber_ = failure.number;
-    lastDescription_ = failure.description;
-    lastSource_ = failure.source;
+    // The dialogs show and log these: a server's text is kept bounded.
+    lastDescription_ = boundedServerText(failure.description);
+    lastSource_ = boundedServerText(failure.source);
 }
 
 void Synchronizer::refuseNotConnected(const char* operation) {

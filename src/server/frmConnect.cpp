@@ -234,7 +234,8 @@ bool frmConnect::Validate() {
                                      title, show);
                 appendLog(QStringLiteral("Error: %1\nDescription: %2\nSource: %3")
                               .arg(oSyncro->GetLastErrorNumber())
-                              .arg(oSyncro->GetLastErrorDescription(), oSyncro->GetLastErrorSource()),
+                              .arg(boundedServerText(oSyncro->GetLastErrorDescription()),
+                                   boundedServerText(oSyncro->GetLastErrorSource())),
                           true);
                 EnabledMouse(true);
                 if (failure.number == SoapFailure::Cancelled) return;  // the user's own Cancel: the log says it

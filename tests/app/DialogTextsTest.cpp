@@ -198,7 +198,7 @@ protected:
 
 TEST_F(DialogTextsTest, EveryCaptionOfTheEditingDialogsFitsInEnglishAndInSpanish) {
     openSample();
-    for (const QString language : {QStringLiteral("English"), QStringLiteral("Spanish")}) {
+    for (const QString& language : {QStringLiteral("English"), QStringLiteral("Spanish")}) {
         SCOPED_TRACE(language.toStdString());
         if (language != cCustomize().GetCurrentLanguage()) switchLanguage(language);
         QStringList seen;

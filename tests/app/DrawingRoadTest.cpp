@@ -902,10 +902,11 @@ TEST_F(DrawingRoadTest, CopiedPartPastesAsANewIndependentPartOfTheProcess) {
             left = std::min(left, n->Left());
             top = std::min(top, n->Top());
             const XmlNode entity = entityOf(n);
-            if (n->Tag() == NetFormat::Activity)
+            if (n->Tag() == NetFormat::Activity) {
                 EXPECT_NE(entity.selectText(QStringLiteral("ActId")), originalActId);
-            else
+            } else {
                 EXPECT_NE(entity.selectText(QStringLiteral("SttId")), originalSttId);
+            }
         }
         EXPECT_EQ(left, 0);
         EXPECT_EQ(top, 0);

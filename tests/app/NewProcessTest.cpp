@@ -7,6 +7,7 @@
 #include "platform/cCustomize.h"
 #include "platform/controls/ButtonToolBar.h"
 #include "platform/controls/ListView.h"
+#include "server/DocumentTypes.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -97,17 +98,24 @@ TEST_F(NewProcessTest, CancellingUsesNoNumberAndLeavesOnlyTheNoneProfile) {
     EXPECT_EQ(app().ActiveDocument()->DocKey, QStringLiteral("K|1"));
 }
 
-TEST_F(NewProcessTest, ATypeWithoutIconsFailsBeforeTheDialogShows) {
+TEST_F(NewProcessTest, ATypeWithoutIconFilesOpensTheDialogWithTheDefaultIcons) {
     writeFile(QStringLiteral("types/Verticals.xml"),
               "<Verticals><Vertical><Id><![CDATA[Unknown type]]></Id>"
               "<Description><![CDATA[No icons]]></Description></Vertical></Verticals>");
     start();
     cCustomize().SetTemplatesFolder(root.filePath(QStringLiteral("types")));
-    driver->answerMessage(MsgResult::Ok);
+    bool shown = false;
+    driver->answerModal([&](QDialog& d) {
+        frmNuevoProceso& f = dialogOf(d);
+        shown = true;
+        ASSERT_EQ(f.lstViewTypeProcess->count(), 1);
+        EXPECT_EQ(f.Image32.picture(QStringLiteral("K1")).toImage(),
+                  DocumentTypes::TypeIcon(QString(), true).toImage());
+        f.tbActions->button(QStringLiteral("Cancelar"))->trigger();
+    });
     click(QStringLiteral("ID_New"));
-    ASSERT_EQ(driver->asked.size(), 1);
-    EXPECT_EQ(driver->asked.at(0).kind, QStringLiteral("message"));
-    EXPECT_TRUE(driver->asked.at(0).message.text.contains(QLatin1String("frmNuevoProceso.CreateNewProcess()")));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(driver->messages().isEmpty());
     EXPECT_EQ(app().Documents.Count(), 0);
 }
 

@@ -130,7 +130,9 @@ TEST_F(PatternRoadTest, CancellingTheDescriptionOrTheFileKeepsTheUndoHistoryAndO
         click(QStringLiteral("ID_SaveAsPattern"));
         EXPECT_EQ(QFile::exists(folder + QStringLiteral("/invoicing.qmt")), s.written);
         EXPECT_EQ(tool(QStringLiteral("ID_Undo")).enabled(), !s.written);
-        if (!s.written) EXPECT_EQ(doc.UndoPosition(), position);
+        if (!s.written) {
+            EXPECT_EQ(doc.UndoPosition(), position);
+        }
     }
     EXPECT_TRUE(driver->messages().isEmpty());
 }

@@ -215,7 +215,7 @@ TEST_F(ProcessPropertiesRoadTest, ARefinedActivitysRightsAndTextReachTheDocument
         chooseProfile(d, 1);
         QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
     });
-    EXPECT_FALSE(EditRefinedActivityProperties(DocumentView::required(doc())));
+    DocumentView::required(doc()).EditBPProperties();
     EXPECT_EQ(doc().Definition().xml(), before);
 
     QStringList shown;
@@ -231,7 +231,7 @@ TEST_F(ProcessPropertiesRoadTest, ARefinedActivitysRightsAndTextReachTheDocument
         QTest::keyClicks(d.rtfDescription, QStringLiteral("Verify order"));
         QTest::mouseClick(d.cmdOk, Qt::LeftButton);
     });
-    EXPECT_TRUE(EditRefinedActivityProperties(DocumentView::required(doc())));
+    DocumentView::required(doc()).EditBPProperties();
     EXPECT_EQ(shown, (QStringList{"Rights: Clerk", "ViewInTrace", "Rights: Boss", "0"}));
     EXPECT_EQ(refined->Text(), QStringLiteral("Verify order"));
 

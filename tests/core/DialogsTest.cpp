@@ -232,10 +232,11 @@ TEST_F(Dialogs, MsgBoxShowsTheButtonsOfItsSetAndFocusesTheChosenOne) {
     for (const Case& c : cases) {
         const MsgBoxRun run = runMsgBox(*driver, c.buttons, 0, c.defaultButton);
         EXPECT_EQ(run.visibleButtons, c.shown) << "set " << c.buttons;
-        if (c.focused.isEmpty())
+        if (c.focused.isEmpty()) {
             EXPECT_FALSE(run.focused.startsWith(QLatin1String("cmd"))) << "set " << c.buttons << " default " << c.defaultButton;
-        else
+        } else {
             EXPECT_EQ(run.focused, c.focused) << "set " << c.buttons << " default " << c.defaultButton;
+        }
     }
 }
 

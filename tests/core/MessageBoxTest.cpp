@@ -1,12 +1,15 @@
 // The real message boxes of the UI seam, opened from a dialog that was itself opened from a
 // dialog: each box belongs to the dialog in front, becomes the active window and answers Enter
-// and Esc.
+// and Esc; dialogs made without a parent stand on the window they were opened from.
 
 #include "RealDialogs.h"
 #include "TestSupport.h"
 
+#include <QFileDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QTest>
+#include <QWindow>
 
 #include <optional>
 
@@ -127,4 +130,56 @@ TEST_F(ProcyraTest, ABoxOfAFramelessNestedDialogStandsOnTheFramedWindowBehindIt)
     EXPECT_FALSE(real.timedOut());
     EXPECT_EQ(real.pendingSteps(), 0);
     EXPECT_EQ(answer, MsgResult::Cancel);
+}
+
+// Dialogs made without a parent that draw their own frames, nested two deep as the editors' are:
+// each stands on the window it was opened from, so the owners of every window lead to the main
+// window, and a box or a file dialog opened from the inner one stands on the main window.
+TEST_F(ProcyraTest, DialogsWithoutAParentStandOnTheWindowInFrontDownToTheMainWindow) {
+    RealDialogs real;
+    QMainWindow main;
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QDialog outer(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
+    outer.setObjectName(QStringLiteral("outer"));
+    QDialog inner(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
+    inner.setObjectName(QStringLiteral("inner"));
+    const auto ownerOf = [](const QWidget& w) {
+        return w.windowHandle() ? w.windowHandle()->transientParent() : nullptr;
+    };
+    MsgResult answer = MsgResult::Ok;
+    bool chosen = true;
+    real.when<QDialog>([&](QDialog&) { QTimer::singleShot(0, [&] { ui().runModal(inner); }); },
+                       QStringLiteral("outer"));
+    real.when<QDialog>(
+        [&](QDialog&) {
+            EXPECT_EQ(ownerOf(outer), main.windowHandle());
+            EXPECT_EQ(ownerOf(inner), outer.windowHandle());
+            QTimer::singleShot(0, [&] {
+                answer =
+                    ui().message({QStringLiteral("Script Ok!"), {}, MsgIcon::Information, MsgButtons::OkCancel, 0});
+                FileDialogRequest open;
+                open.title = QStringLiteral("Open");
+                open.filter = QStringLiteral("All|*.*");
+                chosen = ui().openFile(open).accepted;
+                inner.accept();
+                outer.accept();
+            });
+        },
+        QStringLiteral("inner"));
+    real.when<QMessageBox>([&](QMessageBox& box) {
+        EXPECT_EQ(box.parentWidget(), &main);
+        EXPECT_EQ(QApplication::activeWindow(), &box);
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+    });
+    real.when<QFileDialog>([&](QFileDialog& files) {
+        EXPECT_EQ(files.parentWidget(), &main);
+        files.reject();
+    });
+    ui().runModal(outer);
+    EXPECT_FALSE(real.timedOut());
+    EXPECT_EQ(real.pendingSteps(), 0);
+    EXPECT_EQ(answer, MsgResult::Cancel);
+    EXPECT_FALSE(chosen);
 }

@@ -274,7 +274,7 @@ TEST_F(DocumentGlueTest, TheActivityTemplateFillsOnlyTheMissingParts) {
         activities.appendChild(activity);
     }
     const bool changed = doc->IsChanged();
-    DocumentView::required(*doc).ActualizarPlantillaActivity();
+    doc->ActualizarPlantillaActivity();
     const QList<XmlNode> after = activities.children(QStringLiteral("Activity"));
     ASSERT_EQ(after.size(), 4);
     for (const XmlNode& activity : after) {

@@ -24,9 +24,15 @@ TEST_F(DocumentTest, TheShippedSampleOpensWithoutQuestionsAndItsDrawingMatchesIt
             const QString type = entity.child(QStringLiteral("Type")).text();
             types << type;
             SCOPED_TRACE(type.toStdString());
-            if (const int act = number(entity, "ActId")) EXPECT_FALSE(process.GetActivities().Item(act).isNull());
-            if (const int stt = number(entity, "SttId")) EXPECT_FALSE(process.GetStates().Item(stt).isNull());
-            if (const int sub = number(entity, "SubProId")) EXPECT_FALSE(process.GetSubprocesses().Item(sub).isNull());
+            if (const int act = number(entity, "ActId")) {
+                EXPECT_FALSE(process.GetActivities().Item(act).isNull());
+            }
+            if (const int stt = number(entity, "SttId")) {
+                EXPECT_FALSE(process.GetStates().Item(stt).isNull());
+            }
+            if (const int sub = number(entity, "SubProId")) {
+                EXPECT_FALSE(process.GetSubprocesses().Item(sub).isNull());
+            }
             if (const int subNet = number(entity, "SubNetId")) {
                 const XmlNode refined = dom.selectSingleNode(QStringLiteral("//Nets/Net[NetId=$id]"), {{QStringLiteral("id"), double(subNet)}});
                 ASSERT_TRUE(refined);

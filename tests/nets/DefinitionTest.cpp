@@ -165,10 +165,11 @@ public:
     void expectPassOfWhatItTouched(const NetManager& netManager, bool consistentBefore, const QString& what,
                                    const QString& whole, bool zOrderApart = false) {
         doc->RefreshBPByDelete2(netManager, consistentBefore);
-        if (zOrderApart)
+        if (zOrderApart) {
             ASSERT_EQ(withoutZOrder(doc->Definition().xml()), withoutZOrder(whole)) << what.toStdString();
-        else
+        } else {
             ASSERT_EQ(doc->Definition().xml(), whole) << what.toStdString();
+        }
         ASSERT_TRUE(doc->DefinitionKnownConsistent());
     }
     static QString withoutZOrder(QString xml) {
@@ -790,7 +791,9 @@ TEST_F(IncrementalDeletionTest, AfterEveryDeletionThePassOfWhatItTouchedLeavesWh
             }
             for (int i = 0; i < c.steps && !HasFatalFailure(); ++i)
                 step(random, consistent, deletions, reference, results);
-            if (!reference) EXPECT_EQ(deletions, results.size());
+            if (!reference) {
+                EXPECT_EQ(deletions, results.size());
+            }
         }
         EXPECT_GE(incrementalRuns, 3);
     }

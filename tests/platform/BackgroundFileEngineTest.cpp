@@ -153,6 +153,8 @@ TEST(BackgroundFileEngine, AFileKeptAfterItsReadIsTakenOnlyWhenItStillHoldsTheBy
         copy.keepFile(path, info);
         qint16 one = 1;
         EXPECT_EQ(BackgroundFileEngine(store).AddCopyToDiskUndoRedo(copy, one), c.taken);
-        if (c.taken) EXPECT_TRUE(store.get(1) == read);
+        if (c.taken) {
+            EXPECT_TRUE(store.get(1) == read);
+        }
     }
 }

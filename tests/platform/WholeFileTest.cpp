@@ -101,7 +101,9 @@ TEST(WholeFile, AFailedWriteSaysWhyAndLeavesTheOldFile) {
         EXPECT_EQ(f.number, c.number);
         EXPECT_TRUE(f.description.startsWith(QStringLiteral("Cannot write '%1': ").arg(c.target)))
             << f.description.toStdString();
-        if (!c.reason.isEmpty()) EXPECT_TRUE(f.description.endsWith(c.reason)) << f.description.toStdString();
+        if (!c.reason.isEmpty()) {
+            EXPECT_TRUE(f.description.endsWith(c.reason)) << f.description.toStdString();
+        }
         EXPECT_EQ(readAll(path), "old content");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Order.qmf")})
             << "no temporary file stays behind";

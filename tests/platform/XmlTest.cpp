@@ -1012,7 +1012,7 @@ TEST(XmlStepTest, AStepOfALongListHoldsTheChildrenFromTheFirstChangedToTheLast) 
 // Children near the end of a long list are found from its end when a step is applied: children
 // that came and went at one end of the list, an element changed below at the other.
 TEST(XmlStepTest, AStepFindsChildrenNearTheEndOfALongListAsNearTheStart) {
-    for (const auto [cameAndWent, changedBelow] : {std::pair{3, 1996}, std::pair{1996, 3}}) {
+    for (const auto& [cameAndWent, changedBelow] : {std::pair{3, 1996}, std::pair{1996, 3}}) {
         SCOPED_TRACE(cameAndWent);
         XmlDocument d = longList();
         const QByteArray before = d.toBytes();
@@ -1429,7 +1429,9 @@ TEST(Xml, AFileReadsAsItsBytesReadWhateverFallsBetweenTwoPieces) {
         XmlFileRead read;
         EXPECT_EQ(fromFile.loadFile(path, &read), parsed);
         EXPECT_EQ(fromFile.parseError(), fromBytes.parseError());
-        if (parsed) EXPECT_EQ(fromFile.documentElement().xml(), fromBytes.documentElement().xml());
+        if (parsed) {
+            EXPECT_EQ(fromFile.documentElement().xml(), fromBytes.documentElement().xml());
+        }
         quint64 digest = 0;
         for (qint64 at = 0; at < c.bytes.size(); at += XmlDocument::DigestPiece)
             digest = XmlDocument::digestOf(digest, c.bytes.constData() + at,

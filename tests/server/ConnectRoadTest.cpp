@@ -5,11 +5,13 @@
 #include "StubProcessServer.h"
 
 #include "app/frmMain.h"
+#include "platform/ErrorLogger.h"
 #include "platform/ThreeD.h"
 #include "platform/cCustomize.h"
 #include "server/frmConnect.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -141,6 +143,68 @@ TEST_F(ConnectRoadTest, CancelWhileConnectingEndsTheWaitAndKeepsTheDialogOpen) {
     EXPECT_TRUE(log.contains(QStringLiteral("Description: The call to the server was cancelled"))) << log.toStdString();
     EXPECT_EQ(driver->messages().size(), 1);
     expectOffline();
+}
+
+// A fault of 20 MB: the dialog answers while it arrives, its log and the error log keep the
+// beginning and how much more there was, and Cancel closes the dialog. Once the whole fault
+// comes back, once Cancel ends the call while the fault still trickles in.
+TEST_F(ConnectRoadTest, AHugeFaultNeitherFloodsTheLogNorKeepsCancelFromClosingTheDialog) {
+    const QString fault = QStringLiteral("Refused ") + QString(20 * 1024 * 1024, QLatin1Char('x'));
+    const QString shown = QStringLiteral("Description: Refused ") + QString(2000 - 8, QLatin1Char('x')) +
+                          QStringLiteral(" \u2026 (%1 more characters)").arg(fault.size() - 2000);
+    struct Case {
+        const char* what;
+        qsizetype trickle;  // bytes a millisecond; 0 sends the fault at once
+        QString logged;
+        qsizetype boxes;  // besides the plain-http warning
+    };
+    const Case cases[] = {
+        {"whole fault", 0, shown, 1},
+        {"cancelled while it arrives", 16 * 1024, QStringLiteral("Description: The call to the server was cancelled"),
+         0},
+    };
+    const QString errorLog =
+        cCustomize().GetLogFolder() + QLatin1Char('/') + ErrorLogger::programName() + QStringLiteral(".log");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(errorLog);
+        server.misbehaveNext(StubProcessServer::Misbehaviour::Fault, fault);
+        server.trickleBytes = c.trickle;
+        QString log;
+        bool gone = false;
+        driver->answerModal([&](QDialog& d) {
+            auto& dialog = dynamic_cast<frmConnect&>(d);
+            typeInto(dialog.cmbURL->lineEdit(), server.url());
+            typeInto(dialog.txtUser, QStringLiteral("ana"));
+            typeInto(dialog.txtPassword, QStringLiteral("s3cret"));
+            if (c.trickle > 0) {
+                QTimer::singleShot(200, &dialog, [&dialog] {
+                    EXPECT_TRUE(dialog.isBusy());
+                    QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+                });
+            }
+            QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+            log = dialog.txtErrors->toPlainText();
+            EXPECT_TRUE(dialog.isVisible());
+            QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+            gone = !dialog.isVisible() && dialog.result() == QDialog::Rejected && dialog.Cancelado();
+        });
+        driver->answerMessage(MsgResult::Yes);  // the plain-http warning
+        if (c.boxes) driver->answerMessage(MsgResult::Ok);
+        const qsizetype asked = driver->messages().size();
+        click(QStringLiteral("ID_ConnectDisconnect"));
+
+        EXPECT_TRUE(gone);
+        EXPECT_TRUE(log.contains(c.logged)) << log.left(300).toStdString();
+        EXPECT_LT(log.size(), 3000);
+        EXPECT_EQ(driver->messages().size(), asked + 1 + c.boxes);
+        QFile written(errorLog);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray entries = written.readAll();
+        EXPECT_LT(entries.size(), 10000);
+        EXPECT_EQ(entries.contains(QString(2000 - 8, QLatin1Char('x')).toUtf8()), c.trickle == 0);
+        expectOffline();
+    }
 }
 
 TEST_F(ConnectRoadTest, AnIncompleteAddressIsRefusedBeforeAnythingIsSent) {

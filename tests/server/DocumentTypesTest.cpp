@@ -3,12 +3,20 @@
 
 #include "ServerRoad.h"
 
+#include "app/frmNuevoProceso.h"
+#include "document/cDocument.h"
 #include "platform/cCustomize.h"
+#include "platform/controls/ButtonToolBar.h"
+#include "platform/controls/ListView.h"
 #include "server/DocumentTypes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QToolButton>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,6 +37,13 @@ QByteArray record(const QString& id, const QByteArray& small = {}, const QByteAr
     if (!small.isNull()) r += "<Icon16>" + small.toBase64() + "</Icon16>";
     if (!large.isNull()) r += "<Icon32>" + large.toBase64() + "</Icon32>";
     return r + "</Vertical>";
+}
+
+// The picture as the dialog shows it, comparable whatever its format.
+QImage shownAs(const QPixmap& picture) { return picture.toImage().convertToFormat(QImage::Format_ARGB32); }
+
+QImage defaultIcon(bool large) {
+    return QImage(DocumentTypes::DefaultIconPath(large)).convertToFormat(QImage::Format_ARGB32);
 }
 
 QByteArray reply(const QList<QByteArray>& records) {
@@ -136,4 +151,90 @@ TEST_F(DocumentTypesTest, TheToolImportsFromTheConnectedServerAndSaysHowItWent) 
     EXPECT_EQ(driver->messages().last().message.text,
               QStringLiteral("The document types could not be imported from the server."));
     EXPECT_EQ(readAll(listPath()), before);
+}
+
+// What a server sends never names a file that the New tool reads, and icons that are no
+// pictures (20 MB of them) show as the default icon: the import through the tool, then the New
+// tool, whose dialog opens and makes a document of such a type.
+TEST_F(DocumentTypesTest, AfterAnImportTheNewToolOpensWithTheDefaultIconForWhatCannotBeShown) {
+    start();
+    logOn();
+    // A picture outside the icons folder that the server names: it must never be shown.
+    QImage decoy(32, 32, QImage::Format_ARGB32);
+    decoy.fill(Qt::red);
+    const QByteArray decoyPath = root.filePath(QStringLiteral("decoy.png")).toUtf8();
+    ASSERT_TRUE(decoy.save(QString::fromUtf8(decoyPath)));
+    const QByteArray notAPicture(9, 'n');
+    server.verticalsReply = reply({
+        "<Vertical><Id>Named</Id><Description>A path as its large icon</Description><Icon32>" + decoyPath +
+            "</Icon32></Vertical>",
+        "<Vertical><Id>Extra</Id><Description>A path in a third child</Description><Picture>" + decoyPath +
+            "</Picture></Vertical>",
+        "<Vertical><Id>Disordered</Id><Icon16>" + notAPicture.toBase64() + "</Icon16><Icon32>" +
+            notAPicture.toBase64() + "</Icon32><Description>" + decoyPath + "</Description></Vertical>",
+        record(QStringLiteral("Huge"), notAPicture, QByteArray(20 * 1024 * 1024, 'h')),
+    });
+    driver->answerMessage(MsgResult::Ok);
+    click(QStringLiteral("ID_ImportVerticals"));
+    ASSERT_EQ(driver->messages().last().message.icon, MsgIcon::Information);
+
+    // The list holds Id, Description and the icons written, in the order the dialog reads them.
+    XmlDocument list;
+    ASSERT_TRUE(list.loadFile(listPath()));
+    const QList<XmlNode> types = list.selectNodes(QStringLiteral("//Verticals/Vertical"));
+    ASSERT_EQ(types.size(), 4);
+    const QStringList withoutIcons{"Id", "Description"}, withIcons{"Id", "Description", "Icon16", "Icon32"};
+    EXPECT_EQ(childNames(types.at(0)), withoutIcons);
+    EXPECT_EQ(childNames(types.at(1)), withoutIcons);
+    EXPECT_EQ(childNames(types.at(2)), withIcons);
+    EXPECT_EQ(childNames(types.at(3)), withIcons);
+    for (const XmlNode& type : types.mid(2)) {
+        for (const QString& icon : {QStringLiteral("Icon16"), QStringLiteral("Icon32")})
+            EXPECT_EQ(QFileInfo(type.selectSingleNode(icon).text()).dir(), QDir(iconsFolder()));
+    }
+
+    bool opened = false;
+    driver->answerModal([&](QDialog& d) {
+        auto& dialog = dynamic_cast<frmNuevoProceso&>(d);
+        opened = true;
+        ASSERT_EQ(dialog.lstViewTypeProcess->count(), 4);
+        for (int i = 1; i <= 4; ++i) {
+            const QString key = dialog.lstViewTypeProcess->item(i).icon();
+            EXPECT_EQ(shownAs(dialog.Image16.picture(key)), defaultIcon(false)) << i;
+            EXPECT_EQ(shownAs(dialog.Image32.picture(key)), defaultIcon(true)) << i;
+        }
+        dialog.lstViewTypeProcess->setSelectedItem(dialog.lstViewTypeProcess->item(1));
+        dialog.txtBusinessProcessName->setText(QStringLiteral("Claims"));
+        dialog.tbActions->button(QStringLiteral("Aceptar"))->trigger();
+    });
+    const qsizetype asked = driver->messages().size();
+    click(QStringLiteral("ID_New"));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(driver->messages().size(), asked);  // no failure box
+    ASSERT_EQ(app().Documents.Count(), 1);
+    EXPECT_EQ(app().ActiveDocument()->ObtenerTipoVertical(), QStringLiteral("Named"));
+}
+
+// The files an icon path may name, and what the dialog shows for each.
+TEST_F(DocumentTypesTest, AnIconFileThatCannotBeReadGivesTheDefaultPicture) {
+    const QDir dir(root.path());
+    QImage good(16, 16, QImage::Format_ARGB32);
+    good.fill(Qt::blue);
+    ASSERT_TRUE(good.save(dir.filePath(QStringLiteral("good.png"))));
+    QImage wide(2048, 1024, QImage::Format_ARGB32);
+    wide.fill(Qt::green);
+    ASSERT_TRUE(wide.save(dir.filePath(QStringLiteral("wide.png"))));
+    writeFile(QStringLiteral("text.ico"), "not a picture at all");
+    writeFile(QStringLiteral("large.ico"), QByteArray(DocumentTypes::IconFileLimit + 1, '\0'));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.ico"))).constData(), 0600), 0);
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("folder.ico")));
+
+    EXPECT_EQ(shownAs(DocumentTypes::TypeIcon(dir.filePath(QStringLiteral("good.png")), false)),
+              good.convertToFormat(QImage::Format_ARGB32));
+    const char* const unreadable[] = {"", "missing.ico", "text.ico", "large.ico", "pipe.ico", "folder.ico", "wide.png"};
+    for (const char* name : unreadable) {
+        const QString path = *name ? dir.filePath(QLatin1String(name)) : QString();
+        EXPECT_EQ(shownAs(DocumentTypes::TypeIcon(path, false)), defaultIcon(false)) << name;
+        EXPECT_EQ(shownAs(DocumentTypes::TypeIcon(path, true)), defaultIcon(true)) << name;
+    }
 }

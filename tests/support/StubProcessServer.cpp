@@ -8,6 +8,7 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <pugixml.hpp>
 
@@ -215,8 +216,22 @@ void StubProcessServer::onReadable(QTcpSocket* socket) {
     }
     QByteArray head = "HTTP/1.1 " + status + "\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n";
     if (withLength) head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    socket->write(head + "\r\n" + body);
-    socket->disconnectFromHost();
+    const QByteArray whole = head + "\r\n" + body;
+    if (trickleBytes <= 0) {
+        socket->write(whole);
+        socket->disconnectFromHost();
+        return;
+    }
+    auto* pieces = new QTimer(socket);  // ends with the socket when the client hangs up
+    connect(pieces, &QTimer::timeout, socket,
+            [socket, pieces, whole, piece = trickleBytes, sent = qsizetype(0)]() mutable {
+                socket->write(whole.mid(sent, piece));
+                sent += piece;
+                if (sent < whole.size()) return;
+                pieces->stop();
+                socket->disconnectFromHost();
+            });
+    pieces->start(1);
 }
 
 QByteArray StubProcessServer::answer(const Request& request) {

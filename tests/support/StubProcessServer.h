@@ -39,6 +39,8 @@ public:
     void refuseNext(const QString& operation, const QString& faultText) { refusals_[operation] = faultText; }
     // Every call misbehaves, the service description too.
     void misbehaveAlways(Misbehaviour how) { always_ = how; }
+    // When set, answers go out in pieces of this many bytes, one each millisecond.
+    qsizetype trickleBytes = 0;
 
     struct Request {
         QString method;  // GET or POST

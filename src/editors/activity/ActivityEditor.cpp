@@ -2,6 +2,10 @@
 
 #include "base/UiServices.h"
 #include "document/cDocument.h"
+#include "editors/entry/frmEntryTime.h"
+#include "editors/simulation/EditorDialogs.h"
+
+#include <algorithm>
 
 ActivityEditResult EditActivity(cDocument& document, qint32 activityId, const XmlNode& entity,
                                 const ActivityEditorHooks& hooks) {
@@ -28,4 +32,19 @@ ActivityEditResult EditActivity(cDocument& document, qint32 activityId, const Xm
         }
         return result;
     });
+}
+
+ActivityEditorHooks shippedActivityHooks() {
+    ActivityEditorHooks hooks;
+    hooks.editTime = [](QWidget*, const QString& preset, const QRect& cell) -> std::optional<QString> {
+        frmEntryTime popup;
+        popup.pTime = preset;
+        popup.setGeometry(cell.left(), cell.bottom() + 1, std::max(cell.width(), popup.width()), popup.height());
+        ui().runModal(popup);
+        if (popup.Cancelado()) return std::nullopt;
+        return popup.pTime;
+    };
+    hooks.editDistributionMethod = [](XmlNode& node) { return EditorDialogs().EditDistributionMethod(node); };
+    hooks.editSchedule = [](XmlNode& node) { return EditorDialogs().EditSchedule(node); };
+    return hooks;
 }

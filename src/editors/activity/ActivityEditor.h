@@ -18,3 +18,7 @@ struct ActivityEditResult {
 // process). The model's activity has changed only when the result is accepted.
 ActivityEditResult EditActivity(cDocument& document, qint32 activityId, const XmlNode& entity,
                                 const ActivityEditorHooks& hooks = {});
+
+// The program's own answers to the dialog's questions: the time pop-up under a cell and the
+// simulation editors (no server: the opener sets one).
+ActivityEditorHooks shippedActivityHooks();

@@ -91,8 +91,7 @@ public:
     QString AddListCmbMostrarColumns;
 
     void ChangeLanguage(const QString& kind);
-    void ChangeSettings();
-    ColorScheme colorScheme();
+    ColorScheme colorScheme() override;
     bool ValidateData();
     // True when some dispatcher condition of some event of the working copy has a dispatcher.
     bool ExistDispatchers();

@@ -201,10 +201,10 @@ void frmEditActivity::loadWorkingCopy() {
 void frmEditActivity::Form_Load() {
     fitTextsAfterLoad();
     const QString handler = QStringLiteral("Form_Load");
-    handle(
-        handler, [&] { ChangeSettings(); }, DialogKit::Report::Logged);
-    handle(
-        handler, [&] { SetControlBackColor(*txtId, ssTabProperties->backColor()); }, DialogKit::Report::Logged);
+    loadSteps(handler, {
+                           [&] { ChangeSettings(); },
+                           [&] { SetControlBackColor(*txtId, ssTabProperties->backColor()); },
+                       });
     {
         ScopedFlag<bool> loading(Loading, true);
         // Without a working copy there is nothing to show, and nothing OK could hand back.
@@ -215,124 +215,84 @@ void frmEditActivity::Form_Load() {
             mCancelled = true;
             return;
         }
-        handle(
-            handler,
-            [&] {
-                mKind = oActivity->GetKind();
-                mEntityType =
-                    mKind == QLatin1String("I") ? QStringLiteral("Initial_Activity") : QStringLiteral("Activity");
-                if (IsSprExt) mEntityType = QStringLiteral("External_Process");
-                extendedPropertiesTab->setEntityKind(mEntityType);
-                eventsTab->setSynchronizer(oSynchronizer);
-                const QStringList attributes = oActivity->GetAttributes();
-                mFinal = !attributes.isEmpty() && attributes.first() == Final;
-            },
-            DialogKit::Report::Logged);
+        loadSteps(handler, {[&] {
+                      mKind = oActivity->GetKind();
+                      mEntityType =
+                          mKind == QLatin1String("I") ? QStringLiteral("Initial_Activity") : QStringLiteral("Activity");
+                      if (IsSprExt) mEntityType = QStringLiteral("External_Process");
+                      extendedPropertiesTab->setEntityKind(mEntityType);
+                      eventsTab->setSynchronizer(oSynchronizer);
+                      const QStringList attributes = oActivity->GetAttributes();
+                      mFinal = !attributes.isEmpty() && attributes.first() == Final;
+                  }});
         ChangeLanguage(mKind);
         setWindowTitle(QLatin1Char(' ') + windowTitle());
-        handle(
-            handler,
-            [&] {
-                oInstanceDescription = oActivity->GetInstanceDescription().cloneNode(true);
-                oDescriptionAttribute = oActivity->GetDescriptionAttributeXml().cloneNode(true);
-            },
-            DialogKit::Report::Logged);
-        handle(
-            handler,
-            [&] {
-                mDescription->setLanguages(oLanguages);
-                mDescription->setHolder(oNodos);
-                mInstanceDescription->setLanguages(oLanguages);
-                mInstanceDescription->setHolder(oInstanceDescription);
-                mDescription->FillLanguages();
-                mInstanceDescription->FillLanguages();
-                selectDocumentLanguage();
-            },
-            DialogKit::Report::Logged);
         bool appended = false;
-        handle(
-            handler, [&] { completeDescriptionAttribute(appended); }, DialogKit::Report::Logged);
-        handle(
-            handler, [&] { mDescription->MergeLanguages(); }, DialogKit::Report::Logged);
-        handle(
-            handler, [&] { mInstanceDescription->MergeLanguages(); }, DialogKit::Report::Logged);
-        handle(
-            handler, [&] { FillAttributes(); }, DialogKit::Report::Logged);
-        handle(
-            handler, [&] { FillAttributesDescription(); }, DialogKit::Report::Logged);
-        handle(
-            handler, [&] { FillAttributesSelected(); }, DialogKit::Report::Logged);
-        handle(
-            handler, [&] { FillAttributesSelectedDescription(); }, DialogKit::Report::Logged);
-        handle(
-            handler, [&] { FillPreStates(); }, DialogKit::Report::Logged);
-        handle(
-            handler, [&] { FillUnitTimes(); }, DialogKit::Report::Logged);
-        handle(
-            handler, [&] { FillWorkDays(); }, DialogKit::Report::Logged);
-        handle(
-            handler, [&] { FillPriority(); }, DialogKit::Report::Logged);
-        handle(
-            handler, [&] { txtTime->setValue(oActivity->GetDueTime()); }, DialogKit::Report::Logged);
-        // The events tab selects its first event and sets its buttons itself.
-        handle(
-            handler, [&] { eventsTab->Load(); }, DialogKit::Report::Logged);
-        handle(
-            handler, [&] { extendedPropertiesTab->FillExtendedProperties(); }, DialogKit::Report::Logged);
-        handle(
-            handler, [&] { FillResources(); }, DialogKit::Report::Logged);
-        handle(
-            handler, [&] { FillSimulation(); }, DialogKit::Report::Logged);
+        loadSteps(handler, {
+                               [&] {
+                                   oInstanceDescription = oActivity->GetInstanceDescription().cloneNode(true);
+                                   oDescriptionAttribute = oActivity->GetDescriptionAttributeXml().cloneNode(true);
+                               },
+                               [&] {
+                                   mDescription->setLanguages(oLanguages);
+                                   mDescription->setHolder(oNodos);
+                                   mInstanceDescription->setLanguages(oLanguages);
+                                   mInstanceDescription->setHolder(oInstanceDescription);
+                                   mDescription->FillLanguages();
+                                   mInstanceDescription->FillLanguages();
+                                   selectDocumentLanguage();
+                               },
+                               [&] { completeDescriptionAttribute(appended); },
+                               [&] { mDescription->MergeLanguages(); },
+                               [&] { mInstanceDescription->MergeLanguages(); },
+                               [&] { FillAttributes(); },
+                               [&] { FillAttributesDescription(); },
+                               [&] { FillAttributesSelected(); },
+                               [&] { FillAttributesSelectedDescription(); },
+                               [&] { FillPreStates(); },
+                               [&] { FillUnitTimes(); },
+                               [&] { FillWorkDays(); },
+                               [&] { FillPriority(); },
+                               [&] { txtTime->setValue(oActivity->GetDueTime()); },
+                               // The events tab selects its first event and sets its buttons itself.
+                               [&] { eventsTab->Load(); },
+                               [&] { extendedPropertiesTab->FillExtendedProperties(); },
+                               [&] { FillResources(); },
+                               [&] { FillSimulation(); },
+                           });
     }
-    handle(
-        handler, [&] { txtId->setText(QString::number(oActivity->GetId())); }, DialogKit::Report::Logged);
-    handle(
-        handler, [&] { mDescription->cmbDescriptionLanguages_Change(); }, DialogKit::Report::Logged);
-    handle(
-        handler, [&] { cmbInstanceLanguages_Change(); }, DialogKit::Report::Logged);
-    handle(
-        handler, [&] { ChangeConditionsDescriptionLanguage(); }, DialogKit::Report::Logged);
-    handle(
-        handler,
-        [&] {
-            describeRows(dtAttributes, cmbAttributesLanguages->text());
-            describeRows(dtAttributesSelected, cmbAttributesLanguages->text());
-        },
-        DialogKit::Report::Logged);
-    handle(
-        handler,
-        [&] {
-            if (cmbUnitValueTime->listCount() > 0) cmbUnitValueTime->setListIndex(0);
-        },
-        DialogKit::Report::Logged);
-    handle(
-        handler,
-        [&] {
-            const qint32 unit = oActivity->GetDueTime() != 0 ? oActivity->GetDueTimeUnit() : 0;
-            if (unit >= 0 && unit < cmbUnitTime->listCount()) cmbUnitTime->setListIndex(unit);
-            dtWorkDays->setEnabled(txtTime->value() > 0);
-        },
-        DialogKit::Report::Logged);
-    handle(
-        handler, [&] { applyKindRules(); }, DialogKit::Report::Logged);
-    handle(
-        handler, [&] { loadAnalysis(); }, DialogKit::Report::Logged);
-    handle(
-        handler,
-        [&] {
-            cmbMostrar->clear();
-            cmbMostrar->addItem(AddListCmbMostrarDescription);
-            cmbMostrar->addItem(AddListCmbMostrarColumns);
-            cmbMostrar->setListIndex(0);
-            chkMonoInstancia->setValue(oActivity->GetShowMonoInstance() != 0 ? 1 : 0);
-            chkNrodeInstancia->setValue(oActivity->GetShowInstanceNumber() != 0 ? 1 : 0);
-            chkOrigen->setValue(oActivity->GetShowOrigin() != 0 ? 1 : 0);
-            chkInicio->setValue(oActivity->GetShowStart() != 0 ? 1 : 0);
-            chkVencimiento->setValue(oActivity->GetShowDue() != 0 ? 1 : 0);
-        },
-        DialogKit::Report::Logged);
-    handle(
-        handler, [&] { chooseInboxView(); }, DialogKit::Report::Logged);
+    loadSteps(handler, {
+                           [&] { txtId->setText(QString::number(oActivity->GetId())); },
+                           [&] { mDescription->cmbDescriptionLanguages_Change(); },
+                           [&] { cmbInstanceLanguages_Change(); },
+                           [&] { ChangeConditionsDescriptionLanguage(); },
+                           [&] {
+                               describeRows(dtAttributes, cmbAttributesLanguages->text());
+                               describeRows(dtAttributesSelected, cmbAttributesLanguages->text());
+                           },
+                           [&] {
+                               if (cmbUnitValueTime->listCount() > 0) cmbUnitValueTime->setListIndex(0);
+                           },
+                           [&] {
+                               const qint32 unit = oActivity->GetDueTime() != 0 ? oActivity->GetDueTimeUnit() : 0;
+                               if (unit >= 0 && unit < cmbUnitTime->listCount()) cmbUnitTime->setListIndex(unit);
+                               dtWorkDays->setEnabled(txtTime->value() > 0);
+                           },
+                           [&] { applyKindRules(); },
+                           [&] { loadAnalysis(); },
+                           [&] {
+                               cmbMostrar->clear();
+                               cmbMostrar->addItem(AddListCmbMostrarDescription);
+                               cmbMostrar->addItem(AddListCmbMostrarColumns);
+                               cmbMostrar->setListIndex(0);
+                               chkMonoInstancia->setValue(oActivity->GetShowMonoInstance() != 0 ? 1 : 0);
+                               chkNrodeInstancia->setValue(oActivity->GetShowInstanceNumber() != 0 ? 1 : 0);
+                               chkOrigen->setValue(oActivity->GetShowOrigin() != 0 ? 1 : 0);
+                               chkInicio->setValue(oActivity->GetShowStart() != 0 ? 1 : 0);
+                               chkVencimiento->setValue(oActivity->GetShowDue() != 0 ? 1 : 0);
+                           },
+                           [&] { chooseInboxView(); },
+                       });
 }
 
 void frmEditActivity::applyKindRules() {

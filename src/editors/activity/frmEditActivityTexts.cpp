@@ -255,7 +255,3 @@ ColorScheme frmEditActivity::colorScheme() {
         .backColor(&SkinColors::GetButtonBackColor, {cmdOk, cmdCancel});
     return scheme;
 }
-
-void frmEditActivity::ChangeSettings() {
-    colorScheme().applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
-}

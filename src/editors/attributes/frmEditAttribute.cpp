@@ -68,13 +68,10 @@ frmEditAttribute::frmEditAttribute()
     // ---- General
     lblId = make<SSPanel>(general, "lblId", QStringLiteral("Id"));
     txtAtrId = make<MaskEdit>(general, "txtAtrId");
-    lblLanguage = make<SSPanel>(general, "lblLanguage", QStringLiteral("Description Language"));
-    cmbDescriptionLanguages = make<platform::ComboBox>(general, "cmbDescriptionLanguages");
-    cmdSetAsDefault = make<SSCommand>(general, "cmdSetAsDefault");
+    makeLanguageRow(general, QStringLiteral("Description Language"));
     lblDataType = make<SSPanel>(general, "lblDataType", QStringLiteral("Data Type"));
     cmbDataType = make<platform::ComboBox>(general, "cmbDataType");
-    lblDescription = make<SSPanel>(general, "lblDescription", QStringLiteral("Description"));
-    rtfDescription = make<platform::RichTextBox>(general, "rtfDescription");
+    makeTextBox(general);
     chkSaveLog = make<SSCheck>(general, "chkSaveLog", QStringLiteral("Save Log"));
     chkVisibleFilterInbox = make<SSCheck>(general, "chkVisibleFilterInbox", QStringLiteral("Visible at Inbox Filter"));
     txtAtrId->setMaxLength(IdentifierLength);
@@ -160,14 +157,7 @@ frmEditAttribute::frmEditAttribute()
     DialogKit::layOutAboveButtons(body(), ssTabProperties, {cmdOkNew, cmdOk, cmdCancel});
     resize(tw(8085), tw(4900));
 
-    mDescriptions.emplace(Section, cmbDescriptionLanguages,
-                          DescriptionLanguages::Box{[this] { return rtfDescription->text(); },
-                                                    [this](const QString& t) { rtfDescription->setText(t); }},
-                          Updating, [this](const Failure& f, const QString& h) { report(f, h, true); });
-    connect(cmbDescriptionLanguages, &platform::ComboBox::change, this,
-            [this] { mDescriptions->cmbDescriptionLanguages_Change(); });
-    connect(cmdSetAsDefault, &SSCommand::Click, this, [this] { mDescriptions->cmdSetAsDefault_Click(); });
-    connect(rtfDescription, &platform::RichTextBox::change, this, [this] { mDescriptions->rtfDescription_Change(); });
+    attachDescriptions(this, Section, Updating, [this](const Failure& f, const QString& h) { report(f, h, true); });
 
     connect(txtAtrId, &MaskEdit::Change, this, &frmEditAttribute::txtAtrId_Change);
     connect(txtAtrId, &MaskEdit::LostFocus, this, &frmEditAttribute::txtAtrId_LostFocus);
@@ -239,10 +229,6 @@ ColorScheme frmEditAttribute::colorScheme() {
                {[this](int bgr) { dtExtendedProperties->colors().setColor(platform::DataTableColors::Back, bgr); }})
         .backColor(&SkinColors::GetButtonBackColor, {cmdOk, cmdOkNew, cmdCancel});
     return scheme;
-}
-
-void frmEditAttribute::ChangeSettings() {
-    colorScheme().applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
 }
 
 void frmEditAttribute::ChangeLanguage() {

@@ -15,7 +15,7 @@
 #include "core/ColorScheme.h"
 #include "core/DialogForm.h"
 #include "editors/attributes/AttributeExtPropEditors.h"
-#include "editors/common/DescriptionLanguages.h"
+#include "editors/common/DescriptionBlock.h"
 #include "platform/MaskEdit.h"
 #include "platform/ThreeD.h"
 #include "platform/controls/ComboBox.h"
@@ -27,7 +27,7 @@
 
 #include <QLineEdit>
 
-class frmEditAttribute : public DialogForm {
+class frmEditAttribute : public DialogForm, public DescriptionBlock {
     Q_OBJECT
 public:
     frmEditAttribute();
@@ -48,8 +48,7 @@ public:
         MsgErrorLaunchExtProp, MsgErrorDataGrid, MsgConfirmRunFile, MsgRefuseRunFile;
 
     void ChangeLanguage();
-    void ChangeSettings();
-    ColorScheme colorScheme();
+    ColorScheme colorScheme() override;
 
     // The identifier's characters, in their order (the box takes at most 30).
     static QString identifierFilter(const QString& text);
@@ -60,13 +59,8 @@ public:
     // General
     SSPanel* lblId;
     MaskEdit* txtAtrId;
-    SSPanel* lblLanguage;
-    platform::ComboBox* cmbDescriptionLanguages;
-    SSCommand* cmdSetAsDefault;
     SSPanel* lblDataType;
     platform::ComboBox* cmbDataType;
-    SSPanel* lblDescription;
-    platform::RichTextBox* rtfDescription;
     SSCheck* chkSaveLog;
     SSCheck* chkVisibleFilterInbox;
     // Values
@@ -133,7 +127,6 @@ private:
     QByteArray oFileStream;       // the attached file's bytes
     bool mHasFile = false;
     XmlNode oGridDataXML;
-    std::optional<DescriptionLanguages> mDescriptions;
     QString mAttributeId;
     bool mCancelled = false;
     bool mReadOnly = false;

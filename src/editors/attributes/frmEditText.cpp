@@ -13,16 +13,12 @@ namespace {
 const QString Section = QStringLiteral("frmEditText");
 }  // namespace
 
-frmEditText::frmEditText()
-    : DialogForm(Section),
-      panelText(make<SSPanel>(body(), "panelText")),
-      lblLanguage(make<SSPanel>(panelText, "lblLanguage", QStringLiteral("Description Languages"))),
-      cmbDescriptionLanguages(make<platform::ComboBox>(panelText, "cmbDescriptionLanguages")),
-      cmdSetAsDefault(make<SSCommand>(panelText, "cmdSetAsDefault")),
-      lblDescription(make<SSPanel>(panelText, "lblDescription", QStringLiteral("Description"))),
-      txtText(make<platform::RichTextBox>(panelText, "txtText")),
-      cmdOk(DialogKit::okButton(body())),
-      cmdCancel(DialogKit::cancelButton(body())) {
+frmEditText::frmEditText() : DialogForm(Section), panelText(make<SSPanel>(body(), "panelText")) {
+    makeLanguageRow(panelText, QStringLiteral("Description Languages"));
+    makeTextBox(panelText, "txtText");
+    txtText = rtfDescription;
+    cmdOk = DialogKit::okButton(body());
+    cmdCancel = DialogKit::cancelButton(body());
     setWindowTitle(QStringLiteral("Edit Text"));
     panelText->captionLabel()->hide();
 
@@ -38,13 +34,9 @@ frmEditText::frmEditText()
     resize(tw(6510), tw(3600));
 
     ImgIconos = platform::ImageList::shipped(QStringLiteral("frmEditCondition"), QStringLiteral("ImgIconos"));
-    cmbDescriptionLanguages->setPictureLookup(
-        [this](const QString& key) { return ImgIconos.exists(key) ? ImgIconos.icon(key) : QIcon(); });
-    if (ImgIconos.exists(DescriptionLanguages::flagPicture()))
-        cmdSetAsDefault->setPicture(ImgIconos.picture(DescriptionLanguages::flagPicture()));
+    showFlags(ImgIconos);
 
-    DescriptionLanguages::attach(mDescriptions, this, Section, cmbDescriptionLanguages, cmdSetAsDefault, txtText,
-                                 mLoading, [this](const Failure& f, const QString& h) { report(f, h, true); });
+    attachDescriptions(this, Section, mLoading, [this](const Failure& f, const QString& h) { report(f, h, true); });
     connect(cmdOk, &SSCommand::Click, this, &frmEditText::cmdOk_Click);
     connect(cmdCancel, &SSCommand::Click, this, &frmEditText::cmdCancel_Click);
 }
@@ -56,10 +48,6 @@ ColorScheme frmEditText::colorScheme() {
         .backColor(&SkinColors::GetButtonBackColor, {cmdOk, cmdCancel})
         .backColor(&SkinColors::GetPanelBackColor, {cmdSetAsDefault, panelText, lblLanguage, lblDescription});
     return scheme;
-}
-
-void frmEditText::ChangeSettings() {
-    colorScheme().applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
 }
 
 void frmEditText::ChangeLanguage() {
@@ -104,12 +92,16 @@ void frmEditText::Form_Load() {
 void frmEditText::cmdOk_Click() {
     const bool ok = handle(QStringLiteral("cmdOk_Click"), [&] {
         mDescriptions->SaveDescriptionData();
-            // The edited entries replace the given element's children in one go.
+        // The edited entries replace the given element's children in one go.
         mText->writeBack(oNodos);
         mCancelled = false;
     });
-    if (!ok) mCancelled = true;
-    closeDialog(ok, QStringLiteral("cmdOk_Click"));
+    // A failed OK is reported and the dialog stays open, as the other editors do.
+    if (!ok) {
+        mCancelled = true;
+        return;
+    }
+    closeDialog(true, QStringLiteral("cmdOk_Click"));
 }
 
 void frmEditText::cmdCancel_Click() {

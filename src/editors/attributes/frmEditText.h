@@ -9,7 +9,7 @@
 
 #include "core/ColorScheme.h"
 #include "core/DialogForm.h"
-#include "editors/common/DescriptionLanguages.h"
+#include "editors/common/DescriptionBlock.h"
 #include "platform/ThreeD.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/ImageList.h"
@@ -17,26 +17,22 @@
 
 #include <optional>
 
-class frmEditText : public DialogForm {
+class frmEditText : public DialogForm, public DescriptionBlock {
     Q_OBJECT
 public:
     frmEditText();
 
     XmlNode oNodos;      // in: the element to edit; out after OK: the edited element
     XmlNode oLanguages;  // the document's content languages, only read
-    // True after Cancel and after a failed OK; false before either and after OK.
+    // True after Cancel and after a failed OK (which leaves the dialog open); false before
+    // either and after OK.
     bool Cancelado() const { return mCancelled; }
 
     void ChangeLanguage();
-    void ChangeSettings();
-    ColorScheme colorScheme();
+    ColorScheme colorScheme() override;
 
     SSPanel* panelText;
-    SSPanel* lblLanguage;
-    platform::ComboBox* cmbDescriptionLanguages;
-    SSCommand* cmdSetAsDefault;
-    SSPanel* lblDescription;
-    platform::RichTextBox* txtText;
+    platform::RichTextBox* txtText;  // the block's text box
     SSCommand* cmdOk;
     SSCommand* cmdCancel;
     platform::ImageList ImgIconos;
@@ -55,5 +51,4 @@ private:
     bool mLoading = false;
     bool mCancelled = false;
     std::optional<DescribedCopy> mText;  // the copy being edited
-    std::optional<DescriptionLanguages> mDescriptions;
 };

@@ -30,11 +30,7 @@ ConditionEditor::ConditionEditor(const QString& name, const QString& caption)
     // General: id and descriptions.
     lblId = make<SSPanel>(generalPage, "lblId", QStringLiteral("Id"));
     txtId = make<QLineEdit>(generalPage, "txtId");
-    lblLanguage = make<SSPanel>(generalPage, "lblLanguage", QStringLiteral("Description Languages"));
-    cmbDescriptionLanguages = make<platform::ComboBox>(generalPage, "cmbDescriptionLanguages");
-    cmdSetAsDefault = make<SSCommand>(generalPage, "cmdSetAsDefault");
-    lblDescription = make<SSPanel>(generalPage, "lblDescription", QStringLiteral("Description"));
-    rtfDescription = make<platform::RichTextBox>(generalPage, "rtfDescription");
+    makeDescriptionBlock(generalPage, QStringLiteral("Description Languages"));
     txtId->setEnabled(false);
     txtId->setReadOnly(true);
     place(lblId, 135, 300, 795, 285);
@@ -102,17 +98,10 @@ ConditionEditor::ConditionEditor(const QString& name, const QString& caption)
     // Both editors show the pictures shipped for the state condition editor.
     imgCursors = platform::ImageList::shipped(QStringLiteral("frmEditCondition"), QStringLiteral("imgCursors"));
     ImgIconos = platform::ImageList::shipped(QStringLiteral("frmEditCondition"), QStringLiteral("ImgIconos"));
-    cmbDescriptionLanguages->setPictureLookup(
-        [this](const QString& key) { return ImgIconos.exists(key) ? ImgIconos.icon(key) : QIcon(); });
-    cmdSetAsDefault->setPicture(ImgIconos.picture(QStringLiteral("Flag")));
+    showFlags(ImgIconos);
 
-    mDescriptions.emplace(name, cmbDescriptionLanguages,
-                          DescriptionLanguages::Box{[this] { return rtfDescription->text(); },
-                                                    [this](const QString& t) { rtfDescription->setText(t); }},
-                          Updating, [this](const Failure& f, const QString& h) { report(f, h, true); });
+    attachDescriptions(this, name, Updating, [this](const Failure& f, const QString& h) { report(f, h, true); });
     mDescriptions->addMirror(cmbAttributesLanguages);
-
-    mDescriptions->connectControls(this, cmdSetAsDefault, rtfDescription);
 
     connect(cmdCut, &SSCommand::Click, this, [this] {
         handle(QStringLiteral("cmdCut_Click"), [&] {
@@ -177,10 +166,6 @@ ColorScheme ConditionEditor::colorScheme() {
         .backColor(&SkinColors::GetButtonBackColor, {cmdOk, cmdCancel});
     colorMore(scheme);
     return scheme;
-}
-
-void ConditionEditor::ChangeSettings() {
-    colorScheme().applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
 }
 
 void ConditionEditor::ChangeLanguage() {

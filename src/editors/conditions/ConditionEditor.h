@@ -11,7 +11,7 @@
 
 #include "core/ColorScheme.h"
 #include "core/DialogForm.h"
-#include "editors/common/DescriptionLanguages.h"
+#include "editors/common/DescriptionBlock.h"
 #include "platform/ThreeD.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/DataTable.h"
@@ -24,7 +24,7 @@
 
 #include <QLineEdit>
 
-class ConditionEditor : public DialogForm {
+class ConditionEditor : public DialogForm, public DescriptionBlock {
     Q_OBJECT
 public:
     bool OperationIsNew = false;
@@ -39,18 +39,12 @@ public:
     QString msgCodeEvalError;
 
     void ChangeLanguage();
-    void ChangeSettings();
-    ColorScheme colorScheme();
+    ColorScheme colorScheme() override;
 
     platform::TabControl* ssTabProperties;
     // General
     SSPanel* lblId;
     QLineEdit* txtId;
-    SSPanel* lblLanguage;
-    platform::ComboBox* cmbDescriptionLanguages;
-    SSCommand* cmdSetAsDefault;
-    SSPanel* lblDescription;
-    platform::RichTextBox* rtfDescription;
     // EvalCode
     SSPanel* panelToolBar;
     SSCommand* cmdCut;
@@ -119,7 +113,6 @@ private:
     void cmdOk_Click();
     void cmdCancel_Click();
 
-    std::optional<DescriptionLanguages> mDescriptions;
     ScriptControl mScriptControl;  // lives as long as the dialog: every check adds to it
     qint32 mConditionId = 0;
     bool mCancelled = false;

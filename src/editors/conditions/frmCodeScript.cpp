@@ -88,10 +88,6 @@ ColorScheme frmCodeScript::colorScheme() {
     return scheme;
 }
 
-void frmCodeScript::ChangeSettings() {
-    colorScheme().applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
-}
-
 void frmCodeScript::ChangeLanguage() {
     const auto texts = DialogKit::openTexts(QStringLiteral("frmCodeScript.ChangeLanguage"));
     if (!texts) return;

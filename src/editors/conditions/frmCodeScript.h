@@ -21,8 +21,7 @@ public:
     QString msgCodeEvalError;
 
     void ChangeLanguage();
-    void ChangeSettings();
-    ColorScheme colorScheme();
+    ColorScheme colorScheme() override;
 
     SSPanel* panelToolBar;
     SSCommand* cmdCut;

@@ -116,10 +116,6 @@ ColorScheme frmWizardCondition::colorScheme() {
     return scheme;
 }
 
-void frmWizardCondition::ChangeSettings() {
-    colorScheme().applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
-}
-
 void frmWizardCondition::ChangeLanguage() {
     const auto texts = DialogKit::openTexts(QStringLiteral("frmWizardCondition.ChangeLanguage"));
     if (!texts) return;

@@ -22,8 +22,7 @@ public:
     bool Cancelado() const { return mCancelled; }
 
     void ChangeLanguage();
-    void ChangeSettings();
-    ColorScheme colorScheme();
+    ColorScheme colorScheme() override;
 
     // The grid's rows as the script is written from them.
     QList<ConditionScripts::WizardRow> rows() const;

@@ -85,11 +85,7 @@ frmEditBPProperties::frmEditBPProperties()
     const auto label = [](QWidget* parent, const char* name, const char* caption) {
         return make<SSPanel>(parent, name, QString::fromLatin1(caption));
     };
-    lblLanguage = label(general, "lblLanguage", "Description Language");
-    cmbDescriptionLanguages = make<platform::ComboBox>(general, "cmbDescriptionLanguages");
-    cmdSetAsDefault = make<SSCommand>(general, "cmdSetAsDefault");
-    lblDescription = label(general, "lblDescription", "Description");
-    rtfDescription = make<platform::RichTextBox>(general, "rtfDescription");
+    makeDescriptionBlock(general, QStringLiteral("Description Language"));
     lblComments = label(general, "lblComments", "Comments");
     rtfComments = make<platform::RichTextBox>(general, "rtfComments");
     lblAuthor = label(general, "lblAuthor", "Author");
@@ -135,16 +131,12 @@ frmEditBPProperties::frmEditBPProperties()
     resize(tw(8085), tw(5070));
 
     ImgIconos = platform::ImageList::shipped(QStringLiteral("frmEditCondition"), QStringLiteral("ImgIconos"));
-    cmbDescriptionLanguages->setPictureLookup(
-        [this](const QString& key) { return ImgIconos.exists(key) ? ImgIconos.icon(key) : QIcon(); });
-    if (ImgIconos.exists(DescriptionLanguages::flagPicture()))
-        cmdSetAsDefault->setPicture(ImgIconos.picture(DescriptionLanguages::flagPicture()));
+    showFlags(ImgIconos);
     quietStep([&] { imgTree = platform::ImageList::shipped(Section, QStringLiteral("imgTree")); });
     TreeServers->setPictureLookup(
         [this](const QString& key) { return imgTree.exists(key) ? imgTree.icon(key) : QIcon(); });
 
-    DescriptionLanguages::attach(mDescriptions, this, Section, cmbDescriptionLanguages, cmdSetAsDefault, rtfDescription,
-                                 lUpdating, [this](const Failure& f, const QString& h) { report(f, h, true); });
+    attachDescriptions(this, Section, lUpdating, [this](const Failure& f, const QString& h) { report(f, h, true); });
     connect(TreeServers, &platform::TreeView::nodeClick, this, [this] { TreeServers_NodeClick(); });
     connect(cmdDeleteServer, &SSCommand::Click, this,
             [this] { handle(QStringLiteral("cmdDeleteServer_Click"), [&] { DeleteServer(); }); });
@@ -165,10 +157,6 @@ ColorScheme frmEditBPProperties::colorScheme() {
         .backColor(&SkinColors::GetToolButtonBackColor, {cmdNewExtProp, cmdEditExtProp, cmdDeleteExtProp})
         .backColor(&SkinColors::GetButtonBackColor, {cmdOk, cmdCancel, cmdDeleteServer});
     return scheme;
-}
-
-void frmEditBPProperties::ChangeSettings() {
-    colorScheme().applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
 }
 
 void frmEditBPProperties::ChangeLanguage() {

@@ -11,7 +11,7 @@
 
 #include "core/ColorScheme.h"
 #include "core/DialogForm.h"
-#include "editors/common/DescriptionLanguages.h"
+#include "editors/common/DescriptionBlock.h"
 #include "platform/ThreeD.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/DataTable.h"
@@ -37,7 +37,7 @@ struct ProcessPropertiesHooks {
     std::function<void(const XmlNode& description)> storeTitle;
 };
 
-class frmEditBPProperties : public DialogForm {
+class frmEditBPProperties : public DialogForm, public DescriptionBlock {
     Q_OBJECT
 public:
     frmEditBPProperties();
@@ -51,17 +51,11 @@ public:
 
     bool Cancelado() const { return mCancelled; }
     void ChangeLanguage();
-    void ChangeSettings();
-    ColorScheme colorScheme();
+    ColorScheme colorScheme() override;
     void FillServers();
     bool ValidateData() const { return true; }
 
     platform::TabControl* ssTabProperties;
-    SSPanel* lblLanguage;
-    platform::ComboBox* cmbDescriptionLanguages;
-    SSCommand* cmdSetAsDefault;
-    SSPanel* lblDescription;
-    platform::RichTextBox* rtfDescription;
     SSPanel* lblComments;
     platform::RichTextBox* rtfComments;
     SSPanel* lblAuthor;
@@ -97,8 +91,7 @@ private:
     bool lUpdating = false;
     bool mCancelled = true;  // until an OK has stored
     QStringList oDeletedServers;
-    std::optional<DescribedCopy> mText;  // the copy being edited
-    std::optional<DescriptionLanguages> mDescriptions;
+    std::optional<DescribedCopy> mText;      // the copy being edited
     std::optional<ExtPropValues> mExtProps;  // the working copy of the process's values
     QString mExtPropsLoaded;                 // the copy as loaded, to tell whether OK changes it
 };

@@ -2,14 +2,8 @@
 
 #include "base/UiServices.h"
 #include "core/DialogKit.h"
-#include "core/General.h"
-#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
-#include "platform/diagram/DiagramControl.h"
-#include "platform/diagram/DiagramNode.h"
-#include "platform/diagram/NetFormat.h"
-#include "platform/diagram/NetManager.h"
 #include "platform/processmodel/BusinessProcess.h"
 #include "platform/processmodel/FramePermission.h"
 #include "platform/processmodel/PermissionRight.h"
@@ -31,11 +25,7 @@ EntityRightsDialog::EntityRightsDialog(const QString& name, const QString& capti
     QWidget* general = ssTabProperties->add(QStringLiteral("General"), QStringLiteral("General")).page();
     QWidget* rights = ssTabProperties->add(QStringLiteral("Rights"), QStringLiteral("Rights")).page();
 
-    lblLanguage = make<SSPanel>(general, "lblLanguage", QStringLiteral("Description Languages"));
-    cmbDescriptionLanguages = make<platform::ComboBox>(general, "cmbDescriptionLanguages");
-    cmdSetAsDefault = make<SSCommand>(general, "cmdSetAsDefault");
-    lblDescription = make<SSPanel>(general, "lblDescription", QStringLiteral("Description"));
-    rtfDescription = make<platform::RichTextBox>(general, "rtfDescription");
+    makeDescriptionBlock(general, QStringLiteral("Description Languages"));
     place(lblLanguage, 135, 300, 1635, 285);
     place(cmbDescriptionLanguages, 135, 585, 2790, 315);
     place(cmdSetAsDefault, 2925, 585, 360, 315);
@@ -64,14 +54,11 @@ EntityRightsDialog::EntityRightsDialog(const QString& name, const QString& capti
     // Both dialogs show the pictures shipped for the organisational frame.
     ImgIconos = platform::ImageList::shipped(QStringLiteral("frmEditOrgFrame"), QStringLiteral("ImgIconos"));
     const auto pictures = [this](const QString& key) { return ImgIconos.exists(key) ? ImgIconos.icon(key) : QIcon(); };
-    cmbDescriptionLanguages->setPictureLookup(pictures);
+    showFlags(ImgIconos);
     dtProfiles->setPictureLookup(pictures);
     dtRights->setPictureLookup(pictures);
-    if (ImgIconos.exists(DescriptionLanguages::flagPicture()))
-        cmdSetAsDefault->setPicture(ImgIconos.picture(DescriptionLanguages::flagPicture()));
 
-    DescriptionLanguages::attach(mDescriptions, this, name, cmbDescriptionLanguages, cmdSetAsDefault, rtfDescription,
-                                 lUpdating, [this](const Failure& f, const QString& h) { report(f, h, true); });
+    attachDescriptions(this, name, lUpdating, [this](const Failure& f, const QString& h) { report(f, h, true); });
     // The grid reports the row left before the row entered: the ticks shown are written first.
     connect(dtProfiles, &platform::DataTable::rowUnSel, this, [this](int row) {
         if (lUpdating) return;
@@ -103,10 +90,6 @@ ColorScheme EntityRightsDialog::colorScheme() {
                    {cmdSetAsDefault, ssTabProperties, lblLanguage, lblDescription, lblProfiles, lblRights})
         .backColor(&SkinColors::GetButtonBackColor, {cmdOk, cmdCancel});
     return scheme;
-}
-
-void EntityRightsDialog::ChangeSettings() {
-    colorScheme().applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
 }
 
 void EntityRightsDialog::ChangeLanguage() {
@@ -254,25 +237,18 @@ void EntityRightsDialog::cmdCancel_Click() {
 }
 
 namespace {
-bool editEntity(DocumentView& view, EntityRightsDialog& dialog, const QString& type) {
-    cDocument& doc = view.document();
-    DiagramControl* diagram = view.Diagram();
-    DiagramNode* node = diagram ? diagram->SelectedNode() : nullptr;
-    if (!node || node->Tag() != type) return false;
-    NetManager nets;
-    const XmlNode net = doc.CurrentNet();
-    const qint32 entityId = General::GetIdNumber(node->Key());
-    dialog.oNodos = nets.GetEntityNode(net, entityId, type).cloneNode(true);
+EntityRightsResult editEntity(cDocument& doc, EntityRightsDialog& dialog, const EntityRightsPlace& place) {
+    const qint32 entityId = place.entityId;
+    dialog.oNodos = place.entity.cloneNode(true);
     dialog.oLanguages = doc.GetLanguagesAvailablesforDoc().cloneNode(true);
     // The dialog edits a copy of the profiles; OK hands back this entity's entries only.
     ProcessProfiles live = doc.GetBusinessProcess().GetProfiles();
     dialog.oProfiles.LoadXml(live.GetXml(false).cloneNode(true));
-    dialog.NetId = nets.GetNetId(net);
+    dialog.NetId = place.netId;
     dialog.EntityId = entityId;
-    qint32 subNetId = 0;
-    nets.GetSubNetId(net, node->Key(), type, subNetId);
-    dialog.SubNetId = subNetId;
-    if (ui().runModal(dialog) != QDialog::Accepted || dialog.Cancelado()) return false;
+    dialog.SubNetId = place.subNetId;
+    EntityRightsResult result;
+    if (ui().runModal(dialog) != QDialog::Accepted || dialog.Cancelado()) return result;
     for (const ProcessProfile& edited : dialog.oProfiles.GetList()) {
         const FramePermissions editedEntries = edited.GetFramePermissions();
         if (!editedEntries.Exists(dialog.NetId, entityId)) continue;
@@ -284,21 +260,18 @@ bool editEntity(DocumentView& view, EntityRightsDialog& dialog, const QString& t
         copy.LoadXml(editedEntries.Item(dialog.NetId, entityId).GetXml(false).cloneNode(true));
         entries.Add(copy);
     }
-    view.ChangeEntityText(dialog.oNodos);
-    return true;
+    result.accepted = true;
+    result.entity = dialog.oNodos;
+    return result;
 }
 }  // namespace
 
-bool EditRefinedActivityProperties(DocumentView& view) {
-    return traced("EditRefinedActivityProperties", [&] {
-        frmEditExpActivity dialog;
-        return editEntity(view, dialog, QStringLiteral("Refined_Activity"));
-    });
+EntityRightsResult EditRefinedActivityProperties(cDocument& document, const EntityRightsPlace& place) {
+    frmEditExpActivity dialog;
+    return editEntity(document, dialog, place);
 }
 
-bool EditOrgFrameProperties(DocumentView& view) {
-    return traced("EditOrgFrameProperties", [&] {
-        frmEditOrgFrame dialog;
-        return editEntity(view, dialog, QStringLiteral("Organizational_Frame"));
-    });
+EntityRightsResult EditOrgFrameProperties(cDocument& document, const EntityRightsPlace& place) {
+    frmEditOrgFrame dialog;
+    return editEntity(document, dialog, place);
 }

@@ -9,7 +9,7 @@
 
 #include "core/ColorScheme.h"
 #include "core/DialogForm.h"
-#include "editors/common/DescriptionLanguages.h"
+#include "editors/common/DescriptionBlock.h"
 #include "platform/ThreeD.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/DataTable.h"
@@ -20,9 +20,9 @@
 
 #include <optional>
 
-class DocumentView;
+class cDocument;
 
-class EntityRightsDialog : public DialogForm {
+class EntityRightsDialog : public DialogForm, public DescriptionBlock {
     Q_OBJECT
 public:
     XmlNode oLanguages;
@@ -36,17 +36,11 @@ public:
 
     bool Cancelado() const { return mCancelled; }
     void ChangeLanguage();
-    void ChangeSettings();
-    ColorScheme colorScheme();
+    ColorScheme colorScheme() override;
     // The entity type written into a new permission entry.
     QString entityType() const { return mEntityType; }
 
     platform::TabControl* ssTabProperties;
-    SSPanel* lblLanguage;
-    platform::ComboBox* cmbDescriptionLanguages;
-    SSCommand* cmdSetAsDefault;
-    SSPanel* lblDescription;
-    platform::RichTextBox* rtfDescription;
     SSPanel* lblProfiles;
     platform::DataTable* dtProfiles;
     SSPanel* lblRights;
@@ -73,7 +67,6 @@ private:
     bool lUpdating = false;
     bool mCancelled = false;
     std::optional<DescribedCopy> mText;
-    std::optional<DescriptionLanguages> mDescriptions;
 };
 
 class frmEditExpActivity : public EntityRightsDialog {
@@ -88,7 +81,20 @@ public:
     frmEditOrgFrame();
 };
 
-// Open the dialog on the entity selected on doc's diagram (a refined activity / an
-// organisational frame); OK applies the texts and the rights. True on OK.
-bool EditRefinedActivityProperties(DocumentView& view);
-bool EditOrgFrameProperties(DocumentView& view);
+// The entity the dialog opens on, as the opener finds it on the net on display.
+struct EntityRightsPlace {
+    XmlNode entity;  // the entity's element (the dialog edits a copy)
+    qint32 netId = 0;
+    qint32 entityId = 0;
+    qint32 subNetId = 0;
+};
+struct EntityRightsResult {
+    bool accepted = false;
+    // After OK: a copy of the entity with the edited texts, for the opener to apply.
+    XmlNode entity;
+};
+
+// Open the dialog on a refined activity / an organisational frame of document's nets; OK
+// hands the rights to the document's profiles at once and the texts back in the result.
+EntityRightsResult EditRefinedActivityProperties(cDocument& document, const EntityRightsPlace& place);
+EntityRightsResult EditOrgFrameProperties(cDocument& document, const EntityRightsPlace& place);

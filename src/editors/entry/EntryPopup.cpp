@@ -1,7 +1,5 @@
 #include "editors/entry/EntryPopup.h"
 
-#include "core/ColorScheme.h"
-
 EntryPopup::EntryPopup(const QString& name) : DialogForm(name, Frame::EdgeOnly) {
     // The caption is never shown: it titles the error reports.
     setWindowTitle(QStringLiteral("Time"));
@@ -11,12 +9,6 @@ EntryPopup::EntryPopup(const QString& name) : DialogForm(name, Frame::EdgeOnly) 
 void EntryPopup::setBox(QWidget* box) {
     box_ = box;
     box_->setGeometry(3, 3, qMax(0, width() - 6), qMax(0, height() - 6));
-}
-
-void EntryPopup::ChangeSettings() {
-    ColorScheme scheme;
-    scheme.backColor(&SkinColors::GetFormBackColor, {this});
-    scheme.applyCurrentSkin([&](const Failure& f) { report(f, QStringLiteral("ChangeSettings"), false); });
 }
 
 void EntryPopup::Form_Load() {

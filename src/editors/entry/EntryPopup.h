@@ -13,7 +13,6 @@ class EntryPopup : public DialogForm {
     Q_OBJECT
 public:
     bool Cancelado() const { return mCancelled; }
-    void ChangeSettings();
 
 protected:
     explicit EntryPopup(const QString& name);

@@ -44,13 +44,8 @@ StateDialog::StateDialog(const QString& name, const QString& caption, int height
     txtId->setMaxLength(30);
     txtId->setReadOnly(true);
     txtId->setEnabled(false);
-    lblLanguage = make<SSPanel>(general, "lblLanguage",
-                                name == QLatin1String("frmEditSubProcess") ? QStringLiteral("Languages")
-                                                                           : QStringLiteral("Description Languages"));
-    cmbDescriptionLanguages = make<platform::ComboBox>(general, "cmbDescriptionLanguages");
-    cmdSetAsDefault = make<SSCommand>(general, "cmdSetAsDefault");
-    lblDescription = make<SSPanel>(general, "lblDescription", QStringLiteral("Description"));
-    rtfDescription = make<platform::RichTextBox>(general, "rtfDescription");
+    makeDescriptionBlock(general, name == QLatin1String("frmEditSubProcess") ? QStringLiteral("Languages")
+                                                                             : QStringLiteral("Description Languages"));
     place(lblId, 135, 135, 795, 240);
     place(txtId, 135, 375, 1500, 285);
     place(lblLanguage, 135, 780, 2790, 285);
@@ -110,21 +105,14 @@ StateDialog::StateDialog(const QString& name, const QString& caption, int height
     resize(tw(8130), tw(heightTw));
 
     ImgIconos = platform::ImageList::shipped(QStringLiteral("frmEditState"), QStringLiteral("ImgIconos"));
-    auto picture = [this](const QString& key) { return ImgIconos.exists(key) ? ImgIconos.icon(key) : QIcon(); };
-    cmbDescriptionLanguages->setPictureLookup(picture);
-    cmdSetAsDefault->setPicture(ImgIconos.picture(DescriptionLanguages::flagPicture()));
+    showFlags(ImgIconos);
 
     MsgNotStored = QStringLiteral(
         "The changes could not be stored: the process "
         "no longer holds this entity.");
 
-    mDescriptions.emplace(name, cmbDescriptionLanguages,
-                          DescriptionLanguages::Box{[this] { return rtfDescription->text(); },
-                                                    [this](const QString& t) { rtfDescription->setText(t); }},
-                          Loading, [this](const Failure& f, const QString& h) { report(f, h, true); });
+    attachDescriptions(this, name, Loading, [this](const Failure& f, const QString& h) { report(f, h, true); });
     mDescriptions->addMirror(cmbConditionLanguages);
-
-    mDescriptions->connectControls(this, cmdSetAsDefault, rtfDescription);
     connect(cmbConditionLanguages, &platform::ComboBox::change, this, &StateDialog::cmbConditionLanguages_Change);
     connect(dtConditions, &platform::DataTable::lfDblClick, this, [this](int, int, int, int, int) {
         handle(QStringLiteral("dtConditions_LfDblClick"), [&] { EditCondition(); });

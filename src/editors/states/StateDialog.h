@@ -11,7 +11,7 @@
 
 #include "core/ColorScheme.h"
 #include "core/DialogForm.h"
-#include "editors/common/DescriptionLanguages.h"
+#include "editors/common/DescriptionBlock.h"
 #include "platform/ThreeD.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/DataTable.h"
@@ -30,7 +30,7 @@
 
 class ExtendedPropertiesTab;
 
-class StateDialog : public DialogForm {
+class StateDialog : public DialogForm, public DescriptionBlock {
     Q_OBJECT
 public:
     XmlNode oNodos;      // a copy of the entity's element: its texts
@@ -53,11 +53,6 @@ public:
     // General
     QLabel* lblId;
     QLineEdit* txtId;
-    SSPanel* lblLanguage;
-    platform::ComboBox* cmbDescriptionLanguages;
-    SSCommand* cmdSetAsDefault;
-    SSPanel* lblDescription;
-    platform::RichTextBox* rtfDescription;
     // Conditions
     SSPanel* lblLanguageCondition;
     platform::ComboBox* cmbConditionLanguages;
@@ -117,5 +112,4 @@ private:
     bool mCancelled = false;
     qint32 mStateId = 0;
     std::optional<ProcessState> mState;
-    std::optional<DescriptionLanguages> mDescriptions;
 };

@@ -101,7 +101,7 @@ public:
     // fallback. Leaves the diagram's change record alone.
     void writeBackWhole(XmlNode& net, DiagramControl& diagram);
     // The links in and out of the node show the texts of their Link elements.
-    void RefreshNodeLinks(XmlNode& net, DiagramNode* node);
+    void RefreshNodeLinks(const XmlNode& net, DiagramNode* node);
     // The node takes the look of its type's pattern; position, size, text and picture stay.
     void SetNodeDefaultSettings(DiagramNode*& node, const QString& entityPatternFolder);
     // Shows or hides the texts of the net's entities and links on the diagram and stores the

@@ -502,7 +502,7 @@ void NetManager::writeBackWhole(XmlNode& net, DiagramControl& diagram) {
     writeNetLook(net, diagram);
 }
 
-void NetManager::RefreshNodeLinks(XmlNode& net, DiagramNode* node) {
+void NetManager::RefreshNodeLinks(const XmlNode& net, DiagramNode* node) {
     traced("NetManager.RefreshNodeLinks", [&] {
         if (!node) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set: no node"));
         QList<DiagramLink*> links = node->OutLinks().toList();

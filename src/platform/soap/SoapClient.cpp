@@ -11,7 +11,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -73,6 +75,31 @@ QString ownText(const pugi::xml_node& node) {
     return text;
 }
 
+// Room for the note after a bounded text: a text no longer than what is shown and this room
+// was bounded already, or never needed it.
+constexpr qsizetype NoteRoom = 40;
+
+// The text directly inside an element as boundedServerText gives it, converting no more of a
+// huge text than can be shown: the rest is only counted (in UTF-16 units, as QString counts).
+QString boundedOwnText(const pugi::xml_node& node) {
+    const qsizetype headBytes = (ServerTextShown + NoteRoom) * 4;
+    QByteArray head;
+    qsizetype more = 0;
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_pcdata && c.type() != pugi::node_cdata) continue;
+        const std::string_view value(c.value());
+        size_t take = std::min(value.size(), size_t(std::max<qsizetype>(0, headBytes - head.size())));
+        while (take > 0 && take < value.size() && (uchar(value[take]) & 0xC0) == 0x80) --take;  // whole characters
+        head.append(value.data(), qsizetype(take));
+        for (const char byte : value.substr(take)) {
+            const uchar b = uchar(byte);
+            more += ((b & 0xC0) != 0x80 ? 1 : 0) + (b >= 0xF0 ? 1 : 0);
+        }
+    }
+    const QString text = QString::fromUtf8(head);
+    return more == 0 ? boundedServerText(text.trimmed()) : boundedServerText(QStringView(text).trimmed(), more);
+}
+
 Failure badAnswer(const QString& why) {
     return Failure(SoapFailure::BadAnswer, QStringLiteral("The server's answer cannot be read: %1").arg(why));
 }
@@ -80,6 +107,14 @@ Failure badAnswer(const QString& why) {
 // Server XML is read without any document type declaration: a SOAP message may not carry
 // one, and refusing it keeps entity tricks out.
 }  // namespace
+
+QString boundedServerText(QStringView text, qsizetype moreCharacters) {
+    if (moreCharacters <= 0 && text.size() <= ServerTextShown + NoteRoom) return text.toString();
+    qsizetype shown = std::min(text.size(), ServerTextShown);
+    if (shown > 0 && shown < text.size() && text.at(shown - 1).isHighSurrogate()) --shown;
+    const qsizetype more = text.size() - shown + std::max<qsizetype>(0, moreCharacters);
+    return text.left(shown).toString() + QStringLiteral(" \u2026 (%1 more characters)").arg(more);
+}
 
 pugi::xml_document parseUntrustedXml(const QByteArray& text) {
     if (text.contains("<!DOCTYPE") || text.contains("<!doctype") || text.contains("<!ENTITY"))
@@ -247,8 +282,8 @@ QString SoapEnvelope::result(const QByteArray& answer) {
     const pugi::xml_node answerElement = firstElement(body);
     if (!answerElement) throw badAnswer(QStringLiteral("an empty SOAP body"));
     if (localName(answerElement) == QLatin1String("Fault")) {
-        const QString text = ownText(firstElement(answerElement, QStringLiteral("faultstring"))).trimmed();
-        const QString code = ownText(firstElement(answerElement, QStringLiteral("faultcode"))).trimmed();
+        const QString text = boundedOwnText(firstElement(answerElement, QStringLiteral("faultstring")));
+        const QString code = boundedOwnText(firstElement(answerElement, QStringLiteral("faultcode")));
         throw Failure(SoapFailure::Fault, text.isEmpty() ? QStringLiteral("The server refused the call") : text,
                       QStringLiteral(" Server(%1) ").arg(code));
     }
@@ -377,10 +412,11 @@ QByteArray SoapClient::exchange(const QUrl& url, const QByteArray& body, const Q
                       QStringLiteral("The server's answer is larger than %1 bytes").arg(settings_.maxAnswerBytes));
     const QNetworkReply::NetworkError error = reply->error();
     if (!certificateErrors.isEmpty() || error == QNetworkReply::SslHandshakeFailedError) {
-        throw Failure(SoapFailure::Certificate,
-                      QStringLiteral("The server's certificate cannot be trusted: %1")
-                          .arg(certificateErrors.isEmpty() ? reply->errorString()
-                                                           : certificateErrors.join(QStringLiteral("; "))));
+        throw Failure(
+            SoapFailure::Certificate,
+            QStringLiteral("The server's certificate cannot be trusted: %1")
+                .arg(certificateErrors.isEmpty() ? boundedServerText(reply->errorString())
+                                                 : boundedServerText(certificateErrors.join(QStringLiteral("; ")))));
     }
     if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
         throw Failure(SoapFailure::TimedOut,
@@ -393,9 +429,11 @@ QByteArray SoapClient::exchange(const QUrl& url, const QByteArray& body, const Q
     // SOAP 1.1 sends faults with status 500: the envelope tells what happened.
     if (error == QNetworkReply::NoError || (status == 500 && !answer.isEmpty())) return answer;
     if (status != 0)
-        throw Failure(SoapFailure::Transport,
-                      QStringLiteral("The server answered HTTP %1 %2")
-                          .arg(status)
-                          .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
-    throw Failure(SoapFailure::Transport, QStringLiteral("The server cannot be reached: %1").arg(reply->errorString()));
+        throw Failure(
+            SoapFailure::Transport,
+            QStringLiteral("The server answered HTTP %1 %2")
+                .arg(status)
+                .arg(boundedServerText(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())));
+    throw Failure(SoapFailure::Transport,
+                  QStringLiteral("The server cannot be reached: %1").arg(boundedServerText(reply->errorString())));
 }

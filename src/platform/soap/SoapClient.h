@@ -10,7 +10,8 @@
 // http is refused unless the settings allow it: the caller asks the user before it does.
 // Calls block in a local event loop (timers and painting go on; the caller keeps its
 // window busy) and can be cancelled. Answers are limited in size and parsed without any
-// document type declaration. Every failure is a Failure with a number of SoapFailure.
+// document type declaration. Every failure is a Failure with a number of SoapFailure; the
+// server's texts in it (a fault, a reason phrase) are bounded as boundedServerText says.
 
 #include "base/Failure.h"
 
@@ -85,6 +86,13 @@ QByteArray request(const SoapOperation& operation, const QVariantList& arguments
 // Failure with the server's text; anything else that is not a SOAP answer is BadAnswer.
 QString result(const QByteArray& answer);
 }  // namespace SoapEnvelope
+
+// What of a server's text reaches a box, a log box or the error log: its first
+// ServerTextShown characters and a note of how many more there were ("… (N more characters)").
+// A fault of megabytes would otherwise stall the widget that lays it out. moreCharacters counts
+// what the caller left out already. A text that was bounded once comes back as it is.
+constexpr qsizetype ServerTextShown = 2000;
+QString boundedServerText(QStringView text, qsizetype moreCharacters = 0);
 
 // Server XML read without any document type declaration (refused, as SOAP refuses it) and
 // with a failure BadAnswer for text that does not parse.

@@ -80,4 +80,25 @@ TEST_F(EditText, CancelLeavesTheGivenElementUntouched) {
     EXPECT_EQ(text.xml(), before);
 }
 
+// A failed OK is reported and leaves the dialog open and the given element as it was; the user
+// can still cancel.
+TEST_F(EditText, AFailedOkKeepsTheDialogOpenAndTheGivenElementAsItWas) {
+    XmlNode text = parseXmlElement(QStringLiteral(
+        "<Description><Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Description><![CDATA[Old]]>"
+        "</Description><Default>1</Default></Language></Languages></Description>"));
+    const QString before = text.xml();
+    bool openAfterOk = false;
+    EXPECT_FALSE(edit(text, [&](frmEditText& d) {
+        type(d, QStringLiteral("New"));
+        d.oNodos = XmlNode();  // nothing to write the texts back into: OK fails
+        driver->answerMessage(MsgResult::Ok);
+        QTest::mouseClick(d.cmdOk, Qt::LeftButton);
+        openAfterOk = d.isVisible() && d.result() == QDialog::Rejected;
+        QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
+    }));
+    EXPECT_TRUE(openAfterOk);
+    EXPECT_EQ(text.xml(), before);
+    EXPECT_EQ(driver->messages().size(), 1);  // the failure, shown
+}
+
 }  // namespace

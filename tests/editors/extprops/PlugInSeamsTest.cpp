@@ -94,8 +94,9 @@ TEST_F(PlugInSeamsTest, TheFunctionsEditorAnswersAsTheTreePanelExpects) {
         const MenuFunctionsAnswer answer = PlugInSeams::MenuFunctions(&server)(request());
         EXPECT_EQ(answer.result, c.expected);
         EXPECT_EQ(answer.functions.isNull(), c.expected != Result::Accepted);
-        if (c.expected == Result::NotConnected || c.expected == Result::NotLoaded)
+        if (c.expected == Result::NotConnected || c.expected == Result::NotLoaded) {
             EXPECT_TRUE(lastSession().isEmpty()) << "no edit was started";
+        }
     }
     // The accepted answer: the functions element out of the definition the editor gave back;
     // the request carried the server's address and user, never a password.

@@ -78,10 +78,11 @@ TEST_F(ImageListTest, FileNamesFromOutsideDataStayInsideTheirFolder) {
                           Case{"../T1.ico", false}, Case{"sub\\..\\..\\x.ico", false}, Case{"/etc/passwd", false},
                           Case{"C:\\icons\\a.ico", false}, Case{"  ", false}}) {
         SCOPED_TRACE(k.name);
-        if (k.allowed)
+        if (k.allowed) {
             EXPECT_TRUE(ImageList::resolveInFolder(folder, QString::fromLatin1(k.name)).startsWith(folder + QLatin1Char('/')));
-        else
+        } else {
             EXPECT_THROW(ImageList::resolveInFolder(folder, QString::fromLatin1(k.name)), Failure);
+        }
     }
 }
 

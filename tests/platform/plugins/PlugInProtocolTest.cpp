@@ -173,7 +173,9 @@ TEST_F(PlugInProtocol, OnlyProgramsInsideThePlugInFolderAreStarted) {
         SCOPED_TRACE(c.name.toStdString());
         const Failure f = failureOf([&] { cFormEngine::Create(c.name); });
         EXPECT_EQ(f.number, c.number) << f.description.toStdString();
-        if (c.number) EXPECT_TRUE(f.source.contains(QStringLiteral("cFormEngine.Create"))) << f.source.toStdString();
+        if (c.number) {
+            EXPECT_TRUE(f.source.contains(QStringLiteral("cFormEngine.Create"))) << f.source.toStdString();
+        }
     }
 }
 

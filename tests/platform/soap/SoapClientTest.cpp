@@ -81,6 +81,39 @@ TEST_F(SoapClientTest, AnswersAreReadAsResultsFaultsOrRefusedAsUnreadable) {
     }
 }
 
+// A fault's text becomes the failure's description as far as it can be shown: whole characters
+// and a count of the rest, however the server wrote it.
+TEST_F(SoapClientTest, AHugeFaultKeepsItsBeginningAndCountsTheRest) {
+    const QByteArray head = R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body><s:Fault>)"
+                            "<faultcode>s:Server</faultcode><faultstring>";
+    const QByteArray tail = "</faultstring></s:Fault></s:Body></s:Envelope>";
+    const QString x(5 * 1024 * 1024, QLatin1Char('x'));
+    const QString euros(3000, QChar(0x20AC));
+    QString faces = QStringLiteral("a");
+    for (int i = 0; i < 3000; ++i) faces += QString::fromUcs4(U"\U0001F600", 1);
+    const auto note = [](qsizetype more) { return QStringLiteral(" \u2026 (%1 more characters)").arg(more); };
+    const struct {
+        const char* name;
+        QByteArray faultstring;
+        QString description;
+    } cases[] = {
+        {"short, with blanks", "  Version 3 is locked \n", QStringLiteral("Version 3 is locked")},
+        {"a little longer than shown", QByteArray(2030, 'y'), QString(2030, QLatin1Char('y'))},
+        {"megabytes", "  " + x.toUtf8(), x.left(2000) + note(x.size() - 2000)},
+        {"three bytes a character", euros.toUtf8(), euros.left(2000) + note(1000)},
+        // 2000 units would end inside a pair: the pair goes whole to the rest.
+        {"characters beyond the basic plane", faces.toUtf8(), faces.left(1999) + note(faces.size() - 1999)},
+        {"text and CDATA", x.left(1500).toUtf8() + "<![CDATA[" + x.left(1500).toUtf8() + "]]>" + "&lt;",
+         x.left(2000) + note(1001)},
+    };
+    for (const auto& c : cases) {
+        const Failure f = failureOf([&] { SoapEnvelope::result(head + c.faultstring + tail); });
+        EXPECT_EQ(f.number, SoapFailure::Fault) << c.name;
+        EXPECT_EQ(f.description, c.description) << c.name;
+        EXPECT_EQ(boundedServerText(f.description), f.description) << c.name << ": bounded once is enough";
+    }
+}
+
 TEST_F(SoapClientTest, ADescriptionWithoutSoapBindingOrEndpointIsRefused) {
     QByteArray noBinding = RpcWsdl;
     noBinding.replace("http://schemas.xmlsoap.org/wsdl/soap/", "http://schemas.xmlsoap.org/wsdl/soap12/");

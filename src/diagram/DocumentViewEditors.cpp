@@ -1,17 +1,14 @@
-// The document's opening of the entity editors: the dialog that fits the entity selected on
-// the diagram gets copies of what it edits and the live model collections, and what it hands
-// back after OK goes into the net, the diagram and the document.
+// The view's opening of the entity editors: the dialog that fits the entity selected on the
+// diagram gets the document, the entity and its hooks, and what it hands back after OK goes
+// into the net, the diagram and the document.
 
 #include "diagram/DocumentView.h"
 #include "document/cDocument.h"
-#include "base/UiServices.h"
+#include "core/General.h"
 #include "editors/activity/ActivityEditor.h"
 #include "editors/entities/ProcessPropertiesEditor.h"
 #include "editors/entities/frmEditOrgFrame.h"
-#include "editors/entry/frmEntryTime.h"
-#include "editors/simulation/EditorDialogs.h"
-#include "editors/states/frmEditState.h"
-#include "editors/states/frmEditSubProcess.h"
+#include "editors/states/StateEditor.h"
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramNode.h"
 #include "platform/diagram/NetFormat.h"
@@ -32,22 +29,6 @@ bool hasDispatchers(const ProcessActivity& activity) {
         for (const DispatcherCondition& condition : event.GetConditions().GetList())
             if (!condition.GetDispatchers().GetList().isEmpty()) return true;
     return false;
-}
-
-// The time pop-up under a cell and the simulation editors, as the activity editor asks for them.
-ActivityEditorHooks activityHooks() {
-    ActivityEditorHooks hooks;
-    hooks.editTime = [](QWidget*, const QString& preset, const QRect& cell) -> std::optional<QString> {
-        frmEntryTime popup;
-        popup.pTime = preset;
-        popup.setGeometry(cell.left(), cell.bottom() + 1, std::max(cell.width(), popup.width()), popup.height());
-        ui().runModal(popup);
-        if (popup.Cancelado()) return std::nullopt;
-        return popup.pTime;
-    };
-    hooks.editDistributionMethod = [](XmlNode& node) { return EditorDialogs().EditDistributionMethod(node); };
-    hooks.editSchedule = [](XmlNode& node) { return EditorDialogs().EditSchedule(node); };
-    return hooks;
 }
 
 // The process's new description where the document shows it: the root net's title on the
@@ -86,11 +67,11 @@ void DocumentView::EditBPProperties() {
             return;
         }
         if (type == NetFormat::RefinedActivity) {
-            EditRefinedActivityProperties(*this);
+            editRightsOf(*node, true);
             return;
         }
         if (type == NetFormat::OrganizationalFrame) {
-            EditOrgFrameProperties(*this);
+            editRightsOf(*node, false);
             return;
         }
         const bool isState = type == NetFormat::State;
@@ -99,41 +80,33 @@ void DocumentView::EditBPProperties() {
 
         NetManager nets;
         const qint32 entityId = NetFormat::keyId(node->Key());
-        BusinessProcess& process = doc_.GetBusinessProcess();
-        std::unique_ptr<StateDialog> dialog;
-        qint32 stateId = 0;
-        if (isState) {
-            stateId = nets.GetEntitySttId(doc_.CurrentNet(), entityId, type);
-            dialog = std::make_unique<frmEditState>();
-        } else {
-            auto subprocessDialog = std::make_unique<frmEditSubProcess>();
-            const qint32 subprocessId = nets.GetEntitySubProId(doc_.CurrentNet(), entityId, type);
-            const ProcessSubprocess subprocess = process.GetSubprocesses().Item(QString::number(subprocessId));
-            if (!subprocess.isNull()) stateId = subprocess.GetSttId();
-            subprocessDialog->oSubprocesses = process.GetSubprocesses();
-            subprocessDialog->setSubprocessId(subprocessId);
-            dialog = std::move(subprocessDialog);
-        }
-        dialog->oNodos = nets.GetEntityNode(doc_.CurrentNet(), entityId, type).cloneNode(true);
-        dialog->oLanguages = doc_.GetLanguagesAvailablesforDoc();
-        dialog->oAttributes = process.GetAttributes();
-        dialog->oStates = process.GetStates();
-        dialog->setStateId(stateId);
-        ui().runModal(*dialog);
-        if (dialog->Cancelado()) return;
+        const XmlNode entity = nets.GetEntityNode(doc_.CurrentNet(), entityId, type);
+        const StateEditResult result =
+            isState ? EditState(doc_, nets.GetEntitySttId(doc_.CurrentNet(), entityId, type), entity)
+                    : EditSubprocess(doc_, nets.GetEntitySubProId(doc_.CurrentNet(), entityId, type), entity);
+        if (!result.accepted) return;
 
-        ChangeEntityText(dialog->oNodos);
+        ChangeEntityText(result.entity);
         doc_.MarkChanged();
         // The links that carry the state's conditions show their texts as edited.
-        const ProcessState state = process.GetStates().Item(QString::number(stateId));
-        if (!state.isNull())
-            for (StateCondition condition : state.GetConditionList()) {
-                DiagramLink* unused = nullptr;
-                nets.SetLinkCondition(doc_.Nets(), doc_.CurrentNet(), condition.GetDescriptionNode(), state.GetId(),
-                                      condition.GetId(), unused);
-            }
+        doc_.SetStateConditionTexts(result.stateId);
         nets.RefreshNodeLinks(doc_.CurrentNet(), node);
         diagram.Refresh();
+    });
+}
+
+void DocumentView::editRightsOf(DiagramNode& node, bool refined) {
+    traced(refined ? QStringLiteral("EditRefinedActivityProperties") : QStringLiteral("EditOrgFrameProperties"), [&] {
+        NetManager nets;
+        const XmlNode& net = doc_.CurrentNet();
+        EntityRightsPlace place;
+        place.entityId = General::GetIdNumber(node.Key());
+        place.entity = nets.GetEntityNode(net, place.entityId, node.Tag());
+        place.netId = nets.GetNetId(net);
+        nets.GetSubNetId(net, node.Key(), node.Tag(), place.subNetId);
+        const EntityRightsResult result =
+            refined ? EditRefinedActivityProperties(doc_, place) : EditOrgFrameProperties(doc_, place);
+        if (result.accepted) ChangeEntityText(result.entity);
     });
 }
 
@@ -151,7 +124,7 @@ void DocumentView::editActivityOf(DiagramNode& node) {
         wasAutomatic = activity.GetExecution() == QLatin1String("A");
         hadDispatchers = hasDispatchers(activity);
     }
-    ActivityEditorHooks hooks = activityHooks();
+    ActivityEditorHooks hooks = shippedActivityHooks();
     hooks.server = mServerClient;
     const ActivityEditResult result =
         EditActivity(doc_, activityId, nets.GetEntityNode(doc_.CurrentNet(), entityId, type), hooks);

@@ -1,11 +1,10 @@
 // Bringing the activities of an opened document up to the current activity template.
 
-#include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 
 #include "platform/XmlTemplates.h"
 
-bool DocumentView::ActualizarPlantillaActivity() {
+bool cDocument::ActualizarPlantillaActivity() {
     return traced("cDocument.ActualizarPlantillaActivity", [&] {
         const XmlNode activityTemplate = XmlTemplates().GetTemplate(QStringLiteral("Activity"));
         const XmlNode inBox = activityTemplate.child(QStringLiteral("InBoxConfig"));
@@ -13,7 +12,7 @@ bool DocumentView::ActualizarPlantillaActivity() {
         // The template fills only what an activity lacks; existing parts stay as they are. Each
         // activity is looked at itself, so two activities with one id are both brought up. The
         // added parts are no edit: the document is not marked changed and no undo step is taken.
-        for (const XmlNode& activity : doc_.Definition().selectNodes(
+        for (const XmlNode& activity : mDomDefinition.selectNodes(
                  QStringLiteral("BPDefinition/DazuvaBPEngine/BusinessProcess/Activities/Activity"))) {
             XmlNode target = activity;
             for (const XmlNode& part : {inBox, attributes}) {

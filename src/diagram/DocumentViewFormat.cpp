@@ -378,7 +378,7 @@ XmlNode DocumentView::GetTextEntitySelected(bool& canEdit) {
 void DocumentView::ChangeEntityText(const XmlNode& texts) {
     traced("cDocument.ChangeEntityText", [&] {
         if (!AddFlow) return;
-        NetManager().SetSelectedEntitiesText(doc_.Nets(), doc_.CurrentNet(), *AddFlow, texts.cloneNode(true));
+        doc_.SetSelectedEntitiesText(*AddFlow, texts.cloneNode(true));
         const qsizetype selected = AddFlow->SelNodes().Count();
         const DiagramNode* current = AddFlow->SelectedNode();
         // A refined activity names its subnet: the nets tree shows the new name.
@@ -394,18 +394,12 @@ void DocumentView::ChangeEntityText(const XmlNode& texts) {
 void DocumentView::ChangeBusinessProcesDescription(const XmlNode& description) {
     traced("cDocument.ChangeBusinessProcesDescription", [&] {
         if (doc_.HasBusinessProcess()) doc_.GetBusinessProcess().SetDescription(description);
-        NetManager nets;
-        if (doc_.CurrentNetId() == doc_.RootNetId()) {
-            nets.SetTitleText(doc_.CurrentNet(), description);
-            if (AddFlow) {
-                for (DiagramNode* node : AddFlow->Nodes()) node->setSelected(node->Tag() == NetFormat::TitleEntity);
-                nets.SetSelectedEntitiesText(doc_.Nets(), doc_.CurrentNet(), *AddFlow, description);
-            }
-        } else {
-            XmlNode root = doc_.Nets().selectSingleNode(QStringLiteral("Net[NetId=$id]"),
-                                                        {{QStringLiteral("id"), double(doc_.RootNetId())}});
-            if (root) nets.SetTitleText(root, description);
+        doc_.SetRootNetTitle(description);
+        if (doc_.CurrentNetId() == doc_.RootNetId() && AddFlow) {
+            for (DiagramNode* node : AddFlow->Nodes()) node->setSelected(node->Tag() == NetFormat::TitleEntity);
+            doc_.SetSelectedEntitiesText(*AddFlow, description);
         }
+        NetManager nets;
         if (AddFlow) AddFlow->Refresh();
         // The root net's name shows in the caption bar (while it is on display) and the nets tree.
         if (ofrmDocument) {
@@ -421,7 +415,7 @@ void DocumentView::ChangeBusinessProcesDescription(const XmlNode& description) {
 void DocumentView::ShowEntityText(bool show) {
     traced("cDocument.ShowEntityText", [&] {
         if (AddFlow) {
-            NetManager().ShowTexts(doc_.CurrentNet(), *AddFlow, show);
+            doc_.ShowNetTexts(*AddFlow, show);
             AddFlow->Refresh();
         }
         doc_.MarkChanged();

@@ -29,7 +29,6 @@
 namespace {
 
 using diagram_edits::entitiesPatternFolder;
-using diagram_edits::recordNetGrowth;
 
 const QString MouseTool = QStringLiteral("ID_Mouse");
 const QString LockTool = QStringLiteral("ID_Lock_UnlockDrawing");
@@ -158,20 +157,14 @@ void DocumentView::CreateEntityByDrawing(double X, double Y, const QString& enti
     try {
         ModelTransaction transaction;
         NetManager netManager;
-        recordNetGrowth(doc_.CurrentNet());
-        qint32 result = 0;
-        netManager.CreateEntity(doc_.CurrentNet(), p.x(), p.y(), diagram, type, entityPatternPath, languages, result);
+        doc_.CreateEntityOnNet(diagram, p.x(), p.y(), type, entityPatternPath, languages);
         DiagramNode* node = diagram.SelectedNode();
         if (!node) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The new entity has no node"));
         const QString key = node->Key();
         if (isModelType(type)) {
-            doc_.AddEntityToBusinessProcess(doc_.CurrentNet(), key, type);
+            doc_.AddEntityToBusinessProcess(key, type);
         } else if (type == NetFormat::RefinedActivity) {
-            ModelTransaction::keep(
-                doc_.Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/LastNetId")));
-            ModelTransaction::grow(doc_.Nets());
-            const qint32 subNetId = doc_.AddNet(doc_.Definition(), doc_.CurrentNetId(), node->Text().trimmed());
-            netManager.SetEntitySubNetId(doc_.CurrentNet(), key, node->Tag(), subNetId);
+            doc_.AddSubnetForEntity(key, node->Tag(), node->Text().trimmed());
             historyRestarts = true;
         } else if (type == NetFormat::OrganizationalFrame) {
             if (DiagramNode* frame = diagram.NodeAt(p.x(), p.y())) frame->ZOrder(1);
@@ -360,12 +353,7 @@ void DocumentView::LinkDrawn() {
     const int linksBefore = int(diagram.allLinks().size());
     try {
         ModelTransaction transaction;
-        NetManager netManager;
-        XmlNode origin = netManager.GetEntityNode(doc_.CurrentNet(), NetFormat::keyId(orgKey), orgType);
-        ModelTransaction::keep(doc_.CurrentNet().child(QStringLiteral("LastLinkId")));
-        ModelTransaction::grow(origin.child(QStringLiteral("OutLinks")));
-        qint32 result = 0;
-        netManager.AddLink(doc_.CurrentNet(), orgKey, dstKey, diagram, folder, result);
+        doc_.AddLinkToNet(diagram, orgKey, orgType, dstKey, folder);
         doc_.AddEntitiesToSubnet(orgKey, dstKey);
         doc_.AddLinkToBusinessProcess(orgKey, dstKey, folder);
         transaction.commit();
@@ -392,9 +380,9 @@ void DocumentView::Addflow_KeyDown(qint16 keyCode, qint16) {
     case KeyDelete: {
         const qsizetype objectsBefore = diagram.Nodes().Count() + diagram.allLinks().size();
         const bool consistent = doc_.DefinitionKnownConsistent();
-        if (diagram.SelectedNode()) netManager.DeleteSelectedNode(doc_.CurrentNet(), doc_.Nets(), diagram);
-        if (diagram.SelNodes().Count() > 0) netManager.DeleteSelectedNodes(doc_.CurrentNet(), doc_.Nets(), diagram);
-        if (diagram.SelectedLink()) netManager.DeleteSelectedLink(doc_.Nets(), doc_.CurrentNet(), diagram);
+        if (diagram.SelectedNode()) doc_.RemoveSelectedNode(netManager, diagram);
+        if (diagram.SelNodes().Count() > 0) doc_.RemoveSelectedNodes(netManager, diagram);
+        if (diagram.SelectedLink()) doc_.RemoveSelectedLink(netManager, diagram);
         platform::Cursors::setScreenPointer(platform::Cursors::Hourglass);
         doc_.RefreshBPByDelete2(netManager, consistent);
         platform::Cursors::setScreenPointer(platform::Cursors::Default);
@@ -440,13 +428,6 @@ void DocumentView::Addflow_KeyDown(qint16 keyCode, qint16) {
 
 void DocumentView::DeleteSelectedEntities() { Addflow_KeyDown(KeyDelete, 0); }
 
-// The history starts again on the net now shown.
-void DocumentView::startHistoryOnShownNet() {
-    doc_.StartNetHistory();
-    doc_.RaiseActualizarUndo(false);
-    doc_.RaiseActualizarRedo(false);
-}
-
 void DocumentView::AddFlow_DblClick() {
     if (mAssigning || !AddFlow) return;
     DiagramControl& diagram = *AddFlow;
@@ -457,8 +438,8 @@ void DocumentView::AddFlow_DblClick() {
     const QString tag = node->Tag();
     if (tag == NetFormat::RefinedActivity) {
         const QString folder = entitiesPatternFolder(doc_.Definition());
+        doc_.SaveDiagramToNet(diagram, folder);
         NetManager netManager;
-        netManager.SaveDiagram(doc_.CurrentNet(), diagram, folder);
         qint32 subNetId = 0;
         netManager.GetSubNetId(doc_.CurrentNet(), node->Key(), NetFormat::RefinedActivity, subNetId);
         if (ofrmDocument) ofrmDocument->SelectNet(subNetId);
@@ -466,21 +447,15 @@ void DocumentView::AddFlow_DblClick() {
         if (doc_.CurrentNet().isNull())
             throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The subnet %1 is missing").arg(subNetId));
         doc_.DrawNet();
-        doc_.RaiseActualizarRedraw(false);
         doc_.NetId = subNetId;
-        startHistoryOnShownNet();
-        doc_.RaiseActualizarRedraw(true);
+        doc_.RestartNetHistory();
     } else if (NetFormat::isBorderType(tag)) {
         doc_.GoToParentNet();
-        doc_.RaiseActualizarRedraw(false);
-        startHistoryOnShownNet();
-        doc_.RaiseActualizarRedraw(true);
+        doc_.RestartNetHistory();
     } else if (tag != NetFormat::TitleEntity) {
         // The editor's OK is one change of the document: the history starts again from it.
         EditBPProperties();
-        doc_.RaiseActualizarRedraw(false);
-        doc_.InicializarVector();
-        doc_.RaiseActualizarRedraw(true);
+        doc_.RestartHistory();
     }
 }
 

@@ -14,7 +14,6 @@
 #include "platform/diagram/DiagramLink.h"
 #include "platform/diagram/DiagramNode.h"
 #include "platform/diagram/NetFormat.h"
-#include "platform/diagram/NetManager.h"
 
 #include <QSet>
 
@@ -79,25 +78,15 @@ void DocumentView::Paste() {
         try {
             // The pasted entities, their model objects, subnets and links land together or not at all.
             ModelTransaction transaction;
-            NetManager netManager;
-            diagram_edits::recordNetGrowth(doc_.CurrentNet());
-            ModelTransaction::keep(doc_.CurrentNet().child(QStringLiteral("LastLinkId")));
-            ModelTransaction::keep(
-                doc_.Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/LastNetId")));
-            ModelTransaction::grow(doc_.Nets());
-
-            qint32 result = 0;
-            netManager.PasteEntities(doc_.CurrentNet(), folder, diagram, languages, result);
-            for (DiagramNode* node : pasted)
-                doc_.AddEntityToBusinessProcess(doc_.CurrentNet(), node->Key(), node->Tag());
+            doc_.PasteEntitiesToNet(diagram, folder, languages);
+            for (DiagramNode* node : pasted) doc_.AddEntityToBusinessProcess(node->Key(), node->Tag());
 
             // Every pasted refined activity gets a new, empty subnet; the copied one's stays its own.
             QList<DiagramLink*> borderLinks;
             QSet<DiagramLink*> seen;
             for (DiagramNode* node : pasted) {
                 if (node->Tag() != NetFormat::RefinedActivity) continue;
-                const qint32 subNetId = doc_.AddNet(doc_.Definition(), doc_.CurrentNetId(), node->Text().trimmed());
-                netManager.SetEntitySubNetId(doc_.CurrentNet(), node->Key(), node->Tag(), subNetId);
+                doc_.AddSubnetForEntity(node->Key(), node->Tag(), node->Text().trimmed());
                 netsAdded = true;
                 for (const auto& links : {node->InLinks().toList(), node->OutLinks().toList()})
                     for (DiagramLink* link : links)
