@@ -96,7 +96,7 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
             throw Failure(
                 FailureNo::XmlError,
                 fromText ? QStringLiteral("The text is not a well-formed XML document: %1").arg(dom.parseError())
-                : read.opened
+                : read.size >= 0  // else the file did not open (a pipe, a folder, no right to read)
                     ? QStringLiteral("The file '%1' is not a well-formed XML document: %2")
                           .arg(pDocFileName, dom.parseError())
                     : QStringLiteral("The file '%1' cannot be opened: %2").arg(pDocFileName, dom.parseError()));

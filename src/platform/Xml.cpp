@@ -374,7 +374,7 @@ bool refuse(XmlHolder& h, const QString& why) {
     return false;
 }
 
-QString withLine(const QString& what, int line) { return QStringLiteral("%1 (line %2)").arg(what).arg(line); }
+QString withLine(const QString& what, qint64 line) { return QStringLiteral("%1 (line %2)").arg(what).arg(line); }
 
 // A fault of a parsed tree and the offset of its node in the text parsed.
 struct TreeFault {
@@ -448,7 +448,7 @@ std::optional<TreeFault> treeFault(const pugi::xml_document& doc, bool values) {
 // before the root element, and references the parser would turn into characters XML does not
 // allow. tailLine: the line of text after the root, 0 when there is none; it is told only of a
 // text that parses, as a document cut short ends in text too and the parser names that first.
-bool checkUnparsed(XmlHolder& h, const char* text, qsizetype size, const xmlinput::Utf8Scan& scan, int& tailLine) {
+bool checkUnparsed(XmlHolder& h, const char* text, qsizetype size, const xmlinput::Utf8Scan& scan, qint64& tailLine) {
     const qsizetype before = xmlinput::textBeforeRoot(text, size);
     if (before >= 0)
         return refuse(h, withLine(QStringLiteral("Text before the root element"), xmlinput::lineAt(text, before)));
@@ -469,8 +469,8 @@ bool checkUnparsed(XmlHolder& h, const char* text, qsizetype size, const xmlinpu
 
 // Ends a parse: the parser's failure or the faults of the tree it made, named with the line of
 // their offset (lineOf, asked once the tree is gone); the tree is kept only when there is none.
-bool settleParse(XmlHolder& h, const pugi::xml_parse_result& r, bool checkValues, int tailLine,
-                 const std::function<int(qsizetype)>& lineOf) {
+bool settleParse(XmlHolder& h, const pugi::xml_parse_result& r, bool checkValues, qint64 tailLine,
+                 const std::function<qint64(qsizetype)>& lineOf) {
     QString what;
     qsizetype offset = -1;
     if (!r) {
@@ -535,7 +535,7 @@ bool parseUtf8(XmlHolder& h, const QByteArray& text, const xmlinput::Reading& re
     const qsizetype head = std::min<qsizetype>(text.size(), XmlDocument::DigestPiece);
     if (!checkUtf8Head(h, text.constData(), head, head == text.size(), scan, reading)) return false;
     if (!scan.add(text.constData(), text.size(), true)) return scanFault();
-    int tailLine = 0;
+    qint64 tailLine = 0;
     if (!checkUnparsed(h, text.constData(), text.size(), scan, tailLine)) return false;
     beginParse(h);
     const pugi::xml_parse_result r =
@@ -1067,19 +1067,15 @@ qint64 readUpTo(QFile& f, char* into, qint64 size) {
     return got;
 }
 
-// The line of offset in the file, counted in a second read of it piece by piece, as the parse in
-// place wrote over the bytes it had: no more time than the first read, and one piece of memory.
-int lineInFile(QFile& f, qint64 offset) {
-    if (!f.seek(0)) return 0;
-    std::vector<char> piece(static_cast<size_t>(XmlDocument::DigestPiece));
-    int line = 1;
-    for (qint64 at = 0; at < offset;) {
-        const qint64 n = readUpTo(f, piece.data(), std::min(XmlDocument::DigestPiece, offset - at));
-        if (n <= 0) break;
-        line += xmlinput::lineAt(piece.data(), n) - 1;
-        at += n;
-    }
-    return line;
+// The line of offset in the file, from the lines before each piece counted as it was read: the
+// parse in place wrote over the bytes it had, so the piece of offset alone is read again.
+qint64 lineInFile(QFile& f, const std::vector<qint64>& linesBefore, qint64 offset) {
+    const qint64 k = std::min(offset / XmlDocument::DigestPiece, qint64(linesBefore.size()) - 1);
+    const qint64 start = k * XmlDocument::DigestPiece;
+    if (!f.seek(start)) return 0;
+    std::vector<char> piece(static_cast<size_t>(offset - start));
+    const qint64 n = readUpTo(f, piece.data(), qint64(piece.size()));
+    return linesBefore[size_t(k)] + xmlinput::lineAt(piece.data(), n);
 }
 }  // namespace
 
@@ -1087,8 +1083,10 @@ bool XmlDocument::loadFile(const QString& path, XmlFileRead* read) {
     XmlHolder& h = *holder_;
     QFile f;
     QString error;
-    if (!WholeFile::openForReading(path, f, error)) return refuse(h, error);
-    if (read) read->opened = true;
+    if (!WholeFile::openForReading(path, f, error)) {
+        if (read) read->size = -1;  // not opened: the refusal is of the file, not of its text
+        return refuse(h, error);
+    }
     // All the bytes there are now, when the file reads more than its size said (it grew while it
     // was read, or it is a file of the system that tells no size).
     const auto wholeLoad = [&] {
@@ -1136,7 +1134,12 @@ bool XmlDocument::loadFile(const QString& path, XmlFileRead* read) {
     head = QByteArray();
     qint64 got = headSize;
     quint64 digest = digestOf(0, buffer, headSize);
+    // The lines before each piece, counted while it is in the cache: a fault the parser finds is
+    // named without a second read of the file.
+    std::vector<qint64> linesBefore{0};
+    linesBefore.reserve(size_t(size / DigestPiece + 2));
     while (got < size && got % DigestPiece == 0) {
+        linesBefore.push_back(linesBefore.back() + qint64(std::count(buffer + got - DigestPiece, buffer + got, '\n')));
         const qint64 want = std::min(DigestPiece, size - got);
         const qint64 n = readUpTo(f, buffer + got, want);
         if (n <= 0) break;
@@ -1163,7 +1166,7 @@ bool XmlDocument::loadFile(const QString& path, XmlFileRead* read) {
         release(buffer);
         return decoded ? parseUtf8(h, utf8, reading) : refuse(h, error);
     }
-    int tailLine = 0;
+    qint64 tailLine = 0;
     if (!checkUnparsed(h, buffer, got, scan, tailLine)) {
         release(buffer);
         return false;
@@ -1172,7 +1175,7 @@ bool XmlDocument::loadFile(const QString& path, XmlFileRead* read) {
     const pugi::xml_parse_result r =
         h.doc.load_buffer_inplace_own(buffer, size_t(got), pugi::parse_default, pugi::encoding_utf8);
     return settleParse(h, r, !scan.references().empty(), tailLine,
-                       [&](qsizetype offset) { return lineInFile(f, offset); });
+                       [&](qsizetype offset) { return lineInFile(f, linesBefore, offset); });
 }
 
 quint64 XmlDocument::edits() const { return holder_->edits; }

@@ -191,7 +191,6 @@ struct XmlFileRead {
     qint64 size = 0;
     quint64 digest = 0;    // XmlDocument::digestOf, piece by piece from the first byte
     bool settled = false;  // XmlStep::settledBytes of the bytes read
-    bool opened = false;   // the file opened as a regular file (a refusal is of its content)
 };
 
 class XmlDocument {
@@ -202,9 +201,7 @@ public:
     bool loadText(const QString& text);
     bool loadBytes(const QByteArray& bytes);
     // The tree is parsed in place of the bytes read (it holds the file once, as pugixml's own
-    // load of a file does); read, when given, tells what was read. Only a regular file is read.
-    // A refusal costs no more than the parse: a text that is no XML is refused with its first
-    // piece, and the line of a fault found by the parser is counted in a second read alone.
+    // load of a file does); read, when given, tells what was read.
     bool loadFile(const QString& path, XmlFileRead* read = nullptr);
     // The digest of bytes read in pieces of DigestPiece bytes (the last may be shorter), each
     // piece taking the digest so far: digest = digestOf(digest, piece, size), from 0.

@@ -192,8 +192,8 @@ bool readingOf(const char* head, qsizetype size, Reading& reading, QString& erro
     return true;
 }
 
-int lineAt(const char* text, qsizetype offset) {
-    return 1 + int(std::count(text, text + std::max<qsizetype>(offset, 0), '\n'));
+qint64 lineAt(const char* text, qsizetype offset) {
+    return 1 + qint64(std::count(text, text + std::max<qsizetype>(offset, 0), '\n'));
 }
 
 bool decode(const char* text, qsizetype size, const Reading& reading, QByteArray& utf8, QString& error, bool whole) {
@@ -216,7 +216,7 @@ bool decode(const char* text, qsizetype size, const Reading& reading, QByteArray
             // The line of the fault: the same decoding a line at a time, until it fails.
             QStringDecoder again(reading.declared.constData());
             // A character cut by the end is told by neither: the fault is on the last line.
-            int line = 1;
+            qint64 line = 1;
             for (qsizetype start = 0; start < size;) {
                 const void* nl = std::memchr(text + start, '\n', size_t(size - start));
                 const qsizetype end = nl ? qsizetype(static_cast<const char*>(nl) - text) + 1 : size;
@@ -247,7 +247,7 @@ bool decode(const char* text, qsizetype size, const Reading& reading, QByteArray
         for (int k = 0; k < unit; ++k) u |= char32_t(p[i + k]) << (8 * (big ? unit - 1 - k : k));
         return u;
     };
-    int line = 1;
+    qint64 line = 1;
     const auto fail = [&] {
         error = QStringLiteral("Invalid UTF-%1 sequence (line %2)").arg(unit * 8).arg(line);
         utf8.clear();

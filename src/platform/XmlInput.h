@@ -48,7 +48,7 @@ constexpr bool allowed(char32_t c) {
 }
 
 // The line of offset in text, counted from 1.
-int lineAt(const char* text, qsizetype offset);
+qint64 lineAt(const char* text, qsizetype offset);
 
 // The scan of UTF-8 text, which may come in pieces: every sequence well-formed (no overlong form,
 // surrogate or value past U+10FFFF) and of a character XML allows. Character references

@@ -8,10 +8,15 @@
 #include "ProcyraPaths.h"
 #include "document/cDocument.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -179,13 +184,55 @@ TEST_F(AppTest, EveryEncodingOpensSavesAndOpensAgainOrIsRefusedWithTheFileUntouc
     }
 }
 
-// A named pipe, a folder or a device is refused at once with what it is; nothing is read from it
-// and nothing waits on it (a second open of a pipe would wait for a writer for ever).
+// Stands by a pipe while the program opens it: should the open (or a second open after it) wait
+// for a writer, or a read wait for more, the guard ends the wait after a few seconds, by closing
+// the pipe's one writer and opening and closing another, and says so. A regression fails the test
+// instead of hanging it.
+class PipeGuard {
+public:
+    PipeGuard(const QString& pipe, int writer) : path_(QFile::encodeName(pipe)), writer_(writer) {
+        thread_ = std::thread([this] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!done_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (std::chrono::steady_clock::now() < until) continue;
+                if (const int fd = writer_.exchange(-1); fd >= 0) {
+                    ::close(fd);
+                    waited_ = true;
+                }
+                if (const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK); fd >= 0) {
+                    ::close(fd);  // a reader waited in the open: now it reads an end
+                    waited_ = true;
+                }
+            }
+        });
+    }
+    ~PipeGuard() { stop(); }
+    // Stops the guard; whether it had to end a wait. The writer, unless closed, is the caller's.
+    bool stop() {
+        done_ = true;
+        if (thread_.joinable()) thread_.join();
+        return waited_;
+    }
+    int writer() const { return writer_; }
+
+private:
+    QByteArray path_;
+    std::atomic<int> writer_;
+    std::atomic<bool> done_{false}, waited_{false};
+    std::thread thread_;
+};
+
+// A named pipe (with a writer that stays, or with none), a folder or a device is refused at once
+// with what it is; nothing is read from it and nothing waits on it (a second open of a pipe would
+// wait for a writer for ever, a read of one whose writer stays for more).
 TEST_F(AppTest, APipeAFolderOrADeviceIsRefusedAtOnceAndNothingWaitsOnIt) {
     start();
     const QString pipe = root.filePath(QStringLiteral("docs/pipe.qmf"));
+    const QString lonePipe = root.filePath(QStringLiteral("docs/lone-pipe.qmf"));
     QDir().mkpath(QFileInfo(pipe).absolutePath());
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(lonePipe).constData(), 0600), 0);
     // A writer that stays: the pipe holds a whole document and never ends.
     const int writer = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
     ASSERT_GE(writer, 0);
@@ -194,25 +241,31 @@ TEST_F(AppTest, APipeAFolderOrADeviceIsRefusedAtOnceAndNothingWaitsOnIt) {
     const QString folder = root.filePath(QStringLiteral("docs/folder.qmf"));
     QDir().mkpath(folder);
 
+    const QString notRegular =
+        QStringLiteral("Not a regular file (a named pipe, a socket or a device), which cannot be read");
     const struct {
         const char* what;
         QString path;
-        const char* why;
+        QString why;
+        int writer;
     } cases[] = {
-        {"a named pipe", pipe, "Not a regular file (a named pipe, a socket or a device), which cannot be read"},
-        {"a folder", folder, "A folder, not a file"},
-        {"a device that never ends", QStringLiteral("/dev/zero"),
-         "Not a regular file (a named pipe, a socket or a device), which cannot be read"},
+        {"a named pipe holding a document", pipe, notRegular, writer},
+        {"a named pipe with no writer", lonePipe, notRegular, -1},
+        {"a folder", folder, QStringLiteral("A folder, not a file"), -1},
+        {"a device that never ends", QStringLiteral("/dev/zero"), notRegular, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const qsizetype told = driver->messages().size();
+        PipeGuard guard(c.path, c.writer);
         driver->answerOpenFile(c.path).answerMessage(MsgResult::Ok);
         click(QStringLiteral("ID_Open"));
+        QCoreApplication::processEvents();  // what the open left for later runs too
+        ASSERT_FALSE(guard.stop()) << "the open waited on it";
         ASSERT_EQ(driver->messages().size(), told + 1);
         const QString said = driver->messages().last().message.text;
-        EXPECT_TRUE(said.contains(QStringLiteral("The file '%1' cannot be opened: %2")
-                                      .arg(cApplication::FileIdentity(c.path), QLatin1String(c.why))))
+        EXPECT_TRUE(said.contains(
+            QStringLiteral("The file '%1' cannot be opened: %2").arg(cApplication::FileIdentity(c.path), c.why)))
             << said.toStdString();
         EXPECT_EQ(app().Documents.Count(), 0);
     }
@@ -225,22 +278,49 @@ TEST_F(AppTest, APipeAFolderOrADeviceIsRefusedAtOnceAndNothingWaitsOnIt) {
     EXPECT_EQ(app().Documents.Count(), 1);
 }
 
-// A file of 2 GiB that is no XML is refused with its first megabyte: the rest is never read.
-TEST_F(AppTest, AHugeFileThatIsNoXmlIsRefusedWithItsFirstPiece) {
+// A large file that is no XML is refused with its first megabyte, the rest never read; one that
+// the parser refuses near its end costs one read: its fault is named without reading it again.
+TEST_F(AppTest, ALargeFileThatIsNoXmlIsRefusedForTheCostOfItsParse) {
     start();
-    const QString path = writeFile(QStringLiteral("docs/huge.qmf"), "Minutes of the meeting\n");
-    QFile f(path);
-    ASSERT_TRUE(f.resize(qint64(2) << 30));  // a hole: zero bytes that take no disk
-    const qint64 before = bytesRead();
-    driver->answerOpenFile(path).answerMessage(MsgResult::Ok);
-    click(QStringLiteral("ID_Open"));
-    ASSERT_EQ(driver->messages().size(), 1);
-    const QString said = driver->messages().last().message.text;
-    EXPECT_TRUE(said.contains(QStringLiteral("The file '%1' is not a well-formed XML document: Text before the root "
-                                             "element (line 1)")
-                                  .arg(cApplication::FileIdentity(path))))
-        << said.toStdString();
-    EXPECT_EQ(app().Documents.Count(), 0);
-    // The first piece, and what the settings take.
-    if (before >= 0) EXPECT_LE(bytesRead() - before, 2 * XmlDocument::DigestPiece);
+    const qint64 piece = XmlDocument::DigestPiece;
+    const qint64 size = 48 * piece;
+    // Minutes of a meeting, a line at a time.
+    QByteArray minutes;
+    minutes.reserve(size);
+    for (int n = 1; minutes.size() < size; ++n) minutes += "Item " + QByteArray::number(n) + " was agreed.\n";
+    // A document whose root is never closed: "</Nets>" closes nothing.
+    QByteArray cut = sampleWith(QStringLiteral("Order handling")).toUtf8();
+    cut.truncate(cut.indexOf("</BPDefinition>"));
+    cut += "<Notes>";
+    while (cut.size() < size) cut += "A note of the day &amp; its reply.\n";
+    cut += "</Nets>\n";
+    const qint64 cutLine = cut.count('\n');
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString refusal;
+        qint64 mostRead;
+    } cases[] = {
+        {"minutes", minutes, QStringLiteral("Text before the root element (line 1)"), 2 * piece},
+        {"a document cut short", cut, QStringLiteral("Start-end tags mismatch (line %1)").arg(cutLine),
+         cut.size() + 2 * piece},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = writeFile(QStringLiteral("docs/%1.qmf").arg(QLatin1String(c.what)), c.bytes);
+        const qsizetype told = driver->messages().size();
+        const qint64 before = bytesRead();
+        driver->answerOpenFile(path).answerMessage(MsgResult::Ok);
+        click(QStringLiteral("ID_Open"));
+        const qint64 read = bytesRead() - before;
+        ASSERT_EQ(driver->messages().size(), told + 1);
+        const QString said = driver->messages().last().message.text;
+        EXPECT_TRUE(said.contains(QStringLiteral("The file '%1' is not a well-formed XML document: %2")
+                                      .arg(cApplication::FileIdentity(path), c.refusal)))
+            << said.toStdString();
+        EXPECT_EQ(app().Documents.Count(), 0);
+        EXPECT_EQ(contentOf(path), c.bytes);
+        // What the open read, and what the settings take.
+        if (before >= 0) EXPECT_LE(read, c.mostRead);
+    }
 }

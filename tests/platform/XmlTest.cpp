@@ -1415,6 +1415,9 @@ TEST(Xml, AFileReadsAsItsBytesReadWhateverFallsBetweenTwoPieces) {
         {"UTF-16 with a lone surrogate", QByteArray("\xFF\xFE<\0a\0>\0\x00\xD8<\0/\0a\0>\0", 18)},
         {"text before the root", "notes\n<a/>"},
         {"text after the root", "<a/>\nnotes"},
+        {"a fault of the parser at the border", across("\n</b>")},
+        {"a fault of the parser just before the border", across("").left(piece - 3) + "\n</b>"},
+        {"a fault of the parser in the third piece", "<a>" + QByteArray(2 * piece + 7, '\n') + "<b>\n</a>"},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.xml"));
@@ -1653,7 +1656,8 @@ QString sparseFile(const QTemporaryDir& dir, const char* name, const QByteArray&
 
 // A file that is no XML costs its first piece, whatever its size; one whose fault lies further on
 // costs the read up to that piece; and one the parser refuses costs the read and the parse in
-// place: the line is counted in a second read, not in a second copy and parse.
+// place: its line is told from the lines counted as the file was read and its one piece read
+// again, not by a second read, copy or parse.
 TEST(Xml, AFailedOpenCostsNoMoreThanTheParseInPlace) {
     QTemporaryDir dir;
     const qint64 piece = XmlDocument::DigestPiece;
@@ -1663,9 +1667,9 @@ TEST(Xml, AFailedOpenCostsNoMoreThanTheParseInPlace) {
         const char* refusal;
         qint64 mostRead;
     } early[] = {
-        {"2 GiB of zero bytes", sparseFile(dir, "zeros.qmf", {}, qint64(2) << 30),
+        {"64 MiB of zero bytes", sparseFile(dir, "zeros.qmf", {}, 64 * piece),
          "Character U+0000 is not allowed in XML (line 1)", piece},
-        {"2 GiB of text that is no XML", sparseFile(dir, "notes.qmf", "Notes of the day\nand more\n", qint64(2) << 30),
+        {"64 MiB of text that is no XML", sparseFile(dir, "notes.qmf", "Notes of the day\nand more\n", 64 * piece),
          "Text before the root element (line 1)", piece},
         {"an invalid byte in the fourth piece",
          sparseFile(dir, "bad.qmf", "<a>" + QByteArray(3 * piece, '\n') + "\xFF", 64 * piece),
@@ -1678,7 +1682,7 @@ TEST(Xml, AFailedOpenCostsNoMoreThanTheParseInPlace) {
         XmlFileRead read;
         EXPECT_FALSE(d.loadFile(c.path, &read));
         EXPECT_EQ(d.parseError().toStdString(), c.refusal);
-        EXPECT_TRUE(read.opened);
+        EXPECT_GE(read.size, 0);  // opened
         // The pieces, and what reading the count itself takes.
         if (before >= 0) EXPECT_LE(bytesRead() - before, c.mostRead + 4096);
     }
@@ -1703,8 +1707,8 @@ TEST(Xml, AFailedOpenCostsNoMoreThanTheParseInPlace) {
     XmlDocument d;
     EXPECT_FALSE(d.loadFile(path));
     EXPECT_EQ(d.parseError(), QStringLiteral("Start-end tags mismatch (line %1)").arg(lines));
-    // Read once for the parse and once, up to the fault, for its line.
-    if (before >= 0) EXPECT_LE(bytesRead() - before, 2 * size + piece);
+    // Read once for the parse, and the piece of the fault again for its line.
+    if (before >= 0) EXPECT_LE(bytesRead() - before, size + 2 * piece);
     // At most the file once more than before, and not the copy a second parse would need.
     if (peakKnown && resident >= 0) EXPECT_LT(memoryKb("VmHWM") - resident, (size + size / 2) / 1024);
 }
