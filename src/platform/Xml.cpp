@@ -15,6 +15,7 @@
 #include <optional>
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 // What a watch of one element's children has seen since its last take (XmlChildWatch).
@@ -397,15 +398,26 @@ std::optional<TreeFault> treeFault(const pugi::xml_document& doc, bool values) {
     const auto badText = [](pugi::xml_node n) {
         return TreeFault{QStringLiteral("Text holds a character that XML does not allow"), n.offset_debug()};
     };
+    // ASCII names the parser read by the rules of XML; names past ASCII are judged once each (a
+    // name is held by the tree while it is walked).
+    std::unordered_map<std::string_view, bool> judged;
+    const auto isName = [&judged](const char* name) {
+        const char* end = name;
+        while (static_cast<unsigned char>(*end) - 1u < 0x7Fu) ++end;
+        if (!*end) return true;
+        const auto [at, added] = judged.try_emplace(name, false);
+        if (added) at->second = xmlinput::isName(name);
+        return at->second;
+    };
     int depth = 0;
     pugi::xml_node c = root;
     while (c) {
         if (c.type() == pugi::node_element) {
-            if (!xmlinput::isName(c.name()))
+            if (!isName(c.name()))
                 return TreeFault{QStringLiteral("'%1' is not an XML name").arg(QString::fromUtf8(c.name())),
                                  c.offset_debug()};
             for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
-                if (!xmlinput::isName(a.name()))
+                if (!isName(a.name()))
                     return TreeFault{QStringLiteral("'%1' is not an XML name").arg(QString::fromUtf8(a.name())),
                                      c.offset_debug()};
                 for (pugi::xml_attribute b = c.first_attribute(); b != a; b = b.next_attribute())

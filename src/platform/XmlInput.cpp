@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cstring>
@@ -515,7 +516,14 @@ bool isName(const char* name) {
         first = false;
         i += length;
     }
-    return true;
+    if (std::all_of(p, p + n, [](unsigned char c) { return c < 0x80; })) return true;
+    // Past ASCII, readers of the older rules of XML (the letters and digits of Unicode 2.0, none
+    // past U+FFFF) refuse names the newer ones allow: a name must suit both, as Qt's stream reader
+    // judges it, for the file to be read by any strict reader.
+    QXmlStreamReader reader(QByteArray("<").append(name).append("/>"));
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) reader.readNext();
+    return !reader.hasError();
 }
 
 std::string_view storable(std::string_view text, std::string& buffer) {

@@ -90,7 +90,8 @@ qsizetype textBeforeRoot(const char* text, qsizetype size);
 // instructions. -1 when there is none.
 qsizetype textAfterRoot(const char* text, qsizetype size);
 
-// Whether a name the parser read is an XML name (the parser takes any byte past ASCII in one).
+// Whether a name the parser read is an XML name by the older rules and the newer (the parser
+// takes any byte past ASCII in one). Names past ASCII cost a parse of their own.
 bool isName(const char* name);
 // Whether text (a value the parser made) is well-formed UTF-8 of characters XML allows.
 bool isText(const char* text);
