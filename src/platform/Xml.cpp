@@ -398,12 +398,12 @@ std::optional<TreeFault> treeFault(const pugi::xml_document& doc, bool values) {
     const auto badText = [](pugi::xml_node n) {
         return TreeFault{QStringLiteral("Text holds a character that XML does not allow"), n.offset_debug()};
     };
-    // ASCII names the parser read by the rules of XML; names past ASCII are judged once each (a
-    // name is held by the tree while it is walked).
+    // ASCII names without a colon the parser read by the rules of XML; others are judged once
+    // each (a name is held by the tree while it is walked).
     std::unordered_map<std::string_view, bool> judged;
     const auto isName = [&judged](const char* name) {
         const char* end = name;
-        while (static_cast<unsigned char>(*end) - 1u < 0x7Fu) ++end;
+        while (static_cast<unsigned char>(*end) - 1u < 0x7Fu && *end != ':') ++end;
         if (!*end) return true;
         const auto [at, added] = judged.try_emplace(name, false);
         if (added) at->second = xmlinput::isName(name);

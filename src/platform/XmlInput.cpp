@@ -516,10 +516,11 @@ bool isName(const char* name) {
         first = false;
         i += length;
     }
-    if (std::all_of(p, p + n, [](unsigned char c) { return c < 0x80; })) return true;
+    if (std::all_of(p, p + n, [](unsigned char c) { return c < 0x80 && c != ':'; })) return true;
     // Past ASCII, readers of the older rules of XML (the letters and digits of Unicode 2.0, none
-    // past U+FFFF) refuse names the newer ones allow: a name must suit both, as Qt's stream reader
-    // judges it, for the file to be read by any strict reader.
+    // past U+FFFF) refuse names the newer ones allow, and readers of namespaces a colon that does
+    // not part a prefix from a name (":a", "a:", "a:b:c"): a name must suit them all, as Qt's
+    // stream reader judges it, for the file to be read by any strict reader.
     QXmlStreamReader reader(QByteArray("<").append(name).append("/>"));
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) reader.readNext();

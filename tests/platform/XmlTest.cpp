@@ -1571,8 +1571,11 @@ TEST(Xml, WhatOnlyTheParserWouldTakeIsRefusedWithItsLine) {
          "'b\xF0\xA0\x81\xAF' is not an XML name (line 2)", nullptr},
         {"a name of a sign, which the older rules of XML do not allow", "<a>\n<b \xE2\x82\xAC='1'/></a>",
          "'\xE2\x82\xAC' is not an XML name (line 2)", nullptr},
-        {"names past ASCII XML allows", "<\xC3\xA9t\xC3\xA9 \xC3\xB1\xCE\xB1='1'/>", nullptr,
-         "<\xC3\xA9t\xC3\xA9 \xC3\xB1\xCE\xB1=\"1\"/>"},
+        {"a name that begins with a colon, which no reader of namespaces takes", "<a>\n<:b/></a>",
+         "':b' is not an XML name (line 2)", nullptr},
+        {"a name of two colons", "<a>\n<b x:y:z='1'/></a>", "'x:y:z' is not an XML name (line 2)", nullptr},
+        {"names past ASCII XML allows, and a prefix", "<\xC3\xA9t\xC3\xA9 \xC3\xB1\xCE\xB1='1' x:y='2'/>", nullptr,
+         "<\xC3\xA9t\xC3\xA9 \xC3\xB1\xCE\xB1=\"1\" x:y=\"2\"/>"},
         {"comments, instructions and a document type around the root",
          "<?xml version='1.0'?><!DOCTYPE a [<!ENTITY e '&#1;'>]>\n<!-- x --><a/>\n<?p x?>\n", nullptr, "<a/>"},
     };
