@@ -1,11 +1,14 @@
 // libFuzzer target: arbitrary bytes opened as a process document, given a new subnet, saved
 // and opened again. A refused document is a normal outcome, a crash or a sanitizer report is
-// a fault. With PROCYRA_FUZZ_STRICT=1 so is a document that opens but is refused at save, and
-// a saved one that does not open again: both lose a user's work.
+// a fault. With PROCYRA_FUZZ_STRICT=1 so is a document that opens but is refused at save, a
+// saved one that does not open again (both lose a user's work), and a saved file that a strict
+// XML reader refuses.
 
 #include "FuzzSupport.h"
 
 #include "document/cDocument.h"
+
+#include <QXmlStreamReader>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (strict) fault("save", f.description + QStringLiteral(" [") + f.source + QLatin1Char(']'));
             return 0;
         }
+    }
+    if (strict) {
+        QFile saved(path);
+        if (!saved.open(QIODevice::ReadOnly)) fault("read back", saved.errorString());
+        QXmlStreamReader reader(&saved);
+        reader.setNamespaceProcessing(false);  // the documents name no namespaces
+        while (!reader.atEnd()) reader.readNext();
+        if (reader.hasError())
+            fault("strict reader", QStringLiteral("%1 (line %2)").arg(reader.errorString()).arg(reader.lineNumber()));
     }
     cDocument again;
     try {

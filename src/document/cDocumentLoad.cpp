@@ -93,11 +93,13 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
         XmlFileRead read;  // the file's bytes: the first snapshot when loading changes nothing
         const bool parsed = fromText ? dom.loadText(pDocString) : dom.loadFile(pDocFileName, &read);
         if (!parsed)
-            throw Failure(FailureNo::XmlError,
-                          fromText
-                              ? QStringLiteral("The text is not a well-formed XML document: %1").arg(dom.parseError())
-                              : QStringLiteral("The file '%1' is not a well-formed XML document: %2")
-                                    .arg(pDocFileName, dom.parseError()));
+            throw Failure(
+                FailureNo::XmlError,
+                fromText ? QStringLiteral("The text is not a well-formed XML document: %1").arg(dom.parseError())
+                : read.size >= 0  // else the file did not open (a pipe, a folder, no right to read)
+                    ? QStringLiteral("The file '%1' is not a well-formed XML document: %2")
+                          .arg(pDocFileName, dom.parseError())
+                    : QStringLiteral("The file '%1' cannot be opened: %2").arg(pDocFileName, dom.parseError()));
         // The bytes read are the first snapshot while loading changed nothing: copied from the
         // file while the document is checked and drawn (the tree was parsed in place of them), and
         // not taken when the file changed in between.

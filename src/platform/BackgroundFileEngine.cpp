@@ -56,8 +56,10 @@ void SnapshotCopy::keepFile(const QString& path, const XmlFileRead& read) {
     waitForKeep();  // one write at a time, in order
     if (failed_) return;
     const auto copyAll = [file = file_.get(), path, read] {
-        QFile in(path);
-        if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+        // Never waits on a pipe that took the file's place since the load: it is no copy.
+        QFile in;
+        QString error;
+        if (!WholeFile::openForReading(path, in, error)) return false;
         // One piece at a time through a buffer that stays in the cache.
         std::vector<char> piece(static_cast<size_t>(XmlDocument::DigestPiece));
         qint64 size = 0;

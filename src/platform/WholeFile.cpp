@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #if defined(__linux__)
 #include <sys/xattr.h>
@@ -363,5 +365,39 @@ void writeScratch(const QString& path, const std::function<bool(QIODevice&)>& fi
 }
 
 void redirectForTests(const QString& deviceFile) { redirect() = deviceFile; }
+
+bool openForReading(const QString& path, QFile& file, QString& error) {
+    // A resource built into the program is read from memory, as Qt serves it.
+    if (path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1String("qrc:"))) {
+        file.setFileName(path.startsWith(QLatin1Char(':')) ? path : path.mid(3));
+        if (file.open(QIODevice::ReadOnly)) return true;
+        error = QStringLiteral("Cannot read the file: %1").arg(file.errorString());
+        return false;
+    }
+    // Opened without waiting (a pipe with no writer would hold the open for ever), then looked
+    // at through the descriptor: what is looked at is what is read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = QStringLiteral("Cannot read the file: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const bool folder = S_ISDIR(info.st_mode);
+        ::close(fd);
+        error = folder
+                    ? QStringLiteral("A folder, not a file")
+                    : QStringLiteral("Not a regular file (a named pipe, a socket or a device), which cannot be read");
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        error = QStringLiteral("Cannot read the file: %1").arg(file.errorString());
+        return false;
+    }
+    return true;
+}
 
 }  // namespace WholeFile

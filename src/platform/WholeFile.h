@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class QFile;
+
 namespace WholeFile {
 
 // A second file that receives the same bytes as the target while it can (the undo snapshot's
@@ -38,6 +40,12 @@ QDateTime created(const QString& path);
 // A working file nobody keeps (an undo snapshot): written in place, without the flush to disk,
 // but every write checked and a failure reported as write() does.
 void writeScratch(const QString& path, const std::function<bool(QIODevice&)>& fill);
+
+// Opens path for reading only when it is a regular file: a named pipe, a socket, a device or a
+// folder is refused with error (its open could wait for a writer, its reading never end, and
+// what was read from it cannot be read again), and so is a file that cannot be opened. A resource
+// built into the program (":/...") is opened as Qt opens it.
+bool openForReading(const QString& path, QFile& file, QString& error);
 
 // Tests only: every file's bytes go to this device file instead (/dev/full: a full disk);
 // "" writes real files again. Nothing is renamed or replaced while it is set.

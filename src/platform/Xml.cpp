@@ -2,18 +2,20 @@
 
 #include "platform/WholeFile.h"
 #include "platform/XmlChangeLog.h"
+#include "platform/XmlInput.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QHashFunctions>
-#include <QRegularExpression>
-#include <QStringDecoder>
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <optional>
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 // What a watch of one element's children has seen since its last take (XmlChildWatch).
@@ -242,6 +244,14 @@ namespace {
 const char* kLayer = "XmlNode";
 
 std::string utf8(const QString& s) { return s.toStdString(); }
+// A value as the tree keeps it: what no file could hold (a control character pasted into a
+// name) is left out here, so the tree never holds what a save would write and an open refuse.
+std::string storedText(const QString& value) {
+    std::string text = value.toStdString();
+    std::string buffer;
+    if (xmlinput::storable(text, buffer).data() == text.data()) return text;
+    return buffer;
+}
 QString fromUtf8(const char* s) { return QString::fromUtf8(s); }
 
 Failure objectNotSet(const char* what) {
@@ -345,162 +355,219 @@ bool isAncestorOrSelf(pugi::xml_node candidate, pugi::xml_node node) {
     return false;
 }
 
-// The encoding named in the declaration, lower-cased; empty when none.
-QByteArray declaredEncoding(const QByteArray& bytes) {
-    // "<?xmlfoo ...?>" is a processing instruction, not the declaration.
-    if (!bytes.startsWith("<?xml") || bytes.size() < 6 || !QChar::isSpace(uchar(bytes[5]))) return {};
-    const int end = bytes.indexOf("?>");
-    if (end < 0) return {};
-    static const QRegularExpression re(QStringLiteral("encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
-    const auto m = re.match(QString::fromLatin1(bytes.left(end)));
-    return m.hasMatch() ? m.captured(1).toLower().toLatin1() : QByteArray();
-}
-
-int lineAt(const QByteArray& bytes, qsizetype offset) {
-    const qsizetype upto = qBound<qsizetype>(0, offset, bytes.size());
-    return 1 + int(std::count(bytes.constBegin(), bytes.constBegin() + upto, '\n'));
-}
-
-QString describeParseError(const QByteArray& bytes, const pugi::xml_parse_result& r) {
-    return QStringLiteral("%1 (line %2)").arg(fromUtf8(r.description())).arg(lineAt(bytes, r.offset));
-}
-
-// From i on, the offset of the first byte that does not begin a well-formed UTF-8 sequence
-// ending by n (overlong forms, surrogates and values above U+10FFFF included); n when there is
-// none. A sequence cut by n is reported at its start.
-qsizetype utf8WellFormedUpTo(const unsigned char* p, qsizetype i, qsizetype n) {
-    while (i < n) {
-        // Most of a document is ASCII: eight bytes at a time while no high bit is set.
-        for (quint64 word = 0; i + 8 <= n; i += 8) {
-            std::memcpy(&word, p + i, sizeof word);
-            if (word & 0x8080808080808080ULL) break;
-        }
-        if (i == n) break;
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int length = 0;
-        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-        if (c >= 0xC2 && c <= 0xDF)
-            length = 2;
-        else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0) low = 0xA0;
-            if (c == 0xED) high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0) low = 0x90;
-            if (c == 0xF4) high = 0x8F;
-        } else {
-            return i;
-        }
-        if (i + length > n || p[i + 1] < low || p[i + 1] > high) return i;
-        for (int k = 2; k < length; ++k)
-            if ((p[i + k] & 0xC0) != 0x80) return i;
-        i += length;
-    }
-    return n;
-}
-
-// The offset of the first byte that does not belong to a well-formed UTF-8 sequence; -1 when
-// there is none.
-qsizetype invalidUtf8At(const QByteArray& bytes) {
-    const qsizetype n = bytes.size();
-    const qsizetype at = utf8WellFormedUpTo(reinterpret_cast<const unsigned char*>(bytes.constData()), 0, n);
-    return at == n ? -1 : at;
-}
-
 // Deeper trees are refused when parsed, so no reader of the program (several walk the tree
 // by recursion) meets one.
 constexpr int MaxDepth = 1000;
 
-// The first element nested deeper than MaxDepth that has a child; none when the tree is
-// within it. An element whose one child is a text is not entered: nothing stands below a text.
-pugi::xml_node tooDeep(const pugi::xml_document& doc) {
+// Clears what a parse replaces.
+void beginParse(XmlHolder& h) {
+    h.changes.reset();
+    h.replaced();
+    h.parseError.clear();
+    h.edits = 0;
+}
+
+// Leaves the document empty with the reason; false.
+bool refuse(XmlHolder& h, const QString& why) {
+    beginParse(h);
+    h.doc.reset();
+    h.parseError = why;
+    return false;
+}
+
+QString withLine(const QString& what, qint64 line) { return QStringLiteral("%1 (line %2)").arg(what).arg(line); }
+
+// A fault of a parsed tree and the offset of its node in the text parsed.
+struct TreeFault {
+    QString what;
+    ptrdiff_t offset = -1;
+};
+
+// What the parser lets through and a strict reader (or the next save) would not: a second
+// top-level element (the save writes the root alone), text beside the root, elements nested
+// deeper than MaxDepth, names that are no XML names, an attribute given twice, and with values,
+// text that holds a character XML does not allow (made by a reference). Without recursion.
+std::optional<TreeFault> treeFault(const pugi::xml_document& doc, bool values) {
+    const pugi::xml_node root = doc.document_element();
+    for (pugi::xml_node c = doc.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_element && c != root)
+            return TreeFault{QStringLiteral("More than one root element"), c.offset_debug()};
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+            return TreeFault{QStringLiteral("Text outside the root element"), c.offset_debug()};
+    }
+    const auto badText = [](pugi::xml_node n) {
+        return TreeFault{QStringLiteral("Text holds a character that XML does not allow"), n.offset_debug()};
+    };
+    // ASCII names without a colon the parser read by the rules of XML; others are judged once
+    // each (a name is held by the tree while it is walked).
+    std::unordered_map<std::string_view, bool> judged;
+    const auto isName = [&judged](const char* name) {
+        const char* end = name;
+        while (static_cast<unsigned char>(*end) - 1u < 0x7Fu && *end != ':') ++end;
+        if (!*end) return true;
+        const auto [at, added] = judged.try_emplace(name, false);
+        if (added) at->second = xmlinput::isName(name);
+        return at->second;
+    };
     int depth = 0;
-    pugi::xml_node c = doc.first_child();
+    pugi::xml_node c = root;
     while (c) {
+        if (c.type() == pugi::node_element) {
+            if (!isName(c.name()))
+                return TreeFault{QStringLiteral("'%1' is not an XML name").arg(QString::fromUtf8(c.name())),
+                                 c.offset_debug()};
+            for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
+                if (!isName(a.name()))
+                    return TreeFault{QStringLiteral("'%1' is not an XML name").arg(QString::fromUtf8(a.name())),
+                                     c.offset_debug()};
+                for (pugi::xml_attribute b = c.first_attribute(); b != a; b = b.next_attribute())
+                    if (std::strcmp(a.name(), b.name()) == 0)
+                        return TreeFault{
+                            QStringLiteral("The attribute '%1' is given twice").arg(QString::fromUtf8(a.name())),
+                            c.offset_debug()};
+                if (values && !xmlinput::isText(a.value()))
+                    return TreeFault{QStringLiteral("An attribute holds a character that XML does not allow"),
+                                     c.offset_debug()};
+            }
+        } else if (values && !xmlinput::isText(c.value())) {
+            return badText(c);
+        }
         if (const pugi::xml_node down = c.first_child()) {
-            if (++depth > MaxDepth) return c;
+            if (++depth > MaxDepth)
+                return TreeFault{QStringLiteral("Elements are nested deeper than %1 levels").arg(MaxDepth),
+                                 c.offset_debug()};
             if (down.next_sibling() || down.type() == pugi::node_element) {
                 c = down;
                 continue;
             }
+            // A lone text: nothing stands below it.
+            if (values && !xmlinput::isText(down.value())) return badText(down);
             --depth;
         }
         pugi::xml_node next = c.next_sibling();
         while (!next) {
             c = c.parent();
-            if (!c || c.type() == pugi::node_document) return {};
+            if (!c || c == root.parent()) return std::nullopt;
             --depth;
             next = c.next_sibling();
         }
         c = next;
     }
-    return {};
+    return std::nullopt;
 }
 
-// Parses buffer (allocated by pugixml's allocation function) in place: the tree takes it over,
-// also on failure. False on any failure, which the caller reports by the whole load of the
-// bytes (parseInto), as only that can still name the line.
-bool parseInPlace(XmlHolder& h, char* buffer, size_t size, pugi::xml_encoding encoding) {
-    h.changes.reset();
-    h.replaced();
-    h.parseError.clear();
-    h.edits = 0;
-    if (!h.doc.load_buffer_inplace_own(buffer, size, pugi::parse_default, encoding) || !h.doc.document_element()) {
-        h.doc.reset();
-        return false;
-    }
-    for (pugi::xml_node second = h.doc.document_element().next_sibling(); second; second = second.next_sibling())
-        if (second.type() == pugi::node_element) {
-            h.doc.reset();
-            return false;
+// The checks of scanned UTF-8 text that need it as read, before the parser writes over it: text
+// before the root element, and references the parser would turn into characters XML does not
+// allow. tailLine: the line of text after the root, 0 when there is none; it is told only of a
+// text that parses, as a document cut short ends in text too and the parser names that first.
+bool checkUnparsed(XmlHolder& h, const char* text, qsizetype size, const xmlinput::Utf8Scan& scan, qint64& tailLine) {
+    const qsizetype before = xmlinput::textBeforeRoot(text, size);
+    if (before >= 0)
+        return refuse(h, withLine(QStringLiteral("Text before the root element"), xmlinput::lineAt(text, before)));
+    const qsizetype after = xmlinput::textAfterRoot(text, size);
+    tailLine = after >= 0 ? xmlinput::lineAt(text, after) : 0;
+    if (!scan.references().empty()) {
+        const qsizetype at = xmlinput::expandedReference(text, size, scan.references());
+        if (at >= 0) {
+            QByteArray reference(text + at, std::min<qsizetype>(size - at, 24));
+            reference.truncate(reference.indexOf(';') + 1);
+            return refuse(h, withLine(QStringLiteral("The reference %1 names a character that XML does not allow")
+                                          .arg(QString::fromLatin1(reference)),
+                                      xmlinput::lineAt(text, at)));
         }
-    if (tooDeep(h.doc)) {
-        h.doc.reset();
-        return false;
     }
     return true;
 }
 
-bool parseInto(XmlHolder& h, const QByteArray& utf8Bytes, pugi::xml_encoding encoding) {
-    h.changes.reset();
-    h.replaced();
-    h.parseError.clear();
-    h.edits = 0;
-    const pugi::xml_parse_result r =
-        h.doc.load_buffer(utf8Bytes.constData(), size_t(utf8Bytes.size()), pugi::parse_default, encoding);
+// Ends a parse: the parser's failure or the faults of the tree it made, named with the line of
+// their offset (lineOf, asked once the tree is gone); the tree is kept only when there is none.
+bool settleParse(XmlHolder& h, const pugi::xml_parse_result& r, bool checkValues, qint64 tailLine,
+                 const std::function<qint64(qsizetype)>& lineOf) {
+    QString what;
+    qsizetype offset = -1;
     if (!r) {
-        h.parseError = describeParseError(utf8Bytes, r);
+        what = QString::fromUtf8(r.description());
+        offset = r.offset;
+    } else if (!h.doc.document_element()) {
+        what = QStringLiteral("No root element");
+    } else if (const std::optional<TreeFault> fault = treeFault(h.doc, checkValues)) {
+        what = fault->what;
+        offset = fault->offset;
+    } else if (tailLine > 0) {
         h.doc.reset();
+        h.parseError = withLine(QStringLiteral("Text after the root element"), tailLine);
         return false;
+    } else {
+        return true;
     }
-    if (!h.doc.document_element()) {
-        h.parseError = QStringLiteral("No root element");
-        h.doc.reset();
-        return false;
-    }
-    // A second top-level element is no XML document; a save writes the first alone.
-    for (pugi::xml_node second = h.doc.document_element().next_sibling(); second; second = second.next_sibling())
-        if (second.type() == pugi::node_element) {
-            h.parseError =
-                QStringLiteral("More than one root element (line %1)").arg(lineAt(utf8Bytes, second.offset_debug()));
-            h.doc.reset();
-            return false;
-        }
-    if (const pugi::xml_node deep = tooDeep(h.doc)) {
-        h.parseError = QStringLiteral("Elements are nested deeper than %1 levels (line %2)")
-                           .arg(MaxDepth)
-                           .arg(lineAt(utf8Bytes, deep.offset_debug()));
-        h.doc.reset();
-        return false;
-    }
+    h.doc.reset();  // before the line is counted: a failure costs no more memory than the parse
+    h.parseError = offset >= 0 ? withLine(what, lineOf(offset)) : what;
+    return false;
+}
+
+// A note for a fault of text read as UTF-8 whose declaration names a wide encoding.
+QString declaredWide(const xmlinput::Reading& reading) {
+    if (reading.encoding != xmlinput::Encoding::Utf8 || reading.declared.isEmpty() || reading.declared == "utf-8" ||
+        reading.declared == "utf8")
+        return {};
+    return QStringLiteral(": the text declares %1 but is not in it, and is read as UTF-8")
+        .arg(QString::fromLatin1(reading.declared));
+}
+
+// The first fault of the head of UTF-8 text, in the order of the text: text before the root
+// element, or what the scan finds (which goes on from here with the rest).
+bool checkUtf8Head(XmlHolder& h, const char* text, qsizetype head, bool whole, xmlinput::Utf8Scan& scan,
+                   const xmlinput::Reading& reading) {
+    const qsizetype before = xmlinput::textBeforeRoot(text, head);
+    if (!scan.add(text, head, whole) && (before < 0 || scan.fault() <= before))
+        return refuse(h, withLine(scan.what(), xmlinput::lineAt(text, scan.fault())) + declaredWide(reading));
+    if (before >= 0)
+        return refuse(h, withLine(QStringLiteral("Text before the root element"), xmlinput::lineAt(text, before)));
     return true;
 }
 
+// The head of a text in another encoding than UTF-8, decoded: refused when it holds what is no
+// character of the encoding, or text before the root element or a character XML does not allow.
+bool checkHead(XmlHolder& h, const QByteArray& head, const xmlinput::Reading& reading, bool whole) {
+    QByteArray utf8;
+    QString error;
+    if (!xmlinput::decode(head.constData(), head.size(), reading, utf8, error, whole)) return refuse(h, error);
+    xmlinput::Utf8Scan scan;
+    return checkUtf8Head(h, utf8.constData(), utf8.size(), whole, scan, {});
+}
+
+// Checks and parses UTF-8 text held in memory (pugixml parses a copy; lines are counted in text),
+// in the order a load of a file checks it: its first piece, then the rest.
+bool parseUtf8(XmlHolder& h, const QByteArray& text, const xmlinput::Reading& reading = {}) {
+    xmlinput::Utf8Scan scan;
+    const auto scanFault = [&] {
+        return refuse(h,
+                      withLine(scan.what(), xmlinput::lineAt(text.constData(), scan.fault())) + declaredWide(reading));
+    };
+    const qsizetype head = std::min<qsizetype>(text.size(), XmlDocument::DigestPiece);
+    if (!checkUtf8Head(h, text.constData(), head, head == text.size(), scan, reading)) return false;
+    if (!scan.add(text.constData(), text.size(), true)) return scanFault();
+    qint64 tailLine = 0;
+    if (!checkUnparsed(h, text.constData(), text.size(), scan, tailLine)) return false;
+    beginParse(h);
+    const pugi::xml_parse_result r =
+        h.doc.load_buffer(text.constData(), size_t(text.size()), pugi::parse_default, pugi::encoding_utf8);
+    return settleParse(h, r, !scan.references().empty(), tailLine,
+                       [&](qsizetype offset) { return xmlinput::lineAt(text.constData(), offset); });
+}
+
+// Reads bytes of any encoding: decoded into UTF-8 first unless they are UTF-8.
+bool parseBytes(XmlHolder& h, const QByteArray& bytes) {
+    xmlinput::Reading reading;
+    QString error;
+    const qsizetype head = std::min<qsizetype>(bytes.size(), XmlDocument::DigestPiece);
+    if (!xmlinput::readingOf(bytes.constData(), head, reading, error)) return refuse(h, error);
+    if (reading.encoding == xmlinput::Encoding::Utf8) return parseUtf8(h, bytes, reading);
+    if (!checkHead(h, bytes.left(head), reading, head == bytes.size())) return false;
+    QByteArray utf8;
+    if (!xmlinput::decode(bytes.constData(), bytes.size(), reading, utf8, error)) return refuse(h, error);
+    return parseUtf8(h, utf8, reading);
+}
 }  // namespace
 
 // Walks down and back up by the tree's own links: a tree of any depth needs no stack.
@@ -594,7 +661,7 @@ void XmlNode::setText(const QString& value) {
     ++holder_->edits;
     if (node_.type() == pugi::node_pcdata || node_.type() == pugi::node_cdata || node_.type() == pugi::node_comment) {
         holder_->noteChange(node_.parent());
-        node_.set_value(utf8(value).c_str());
+        node_.set_value(storedText(value).c_str());
         return;
     }
     holder_->noteChange(node_);
@@ -602,13 +669,13 @@ void XmlNode::setText(const QString& value) {
     // a net) must not pile replaced text nodes up in the attic.
     pugi::xml_node only = node_.first_child();
     if (!value.isEmpty() && only && only.type() == pugi::node_pcdata && !only.next_sibling()) {
-        only.set_value(utf8(value).c_str());
+        only.set_value(storedText(value).c_str());
         return;
     }
     removeAllChildren();
     if (!value.isEmpty()) {
         holder_->structural(node_);
-        node_.append_child(pugi::node_pcdata).set_value(utf8(value).c_str());
+        node_.append_child(pugi::node_pcdata).set_value(storedText(value).c_str());
     }
 }
 
@@ -642,7 +709,7 @@ void XmlNode::writeValue(const QString& value) {
         }
     } else {
         holder_->structural(node_);
-        node_.append_child(pugi::node_cdata).set_value(utf8(value).c_str());
+        node_.append_child(pugi::node_cdata).set_value(storedText(value).c_str());
     }
 }
 
@@ -652,12 +719,12 @@ void XmlNode::setCData(const QString& value) {
     holder_->noteChange(node_);
     pugi::xml_node only = node_.first_child();
     if (only && only.type() == pugi::node_cdata && !only.next_sibling()) {
-        only.set_value(utf8(value).c_str());
+        only.set_value(storedText(value).c_str());
         return;
     }
     removeAllChildren();
     holder_->structural(node_);
-    node_.append_child(pugi::node_cdata).set_value(utf8(value).c_str());
+    node_.append_child(pugi::node_cdata).set_value(storedText(value).c_str());
 }
 
 bool XmlNode::hasChildNodes() const {
@@ -856,7 +923,7 @@ XmlNode XmlNode::appendCData(const QString& value) {
     pugi::xml_node c = node_.append_child(pugi::node_cdata);
     if (!c) throw invalid(QStringLiteral("A CDATA section cannot be added here"), "appendCData");
     holder_->noteChild(node_, c);
-    c.set_value(utf8(value).c_str());
+    c.set_value(storedText(value).c_str());
     return XmlNode(holder_, c);
 }
 
@@ -868,7 +935,7 @@ XmlNode XmlNode::appendText(const QString& value) {
     pugi::xml_node c = node_.append_child(pugi::node_pcdata);
     if (!c) throw invalid(QStringLiteral("Text cannot be added here"), "appendText");
     holder_->noteChild(node_, c);
-    c.set_value(utf8(value).c_str());
+    c.set_value(storedText(value).c_str());
     return XmlNode(holder_, c);
 }
 
@@ -992,39 +1059,9 @@ XmlDocument XmlNode::ownerDocument() const {
 
 XmlDocument::XmlDocument() : holder_(std::make_shared<XmlHolder>()) {}
 
-bool XmlDocument::loadText(const QString& text) { return parseInto(*holder_, text.toUtf8(), pugi::encoding_utf8); }
+bool XmlDocument::loadText(const QString& text) { return parseUtf8(*holder_, text.toUtf8()); }
 
-bool XmlDocument::loadBytes(const QByteArray& bytes) {
-    const QByteArray enc = declaredEncoding(bytes);
-    const bool pugiKnows = enc.isEmpty() || enc == "utf-8" || enc == "utf8" || enc.startsWith("utf-16") ||
-                           enc == "iso-8859-1" || enc == "latin1" || enc == "latin-1";
-    if (!pugiKnows) {
-        QStringDecoder decoder(enc.constData());
-        if (!decoder.isValid()) {
-            holder_->doc.reset();
-            holder_->replaced();
-            holder_->parseError = QStringLiteral("Unknown encoding '%1'").arg(QString::fromLatin1(enc));
-            return false;
-        }
-        const QString text = decoder.decode(bytes);
-        return parseInto(*holder_, text.toUtf8(), pugi::encoding_utf8);
-    }
-    // Text in UTF-8 (no byte-order mark or zero byte of a wider encoding up front) must be
-    // valid UTF-8: pugixml would take any bytes and the next save would write them back.
-    const bool utf16or32 = bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE") || bytes.left(4).contains('\0');
-    if (!utf16or32) {
-        const qsizetype bad = invalidUtf8At(bytes);
-        if (bad >= 0 && (enc.isEmpty() || enc == "utf-8" || enc == "utf8")) {
-            holder_->doc.reset();
-            holder_->replaced();
-            holder_->parseError = QStringLiteral("Invalid UTF-8 byte sequence (line %1)").arg(lineAt(bytes, bad));
-            return false;
-        }
-    }
-    // What the declaration was read as decides, not the parser's own reading of a malformed one.
-    const bool latin1 = enc == "iso-8859-1" || enc == "latin1" || enc == "latin-1";
-    return parseInto(*holder_, bytes, latin1 && !utf16or32 ? pugi::encoding_latin1 : pugi::encoding_auto);
-}
+bool XmlDocument::loadBytes(const QByteArray& bytes) { return parseBytes(*holder_, bytes); }
 
 quint64 XmlDocument::digestOf(quint64 digest, const char* piece, qint64 size) {
     return quint64(qHashBits(piece, size_t(size), size_t(digest)));
@@ -1041,20 +1078,31 @@ qint64 readUpTo(QFile& f, char* into, qint64 size) {
     }
     return got;
 }
+
+// The line of offset in the file, from the lines before each piece counted as it was read: the
+// parse in place wrote over the bytes it had, so the piece of offset alone is read again.
+qint64 lineInFile(QFile& f, const std::vector<qint64>& linesBefore, qint64 offset) {
+    const qint64 k = std::min(offset / XmlDocument::DigestPiece, qint64(linesBefore.size()) - 1);
+    const qint64 start = k * XmlDocument::DigestPiece;
+    if (!f.seek(start)) return 0;
+    std::vector<char> piece(static_cast<size_t>(offset - start));
+    const qint64 n = readUpTo(f, piece.data(), qint64(piece.size()));
+    return linesBefore[size_t(k)] + xmlinput::lineAt(piece.data(), n);
+}
 }  // namespace
 
 bool XmlDocument::loadFile(const QString& path, XmlFileRead* read) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        holder_->doc.reset();
-        holder_->replaced();
-        holder_->parseError = QStringLiteral("Cannot read the file: %1").arg(f.errorString());
-        return false;
+    XmlHolder& h = *holder_;
+    QFile f;
+    QString error;
+    if (!WholeFile::openForReading(path, f, error)) {
+        if (read) read->size = -1;  // not opened: the refusal is of the file, not of its text
+        return refuse(h, error);
     }
-    // The whole load of the bytes, as they are read now: for what the parse in place does not
-    // take, and to name what is wrong.
+    // All the bytes there are now, when the file reads more than its size said (it grew while it
+    // was read, or it is a file of the system that tells no size).
     const auto wholeLoad = [&] {
-        f.seek(0);
+        if (!f.seek(0)) return refuse(h, QStringLiteral("Cannot read the file: %1").arg(f.errorString()));
         const QByteArray bytes = f.readAll();
         if (read) {
             read->size = bytes.size();
@@ -1064,59 +1112,82 @@ bool XmlDocument::loadFile(const QString& path, XmlFileRead* read) {
                     digestOf(read->digest, bytes.constData() + at, std::min(DigestPiece, qint64(bytes.size()) - at));
             read->settled = XmlStep::settledBytes(bytes);
         }
-        return loadBytes(bytes);
+        return parseBytes(h, bytes);
     };
     const qint64 size = f.size();
+    if (size <= 0) return wholeLoad();
+    // The first piece says how the text is read, and a text that is no XML is refused with it:
+    // the rest is never read, and no buffer of the file's size is taken.
+    QByteArray head(qsizetype(std::min(DigestPiece, size)), Qt::Uninitialized);
+    const qint64 headSize = readUpTo(f, head.data(), head.size());
+    if (headSize <= 0) return refuse(h, QStringLiteral("Cannot read the file: %1").arg(f.errorString()));
+    head.truncate(qsizetype(headSize));
+    xmlinput::Reading reading;
+    if (!xmlinput::readingOf(head.constData(), head.size(), reading, error)) return refuse(h, error);
+    xmlinput::Utf8Scan scan;  // of the UTF-8 text as read, piece by piece
+    if (!(reading.encoding == xmlinput::Encoding::Utf8
+              ? checkUtf8Head(h, head.constData(), head.size(), headSize == size, scan, reading)
+              : checkHead(h, head, reading, headSize == size)))
+        return false;
     const pugi::allocation_function allocate = pugi::get_memory_allocation_function();
     const pugi::deallocation_function release = pugi::get_memory_deallocation_function();
-    char* buffer = size > 0 && !f.isSequential() ? static_cast<char*>(allocate(size_t(size))) : nullptr;
-    if (!buffer) return wholeLoad();
-    // Read into the buffer that the tree keeps, in pieces: each piece is checked for UTF-8 and
-    // digested while it is still in the cache.
-    const auto* p = reinterpret_cast<const unsigned char*>(buffer);
-    qint64 got = 0;
-    qsizetype checked = 0;  // well-formed UTF-8 up to here
-    qsizetype bad = -1;
-    quint64 digest = 0;
-    while (got < size) {
-        const qint64 n = readUpTo(f, buffer + got, std::min(DigestPiece, size - got));
+    char* buffer = static_cast<char*>(allocate(size_t(size)));
+    if (!buffer) return refuse(h, QStringLiteral("There is not enough memory to read the file (%1 bytes)").arg(size));
+    const auto fail = [&](const QString& why) {
+        release(buffer);
+        return refuse(h, why);
+    };
+    const auto scanFault = [&] {
+        return fail(withLine(scan.what(), xmlinput::lineAt(buffer, scan.fault())) + declaredWide(reading));
+    };
+    // The rest in pieces into the buffer that the tree keeps (it holds the file once): each piece
+    // is digested and, in UTF-8, scanned while it is still in the cache.
+    std::memcpy(buffer, head.constData(), size_t(headSize));
+    head = QByteArray();
+    qint64 got = headSize;
+    quint64 digest = digestOf(0, buffer, headSize);
+    // The lines before each piece, counted while it is in the cache: a fault the parser finds is
+    // named without a second read of the file.
+    std::vector<qint64> linesBefore{0};
+    linesBefore.reserve(size_t(size / DigestPiece + 2));
+    while (got < size && got % DigestPiece == 0) {
+        linesBefore.push_back(linesBefore.back() + qint64(std::count(buffer + got - DigestPiece, buffer + got, '\n')));
+        const qint64 want = std::min(DigestPiece, size - got);
+        const qint64 n = readUpTo(f, buffer + got, want);
         if (n <= 0) break;
         digest = digestOf(digest, buffer + got, n);
         got += n;
-        if (bad < 0) {
-            // A sequence cut at the end of the piece is read again with the next one.
-            checked = utf8WellFormedUpTo(p, checked, got);
-            if (got - checked >= 4) bad = checked;
-        }
-        if (n < std::min(DigestPiece, size - (got - n))) break;
+        if (reading.encoding == xmlinput::Encoding::Utf8 && !scan.add(buffer, got, false)) return scanFault();
+        if (n < want) break;
     }
     char extra = 0;
-    if (got == 0 || (got == size && readUpTo(f, &extra, 1) > 0)) {
-        // The file grew while it was read, or could not be read here.
+    if (got == size && readUpTo(f, &extra, 1) > 0) {
         release(buffer);
         return wholeLoad();
     }
-    if (bad < 0 && checked < got) {
-        checked = utf8WellFormedUpTo(p, checked, got);
-        if (checked < got) bad = checked;
+    if (reading.encoding == xmlinput::Encoding::Utf8 && !scan.add(buffer, got, true)) return scanFault();
+    if (read) {
+        read->size = got;
+        read->digest = digest;
+        read->settled = XmlStep::settledBytes(QByteArray::fromRawData(buffer, got));
     }
-    const QByteArray bytes = QByteArray::fromRawData(buffer, got);  // no copy: read before the parse only
-    const QByteArray enc = declaredEncoding(bytes);
-    const bool pugiKnows = enc.isEmpty() || enc == "utf-8" || enc == "utf8" || enc.startsWith("utf-16") ||
-                           enc == "iso-8859-1" || enc == "latin1" || enc == "latin-1";
-    const bool utf16or32 = bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE") || bytes.left(4).contains('\0');
-    if (!pugiKnows || (!utf16or32 && bad >= 0 && (enc.isEmpty() || enc == "utf-8" || enc == "utf8"))) {
-        // Decoded first, or refused with the line of the fault: the whole load of a copy.
-        const QByteArray copy(buffer, got);
+    if (reading.encoding != xmlinput::Encoding::Utf8) {
+        // Decoded into UTF-8 first; the tree holds the decoded copy.
+        QByteArray utf8;
+        const bool decoded = xmlinput::decode(buffer, got, reading, utf8, error);
         release(buffer);
-        if (read) *read = {got, digest, XmlStep::settledBytes(copy)};
-        return loadBytes(copy);
+        return decoded ? parseUtf8(h, utf8, reading) : refuse(h, error);
     }
-    if (read) *read = {got, digest, XmlStep::settledBytes(bytes)};
-    const bool latin1 = enc == "iso-8859-1" || enc == "latin1" || enc == "latin-1";
-    if (parseInPlace(*holder_, buffer, size_t(got), latin1 && !utf16or32 ? pugi::encoding_latin1 : pugi::encoding_auto))
-        return true;
-    return wholeLoad();
+    qint64 tailLine = 0;
+    if (!checkUnparsed(h, buffer, got, scan, tailLine)) {
+        release(buffer);
+        return false;
+    }
+    beginParse(h);
+    const pugi::xml_parse_result r =
+        h.doc.load_buffer_inplace_own(buffer, size_t(got), pugi::parse_default, pugi::encoding_utf8);
+    return settleParse(h, r, !scan.references().empty(), tailLine,
+                       [&](qsizetype offset) { return lineInFile(f, linesBefore, offset); });
 }
 
 quint64 XmlDocument::edits() const { return holder_->edits; }
@@ -1150,13 +1221,13 @@ XmlNode XmlDocument::createElement(const QString& name) {
 
 XmlNode XmlDocument::createCData(const QString& value) {
     pugi::xml_node n = holder_->atticNode().append_child(pugi::node_cdata);
-    n.set_value(value.toStdString().c_str());
+    n.set_value(storedText(value).c_str());
     return XmlNode(holder_, n);
 }
 
 XmlNode XmlDocument::createText(const QString& value) {
     pugi::xml_node n = holder_->atticNode().append_child(pugi::node_pcdata);
-    n.set_value(value.toStdString().c_str());
+    n.set_value(storedText(value).c_str());
     return XmlNode(holder_, n);
 }
 
@@ -1278,6 +1349,8 @@ pugi::xml_node XmlFields::findOrAppend(const char* name, bool& changed) {
 }
 
 bool XmlFields::set(const char* name, std::string_view value) {
+    std::string kept;
+    value = xmlinput::storable(value, kept);
     bool changed = false;
     pugi::xml_node c = findOrAppend(name, changed);
     if (!changed) {
@@ -1304,6 +1377,8 @@ bool XmlFields::set(const char* name, std::string_view value) {
 }
 
 bool XmlFields::setCData(const char* name, std::string_view value) {
+    std::string kept;
+    value = xmlinput::storable(value, kept);
     bool changed = false;
     pugi::xml_node c = findOrAppend(name, changed);
     pugi::xml_node only = changed ? pugi::xml_node() : c.first_child();
@@ -1366,7 +1441,7 @@ void XmlStep::noteChild(const XmlDocument& doc, pugi::xml_node element, pugi::xm
 
 XmlNode parseXmlElement(const QString& text) {
     auto h = std::make_shared<XmlHolder>();
-    if (!parseInto(*h, text.toUtf8(), pugi::encoding_utf8)) return XmlNode();
+    if (!parseUtf8(*h, text.toUtf8())) return XmlNode();
     h->fragment = true;
     return XmlDocument(h).documentElement();
 }

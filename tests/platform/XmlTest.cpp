@@ -715,13 +715,23 @@ bool settledByWholeScans(const QByteArray& bytes) {
     return true;
 }
 
-// The UTF-8 check as first written, a byte at a time: where the first bad sequence starts, or -1.
-qsizetype invalidUtf8ByteByByte(const QByteArray& bytes) {
+// The check of a text's characters as first written, a byte at a time: where the first bad
+// sequence, or character XML does not allow, starts (-1: none), and what the refusal says.
+struct Fault {
+    qsizetype at = -1;
+    QString what;
+};
+Fault firstFaultByteByByte(const QByteArray& bytes) {
+    const auto notAllowed = [](qsizetype at, uint c) {
+        return Fault{at, QStringLiteral("Character U+%1 is not allowed in XML")
+                             .arg(QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0')))};
+    };
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {
         const unsigned char c = p[i];
         if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return notAllowed(i, c);
             ++i;
             continue;
         }
@@ -738,14 +748,17 @@ qsizetype invalidUtf8ByteByByte(const QByteArray& bytes) {
             if (c == 0xF0) low = 0x90;
             if (c == 0xF4) high = 0x8F;
         } else {
-            return i;
+            return {i, QStringLiteral("Invalid UTF-8 byte sequence")};
         }
-        if (i + length > n || p[i + 1] < low || p[i + 1] > high) return i;
+        if (i + length > n || p[i + 1] < low || p[i + 1] > high)
+            return {i, QStringLiteral("Invalid UTF-8 byte sequence")};
         for (int k = 2; k < length; ++k)
-            if ((p[i + k] & 0xC0) != 0x80) return i;
+            if ((p[i + k] & 0xC0) != 0x80) return {i, QStringLiteral("Invalid UTF-8 byte sequence")};
+        if (length == 3 && c == 0xEF && p[i + 1] == 0xBF && p[i + 2] >= 0xBE)
+            return notAllowed(i, 0xFFFEu + (p[i + 2] - 0xBEu));
         i += length;
     }
-    return -1;
+    return {};
 }
 }  // namespace
 
@@ -781,29 +794,45 @@ TEST(XmlStepTest, SettledBytesSaysWhatAScanForEachMarkSaysOnRandomTexts) {
 
 TEST(Xml, Utf8IsCheckedAsAByteByByteReadingChecksItOnRandomTexts) {
     // Runs of ASCII of every length around the eight bytes read at a time, between good and
-    // bad sequences at every offset.
-    const std::vector<QByteArray> sequences = {
-        "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBF\xBF", "\x80", "\xC3",
-        "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82",     "\xFF", "\xF0\x9F\x98"};
+    // bad sequences and characters at every offset: the first six are good.
+    const std::vector<QByteArray> sequences = {"\xC3\xA9",
+                                               "\xE2\x82\xAC",
+                                               "\xF0\x9F\x98\x80",
+                                               "\xEF\xBF\xBD",
+                                               "\t",
+                                               "\r",
+                                               "\xEF\xBF\xBF",
+                                               "\xEF\xBF\xBE",
+                                               QByteArray(1, '\0'),
+                                               "\x01",
+                                               "\x1F",
+                                               "\x80",
+                                               "\xC3",
+                                               "\xC0\xAF",
+                                               "\xED\xA0\x80",
+                                               "\xF4\x90\x80\x80",
+                                               "\xE2\x82",
+                                               "\xFF",
+                                               "\xF0\x9F\x98"};
     std::mt19937 random(5);
     int good = 0, bad = 0;
     for (int round = 0; round < 4000; ++round) {
         QByteArray text = "<a>";
         for (int k = int(random() % 6); k >= 0; --k) {
             for (int n = int(random() % 20); n > 0; --n) text += random() % 9 ? char('a' + random() % 26) : '\n';
-            if (random() % 3) text += sequences[random() % (random() % 4 ? 4 : sequences.size())];
+            if (random() % 3) text += sequences[random() % (random() % 4 ? 6 : sequences.size())];
         }
         text += "</a>";
-        const qsizetype at = invalidUtf8ByteByByte(text);
+        const Fault fault = firstFaultByteByByte(text);
         XmlDocument d;
-        if (at < 0) {
+        if (fault.at < 0) {
             ++good;
             EXPECT_TRUE(d.loadBytes(text)) << text.toHex().constData() << " " << d.parseError().toStdString();
         } else {
             ++bad;
             EXPECT_FALSE(d.loadBytes(text)) << text.toHex().constData();
             EXPECT_EQ(d.parseError(),
-                      QStringLiteral("Invalid UTF-8 byte sequence (line %1)").arg(1 + text.left(at).count('\n')))
+                      QStringLiteral("%1 (line %2)").arg(fault.what).arg(1 + text.left(fault.at).count('\n')))
                 << text.toHex().constData();
         }
     }
@@ -1350,8 +1379,8 @@ TEST(XmlStepTest, AnIndexKeptByAWatchFollowsUndoAndRedoOfRandomSteps) {
 }
 
 // A file is read in pieces into the buffer the tree is parsed in: it must read as a load of its
-// bytes reads them, whatever falls on the border of two pieces, and tell the size, digest and
-// settledness of the bytes read.
+// bytes reads them, or be refused with the same words, whatever falls on the border of two pieces,
+// and tell the size, digest and settledness of the bytes read.
 TEST(Xml, AFileReadsAsItsBytesReadWhateverFallsBetweenTwoPieces) {
     const int piece = int(XmlDocument::DigestPiece);
     // text put so that it begins one byte before the end of the first piece
@@ -1379,6 +1408,16 @@ TEST(Xml, AFileReadsAsItsBytesReadWhateverFallsBetweenTwoPieces) {
         {"not well-formed", "<a><b></a>"},
         {"an empty file", ""},
         {"a carriage return", "<a>x\r\ny</a>"},
+        {"a character XML does not allow across the border", across("\xEF\xBF\xBF")},
+        {"a reference cut by the border", across("&#1;")},
+        {"a reference cut by the border in a CDATA section", across("&#1;]]>", "<a><![CDATA[")},
+        {"UTF-16 declared over UTF-8 with an invalid byte", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<a>\xFF</a>"},
+        {"UTF-16 with a lone surrogate", QByteArray("\xFF\xFE<\0a\0>\0\x00\xD8<\0/\0a\0>\0", 18)},
+        {"text before the root", "notes\n<a/>"},
+        {"text after the root", "<a/>\nnotes"},
+        {"a fault of the parser at the border", across("\n</b>")},
+        {"a fault of the parser just before the border", across("").left(piece - 3) + "\n</b>"},
+        {"a fault of the parser in the third piece", "<a>" + QByteArray(2 * piece + 7, '\n') + "<b>\n</a>"},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.xml"));
@@ -1400,8 +1439,283 @@ TEST(Xml, AFileReadsAsItsBytesReadWhateverFallsBetweenTwoPieces) {
         for (qint64 at = 0; at < c.bytes.size(); at += XmlDocument::DigestPiece)
             digest = XmlDocument::digestOf(digest, c.bytes.constData() + at,
                                            std::min(XmlDocument::DigestPiece, qint64(c.bytes.size()) - at));
+        // A refused file may be left unread past its fault.
+        if (!parsed) continue;
         EXPECT_EQ(read.size, c.bytes.size());
         EXPECT_EQ(read.digest, digest);
         EXPECT_EQ(read.settled, XmlStep::settledBytes(c.bytes));
     }
+}
+
+namespace {
+// Bytes of text in a wide encoding, with or without its byte-order mark.
+QByteArray wide(const QString& text, int unit, bool big, bool mark) {
+    QByteArray out;
+    const auto put = [&](char32_t c) {
+        for (int k = 0; k < unit; ++k) out += char((c >> (8 * (big ? unit - 1 - k : k))) & 0xFF);
+    };
+    if (mark) put(0xFEFF);
+    if (unit == 4) {
+        for (char32_t c : text.toUcs4()) put(c);
+    } else {
+        for (QChar c : text) put(c.unicode());
+    }
+    return out;
+}
+}  // namespace
+
+// Whatever the bytes and the declaration, a text is either refused with the fault and its line,
+// or read as the characters it holds, which the layer writes back as UTF-8 that reads the same.
+TEST(Xml, EveryEncodingReadsAsItsCharactersOrIsRefusedWithTheFault) {
+    const QString text = QStringLiteral("<a b=\"é\">\n😀 €</a>");
+    const QString expected = QStringLiteral("\n😀 €");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* refusal;  // nullptr: read as expected
+    } cases[] = {
+        {"UTF-8", text.toUtf8(), nullptr},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + text.toUtf8(), nullptr},
+        {"UTF-8 declared as UTF-16", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + text.toUtf8(), nullptr},
+        {"UTF-16 LE with its mark", wide(text, 2, false, true), nullptr},
+        {"UTF-16 BE with its mark", wide(text, 2, true, true), nullptr},
+        {"UTF-16 LE without a mark", wide(text, 2, false, false), nullptr},
+        {"UTF-16 declared as UTF-8",
+         wide(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + text, 2, true, true), nullptr},
+        {"UTF-32 LE with its mark", wide(text, 4, false, true), nullptr},
+        {"UTF-32 BE without a mark", wide(text, 4, true, false), nullptr},
+        {"Latin-1 declared", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a b=\"\xE9\">\n\xE9</a>", nullptr},
+        {"UTF-8 declared as UTF-16 with an invalid byte", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>\n\xFF</a>",
+         "Invalid UTF-8 byte sequence (line 2): the text declares utf-16 but is not in it, and is read as UTF-8"},
+        {"UTF-16 with a lone high surrogate",
+         wide(QStringLiteral("<a>\n"), 2, false, true) + QByteArray("\x00\xD8<\0/\0a\0>\0", 10),
+         "Invalid UTF-16 sequence (line 2)"},
+        {"UTF-16 with a lone low surrogate",
+         wide(QStringLiteral("<a>\n"), 2, true, true) + QByteArray("\xDC\x00\0<", 4),
+         "Invalid UTF-16 sequence (line 2)"},
+        {"UTF-16 cut inside a unit", wide(QStringLiteral("<a/>\n"), 2, false, true) + "<",
+         "Invalid UTF-16 sequence (line 2)"},
+        {"UTF-32 past U+10FFFF", wide(QStringLiteral("<a>\n"), 4, false, true) + QByteArray("\x00\x00\x11\x00", 4),
+         "Invalid UTF-32 sequence (line 2)"},
+        {"UTF-32 holding a surrogate",
+         wide(QStringLiteral("<a>\n"), 4, true, false) + QByteArray("\x00\x00\xD8\x00", 4),
+         "Invalid UTF-32 sequence (line 2)"},
+        {"UTF-16 holding a control character", wide(QStringLiteral("<a>\n\x01</a>"), 2, false, true),
+         "Character U+0001 is not allowed in XML (line 2)"},
+        {"Latin-1 holding a control character", "<?xml version=\"1.0\" encoding=\"latin1\"?><a>\n\x02</a>",
+         "Character U+0002 is not allowed in XML (line 2)"},
+        {"a character cut at the end of a named encoding", "<?xml version=\"1.0\" encoding=\"shift_jis\"?>\n<a/>\x82",
+         "Bytes that are no shift_jis text (line 2)"},
+        {"an encoding nothing decodes", "<?xml version=\"1.0\" encoding=\"x-none\"?><a/>", "Unknown encoding 'x-none'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        XmlDocument d;
+        const bool read = d.loadBytes(c.bytes);
+        if (c.refusal) {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(d.parseError(), QString::fromUtf8(c.refusal));
+            EXPECT_TRUE(d.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(read) << d.parseError().toStdString();
+        const XmlNode a = d.documentElement();
+        if (QByteArray(c.what).startsWith("Latin-1")) {
+            EXPECT_EQ(a.text(), QStringLiteral("\né"));
+        } else {
+            EXPECT_EQ(a.text(), expected);
+        }
+        XmlDocument again;
+        ASSERT_TRUE(again.loadBytes(d.toBytes())) << again.parseError().toStdString();
+        EXPECT_EQ(again.documentElement().xml(), a.xml());
+        EXPECT_TRUE(d.toBytes().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a b=\"\xC3\xA9\">"));
+    }
+}
+
+// What the parser takes and no XML reader would (and what would leave the parser's tree other
+// than the text): refused with the line; the same marks where they are no markup are text.
+TEST(Xml, WhatOnlyTheParserWouldTakeIsRefusedWithItsLine) {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* refusal;  // nullptr: read, the root's XML as given by text
+        const char* text;
+    } cases[] = {
+        {"a control character", "<a>\n\x01</a>", "Character U+0001 is not allowed in XML (line 2)", nullptr},
+        {"a zero byte", QByteArray("<a>\n\0</a>", 9), "Character U+0000 is not allowed in XML (line 2)", nullptr},
+        {"U+FFFE", "<a>\n\xEF\xBF\xBE</a>", "Character U+FFFE is not allowed in XML (line 2)", nullptr},
+        {"a reference to a control character", "<a>\n&#1;</a>",
+         "The reference &#1; names a character that XML does not allow (line 2)", nullptr},
+        {"a reference to nothing, which would cut the text", "<a>x&#0;yz</a>",
+         "The reference &#0; names a character that XML does not allow (line 1)", nullptr},
+        {"a reference past U+10FFFF in an attribute", "<a\nb='&#x110000;'/>",
+         "The reference &#x110000; names a character that XML does not allow (line 2)", nullptr},
+        {"a reference that would wrap round to a letter", "<a>&#4294967361;</a>",
+         "The reference &#4294967361; names a character that XML does not allow (line 1)", nullptr},
+        {"a reference to a surrogate", "<a>&#xD800;</a>",
+         "The reference &#xD800; names a character that XML does not allow (line 1)", nullptr},
+        {"text before the root", "<?xml version=\"1.0\"?>\nnotes <a/>", "Text before the root element (line 2)",
+         nullptr},
+        {"text after the root", "<a/>\n<!-- c -->\nnotes", "Text after the root element (line 3)", nullptr},
+        {"a CDATA section after the root", "<a/>\n<![CDATA[x]]>", "Text outside the root element (line 2)", nullptr},
+        {"a name XML does not allow", "<a>\n<b\xC3\x97/></a>", "'b\xC3\x97' is not an XML name (line 2)", nullptr},
+        {"an attribute given twice", "<a>\n<b x='1' x='2'/></a>", "The attribute 'x' is given twice (line 2)", nullptr},
+        {"a document cut short", "<a>\n<b>notes", "Start-end tags mismatch (line 2)", nullptr},
+        {"references in CDATA, a comment and an instruction",
+         "<a><![CDATA[&#1;&#0;]]><!-- &#0; --><?p &#1;?></a><!-- &#2; -->", nullptr, "<a><![CDATA[&#1;&#0;]]></a>"},
+        {"references of allowed characters", "<a b='&#x41;'>&#233;&#x1F600;&#9;</a>", nullptr,
+         "<a b=\"A\">\xC3\xA9\xF0\x9F\x98\x80\t</a>"},
+        {"marks that are no references", "<a>&#; &#x; &#12a; &#X41;</a>", nullptr,
+         "<a>&amp;#; &amp;#x; &amp;#12a; &amp;#X41;</a>"},
+        {"a name past U+FFFF, which the older rules of XML do not allow", "<a>\n<b\xF0\xA0\x81\xAF/></a>",
+         "'b\xF0\xA0\x81\xAF' is not an XML name (line 2)", nullptr},
+        {"a name of a sign, which the older rules of XML do not allow", "<a>\n<b \xE2\x82\xAC='1'/></a>",
+         "'\xE2\x82\xAC' is not an XML name (line 2)", nullptr},
+        {"a name that begins with a colon, which no reader of namespaces takes", "<a>\n<:b/></a>",
+         "':b' is not an XML name (line 2)", nullptr},
+        {"a name of two colons", "<a>\n<b x:y:z='1'/></a>", "'x:y:z' is not an XML name (line 2)", nullptr},
+        {"names past ASCII XML allows, and a prefix", "<\xC3\xA9t\xC3\xA9 \xC3\xB1\xCE\xB1='1' x:y='2'/>", nullptr,
+         "<\xC3\xA9t\xC3\xA9 \xC3\xB1\xCE\xB1=\"1\" x:y=\"2\"/>"},
+        {"comments, instructions and a document type around the root",
+         "<?xml version='1.0'?><!DOCTYPE a [<!ENTITY e '&#1;'>]>\n<!-- x --><a/>\n<?p x?>\n", nullptr, "<a/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        XmlDocument d;
+        const bool read = d.loadBytes(c.bytes);
+        if (c.refusal) {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(d.parseError(), QString::fromUtf8(c.refusal));
+            continue;
+        }
+        ASSERT_TRUE(read) << d.parseError().toStdString();
+        EXPECT_EQ(d.documentElement().xml(), QString::fromUtf8(c.text));
+        XmlDocument again;
+        EXPECT_TRUE(again.loadBytes(d.toBytes())) << again.parseError().toStdString();
+    }
+}
+
+// A value keeps only what a file can hold: what no XML holds (a control character pasted into a
+// name, U+FFFF, bytes that are no UTF-8) is left out as it is stored, so every save opens again.
+TEST(Xml, ValuesKeepOnlyWhatAFileHolds) {
+    QTemporaryDir dir;
+    XmlDocument d = parse("<a><b/><c/><d/><e/></a>");
+    XmlNode a = d.documentElement();
+    a.child("b").setText(QStringLiteral("x\x01y\tz\x0B") + QChar(0xFFFF) + QChar(0) + QStringLiteral("!"));
+    a.child("c").setCData(QStringLiteral("p\x1Fq\nr"));
+    XmlFields fields(a);
+    fields.set("d", std::string_view("s\x02t\xFFu"));
+    fields.setCData("e", std::string_view("v\x7Fw"));
+    EXPECT_EQ(a.child("b").text(), QStringLiteral("xy\tz!"));
+    EXPECT_EQ(a.child("c").text(), QStringLiteral("pq\nr"));
+    EXPECT_EQ(a.child("d").text(), QStringLiteral("st\uFFFDu"));
+    EXPECT_EQ(a.child("e").text(), QStringLiteral("v\x7Fw"));
+    // A value stored as it was given counts no change when it is given again.
+    const quint64 edits = d.edits();
+    XmlFields again(a);
+    EXPECT_FALSE(again.set("d", std::string_view("s\x02t\xFFu")));
+    EXPECT_EQ(d.edits(), edits);
+
+    const QString path = dir.filePath(QStringLiteral("values.xml"));
+    d.save(path);
+    XmlDocument saved;
+    ASSERT_TRUE(saved.loadFile(path)) << saved.parseError().toStdString();
+    EXPECT_EQ(saved.documentElement().xml(), a.xml());
+    EXPECT_FALSE(parseXmlElement(a.child("b").xml()).isNull());
+}
+
+namespace {
+// Bytes this process has read so far (/proc/self/io); -1 where the system does not tell.
+qint64 bytesRead() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 where the system does not tell.
+qint64 memoryKb(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray name = QByteArray(field).append(':');
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(name)) return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Starts the peak of the resident memory again from what is resident now.
+bool resetMemoryPeak() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// A file of size bytes that begins with head; the rest is a hole (zero bytes that cost no disk).
+QString sparseFile(const QTemporaryDir& dir, const char* name, const QByteArray& head, qint64 size) {
+    const QString path = dir.filePath(QLatin1String(name));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(head);
+    EXPECT_TRUE(f.resize(size));
+    return path;
+}
+}  // namespace
+
+// A file that is no XML costs its first piece, whatever its size; one whose fault lies further on
+// costs the read up to that piece; and one the parser refuses costs the read and the parse in
+// place: its line is told from the lines counted as the file was read and its one piece read
+// again, not by a second read, copy or parse.
+TEST(Xml, AFailedOpenCostsNoMoreThanTheParseInPlace) {
+    QTemporaryDir dir;
+    const qint64 piece = XmlDocument::DigestPiece;
+    const struct {
+        const char* what;
+        QString path;
+        const char* refusal;
+        qint64 mostRead;
+    } early[] = {
+        {"64 MiB of zero bytes", sparseFile(dir, "zeros.qmf", {}, 64 * piece),
+         "Character U+0000 is not allowed in XML (line 1)", piece},
+        {"64 MiB of text that is no XML", sparseFile(dir, "notes.qmf", "Notes of the day\nand more\n", 64 * piece),
+         "Text before the root element (line 1)", piece},
+        {"an invalid byte in the fourth piece",
+         sparseFile(dir, "bad.qmf", "<a>" + QByteArray(3 * piece, '\n') + "\xFF", 64 * piece),
+         "Invalid UTF-8 byte sequence (line 3145729)", 4 * piece},
+    };
+    for (const auto& c : early) {
+        SCOPED_TRACE(c.what);
+        const qint64 before = bytesRead();
+        XmlDocument d;
+        XmlFileRead read;
+        EXPECT_FALSE(d.loadFile(c.path, &read));
+        EXPECT_EQ(d.parseError().toStdString(), c.refusal);
+        EXPECT_GE(read.size, 0);  // opened
+        // The pieces, and what reading the count itself takes.
+        if (before >= 0) EXPECT_LE(bytesRead() - before, c.mostRead + 4096);
+    }
+
+    // A text of 64 MiB that the parser refuses at its very end.
+    const qint64 size = 64 * piece;
+    QByteArray text = "<a>";
+    text += QByteArray(size - 9, 'x');
+    for (qsizetype i = 100; i < text.size(); i += 100) text[i] = '\n';
+    text += "</b>\n";
+    const QString path = dir.filePath(QStringLiteral("cut.qmf"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    const int lines = int(text.count('\n'));
+    text = QByteArray();
+    const bool peakKnown = resetMemoryPeak();
+    const qint64 resident = memoryKb("VmRSS");
+    const qint64 before = bytesRead();
+    XmlDocument d;
+    EXPECT_FALSE(d.loadFile(path));
+    EXPECT_EQ(d.parseError(), QStringLiteral("Start-end tags mismatch (line %1)").arg(lines));
+    // Read once for the parse, and the piece of the fault again for its line.
+    if (before >= 0) EXPECT_LE(bytesRead() - before, size + 2 * piece);
+    // At most the file once more than before, and not the copy a second parse would need.
+    if (peakKnown && resident >= 0) EXPECT_LT(memoryKb("VmHWM") - resident, (size + size / 2) / 1024);
 }
