@@ -43,16 +43,16 @@ void frmTaskEntryDate::ChangeSettings() {
         log);
 }
 
-void frmTaskEntryDate::accept(bool cancel) {
+void frmTaskEntryDate::finish(bool cancel) {
     cancelled_ = cancel;
     setResult(cancel ? Rejected : Accepted);
     hide();
 }
 
-void frmTaskEntryDate::MonthView_DateDblClick() { accept(false); }
+void frmTaskEntryDate::MonthView_DateDblClick() { finish(false); }
 
 void frmTaskEntryDate::MonthView_KeyPress(int* keyAscii) {
     if (!keyAscii) return;
-    if (*keyAscii == 13) accept(false);
-    if (*keyAscii == 27) accept(true);
+    if (*keyAscii == 13) finish(false);
+    if (*keyAscii == 27) finish(true);
 }

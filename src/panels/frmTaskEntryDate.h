@@ -26,7 +26,7 @@ protected:
     void Form_Activate() override;
 
 private:
-    void accept(bool cancel);
+    void finish(bool cancel);
     void MonthView_DateDblClick();
     void MonthView_KeyPress(int* keyAscii);
 

@@ -71,18 +71,18 @@ QString frmTaskEntryPriority::SelectedPicture() const {
     });
 }
 
-void frmTaskEntryPriority::accept(bool cancel) {
+void frmTaskEntryPriority::finish(bool cancel) {
     cancelled_ = cancel;
     setResult(cancel ? Rejected : Accepted);
     hide();
 }
 
 void frmTaskEntryPriority::lstvPriority_DblClick() {
-    if (lstvPriority->selectedItem().isValid()) accept(false);
+    if (lstvPriority->selectedItem().isValid()) finish(false);
 }
 
 void frmTaskEntryPriority::lstvPriority_KeyPress(int* keyAscii) {
     if (!keyAscii) return;
-    if (*keyAscii == 13 && lstvPriority->selectedItem().isValid()) accept(false);
-    if (*keyAscii == 27) accept(true);
+    if (*keyAscii == 13 && lstvPriority->selectedItem().isValid()) finish(false);
+    if (*keyAscii == 27) finish(true);
 }

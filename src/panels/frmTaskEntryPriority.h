@@ -30,7 +30,7 @@ protected:
 
 private:
     void FillPriority();
-    void accept(bool cancel);
+    void finish(bool cancel);
     void lstvPriority_DblClick();
     void lstvPriority_KeyPress(int* keyAscii);
 

@@ -32,7 +32,7 @@ frmTaskEntryText::frmTaskEntryText()
     resize(tw(DesignWidth), tw(DesignHeight));
     connect(rtfText, &platform::RichTextBox::change, this, &frmTaskEntryText::rtfText_Change);
     connect(rtfText, &platform::RichTextBox::keyPress, this, &frmTaskEntryText::rtfText_KeyPress);
-    connect(cmdClose, &SSCommand::Click, this, [this] { accept(false); });
+    connect(cmdClose, &SSCommand::Click, this, [this] { finish(false); });
 }
 
 void frmTaskEntryText::Form_Load() {
@@ -70,7 +70,7 @@ void frmTaskEntryText::ChangeLanguage() {
     });
 }
 
-void frmTaskEntryText::accept(bool cancel) {
+void frmTaskEntryText::finish(bool cancel) {
     cancelled_ = cancel;
     setResult(cancel ? Rejected : Accepted);
     hide();
@@ -79,5 +79,5 @@ void frmTaskEntryText::accept(bool cancel) {
 void frmTaskEntryText::rtfText_Change() { Text = rtfText->text(); }
 
 void frmTaskEntryText::rtfText_KeyPress(int* keyAscii) {
-    if (keyAscii && *keyAscii == 27) accept(true);
+    if (keyAscii && *keyAscii == 27) finish(true);
 }

@@ -35,7 +35,7 @@ protected:
     void Form_Activate() override;
 
 private:
-    void accept(bool cancel);
+    void finish(bool cancel);
     void rtfText_Change();
     void rtfText_KeyPress(int* keyAscii);
 

@@ -101,7 +101,7 @@ frmManageProcess::frmManageProcess()
     connect(TreeProcess, &platform::TreeViewX::afterSelChange, this,
             [this](platform::TreeNode node) { quietStep([&] { TreeProcess_AfterSelChange(node); }); });
     // Before a node opens or closes it becomes the selected one.
-    const auto selectFirst = [this](platform::TreeNode node) {
+    const auto selectFirst = [](platform::TreeNode node) {
         quietStep([&] {
             if (node.isValid() && !node.isSelected()) node.select();
         });

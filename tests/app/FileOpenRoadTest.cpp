@@ -321,6 +321,8 @@ TEST_F(AppTest, ALargeFileThatIsNoXmlIsRefusedForTheCostOfItsParse) {
         EXPECT_EQ(app().Documents.Count(), 0);
         EXPECT_EQ(contentOf(path), c.bytes);
         // What the open read, and what the settings take.
-        if (before >= 0) EXPECT_LE(read, c.mostRead);
+        if (before >= 0) {
+            EXPECT_LE(read, c.mostRead);
+        }
     }
 }

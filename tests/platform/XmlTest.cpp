@@ -1691,7 +1691,9 @@ TEST(Xml, AFailedOpenCostsNoMoreThanTheParseInPlace) {
         EXPECT_EQ(d.parseError().toStdString(), c.refusal);
         EXPECT_GE(read.size, 0);  // opened
         // The pieces, and what reading the count itself takes.
-        if (before >= 0) EXPECT_LE(bytesRead() - before, c.mostRead + 4096);
+        if (before >= 0) {
+            EXPECT_LE(bytesRead() - before, c.mostRead + 4096);
+        }
     }
 
     // A text of 64 MiB that the parser refuses at its very end.
@@ -1715,7 +1717,11 @@ TEST(Xml, AFailedOpenCostsNoMoreThanTheParseInPlace) {
     EXPECT_FALSE(d.loadFile(path));
     EXPECT_EQ(d.parseError(), QStringLiteral("Start-end tags mismatch (line %1)").arg(lines));
     // Read once for the parse, and the piece of the fault again for its line.
-    if (before >= 0) EXPECT_LE(bytesRead() - before, size + 2 * piece);
+    if (before >= 0) {
+        EXPECT_LE(bytesRead() - before, size + 2 * piece);
+    }
     // At most the file once more than before, and not the copy a second parse would need.
-    if (peakKnown && resident >= 0) EXPECT_LT(memoryKb("VmHWM") - resident, (size + size / 2) / 1024);
+    if (peakKnown && resident >= 0) {
+        EXPECT_LT(memoryKb("VmHWM") - resident, (size + size / 2) / 1024);
+    }
 }

@@ -52,7 +52,7 @@ public:
 // The host a dialog gives the two tabs: a working copy of one activity of the document.
 class TestHost : public QDialog {
 public:
-    TestHost(cDocument& doc, qint32 actId, Synchronizer* server) : doc_(doc), actId_(actId) {
+    TestHost(cDocument& doc, qint32 actId, Synchronizer* server) : doc_(doc) {
         setObjectName(QStringLiteral("frmEditActivity"));
         setWindowTitle(QStringLiteral("Activity Properties"));
         working.LoadXml(doc.GetBusinessProcess().GetActivities().Item(actId).GetXml().cloneNode(true));
@@ -101,7 +101,6 @@ public:
 
 private:
     cDocument& doc_;
-    qint32 actId_;
 };
 
 void clickNode(platform::TreeViewX* tree, const QString& text) {

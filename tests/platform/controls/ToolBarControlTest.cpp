@@ -564,13 +564,8 @@ TEST_F(ToolBarTest, RemovingAToolTakesItOutOfEveryPlace) {
 TEST_F(ToolBarTest, MainToolbarDefinitionHoldsEveryCommandWithItsKindGroupAndPlace) {
     ToolBarControl& c = mainToolbar();
     QSet<QString> ids;
-    int separators = 0;
-    for (Tool* t : c.tools()) {
-        if (t->kind() == ToolKind::Separator)
-            ++separators;
-        else
-            ids.insert(t->id());
-    }
+    for (Tool* t : c.tools())
+        if (t->kind() != ToolKind::Separator) ids.insert(t->id());
     EXPECT_EQ(ids.size(), 255);  // the 251 captioned tools and the four recent-file tools
     struct Expect {
         const char* id;

@@ -24,7 +24,6 @@ struct CaseBase {
     using Key = K;
     static constexpr bool unique = true;
     static constexpr bool folded = false;   // text keys compared without case and blanks
-    static constexpr bool positional = false;
 };
 
 QString textKey(int i) { return QStringLiteral("K'%1\"<q>").arg(i); }
@@ -89,7 +88,6 @@ struct Profiles : CaseBase<ProcessProfiles, ProcessProfile, QString> {
     static void set(Item& it, int i) { it.InitNew(); it.SetName(textKey(i)); }
 };
 struct Menu : CaseBase<ProfileMenu, ProfileMenuItem, QString> {
-    static constexpr bool positional = true;
     static Key key(int i) { return QStringLiteral("0-%1").arg(i); }
     static void set(Item& it, int i) { it.InitNew(); it.SetKey(key(i)); it.SetOrder(i); }
 };
