@@ -44,8 +44,8 @@ void drawNet(DiagramControl& diagram, int n) {
 }
 
 void perNode(benchmark::State& state, int n) {
-    state.counters["per_node"] =
-        benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_node"] = benchmark::Counter(double(n) * double(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_DrawNet(benchmark::State& state) {

@@ -47,14 +47,18 @@ QByteArray generateProcessDocument(const GeneratedDocumentShape& shape, const QS
     const std::string activitySimulation = defaultXml<ActivitySimulation>();
     const std::string stateSimulation = defaultXml<StateSimulation>();
     for (int net = 1; net <= shape.nets; ++net) {
-        put(nets, "<Net><NetId>", net, "</NetId><NetParentId>", net == 1 ? 0 : 1, "</NetParentId><Description>Net ", net,
+        put(nets, "<Net><NetId>", net, "</NetId><NetParentId>", net == 1 ? 0 : 1, "</NetParentId><Description>Net ",
+            net,
             "</Description><Properties><ShowGrid>1</ShowGrid><SnapToGrid>0</SnapToGrid><GridSize>120</GridSize>"
-            "<GridColor>C0C0C0</GridColor><GridStyle>0</GridStyle><BackColor>FFFFFF</BackColor><ZoomLevel>100</ZoomLevel>"
-            "<ShowTexts>2</ShowTexts></Properties><LastEntityId>", perNet + 1 + (net == 1 ? shape.nets - 1 : 0),
-            "</LastEntityId><LastLinkId>", perNet * shape.linksPerEntity, "</LastLinkId>");
+            "<GridColor>C0C0C0</GridColor><GridStyle>0</GridStyle><BackColor>FFFFFF</BackColor><ZoomLevel>100</"
+            "ZoomLevel>"
+            "<ShowTexts>2</ShowTexts></Properties><LastEntityId>",
+            perNet + 1 + (net == 1 ? shape.nets - 1 : 0), "</LastEntityId><LastLinkId>", perNet * shape.linksPerEntity,
+            "</LastLinkId>");
         nets += "<Documentation><Languages/></Documentation><ExtendedDocumentation/><Entities>";
-        put(nets, "<Entity><EntityId>1</EntityId><Type>TitleEntity</Type><EntityParentId>0</EntityParentId><Mark>0</Mark>"
-                  "<SubNetId>0</SubNetId><ActId>0</ActId><SttId>0</SttId><SubProId>0</SubProId>");
+        put(nets,
+            "<Entity><EntityId>1</EntityId><Type>TitleEntity</Type><EntityParentId>0</EntityParentId><Mark>0</Mark>"
+            "<SubNetId>0</SubNetId><ActId>0</ActId><SttId>0</SttId><SubProId>0</SubProId>");
         description(nets, "Languages", "Net " + std::to_string(net));
         nets += "<ExtendedDocumentation/><OutLinks/></Entity>";
         int linkId = 0;
@@ -64,9 +68,11 @@ QByteArray generateProcessDocument(const GeneratedDocumentShape& shape, const QS
             const int modelId = ++nextModelId;
             const std::string name = std::string(kind) + " " + std::to_string(modelId);
             const bool activity = kind[0] == 'A', state = kind[1] == 't', subprocess = kind[1] == 'u';
-            put(nets, "<Entity><EntityId>", entityId, "</EntityId><Type>", kind, "</Type><EntityParentId>0</EntityParentId>"
-                      "<Mark>0</Mark><SubNetId>0</SubNetId><ActId>", activity ? modelId : 0, "</ActId><SttId>",
-                state ? modelId : 0, "</SttId><SubProId>", subprocess ? modelId : 0, "</SubProId>");
+            put(nets, "<Entity><EntityId>", entityId, "</EntityId><Type>", kind,
+                "</Type><EntityParentId>0</EntityParentId>"
+                "<Mark>0</Mark><SubNetId>0</SubNetId><ActId>",
+                activity ? modelId : 0, "</ActId><SttId>", state ? modelId : 0, "</SttId><SubProId>",
+                subprocess ? modelId : 0, "</SubProId>");
             description(nets, "Languages", name);
             nets += "<Properties>";
             description(nets, "Description", name);
@@ -82,11 +88,12 @@ QByteArray generateProcessDocument(const GeneratedDocumentShape& shape, const QS
             nets += "</OutLinks></Entity>";
 
             if (activity) {
-                put(activities, "<Activity><ActId>", modelId, "</ActId><Kind><![CDATA[N]]></Kind><Execution><![CDATA[M]]>"
-                                "</Execution><SubProId>0</SubProId><Priority>3</Priority>");
+                put(activities, "<Activity><ActId>", modelId,
+                    "</ActId><Kind><![CDATA[N]]></Kind><Execution><![CDATA[M]]>"
+                    "</Execution><SubProId>0</SubProId><Priority>3</Priority>");
                 description(activities, "Description", name);
-                activities += "<PreStates/><PostStates/><ActivitySubprocesses/><Events/>" + activitySimulation + analysis +
-                              "</Activity>";
+                activities += "<PreStates/><PostStates/><ActivitySubprocesses/><Events/>" + activitySimulation +
+                              analysis + "</Activity>";
             } else if (state) {
                 put(states, "<State><SttId>", modelId, "</SttId><SubProId>0</SubProId>");
                 description(states, "Description", name);
@@ -99,8 +106,10 @@ QByteArray generateProcessDocument(const GeneratedDocumentShape& shape, const QS
         }
         if (net == 1)
             for (int sub = 2; sub <= shape.nets; ++sub)
-                put(nets, "<Entity><EntityId>", perNet + sub, "</EntityId><Type>Refined_Activity</Type>"
-                          "<EntityParentId>0</EntityParentId><Mark>0</Mark><SubNetId>", sub,
+                put(nets, "<Entity><EntityId>", perNet + sub,
+                    "</EntityId><Type>Refined_Activity</Type>"
+                    "<EntityParentId>0</EntityParentId><Mark>0</Mark><SubNetId>",
+                    sub,
                     "</SubNetId><ActId>0</ActId><SttId>0</SttId><SubProId>0</SubProId><Languages/>"
                     "<ExtendedDocumentation/><OutLinks/></Entity>");
         nets += "</Entities></Net>";
@@ -108,15 +117,18 @@ QByteArray generateProcessDocument(const GeneratedDocumentShape& shape, const QS
 
     std::string out;
     out.reserve(nets.size() + activities.size() + states.size() + subprocesses.size() + 4096);
-    put(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><BPDefinition><Properties><FileName><![CDATA[Generated]]></FileName>");
+    put(out,
+        "<?xml version=\"1.0\" "
+        "encoding=\"UTF-8\"?><BPDefinition><Properties><FileName><![CDATA[Generated]]></FileName>");
     out += "<EntitiesPatternPath><![CDATA[" + templates + "/Entities/Petri]]></EntitiesPatternPath>";
     out += "<NetPatternPath><![CDATA[" + templates + "/Net]]></NetPatternPath>";
     out += "<BehaviorPatternPath><![CDATA[" + templates + "/Behavior]]></BehaviorPatternPath>";
-    out += "<Version><![CDATA[2001.104]]></Version><VersionBis><![CDATA[4.5.00.000]]></VersionBis></Properties>"
-           "<Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Default>1</Default></Language></Languages>"
-           "<Panels><Panel><PanelId><![CDATA[frmDocumentation]]></PanelId><State>1</State></Panel>"
-           "<Panel><PanelId><![CDATA[frmTasks]]></PanelId><State>1</State></Panel>"
-           "<Panel><PanelId><![CDATA[frmTrees]]></PanelId><State>1</State></Panel></Panels><ReportsFilter/>";
+    out +=
+        "<Version><![CDATA[2001.104]]></Version><VersionBis><![CDATA[4.5.00.000]]></VersionBis></Properties>"
+        "<Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Default>1</Default></Language></Languages>"
+        "<Panels><Panel><PanelId><![CDATA[frmDocumentation]]></PanelId><State>1</State></Panel>"
+        "<Panel><PanelId><![CDATA[frmTasks]]></PanelId><State>1</State></Panel>"
+        "<Panel><PanelId><![CDATA[frmTrees]]></PanelId><State>1</State></Panel></Panels><ReportsFilter/>";
     put(out, "<DovediREVaraz><LastNetId>", shape.nets, "</LastNetId><Nets>");
     out += nets;
     out += "</Nets></DovediREVaraz><DazuvaBPEngine><BusinessProcess>";

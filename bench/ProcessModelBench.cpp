@@ -17,8 +17,10 @@ XmlDocument largeProcess(int n) {
     text.reserve(n * 400);
     text += QLatin1String("<BusinessProcess><Activities>");
     for (int i = 1; i <= n; ++i)
-        text += QStringLiteral("<Activity><ActId>%1</ActId><Kind><![CDATA[N]]></Kind><SubProId>0</SubProId>"
-                               "<Description><Languages/></Description><PreStates/><PostStates/></Activity>").arg(i);
+        text += QStringLiteral(
+                    "<Activity><ActId>%1</ActId><Kind><![CDATA[N]]></Kind><SubProId>0</SubProId>"
+                    "<Description><Languages/></Description><PreStates/><PostStates/></Activity>")
+                    .arg(i);
     text += QLatin1String("</Activities><States>");
     for (int i = n + 1; i <= 2 * n; ++i)
         text += QStringLiteral("<State><SttId>%1</SttId><SubProId>0</SubProId><Conditions/></State>").arg(i);
@@ -113,4 +115,3 @@ void BM_DeletionPass(benchmark::State& state) {
 BENCHMARK(BM_DeletionPass)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

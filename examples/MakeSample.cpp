@@ -52,7 +52,8 @@ public:
     }
 
     // An entity with its text; activities, states and subprocesses get their model object.
-    qint32 entity(XmlNode& net, double x, double y, const QString& type, const QString& text, qint32 parentEntityId = 0) {
+    qint32 entity(XmlNode& net, double x, double y, const QString& type, const QString& text,
+                  qint32 parentEntityId = 0) {
         XmlNode e = manager_.addEntity(net, x, y, type, EntitiesFolder, languagesOf(dom_), parentEntityId);
         const qint32 id = e.child(QStringLiteral("EntityId")).text().toInt();
         const QString key = QStringLiteral("K|%1").arg(id);
@@ -61,10 +62,13 @@ public:
         if (type == QLatin1String("Activity") || type == QLatin1String("Initial_Activity") ||
             type == QLatin1String("FinalActivity") || type == QLatin1String("External_Process")) {
             ProcessActivity activity;
-            if (type == QLatin1String("FinalActivity")) activity.InitNewFinal(); else activity.InitNew();
+            if (type == QLatin1String("FinalActivity"))
+                activity.InitNewFinal();
+            else
+                activity.InitNew();
             const qint32 actId = nextId();
             activity.SetId(actId);
-            activity.SetKind(type == QLatin1String("Initial_Activity") ? QStringLiteral("I")
+            activity.SetKind(type == QLatin1String("Initial_Activity")   ? QStringLiteral("I")
                              : type == QLatin1String("External_Process") ? QStringLiteral("R")
                                                                          : QStringLiteral("N"));
             activity.SetDescription(description);
@@ -108,7 +112,8 @@ public:
 
     void link(XmlNode& net, qint32 from, qint32 to) { manager_.addLink(net, from, to, EntitiesFolder); }
     void refine(XmlNode& net, qint32 refined, qint32 subNetId) {
-        manager_.SetEntitySubNetId(net, QStringLiteral("K|%1").arg(refined), QStringLiteral("Refined_Activity"), subNetId);
+        manager_.SetEntitySubNetId(net, QStringLiteral("K|%1").arg(refined), QStringLiteral("Refined_Activity"),
+                                   subNetId);
     }
 
 private:
@@ -129,7 +134,8 @@ void build(XmlDocument& dom) {
     SampleBuilder b(dom);
     // Root net: an order runs from its reception through a refined check to shipping.
     XmlNode root = b.net(1, 0, QStringLiteral("Order handling"));
-    const qint32 receive = b.entity(root, 600, 1500, QStringLiteral("Initial_Activity"), QStringLiteral("Receive order"));
+    const qint32 receive =
+        b.entity(root, 600, 1500, QStringLiteral("Initial_Activity"), QStringLiteral("Receive order"));
     const qint32 received = b.entity(root, 2700, 1500, QStringLiteral("State"), QStringLiteral("Order received"));
     const qint32 check = b.entity(root, 4800, 1500, QStringLiteral("Refined_Activity"), QStringLiteral("Check order"));
     const qint32 checked = b.entity(root, 6900, 1500, QStringLiteral("State"), QStringLiteral("Order checked"));
@@ -139,7 +145,8 @@ void build(XmlDocument& dom) {
     const qint32 close = b.entity(root, 11100, 3300, QStringLiteral("FinalActivity"), QStringLiteral("Close order"));
     const qint32 pack = b.entity(root, 11100, 1500, QStringLiteral("Activity"), QStringLiteral("Pack goods"));
     const qint32 shipped = b.entity(root, 13200, 1500, QStringLiteral("State"), QStringLiteral("Goods shipped"));
-    const qint32 note = b.entity(root, 600, 3300, QStringLiteral("Note"), QStringLiteral("Orders above 10,000 need a second check."));
+    const qint32 note =
+        b.entity(root, 600, 3300, QStringLiteral("Note"), QStringLiteral("Orders above 10,000 need a second check."));
     Q_UNUSED(note);
     b.link(root, receive, received);
     b.link(root, received, check);
@@ -155,11 +162,13 @@ void build(XmlDocument& dom) {
     // The subnet of the refined activity, with the border entities of its two links.
     XmlNode sub = b.net(2, 1, QStringLiteral("Check order"));
     b.refine(root, check, 2);
-    const qint32 in = b.entity(sub, 600, 1500, QStringLiteral("InputEntity"), QStringLiteral("Order received"), received);
+    const qint32 in =
+        b.entity(sub, 600, 1500, QStringLiteral("InputEntity"), QStringLiteral("Order received"), received);
     const qint32 stock = b.entity(sub, 2700, 1500, QStringLiteral("Activity"), QStringLiteral("Check stock"));
     const qint32 inStock = b.entity(sub, 4800, 1500, QStringLiteral("State"), QStringLiteral("Stock confirmed"));
     const qint32 credit = b.entity(sub, 6900, 1500, QStringLiteral("Activity"), QStringLiteral("Check credit"));
-    const qint32 out = b.entity(sub, 9000, 1500, QStringLiteral("OutputEntity"), QStringLiteral("Order checked"), checked);
+    const qint32 out =
+        b.entity(sub, 9000, 1500, QStringLiteral("OutputEntity"), QStringLiteral("Order checked"), checked);
     b.link(sub, in, stock);
     b.link(sub, stock, inStock);
     b.link(sub, inStock, credit);
@@ -167,10 +176,11 @@ void build(XmlDocument& dom) {
     b.ownState(shipping);
 
     // The process is named after the root net.
-    XmlNode description = dom.selectSingleNode(
-        QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Properties/Description"));
+    XmlNode description =
+        dom.selectSingleNode(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Properties/Description"));
     description.removeAllChildren();
-    description.appendChild(textNode(QStringLiteral("Order handling")).child(QStringLiteral("Languages")).cloneNode(true));
+    description.appendChild(
+        textNode(QStringLiteral("Order handling")).child(QStringLiteral("Languages")).cloneNode(true));
 }
 }  // namespace
 
@@ -194,7 +204,8 @@ int main(int argc, char** argv) {
 
         // Open it as the program does and save it: upgrade completions and save preparation.
         cDocument doc;
-        if (!doc.DocLoad(1, path, QString())) throw Failure(FailureNo::InvalidArgument, QStringLiteral("The sample does not load"));
+        if (!doc.DocLoad(1, path, QString()))
+            throw Failure(FailureNo::InvalidArgument, QStringLiteral("The sample does not load"));
         doc.MarkChanged();
         if (!doc.DocSave(false)) throw Failure(FailureNo::InvalidArgument, QStringLiteral("The sample was not saved"));
     } catch (const Failure& f) {

@@ -29,7 +29,7 @@ public:
     // Fails with 5 when the key is missing.
     Ptr item(const QString& key) const;
     Ptr find(const QString& key) const;  // null when missing
-    Ptr at(int index) const;              // 0-based; fails with 9 outside
+    Ptr at(int index) const;             // 0-based; fails with 9 outside
     Ptr first() const { return at(0); }
     QList<Ptr> list() const;
     bool holds(const cDocument* document) const;

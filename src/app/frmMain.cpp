@@ -101,16 +101,14 @@ frmMain::frmMain()
     quietStep([&] { insertToolBarBreak(ssToolMain->band(QStringLiteral("Diagram")).toolBar()); });
     TabDockMain = new platform::DockHost(this);
     TabDockMain->setObjectName(QStringLiteral("TabDockMain"));
-    connect(TabDockMain, &platform::DockHost::formDocked, this, [this](platform::DockedForm* form) {
-        TabDockMain_FormDocked(form ? form->key() : QString());
-    });
-    connect(TabDockMain, &platform::DockHost::formUnDocked, this, [this](platform::DockedForm* form) {
-        TabDockMain_FormUnDocked(form ? form->key() : QString());
-    });
-    connect(TabDockMain, &platform::DockHost::formShow, this, [this](platform::DockedForm* form) {
-        TabDockMain_FormShow(form ? form->key() : QString());
-    });
-    connect(TabDockMain, &platform::DockHost::panelResize, this, [this](platform::DockPanel*) { TabDockMain_PanelResize(); });
+    connect(TabDockMain, &platform::DockHost::formDocked, this,
+            [this](platform::DockedForm* form) { TabDockMain_FormDocked(form ? form->key() : QString()); });
+    connect(TabDockMain, &platform::DockHost::formUnDocked, this,
+            [this](platform::DockedForm* form) { TabDockMain_FormUnDocked(form ? form->key() : QString()); });
+    connect(TabDockMain, &platform::DockHost::formShow, this,
+            [this](platform::DockedForm* form) { TabDockMain_FormShow(form ? form->key() : QString()); });
+    connect(TabDockMain, &platform::DockHost::panelResize, this,
+            [this](platform::DockPanel*) { TabDockMain_PanelResize(); });
 
     imgToolbar.loadShipped();
     imgGraphicTool = platform::ImageList::shipped(QStringLiteral("frmMain"), QStringLiteral("imgGraphicTool"));

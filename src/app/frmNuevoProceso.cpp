@@ -44,9 +44,9 @@ frmNuevoProceso::frmNuevoProceso(QWidget* owner)
     tbActions->addSpacer();
     tbActions->addSpacer();
     tbActions->addSpacer();
-    tbActions->addDropDownButton(QStringLiteral("Vistas"), QStringLiteral("Views"),
-                                 {QStringLiteral("Mosaicos"), QStringLiteral("Iconos"), QStringLiteral("Lista"),
-                                  QStringLiteral("Detalles")});
+    tbActions->addDropDownButton(
+        QStringLiteral("Vistas"), QStringLiteral("Views"),
+        {QStringLiteral("Mosaicos"), QStringLiteral("Iconos"), QStringLiteral("Lista"), QStringLiteral("Detalles")});
     connect(tbActions, &platform::ButtonToolBar::buttonClick, this, [this](const QString& key) {
         DialogKit::reportStep(this, QStringLiteral("frmNuevoProceso.tbActions_ButtonClick"), DialogKit::Report::Shown,
                               [&] { tbActions_ButtonClick(key); });
@@ -115,15 +115,21 @@ void frmNuevoProceso::Form_KeyDown(int keyCode) {
 }
 
 void frmNuevoProceso::tbActions_ButtonClick(const QString& key) {
-    if (key == QLatin1String("Aceptar")) Aceptar();
-    else if (key == QLatin1String("Cancelar")) Cancelar();
+    if (key == QLatin1String("Aceptar"))
+        Aceptar();
+    else if (key == QLatin1String("Cancelar"))
+        Cancelar();
 }
 
 void frmNuevoProceso::tbActions_ButtonMenuClick(const QString& text) {
-    if (text == QLatin1String("Mosaicos")) lstViewTypeProcess->setView(platform::ListView::LargeIcons);
-    else if (text == QLatin1String("Iconos")) lstViewTypeProcess->setView(platform::ListView::SmallIcons);
-    else if (text == QLatin1String("Lista")) lstViewTypeProcess->setView(platform::ListView::List);
-    else if (text == QLatin1String("Detalles")) lstViewTypeProcess->setView(platform::ListView::Report);
+    if (text == QLatin1String("Mosaicos"))
+        lstViewTypeProcess->setView(platform::ListView::LargeIcons);
+    else if (text == QLatin1String("Iconos"))
+        lstViewTypeProcess->setView(platform::ListView::SmallIcons);
+    else if (text == QLatin1String("Lista"))
+        lstViewTypeProcess->setView(platform::ListView::List);
+    else if (text == QLatin1String("Detalles"))
+        lstViewTypeProcess->setView(platform::ListView::Report);
 }
 
 void frmNuevoProceso::txtBusinessProcessName_GotFocus() {

@@ -27,8 +27,8 @@ constexpr int DiskFull = 61;
 constexpr int PermissionDenied = 70;
 constexpr int PathNotFound = 76;
 constexpr int ObjectNotSet = 91;
-constexpr int XmlError = 1001;       // malformed XML or an XPath the layer cannot run
-constexpr int Cancelled = 32755;     // the user cancelled a common dialog
+constexpr int XmlError = 1001;    // malformed XML or an XPath the layer cannot run
+constexpr int Cancelled = 32755;  // the user cancelled a common dialog
 }  // namespace FailureNo
 
 class Failure : public std::exception {
@@ -41,8 +41,7 @@ public:
 
     Failure() = default;
     Failure(qint32 n, QString desc, QString src = {}, QString hf = {}, qint32 hc = 0)
-        : number(n), description(std::move(desc)), source(std::move(src)), helpFile(std::move(hf)),
-          helpContext(hc) {}
+        : number(n), description(std::move(desc)), source(std::move(src)), helpFile(std::move(hf)), helpContext(hc) {}
 
     const char* what() const noexcept override {
         what_ = description.toUtf8();
@@ -114,9 +113,15 @@ bool step(F&& statement, OnFailure&& onFailure) noexcept {
         std::forward<F>(statement)();
         return true;
     } catch (const Failure& f) {
-        try { onFailure(f); } catch (...) {}
+        try {
+            onFailure(f);
+        } catch (...) {
+        }
     } catch (const std::exception& e) {
-        try { onFailure(Failure::fromStd(e)); } catch (...) {}
+        try {
+            onFailure(Failure::fromStd(e));
+        } catch (...) {
+        }
     }
     return false;
 }
@@ -143,5 +148,5 @@ private:
 };
 
 // Programmer mistakes: log and let the caller take its safe fallback.
-#define PROCYRA_SOFT_ASSERT(cond, what)                                                     \
+#define PROCYRA_SOFT_ASSERT(cond, what) \
     ((cond) ? true : (qWarning("soft assertion failed: %s (%s:%d)", what, __FILE__, __LINE__), false))

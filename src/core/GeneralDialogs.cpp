@@ -22,14 +22,19 @@ void MoveForm(QWidget* form) {
 }
 
 void PaintForm(QWidget& form) {
-    auto log = [&](const Failure& f) { ReportError(f, QStringLiteral("General.PaintForm"), form.windowTitle(), false); };
+    auto log = [&](const Failure& f) {
+        ReportError(f, QStringLiteral("General.PaintForm"), form.windowTitle(), false);
+    };
     QRect r;
     step([&] { r = QRect(0, 0, form.width(), form.height()); }, log);
-    step([&] {
-        QPainter painter(&form);
-        if (!painter.isActive()) throw Failure(FailureNo::InvalidArgument, QStringLiteral("The form cannot be painted now"));
-        FramedDialog::drawRaisedInnerEdge(painter, r, form.palette());
-    }, log);
+    step(
+        [&] {
+            QPainter painter(&form);
+            if (!painter.isActive())
+                throw Failure(FailureNo::InvalidArgument, QStringLiteral("The form cannot be painted now"));
+            FramedDialog::drawRaisedInnerEdge(painter, r, form.palette());
+        },
+        log);
 }
 
 bool InputDialog(const QString& prompt, QString& text, QString& title, const QString& filter) {

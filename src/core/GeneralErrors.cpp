@@ -19,7 +19,7 @@ QString& applicationTitle() {
 QString fallbackText() {
     try {
         return cCustomize().GetCurrentLanguage() == QLatin1String("Spanish") ? QStringLiteral("No Definido")
-                                                                              : QStringLiteral("No Tag Define");
+                                                                             : QStringLiteral("No Tag Define");
     } catch (...) {
         return QStringLiteral("No Tag Define");
     }
@@ -38,10 +38,11 @@ void ReportError(const QString& description, const QString& source, const Failur
         try {
             const QString base = cCustomize().GetLogFolder() + QLatin1Char('/') + ErrorLogger::programName();
             ErrorLogger logger;
-            bool written = logger.Write(0, description, ApplicationTitle(), source, error, 0, base, 1000000.0, 0, 0,
-                                        extra, 0);
-            written = logger.Write(0, description, ApplicationTitle(), source, error, 1, base, 1000000.0, 0, 0,
-                                   extra, 0) && written;
+            bool written =
+                logger.Write(0, description, ApplicationTitle(), source, error, 0, base, 1000000.0, 0, 0, extra, 0);
+            written =
+                logger.Write(0, description, ApplicationTitle(), source, error, 1, base, 1000000.0, 0, 0, extra, 0) &&
+                written;
             if (!written) qWarning("error %d not logged: %s %s", number, qPrintable(description), qPrintable(source));
         } catch (const Failure& f) {
             qWarning("error %d not logged (%s): %s %s", number, qPrintable(f.description), qPrintable(description),

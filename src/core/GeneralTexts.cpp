@@ -21,7 +21,7 @@ QString GetTextLanguage(const QString& section, const QString& key) {
         const QString t = texts.isOpen() ? texts.get(section.trimmed(), key.trimmed()) : QString();
         if (!t.isEmpty()) return t;
         return texts.language() == QLatin1String("Spanish") ? QStringLiteral("No Definido")
-                                                             : QStringLiteral("No Tag Define");
+                                                            : QStringLiteral("No Tag Define");
     });
 }
 
@@ -40,12 +40,11 @@ void ChangeLanguageMainUnitTimes(std::array<QString, 8>& dayNames, std::array<QS
         if (!texts.isOpen()) return;
         const QString main = QStringLiteral("Main");
         const QString common = QStringLiteral("CommonControls");
-        static const char* const days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-        for (int i = 0; i < 7; ++i)
-            quietStep([&] { dayNames[i + 1] = texts.get(main, QString::fromLatin1(days[i])); });
+        static const char* const days[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                           "Thursday", "Friday", "Saturday"};
+        for (int i = 0; i < 7; ++i) quietStep([&] { dayNames[i + 1] = texts.get(main, QString::fromLatin1(days[i])); });
         static const char* const units[] = {"Minute", "Hour", "Day", "Month"};
-        for (int i = 0; i < 4; ++i)
-            quietStep([&] { unitNames[i] = texts.get(main, QString::fromLatin1(units[i])); });
+        for (int i = 0; i < 4; ++i) quietStep([&] { unitNames[i] = texts.get(main, QString::fromLatin1(units[i])); });
         for (size_t i = 0; i < gDistributionNames.size(); ++i)
             quietStep([&] { gDistributionNames[i] = texts.get(common, QStringLiteral("Distribution%1").arg(i)); });
         for (size_t i = 0; i < gScheduleNames.size(); ++i)

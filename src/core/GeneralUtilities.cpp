@@ -47,7 +47,10 @@ std::optional<QDateTime> readDateText(const QString& text) {
     if (t.isEmpty()) return std::nullopt;
     const QLocale loc;
 
-    struct DateFormat { QString format; bool twoDigitYear; };
+    struct DateFormat {
+        QString format;
+        bool twoDigitYear;
+    };
     QList<DateFormat> dates;
     for (const QString& f : {loc.dateFormat(QLocale::ShortFormat), loc.dateFormat(QLocale::LongFormat)}) {
         const bool two = f.contains(QLatin1String("yy")) && !f.contains(QLatin1String("yyyy"));
@@ -56,11 +59,13 @@ std::optional<QDateTime> readDateText(const QString& text) {
     }
     dates << DateFormat{QStringLiteral("yyyy-MM-dd"), false};
     const QStringList times{loc.timeFormat(QLocale::LongFormat), loc.timeFormat(QLocale::ShortFormat),
-                            QStringLiteral("H:mm:ss"), QStringLiteral("H:mm"), QStringLiteral("h:mm:ss AP"),
-                            QStringLiteral("h:mm AP")};
+                            QStringLiteral("H:mm:ss"),           QStringLiteral("H:mm"),
+                            QStringLiteral("h:mm:ss AP"),        QStringLiteral("h:mm AP")};
 
     // Two-digit years read as 1930 to 2029.
-    const auto century = [](QDate d, bool twoDigitYear) { return twoDigitYear && d.year() < 1930 ? d.addYears(100) : d; };
+    const auto century = [](QDate d, bool twoDigitYear) {
+        return twoDigitYear && d.year() < 1930 ? d.addYears(100) : d;
+    };
 
     for (const DateFormat& d : dates)
         for (const QString& tf : times) {
@@ -235,9 +240,11 @@ void LaunchApp(QWidget* owner, const QString& file, const QString& parameters, c
         QString path;
         if (!file.trimmed().isEmpty()) {
             path = file;
-            if (path.contains(QLatin1Char('\\')) && !QFileInfo::exists(path)) path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            if (path.contains(QLatin1Char('\\')) && !QFileInfo::exists(path))
+                path.replace(QLatin1Char('\\'), QLatin1Char('/'));
             // The desktop opens documents without a working folder: a relative file is taken in folder.
-            if (!folder.trimmed().isEmpty()) path = QDir(QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/'))).absoluteFilePath(path);
+            if (!folder.trimmed().isEmpty())
+                path = QDir(QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/'))).absoluteFilePath(path);
             path = QFileInfo(path).absoluteFilePath();
             // Never one command line for a shell: a document is opened by its URL, a program
             // gets its parameters as separate arguments.

@@ -85,7 +85,11 @@ void frmInputDialog::Form_Activate() {
     step([&] { ChangeLanguage(); }, show);
     step([&] { firstActivation_ = false; }, show);
     // The preset text is in the box already; the list holds only what is typed from now on.
-    step([&] { if (!mFilter.isEmpty()) txtTexto->setAllowedChars(mFilter); }, show);
+    step(
+        [&] {
+            if (!mFilter.isEmpty()) txtTexto->setAllowedChars(mFilter);
+        },
+        show);
     step([&] { txtTexto->setFocus(); }, show);
     // Typing replaces the whole preset text.
     step([&] { txtTexto->setSelection(0, int(txtTexto->text().size())); }, show);

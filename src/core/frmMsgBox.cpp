@@ -93,11 +93,16 @@ void frmMsgBox::Form_Load() {
 
 QList<SSCommand*> frmMsgBox::buttonSet() const {
     switch (pButtons) {
-    case OkOnly: return {cmdOk1};
-    case OkCancel: return {cmdOk2, cmdCancel2};
-    case YesNo: return {cmdYes2, cmdNo2};
-    case YesNoCancel: return {cmdYes, cmdNo, cmdCancel1};
-    default: return {};
+    case OkOnly:
+        return {cmdOk1};
+    case OkCancel:
+        return {cmdOk2, cmdCancel2};
+    case YesNo:
+        return {cmdYes2, cmdNo2};
+    case YesNoCancel:
+        return {cmdYes, cmdNo, cmdCancel1};
+    default:
+        return {};
     }
 }
 
@@ -105,10 +110,17 @@ void frmMsgBox::Form_Activate() {
     setWindowTitle(QLatin1Char(' ') + pTitle);
     panelMsg->setCaption(pPrompt);
     switch (pImage) {
-    case Information: imgInformation->setVisible(true); break;
-    case Question: imgQuestion->setVisible(true); break;
-    case Critical: imgCritical->setVisible(true); break;
-    default: break;
+    case Information:
+        imgInformation->setVisible(true);
+        break;
+    case Question:
+        imgQuestion->setVisible(true);
+        break;
+    case Critical:
+        imgCritical->setVisible(true);
+        break;
+    default:
+        break;
     }
     const QList<SSCommand*> set = buttonSet();
     for (SSCommand* cmd : set) cmd->setVisible(true);

@@ -14,6 +14,7 @@ public:
     ActivitySimulation();
     ~ActivitySimulation();
     XmlNode xml() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d_;
@@ -25,6 +26,7 @@ public:
     ActivityAnalysis();
     ~ActivityAnalysis();
     XmlNode xml() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d_;
@@ -36,6 +38,7 @@ public:
     StateSimulation();
     ~StateSimulation();
     XmlNode xml() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d_;
@@ -47,6 +50,7 @@ public:
     StateConditionSimulation();
     ~StateConditionSimulation();
     XmlNode xml() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d_;

@@ -50,7 +50,8 @@ void applyDocumentLanguage(XmlDocument& dom, const QString& language) {
 QString cDocument::GetDefaultLanguageId(const XmlDocument* definition) {
     return traced("cDocument.GetDefaultLanguageId", [&] {
         const XmlDocument& dom = definition ? *definition : mDomDefinition;
-        const XmlNode id = dom.selectSingleNode(QStringLiteral("/BPDefinition/Languages/Language[Default='1']/LanguageId"));
+        const XmlNode id =
+            dom.selectSingleNode(QStringLiteral("/BPDefinition/Languages/Language[Default='1']/LanguageId"));
         if (!id) missing(QStringLiteral("/BPDefinition/Languages/Language[Default='1']/LanguageId"));
         return id.text();
     });

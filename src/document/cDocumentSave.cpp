@@ -69,11 +69,13 @@ bool cDocument::saveDocument(bool alwaysAsk, const char* procedure) {
         const QString oldCaption = Caption();
 
         XmlNode fileName = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/Properties/FileName"));
-        if (!fileName) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The element /BPDefinition/Properties/FileName is missing"));
+        if (!fileName)
+            throw Failure(FailureNo::ObjectNotSet,
+                          QStringLiteral("The element /BPDefinition/Properties/FileName is missing"));
         const QString previousFileName = fileName.text();
         if (alwaysAsk || !mHasFile) {
-            const QString proposed = alwaysAsk ? General::GetFileNameOfPath(previousFileName)
-                                               : proposedFileName(modelProcessName());
+            const QString proposed =
+                alwaysAsk ? General::GetFileNameOfPath(previousFileName) : proposedFileName(modelProcessName());
             const QString chosen = askSavePath(proposed, alwaysAsk ? msgDocSaveAsFileExist : msgDocSaveFileExist);
             if (chosen.isEmpty()) return false;
             fileName.setCData(chosen);

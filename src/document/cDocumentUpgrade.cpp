@@ -124,8 +124,7 @@ public:
     }
     void c5(bool current) {
         for (XmlNode attribute : all(Engine + QStringLiteral("/Attributes/Attribute"))) {
-            if (missingChild(attribute, "ExtendedDocumentation"))
-                attribute.appendChild(newExtendedDocumentation());
+            if (missingChild(attribute, "ExtendedDocumentation")) attribute.appendChild(newExtendedDocumentation());
             if (current && missingChild(attribute, "AtrDataType"))
                 attribute.appendElementText(QStringLiteral("AtrDataType"), QStringLiteral("0"));
         }
@@ -158,7 +157,8 @@ public:
     void c10() {
         for (XmlNode properties : all(QStringLiteral("/BPDefinition/Properties")))
             if (missingChild(properties, "VersionBis"))
-                properties.appendElementCData(QStringLiteral("VersionBis"), QLatin1String(cDocument::CurrentVersionBis));
+                properties.appendElementCData(QStringLiteral("VersionBis"),
+                                              QLatin1String(cDocument::CurrentVersionBis));
     }
     void c11() {
         for (XmlNode attribute : all(Engine + QStringLiteral("/Attributes/Attribute")))
@@ -238,7 +238,8 @@ bool cDocument::UpgradeDocumentVersion() {
         const XmlNode extDoc = XmlTemplates().GetTemplate(QStringLiteral("ExtDoc"), QString()).cloneNode(true);
         const XmlNode version = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/Properties/Version"));
         if (!version)
-            throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The element /BPDefinition/Properties/Version is missing"));
+            throw Failure(FailureNo::ObjectNotSet,
+                          QStringLiteral("The element /BPDefinition/Properties/Version is missing"));
         const double document = versionNumber(version.text());
         const double current = versionNumber(QLatin1String(CurrentVersion));
         Upgrade upgrade(mDomDefinition, extDoc);
@@ -247,8 +248,8 @@ bool cDocument::UpgradeDocumentVersion() {
             return true;
         }
         if (document < current) {
-            const MsgResult answer = ui().message(
-                {MsgDocUpdateVersion, General::ApplicationTitle(), MsgIcon::Question, MsgButtons::YesNo});
+            const MsgResult answer =
+                ui().message({MsgDocUpdateVersion, General::ApplicationTitle(), MsgIcon::Question, MsgButtons::YesNo});
             if (answer != MsgResult::Yes) return false;
             if (!version.hasChildNodes()) XmlNode(version).appendCData(QString());
             upgrade.upgradeOlder();
@@ -261,16 +262,18 @@ bool cDocument::UpgradeDocumentVersion() {
         QString extra;
         QString title = General::ApplicationTitle();
         bool show = true;
-        General::ReportError(f.description + QStringLiteral("\rThe document could not be updated. The operation is cancelled."),
-                             f.source, f, extra, title, show);
+        General::ReportError(
+            f.description + QStringLiteral("\rThe document could not be updated. The operation is cancelled."),
+            f.source, f, extra, title, show);
         return false;
     } catch (const std::exception& e) {
         const Failure f = Failure::fromStd(e);
         QString extra;
         QString title = General::ApplicationTitle();
         bool show = true;
-        General::ReportError(f.description + QStringLiteral("\rThe document could not be updated. The operation is cancelled."),
-                             f.source, f, extra, title, show);
+        General::ReportError(
+            f.description + QStringLiteral("\rThe document could not be updated. The operation is cancelled."),
+            f.source, f, extra, title, show);
         return false;
     }
 }

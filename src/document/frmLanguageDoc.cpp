@@ -41,9 +41,8 @@ frmLanguageDoc::frmLanguageDoc()
     TreeLanguages->setRootIsDecorated(false);
     // The text of an entry finds its Language element: the tree is not edited in place.
     TreeLanguages->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TreeLanguages->setPictureLookup([this](const QString& key) {
-        return imgIconos.exists(key) ? imgIconos.icon(key) : QIcon();
-    });
+    TreeLanguages->setPictureLookup(
+        [this](const QString& key) { return imgIconos.exists(key) ? imgIconos.icon(key) : QIcon(); });
 
     for (SSCommand* b : {cmdNew, cmdSetAsDefault, cmdDelete}) b->setFixedSize(tw(330), tw(330));
     cmdCancel->setCancel(true);
@@ -113,23 +112,27 @@ void frmLanguageDoc::Form_Load() {
     step([&] { ChangeSettings(); }, log);
     step([&] { ChangeLanguage(); }, log);
     step([&] { setWindowTitle(QLatin1Char(' ') + windowTitle()); }, log);
-    step([&] {
-        if (!Languages) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("No languages to edit"));
-    }, log);
+    step(
+        [&] {
+            if (!Languages) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("No languages to edit"));
+        },
+        log);
     if (!Languages) return;
     for (const XmlNode& language : Languages.elements()) {
         // An entry whose id repeats another's in other letter case cannot join the tree.
-        step([&] {
-            const QString id = language.child(QStringLiteral("LanguageId")).text();
-            const QString key = id.toUpper();
-            if (language.child(QStringLiteral("Default")).text().trimmed().toInt() == 1) {
-                mDefaultLanguageKey = key;
-                platform::TreeNode node = TreeLanguages->addNode(TreeLanguages->root(), key, id, Selected);
-                node.setBold(true);
-            } else {
-                TreeLanguages->addNode(TreeLanguages->root(), key, id);
-            }
-        }, log);
+        step(
+            [&] {
+                const QString id = language.child(QStringLiteral("LanguageId")).text();
+                const QString key = id.toUpper();
+                if (language.child(QStringLiteral("Default")).text().trimmed().toInt() == 1) {
+                    mDefaultLanguageKey = key;
+                    platform::TreeNode node = TreeLanguages->addNode(TreeLanguages->root(), key, id, Selected);
+                    node.setBold(true);
+                } else {
+                    TreeLanguages->addNode(TreeLanguages->root(), key, id);
+                }
+            },
+            log);
     }
 }
 
@@ -181,7 +184,8 @@ void frmLanguageDoc::setAsDefault(const QString& handler) {
     }
     handle(handler, [&] { mDefaultLanguageKey = selected.key(); });
     handle(handler, [&] {
-        XmlNode flag = Languages.selectSingleNode(ByIdPath + QStringLiteral("/Default"), {{QStringLiteral("id"), selected.text()}});
+        XmlNode flag = Languages.selectSingleNode(ByIdPath + QStringLiteral("/Default"),
+                                                  {{QStringLiteral("id"), selected.text()}});
         if (!flag)
             throw Failure(FailureNo::ObjectNotSet,
                           QStringLiteral("The language %1 is not in the list").arg(selected.text()));
@@ -234,10 +238,17 @@ void frmLanguageDoc::TreeLanguages_DblClick() { setAsDefault(QStringLiteral("Tre
 void frmLanguageDoc::TreeLanguages_KeyDown(int* keyCode, int shift) {
     const QString handler = QStringLiteral("TreeLanguages_KeyDown");
     switch (*keyCode) {
-    case 13: setAsDefault(handler); break;
-    case 46: deleteLanguage(handler); break;
-    case 45: newLanguage(handler); break;
-    default: return;  // left to the tree
+    case 13:
+        setAsDefault(handler);
+        break;
+    case 46:
+        deleteLanguage(handler);
+        break;
+    case 45:
+        newLanguage(handler);
+        break;
+    default:
+        return;  // left to the tree
     }
     *keyCode = 0;
 }
@@ -254,7 +265,10 @@ void frmLanguageDoc::cmdOk_Click() {
             cCustomize().FormClosing(this, 250);
         }))
         mCancelled = true;
-    if (mCancelled) reject(); else accept();
+    if (mCancelled)
+        reject();
+    else
+        accept();
 }
 
 void frmLanguageDoc::cmdCancel_Click() {

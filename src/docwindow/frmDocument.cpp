@@ -505,8 +505,8 @@ void frmDocument::FillTasks(ProcessTasks& pTasks) {
                           [&] { require(ofrmTasks).FillTasks(pTasks); });
 }
 
-void frmDocument::LoadDocumentation(const XmlNode& pDocs, const QString& pCaption, const XmlNode& pLangs,
-                                    qint32 pNetId, qint32 pSubNetId, const XmlNode& pExtendedDocumentation) {
+void frmDocument::LoadDocumentation(const XmlNode& pDocs, const QString& pCaption, const XmlNode& pLangs, qint32 pNetId,
+                                    qint32 pSubNetId, const XmlNode& pExtendedDocumentation) {
     // A hidden panel keeps what it showed: neither the caption nor the content changes.
     if (!ofrmDocumentation || !panelShown(KeyDocumentation)) return;
     const auto log = [&](const Failure& f) {
@@ -605,9 +605,8 @@ void frmDocument::connectPanels() {
                       raiseEvent([&] { Q_EMIT GrabarDescripcionActividadenTrees(PrfId, Key, LanguageId, Text); });
                   });
     // The tree panel's change report is dropped on failure, without a report.
-    trees->handle(&frmTrees::InformarCambio, this, QString(), [this](bool lCambio) {
-        quietStep([&] { raiseEvent([&] { Q_EMIT InformarCambio(lCambio); }); });
-    });
+    trees->handle(&frmTrees::InformarCambio, this, QString(),
+                  [this](bool lCambio) { quietStep([&] { raiseEvent([&] { Q_EMIT InformarCambio(lCambio); }); }); });
     trees->handle(&frmTrees::RecargarPerfilesComboMenu, this,
                   QStringLiteral("frmDocument.ofrmTrees_RecargarPerfilesComboMenu"),
                   [this] { raiseEvent([&] { Q_EMIT RecargarPerfilesComboMenu(); }); });
@@ -693,12 +692,13 @@ void frmDocument::followMdiFrame() {
     // may report a change twice with the same former state, so the window keeps its own.
     frameActive_ = frame->windowState() & Qt::WindowActive;
     frameMinimized_ = frame->isMinimized();
-    frameConnection_ = connect(frame, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
-        const bool wasActive = std::exchange(frameActive_, bool(now & Qt::WindowActive));
-        const bool wasMinimized = std::exchange(frameMinimized_, bool(now & Qt::WindowMinimized));
-        if (!wasActive && frameActive_) Form_Activate();
-        if (wasMinimized && !frameMinimized_) Form_Resize();
-    });
+    frameConnection_ =
+        connect(frame, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+            const bool wasActive = std::exchange(frameActive_, bool(now & Qt::WindowActive));
+            const bool wasMinimized = std::exchange(frameMinimized_, bool(now & Qt::WindowMinimized));
+            if (!wasActive && frameActive_) Form_Activate();
+            if (wasMinimized && !frameMinimized_) Form_Resize();
+        });
 }
 
 void frmDocument::changeEvent(QEvent* event) {

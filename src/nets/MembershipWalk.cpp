@@ -71,12 +71,15 @@ int MembershipWalk::parentEntity(int net, int border, qint32& parentNetId) const
     const qint32 id = graph_.number(border, "EntityParentId");
     const int parentNet = graph_.findNet(parentNetId);
     if (parentNet < 0)
-        throw Failure(FailureNo::ObjectNotSet,
-                      QStringLiteral("The parent net %1 of %2 does not exist").arg(parentNetId).arg(graph_.describe(border)));
+        throw Failure(
+            FailureNo::ObjectNotSet,
+            QStringLiteral("The parent net %1 of %2 does not exist").arg(parentNetId).arg(graph_.describe(border)));
     const int parent = graph_.findEntity(parentNet, id);
     if (parent < 0)
         throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The parent net %1 has no entity %2 for %3")
-                                                   .arg(parentNetId).arg(id).arg(graph_.describe(border)));
+                                                   .arg(parentNetId)
+                                                   .arg(id)
+                                                   .arg(graph_.describe(border)));
     return parent;
 }
 
@@ -87,7 +90,9 @@ int MembershipWalk::subnetEntity(int refined, qint32 entityId, qint32& subNetId)
     if (inner < 0)
         throw Failure(FailureNo::ObjectNotSet,
                       QStringLiteral("The subnet %1 of %2 has no entity that stands for the entity %3")
-                          .arg(subNetId).arg(graph_.describe(refined)).arg(entityId));
+                          .arg(subNetId)
+                          .arg(graph_.describe(refined))
+                          .arg(entityId));
     return inner;
 }
 

@@ -76,4 +76,3 @@ void cDocument::ChangeZoomLevel(qint32 zoom) {
         MarkChanged();
     });
 }
-

@@ -26,18 +26,24 @@ Kind kindOf(const QWidget& w) {
 
 QPalette::ColorRole backRole(Kind k) {
     switch (k) {
-    case Kind::Button: return QPalette::Button;
-    case Kind::Edit: return QPalette::Base;
-    case Kind::Surface: break;
+    case Kind::Button:
+        return QPalette::Button;
+    case Kind::Edit:
+        return QPalette::Base;
+    case Kind::Surface:
+        break;
     }
     return QPalette::Window;
 }
 
 QPalette::ColorRole foreRole(Kind k) {
     switch (k) {
-    case Kind::Button: return QPalette::ButtonText;
-    case Kind::Edit: return QPalette::Text;
-    case Kind::Surface: break;
+    case Kind::Button:
+        return QPalette::ButtonText;
+    case Kind::Edit:
+        return QPalette::Text;
+    case Kind::Surface:
+        break;
     }
     return QPalette::WindowText;
 }
@@ -67,13 +73,9 @@ void SetControlForeColor(QWidget& control, int bgr) {
     setRole(control, foreRole(kindOf(control)), *c, false);
 }
 
-int ControlBackColor(const QWidget& control) {
-    return QColorToBgr(control.palette().color(backRole(kindOf(control))));
-}
+int ControlBackColor(const QWidget& control) { return QColorToBgr(control.palette().color(backRole(kindOf(control)))); }
 
-int ControlForeColor(const QWidget& control) {
-    return QColorToBgr(control.palette().color(foreRole(kindOf(control))));
-}
+int ControlForeColor(const QWidget& control) { return QColorToBgr(control.palette().color(foreRole(kindOf(control)))); }
 
 void KeepOwnColors(QWidget& control) {
     const Kind k = kindOf(control);

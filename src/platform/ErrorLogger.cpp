@@ -29,8 +29,7 @@ bool appendTo(const QString& path, const QByteArray& bytes) {
 
 QString ErrorLogger::programName() {
     QString name;
-    if (QCoreApplication::instance())
-        name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    if (QCoreApplication::instance()) name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     return name.isEmpty() ? QStringLiteral("procyra") : name;
 }
 
@@ -48,11 +47,20 @@ QString ErrorLogger::escapeField(const QString& text) {
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        default: out += c;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -67,9 +75,8 @@ bool ErrorLogger::Write(int, const QString& description, const QString& title, c
         if (base.isEmpty()) return false;
         const QString path = base + QStringLiteral(".log");
 
-        const QStringList fields{isoTimestamp(), QString::number(kind), QString::number(error.number),
-                                 title,          source,                description,
-                                 extra};
+        const QStringList fields{
+            isoTimestamp(), QString::number(kind), QString::number(error.number), title, source, description, extra};
         QStringList escaped;
         for (const QString& f : fields) escaped << escapeField(redactCredentials(f));
         const QByteArray line = escaped.join(QLatin1Char('\t')).toUtf8() + '\n';
@@ -91,8 +98,7 @@ bool ErrorLogger::writeGridDataEntry(qint32 number, const QString& source, const
         // Next to the program on the original system; its folder is not writable here.
         const QString path = cCustomize().GetLogFolder() + QLatin1Char('/') + programName() + QStringLiteral(".Log");
         const QString crlf = QStringLiteral("\r\n");
-        const QString entry = QStringLiteral(" -- ERROR --") + crlf +
-                              QStringLiteral("\tDATE   : ") +
+        const QString entry = QStringLiteral(" -- ERROR --") + crlf + QStringLiteral("\tDATE   : ") +
                               QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) + crlf +
                               QStringLiteral("\tNUMBER : ") + QString::number(number) + crlf +
                               QStringLiteral("\tSOURCE : ") + redactCredentials(source) + crlf +

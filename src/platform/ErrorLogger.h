@@ -18,9 +18,9 @@ public:
     // are always 0 and carry nothing. basePath is the log's path without ".log" ('\' or '/');
     // sizeLimit in bytes (0 or less: no rotation). Never throws; answers whether the entry was
     // written.
-    bool Write(int zero1, const QString& description, const QString& title, const QString& source,
-               const Failure& error, int kind, const QString& basePath, double sizeLimit, qint32 zero2,
-               qint32 zero3, const QString& extra, int zero4) noexcept;
+    bool Write(int zero1, const QString& description, const QString& title, const QString& source, const Failure& error,
+               int kind, const QString& basePath, double sizeLimit, qint32 zero2, qint32 zero3, const QString& extra,
+               int zero4) noexcept;
 
     // Appends one entry of the grid-columns dialog's log, "<log folder>/<program>.Log": six
     // CRLF-ended lines (" -- ERROR --", date, number, source, description, sixty hyphens).

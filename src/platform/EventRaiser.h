@@ -47,9 +47,10 @@ public:
                                    Handler handler) {
         // The constraint lets Qt drop arguments the handler does not take.
         // The raiser by name: clang takes a plain `this` used only in the template body as unused.
-        auto bridge = [self = this, procedure = std::move(procedure), handler = std::move(handler)]<class... A>
-            requires std::invocable<const Handler&, const A&...>
-        (const A&... args) { self->run(procedure, [&] { handler(args...); }); };
+        auto bridge = [ self = this, procedure = std::move(procedure), handler = std::move(handler) ]<class... A>
+        requires std::invocable<const Handler&, const A&...>(const A&... args) {
+            self->run(procedure, [&] { handler(args...); });
+        };
         return QObject::connect(sender, signal, receiver, std::move(bridge), Qt::DirectConnection);
     }
 

@@ -19,10 +19,26 @@ QString unescape(QStringView v) {
         const QChar c = v[i];
         if (c == QLatin1Char('\\') && i + 1 < v.size()) {
             const QChar n = v[i + 1];
-            if (n == QLatin1Char('n')) { out += QLatin1Char('\n'); ++i; continue; }
-            if (n == QLatin1Char('r')) { out += QLatin1Char('\r'); ++i; continue; }
-            if (n == QLatin1Char('t')) { out += QLatin1Char('\t'); ++i; continue; }
-            if (n == QLatin1Char('\\')) { out += QLatin1Char('\\'); ++i; continue; }
+            if (n == QLatin1Char('n')) {
+                out += QLatin1Char('\n');
+                ++i;
+                continue;
+            }
+            if (n == QLatin1Char('r')) {
+                out += QLatin1Char('\r');
+                ++i;
+                continue;
+            }
+            if (n == QLatin1Char('t')) {
+                out += QLatin1Char('\t');
+                ++i;
+                continue;
+            }
+            if (n == QLatin1Char('\\')) {
+                out += QLatin1Char('\\');
+                ++i;
+                continue;
+            }
         }
         out += c;
     }
@@ -58,8 +74,8 @@ bool LanguageCatalog::Open(const QString& language, QString& folder) {
     if (language.isEmpty() || language.contains(QLatin1Char('/')) || language.contains(QLatin1Char('\\')) ||
         language.contains(QLatin1String("..")))
         return false;
-    const QString path = QDir(QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/')))
-                             .filePath(language + QStringLiteral(".lng"));
+    const QString path =
+        QDir(QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/'))).filePath(language + QStringLiteral(".lng"));
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable()) return false;
     // Parsed files are kept while they do not change on disk: lookups open a catalogue each time.

@@ -137,7 +137,6 @@ private:
 };
 
 template <class Signal, class Handler>
-QMetaObject::Connection Notifier::handle(Signal signal, const QObject* receiver, QString procedure,
-                                         Handler handler) {
+QMetaObject::Connection Notifier::handle(Signal signal, const QObject* receiver, QString procedure, Handler handler) {
     return events_.handle(this, signal, receiver, std::move(procedure), std::move(handler));
 }

@@ -10,12 +10,11 @@ std::optional<QColor> BgrToQColor(qint64 bgr) {
 int QColorToBgr(const QColor& color) { return color.red() + 256 * color.green() + 65536 * color.blue(); }
 
 const QStringList& SkinColors::colorNames() {
-    static const QStringList names{
-        QStringLiteral("TextColor"),          QStringLiteral("FormBackColor"),
-        QStringLiteral("PanelBackColor"),     QStringLiteral("ButtonBackColor"),
-        QStringLiteral("WorkspaceBackColor"), QStringLiteral("DockBackColor"),
-        QStringLiteral("ToolButtonBackColor"), QStringLiteral("ToolbarForeColor"),
-        QStringLiteral("NetCaptionForeColor")};
+    static const QStringList names{QStringLiteral("TextColor"),           QStringLiteral("FormBackColor"),
+                                   QStringLiteral("PanelBackColor"),      QStringLiteral("ButtonBackColor"),
+                                   QStringLiteral("WorkspaceBackColor"),  QStringLiteral("DockBackColor"),
+                                   QStringLiteral("ToolButtonBackColor"), QStringLiteral("ToolbarForeColor"),
+                                   QStringLiteral("NetCaptionForeColor")};
     return names;
 }
 

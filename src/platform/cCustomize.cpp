@@ -117,8 +117,8 @@ QString normalisedTime(const QString& text) {
 QStringList fileBaseNames(const QString& folder, const QString& suffix) {
     QStringList names;
     const QDir dir(slashes(folder));
-    const auto files = dir.entryList({QStringLiteral("*") + suffix}, QDir::Files | QDir::Readable,
-                                     QDir::Name | QDir::IgnoreCase);
+    const auto files =
+        dir.entryList({QStringLiteral("*") + suffix}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     for (QString f : files) {
         f.chop(suffix.size());
         if (isSafeFileName(f)) names.append(f);
@@ -187,12 +187,12 @@ SettingsBackend& SettingsBackend::instance() {
             slot.reset(new SettingsBackend(root + QStringLiteral("/config"), root + QStringLiteral("/data"),
                                            root + QStringLiteral("/work"), root + QStringLiteral("/state")));
         } else {
-            const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                                   QStringLiteral("/procyra");
-            const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                                 QStringLiteral("/procyra");
-            const QString work = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-                                 QStringLiteral("/Procyra");
+            const QString config =
+                QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/procyra");
+            const QString data =
+                QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/procyra");
+            const QString work =
+                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Procyra");
             // Logs are state: $XDG_STATE_HOME, by default ~/.local/state (a relative value is ignored).
             QString stateHome = QString::fromLocal8Bit(qgetenv("XDG_STATE_HOME"));
             if (stateHome.isEmpty() || QDir::isRelativePath(stateHome))
@@ -246,7 +246,8 @@ void SettingsBackend::load() {
     QString problem;
     QFile f(path);
     if (!info.isFile() || !f.open(QIODevice::ReadOnly)) {
-        problem = QStringLiteral("it cannot be read (%1)").arg(info.isFile() ? f.errorString() : QStringLiteral("not a file"));
+        problem = QStringLiteral("it cannot be read (%1)")
+                      .arg(info.isFile() ? f.errorString() : QStringLiteral("not a file"));
     } else {
         XmlDocument stored;
         if (!stored.loadBytes(f.readAll()))
@@ -273,9 +274,10 @@ void SettingsBackend::load() {
                            "settings. The old settings file was kept as '%1' (%2).")
                            .arg(aside, problem);
     } else {
-        blockedReason_ = QStringLiteral("The settings file '%1' is ignored because %2, and it could not be kept "
-                                        "aside as '%3'; no setting is stored in this run so that it is not "
-                                        "overwritten.")
+        blockedReason_ = QStringLiteral(
+                             "The settings file '%1' is ignored because %2, and it could not be kept "
+                             "aside as '%3'; no setting is stored in this run so that it is not "
+                             "overwritten.")
                              .arg(path, problem, aside);
         warn(QStringLiteral("settings: ") + blockedReason_);
         resetNotice_ = QStringLiteral(
@@ -313,7 +315,9 @@ void SettingsBackend::change(Edit&& edit) {
     user_ = next;
 }
 
-bool SettingsBackend::contains(const QString& key) const { return !userNode(key).isNull() || !defaultNode(key).isNull(); }
+bool SettingsBackend::contains(const QString& key) const {
+    return !userNode(key).isNull() || !defaultNode(key).isNull();
+}
 
 QString SettingsBackend::value(const QString& key, const QString& fallback) const {
     XmlNode n = userNode(key);
@@ -346,8 +350,7 @@ XmlNode SettingsBackend::xmlDefault(const QString& key) const {
 }
 
 void SettingsBackend::setXmlValue(const QString& key, const XmlNode& element) {
-    if (element.isNull())
-        throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"));
+    if (element.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("Object variable not set"));
     change([&](XmlNode& root) {
         XmlNode n = root.child(key);
         if (n.isNull()) n = root.appendElement(key);
@@ -381,7 +384,8 @@ QString cCustomize::GetCurrentLanguage() const {
 }
 
 void cCustomize::SetCurrentLanguage(const QString& language) {
-    traced("cCustomize.SetCurrentLanguage", [&] { SettingsBackend::instance().setValue(Key::CurrentLanguage, language); });
+    traced("cCustomize.SetCurrentLanguage",
+           [&] { SettingsBackend::instance().setValue(Key::CurrentLanguage, language); });
 }
 
 QString cCustomize::GetLanguagesFolder() const {
@@ -390,7 +394,8 @@ QString cCustomize::GetLanguagesFolder() const {
 }
 
 void cCustomize::SetLanguagesFolder(const QString& folder) {
-    traced("cCustomize.SetLanguagesFolder", [&] { SettingsBackend::instance().setValue(Key::LanguagesFolder, folder); });
+    traced("cCustomize.SetLanguagesFolder",
+           [&] { SettingsBackend::instance().setValue(Key::LanguagesFolder, folder); });
 }
 
 bool cCustomize::ExistLanguage(const QString& language, const QString& folder) const {
@@ -450,7 +455,8 @@ QString cCustomize::GetTemplatesFolder() const {
 }
 
 void cCustomize::SetTemplatesFolder(const QString& folder) {
-    traced("cCustomize.SetTemplatesFolder", [&] { SettingsBackend::instance().setValue(Key::TemplatesFolder, folder); });
+    traced("cCustomize.SetTemplatesFolder",
+           [&] { SettingsBackend::instance().setValue(Key::TemplatesFolder, folder); });
 }
 
 QString cCustomize::GetPatternsFolder() const {
@@ -502,8 +508,8 @@ void cCustomize::SetVerticalImagesFolder(const QString& folder) {
 }
 
 QString cCustomize::GetWordImagesFolder() const {
-    return folderSetting(Key::WordImagesFolder, SettingsBackend::instance().dataFolder() + QStringLiteral("/wordimages"),
-                         Prepare::Create);
+    return folderSetting(Key::WordImagesFolder,
+                         SettingsBackend::instance().dataFolder() + QStringLiteral("/wordimages"), Prepare::Create);
 }
 
 // ---------------------------------------------------------------- document defaults
@@ -601,7 +607,8 @@ void cCustomize::SetConnectionXml(const XmlNode& element) {
 }
 
 XmlNode cCustomize::GetDispatchersXml() const {
-    return traced("cCustomize.GetDispatchersXml", [&] { return xmlSetting(Key::Dispatchers, "<Dispatchers/>", false); });
+    return traced("cCustomize.GetDispatchersXml",
+                  [&] { return xmlSetting(Key::Dispatchers, "<Dispatchers/>", false); });
 }
 
 XmlNode cCustomize::GetExtendedPropertiesXml() const {
@@ -715,7 +722,8 @@ std::optional<SkinColors> cCustomize::GetSkinColors() const {
     if (!QFileInfo(path).isFile()) {
         // Skin names are compared without regard to case elsewhere; so is the file here.
         for (const QString& other : fileBaseNames(folder, QStringLiteral(".skin")))
-            if (other.compare(name, Qt::CaseInsensitive) == 0) path = QDir(folder).filePath(other + QStringLiteral(".skin"));
+            if (other.compare(name, Qt::CaseInsensitive) == 0)
+                path = QDir(folder).filePath(other + QStringLiteral(".skin"));
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {

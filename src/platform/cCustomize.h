@@ -33,8 +33,8 @@ public:
     QString dataFolder() const { return data_; }
     QString workFolder() const { return work_; }
     QString stateFolder() const { return state_; }  // the error logs
-    static QString shareFolder();  // the shipped read-only data
-    QString settingsFile() const;  // <config>/settings.xml
+    static QString shareFolder();                   // the shipped read-only data
+    QString settingsFile() const;                   // <config>/settings.xml
 
     // True when the user or the shipped defaults hold a value for key (an empty one included).
     bool contains(const QString& key) const;

@@ -71,8 +71,8 @@ TEST_F(AppTest, TheZoomStepsStayBetweenTenAnd999) {
         const char* tool;
         const char* zoom;
     } cases[] = {
-        {"985", "ID_ZoomIn", "995"}, {"989", "ID_ZoomIn", "999"},  {"999", "ID_ZoomIn", "999"},
-        {"25", "ID_ZoomOut", "15"},  {"19", "ID_ZoomOut", "10"},   {"10", "ID_ZoomOut", "10"},
+        {"985", "ID_ZoomIn", "995"}, {"989", "ID_ZoomIn", "999"}, {"999", "ID_ZoomIn", "999"},
+        {"25", "ID_ZoomOut", "15"},  {"19", "ID_ZoomOut", "10"},  {"10", "ID_ZoomOut", "10"},
         {"12.5", "ID_ZoomIn", "22"}, {"13.5", "ID_ZoomIn", "24"},
     };
     // The document reports each new zoom to the notifier.

@@ -31,7 +31,8 @@ TEST_F(AppTest, FiveDocumentsClosedInAnotherOrderLeaveTheLastFourRecentFilesForT
     ASSERT_EQ(app().Documents.Count(), 5);
     const QStringList lastFour{files.at(4), files.at(3), files.at(2), files.at(1)};
     EXPECT_EQ(recentFileTools(), lastFour);
-    EXPECT_EQ(tool(QStringLiteral("ID_MRU1")).caption(), QStringLiteral("&1 ") + cApplication::ShortenMRUPath(files.at(4)));
+    EXPECT_EQ(tool(QStringLiteral("ID_MRU1")).caption(),
+              QStringLiteral("&1 ") + cApplication::ShortenMRUPath(files.at(4)));
     EXPECT_EQ(storedRecentFiles(), lastFour);
 
     // Closing order e, b, a, d, c: each document is activated as its window would be.
@@ -327,7 +328,8 @@ TEST_F(AppTest, TheRecentFilesReadFromTheStoreFollowTheirRules) {
         restart();
         EXPECT_EQ(recentFileTools(), c.shown) << c.stored.join(u',').toStdString();
     }
-    EXPECT_EQ(cApplication::ShortenMRUPath(longFolder + QStringLiteral("/x.qmf")), longFolder + QStringLiteral("/x.qmf"));
+    EXPECT_EQ(cApplication::ShortenMRUPath(longFolder + QStringLiteral("/x.qmf")),
+              longFolder + QStringLiteral("/x.qmf"));
     EXPECT_EQ(cApplication::ShortenMRUPath(longFolder + QStringLiteral("y/x.qmf")), QStringLiteral("/ab.../x.qmf"));
 }
 
@@ -371,7 +373,9 @@ TEST_F(AppTest, SaveAllLeavesAHistoryThatUndoesTheNextEdit) {
     // Whole snapshots: the first one after the save is what Undo reads back.
     active->SetWholeDocumentSnapshots(true);
     const auto describe = [&](const QString& text) {
-        active->Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Description")).setText(text);
+        active->Definition()
+            .selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Description"))
+            .setText(text);
         active->SaveNet();
     };
     describe(QStringLiteral("before the save"));

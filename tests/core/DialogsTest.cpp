@@ -57,26 +57,29 @@ QString askInput(ScriptedUi& driver, QString text, QString title, const QString&
 
 TEST_F(Dialogs, InputOkIsEnabledOnlyWhileTheTrimmedTextIsNotEmptyAndTheTextComesBackUntrimmed) {
     bool accepted = false;
-    const QString result = askInput(*driver, QStringLiteral("  "), QStringLiteral("T"), QString(), [](QDialog& d) {
-        auto* ok = control<SSCommand>(d, "cmdOk");
-        auto* box = control<MaskEdit>(d, "txtTexto");
-        EXPECT_FALSE(ok->isEnabled());
-        EXPECT_FALSE(ok->isDefault());
-        QTest::keyClick(box, Qt::Key_Return);  // Enter does not confirm a blank text
-        EXPECT_TRUE(d.isVisible());
+    const QString result = askInput(
+        *driver, QStringLiteral("  "), QStringLiteral("T"), QString(),
+        [](QDialog& d) {
+            auto* ok = control<SSCommand>(d, "cmdOk");
+            auto* box = control<MaskEdit>(d, "txtTexto");
+            EXPECT_FALSE(ok->isEnabled());
+            EXPECT_FALSE(ok->isDefault());
+            QTest::keyClick(box, Qt::Key_Return);  // Enter does not confirm a blank text
+            EXPECT_TRUE(d.isVisible());
 
-        type(box, QStringLiteral(" a"));  // the blank preset is selected: typing replaces it
-        EXPECT_EQ(box->text(), QStringLiteral(" a"));
-        EXPECT_TRUE(ok->isEnabled());
-        EXPECT_TRUE(ok->isDefault());
-        QTest::keyClick(box, Qt::Key_Backspace);
-        EXPECT_FALSE(ok->isEnabled());
-        EXPECT_FALSE(ok->isDefault());
-        type(box, QStringLiteral("b "));
-        EXPECT_TRUE(ok->isEnabled());
-        QTest::keyClick(box, Qt::Key_Return);  // now Enter presses OK
-        EXPECT_FALSE(d.isVisible());
-    }, &accepted);
+            type(box, QStringLiteral(" a"));  // the blank preset is selected: typing replaces it
+            EXPECT_EQ(box->text(), QStringLiteral(" a"));
+            EXPECT_TRUE(ok->isEnabled());
+            EXPECT_TRUE(ok->isDefault());
+            QTest::keyClick(box, Qt::Key_Backspace);
+            EXPECT_FALSE(ok->isEnabled());
+            EXPECT_FALSE(ok->isDefault());
+            type(box, QStringLiteral("b "));
+            EXPECT_TRUE(ok->isEnabled());
+            QTest::keyClick(box, Qt::Key_Return);  // now Enter presses OK
+            EXPECT_FALSE(d.isVisible());
+        },
+        &accepted);
     EXPECT_TRUE(accepted);
     EXPECT_EQ(result, QStringLiteral(" b "));
     ASSERT_FALSE(driver->asked.isEmpty());
@@ -87,17 +90,19 @@ TEST_F(Dialogs, InputOkIsEnabledOnlyWhileTheTrimmedTextIsNotEmptyAndTheTextComes
 
 TEST_F(Dialogs, InputOpensWithPromptCaptionAndThePresetTextSelectedSoTypingReplacesIt) {
     bool accepted = false;
-    const QString result = askInput(*driver, QStringLiteral("old name"), QStringLiteral("Profiles"), QString(),
-                                    [](QDialog& d) {
-        EXPECT_EQ(d.windowTitle(), QStringLiteral(" Profiles"));
-        EXPECT_EQ(control<SSPanel>(d, "panelLabel")->Caption(), QStringLiteral("Name of the profile"));
-        auto* box = control<MaskEdit>(d, "txtTexto");
-        EXPECT_EQ(d.focusWidget(), box);
-        EXPECT_EQ(box->selectedText(), QStringLiteral("old name"));
-        EXPECT_TRUE(control<SSCommand>(d, "cmdOk")->isEnabled());
-        type(box, QStringLiteral("new"));
-        control<SSCommand>(d, "cmdOk")->click();
-    }, &accepted);
+    const QString result = askInput(
+        *driver, QStringLiteral("old name"), QStringLiteral("Profiles"), QString(),
+        [](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral(" Profiles"));
+            EXPECT_EQ(control<SSPanel>(d, "panelLabel")->Caption(), QStringLiteral("Name of the profile"));
+            auto* box = control<MaskEdit>(d, "txtTexto");
+            EXPECT_EQ(d.focusWidget(), box);
+            EXPECT_EQ(box->selectedText(), QStringLiteral("old name"));
+            EXPECT_TRUE(control<SSCommand>(d, "cmdOk")->isEnabled());
+            type(box, QStringLiteral("new"));
+            control<SSCommand>(d, "cmdOk")->click();
+        },
+        &accepted);
     EXPECT_TRUE(accepted);
     EXPECT_EQ(result, QStringLiteral("new"));
 }
@@ -151,10 +156,13 @@ TEST_F(Dialogs, InputFiltersHoldTypedCharactersButKeepThePresetText) {
     };
     for (const Case& c : cases) {
         bool accepted = false;
-        const QString result = askInput(*driver, c.preset, QStringLiteral("T"), c.filter, [&](QDialog& d) {
-            type(control<MaskEdit>(d, "txtTexto"), c.typed);
-            control<SSCommand>(d, "cmdOk")->click();
-        }, &accepted);
+        const QString result = askInput(
+            *driver, c.preset, QStringLiteral("T"), c.filter,
+            [&](QDialog& d) {
+                type(control<MaskEdit>(d, "txtTexto"), c.typed);
+                control<SSCommand>(d, "cmdOk")->click();
+            },
+            &accepted);
         EXPECT_TRUE(accepted) << c.what;
         EXPECT_EQ(result, c.expected) << c.what;
     }
@@ -199,7 +207,8 @@ MsgBoxRun runMsgBox(ScriptedUi& driver, int buttons, int image, int defaultButto
         for (SSCommand* b : d.findChildren<SSCommand*>())
             if (b->isVisible()) run.visibleButtons << b->objectName();
         for (QLabel* img : d.findChildren<QLabel*>())
-            if (img->objectName().startsWith(QLatin1String("img")) && img->isVisible()) run.visibleIcons << img->objectName();
+            if (img->objectName().startsWith(QLatin1String("img")) && img->isVisible())
+                run.visibleIcons << img->objectName();
         if (d.focusWidget()) run.focused = d.focusWidget()->objectName();
         if (press) control<SSCommand>(d, press)->click();
         EXPECT_EQ(d.isVisible(), press == nullptr);
@@ -233,7 +242,8 @@ TEST_F(Dialogs, MsgBoxShowsTheButtonsOfItsSetAndFocusesTheChosenOne) {
         const MsgBoxRun run = runMsgBox(*driver, c.buttons, 0, c.defaultButton);
         EXPECT_EQ(run.visibleButtons, c.shown) << "set " << c.buttons;
         if (c.focused.isEmpty()) {
-            EXPECT_FALSE(run.focused.startsWith(QLatin1String("cmd"))) << "set " << c.buttons << " default " << c.defaultButton;
+            EXPECT_FALSE(run.focused.startsWith(QLatin1String("cmd")))
+                << "set " << c.buttons << " default " << c.defaultButton;
         } else {
             EXPECT_EQ(run.focused, c.focused) << "set " << c.buttons << " default " << c.defaultButton;
         }
@@ -396,7 +406,8 @@ TEST_F(Dialogs, SchemeGroupsApplyBlackSkipNegativeValuesAndChangeNothingWithoutA
     EXPECT_TRUE(applyScheme(d.colorScheme(), std::nullopt).isEmpty());
     EXPECT_EQ(Colors(d.cmdYes), before);
 
-    applyScheme(d.colorScheme(), skin({{"TextColor", 0}, {"FormBackColor", int(0x80000002)}, {"ButtonBackColor", 0xFF}}));
+    applyScheme(d.colorScheme(),
+                skin({{"TextColor", 0}, {"FormBackColor", int(0x80000002)}, {"ButtonBackColor", 0xFF}}));
     for (SSCommand* b : {d.cmdOk1, d.cmdOk2, d.cmdCancel1, d.cmdCancel2, d.cmdYes, d.cmdYes2, d.cmdNo, d.cmdNo2}) {
         EXPECT_EQ(b->ForeColor(), 0) << b->objectName().toStdString();
         EXPECT_EQ(b->BackColor(), 0xFF) << b->objectName().toStdString();
@@ -408,7 +419,8 @@ TEST_F(Dialogs, SchemeGroupsApplyBlackSkipNegativeValuesAndChangeNothingWithoutA
 TEST_F(Dialogs, AboutLinksTakeTheFormColourButNoTextColour) {
     frmAbout d;
     const Colors mail(d.lblMail), splash(d.panelSplash);
-    applyScheme(d.colorScheme(), skin({{"TextColor", 0x102030}, {"FormBackColor", 0x405060}, {"ButtonBackColor", 0x708090}}));
+    applyScheme(d.colorScheme(),
+                skin({{"TextColor", 0x102030}, {"FormBackColor", 0x405060}, {"ButtonBackColor", 0x708090}}));
     EXPECT_EQ(d.lblMail->BackColor(), 0x405060);
     EXPECT_EQ(d.lblMail->ForeColor(), mail.fore);
     EXPECT_EQ(d.lblVersion->ForeColor(), 0x102030);

@@ -6,7 +6,9 @@ namespace {
 void inner() {
     traced("cDocument.AddNet", [] { throw Failure(5, QStringLiteral("bad"), QStringLiteral(" NetManager.Add() ")); });
 }
-void outer() { traced("cApplication.ChangeLanguage", [] { inner(); }); }
+void outer() {
+    traced("cApplication.ChangeLanguage", [] { inner(); });
+}
 }  // namespace
 
 TEST(CallTrace, PiecesAreAppendedInnermostFirstWithTwoBlanksBetween) {

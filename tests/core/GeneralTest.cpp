@@ -143,7 +143,8 @@ TEST_F(General_, BeforeStartUpStoresTheProductTitleTheBoxTitleBeginsWithTheNumbe
 
 TEST_F(General_, HandlerReportAppendsTheHandlersPiece) {
     driver->answerMessage(MsgResult::Ok);
-    General::ReportError(Failure(5, QStringLiteral("x"), QStringLiteral(" A.b() ")), QStringLiteral("frmMain.cmdOk_Click"));
+    General::ReportError(Failure(5, QStringLiteral("x"), QStringLiteral(" A.b() ")),
+                         QStringLiteral("frmMain.cmdOk_Click"));
     ASSERT_EQ(driver->messages().size(), 1);
     EXPECT_TRUE(driver->messages()[0].message.text.endsWith(QStringLiteral("Source:  A.b()  frmMain.cmdOk_Click() ")));
 }
@@ -269,9 +270,15 @@ TEST_F(General_, KeysAreKPipeAndTheNumberReadsBackFromTheThirdCharacter) {
 
 TEST_F(General_, PathsSplitAtTheLastSeparatorOfEitherKind) {
     const std::pair<const char*, const char*> folders[] = {
-        {"C:\\Docs\\a.qmf", "C:\\Docs"}, {"C:\\a.qmf", "C:\\"},   {"C:\\Docs\\", "C:\\Docs"},
-        {"D:\\x", "D:\\"},                {"/home/u/a.qmf", "/home/u"}, {"/a.qmf", "/"},
-        {"C:/a.qmf", "C:/"},              {"dir/sub\\f.qmf", "dir/sub"}, {"\\a.qmf", ""},
+        {"C:\\Docs\\a.qmf", "C:\\Docs"},
+        {"C:\\a.qmf", "C:\\"},
+        {"C:\\Docs\\", "C:\\Docs"},
+        {"D:\\x", "D:\\"},
+        {"/home/u/a.qmf", "/home/u"},
+        {"/a.qmf", "/"},
+        {"C:/a.qmf", "C:/"},
+        {"dir/sub\\f.qmf", "dir/sub"},
+        {"\\a.qmf", ""},
     };
     for (const auto& [path, folder] : folders)
         EXPECT_EQ(General::GetFolderOfPath(QString::fromLatin1(path)), QString::fromLatin1(folder)) << path;
@@ -289,8 +296,15 @@ TEST_F(General_, PathsSplitAtTheLastSeparatorOfEitherKind) {
 
 TEST_F(General_, NumbersAreWrittenWithFifteenDigitsAndTheLocalesSeparator) {
     const std::pair<double, const char*> cases[] = {
-        {0, "0"}, {367, "367"}, {0.25, "0.25"}, {-1.25, "-1.25"}, {1.0 / 3, "0.333333333333333"},
-        {0.0001, "0.0001"}, {1.5e-5, "1.5E-05"}, {1e15, "1E+15"}, {999999999999999.0, "999999999999999"},
+        {0, "0"},
+        {367, "367"},
+        {0.25, "0.25"},
+        {-1.25, "-1.25"},
+        {1.0 / 3, "0.333333333333333"},
+        {0.0001, "0.0001"},
+        {1.5e-5, "1.5E-05"},
+        {1e15, "1E+15"},
+        {999999999999999.0, "999999999999999"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(General::numberText(value), QString::fromLatin1(text)) << text;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -305,14 +319,16 @@ TEST_F(General_, MergeDateTimeGivesTheSameValueWhicheverSeparatorTheLocaleUses) 
         double value;
     };
     const Case cases[] = {
-        {"367", "25", 367.25}, {"367", "", 367}, {"", "5", 0.5},    {"367", "05", 367.05},
-        {"", "", 0},           {"367", "5", 367.5}, {"-2", "75", -1.25}, {"0", "375", 0.375},
-        {"0", "729166666666667", 0.729166666666667},
+        {"367", "25", 367.25}, {"367", "", 367},    {"", "5", 0.5},
+        {"367", "05", 367.05}, {"", "", 0},         {"367", "5", 367.5},
+        {"-2", "75", -1.25},   {"0", "375", 0.375}, {"0", "729166666666667", 0.729166666666667},
     };
-    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+    for (const QLocale& locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
         QLocale::setDefault(locale);
         for (const Case& c : cases)
-            EXPECT_DOUBLE_EQ(General::MergeDateTime(QString::fromLatin1(c.whole), QString::fromLatin1(c.digits)), c.value)
+            EXPECT_DOUBLE_EQ(General::MergeDateTime(QString::fromLatin1(c.whole), QString::fromLatin1(c.digits)),
+                             c.value)
                 << locale.name().toStdString() << " " << c.whole << "/" << c.digits;
     }
     const Failure f = failureOf([] { General::MergeDateTime(QStringLiteral("abc"), QStringLiteral("1")); });
@@ -332,9 +348,11 @@ TEST_F(General_, SplitDateTimeGivesTheTwoTextsThatMergeBack) {
         {"09:00", "0", "375"},
         {"17:30", "0", "729166666666667"},
         {"2026-01-15", General::numberText(jan15), ""},
-        {us.toString(QDateTime(QDate(2026, 1, 15), QTime(6, 0)), QLocale::ShortFormat), General::numberText(jan15), "25"},
+        {us.toString(QDateTime(QDate(2026, 1, 15), QTime(6, 0)), QLocale::ShortFormat), General::numberText(jan15),
+         "25"},
         {us.toString(QDate(2026, 1, 15), QLocale::ShortFormat), General::numberText(jan15), ""},  // two-digit year
-        {us.toString(QDate(1935, 1, 15), QLocale::LongFormat), General::numberText(double(QDate(1899, 12, 30).daysTo(QDate(1935, 1, 15)))), ""},
+        {us.toString(QDate(1935, 1, 15), QLocale::LongFormat),
+         General::numberText(double(QDate(1899, 12, 30).daysTo(QDate(1935, 1, 15)))), ""},
         {"1899-12-29T18:00:00", "-1", "75"},
     };
     for (const Case& c : cases) {
@@ -353,7 +371,8 @@ TEST_F(General_, SplitDateTimeGivesTheTwoTextsThatMergeBack) {
             QString whole, digits;
             General::SplitDateTime(locale.toString(dt, QStringLiteral("yyyy-MM-dd HH:mm:ss")), whole, digits);
             EXPECT_NEAR(General::MergeDateTime(whole, digits), General::toSerialDate(dt), 1e-9)
-                << locale.name().toStdString() << " " << time.toString().toStdString() << " -> " << digits.toStdString();
+                << locale.name().toStdString() << " " << time.toString().toStdString() << " -> "
+                << digits.toStdString();
             EXPECT_FALSE(digits.contains(QLatin1Char('E')));
         }
     }
@@ -407,7 +426,8 @@ TEST_F(General_, QuickSortArraySortsTheRangeByCharacterCode) {
     for (int round = 0; round < 200; ++round) {
         QStringList a;
         const int n = int(random() % 40);
-        for (int i = 0; i < n; ++i) a << QString(QChar(char16_t(u'a' + random() % 6))) + QString(QChar(char16_t(u'a' + random() % 3)));
+        for (int i = 0; i < n; ++i)
+            a << QString(QChar(char16_t(u'a' + random() % 6))) + QString(QChar(char16_t(u'a' + random() % 3)));
         QStringList expected = a;
         std::sort(expected.begin(), expected.end());
         qint32 low = -1, high = -1;

@@ -28,12 +28,12 @@ QList<std::pair<QString, QString>> requiredKeys() {
                            "Schedule2", "Schedule3", "Schedule4", "UnitTime0", "UnitTime1", "UnitTime2", "UnitTime3",
                            "UnitTime4", "UnitTime5", "UnitTime6"});
     add("frmMain", {"Caption", "Err60009", "MsgOfficeBad"});
-    add("Document", {"MsgDocUpdatePath", "MsgDocUpdateVersion", "MsgDocUpdateVersionGreater", "MsgDocSaveFileReadOnly",
-                     "MsgDocImportArisError", "MsgDocImportArisOk", "MsgDocSaveFileExist", "MsgDocSaveAsFileExist",
-                     "MsgDocCloseSaveChanges", "MsgEntityName", "MsgDiagramName", "MsgLinkName",
-                     "MsgDocPromptNewPatternDescription", "MsgPromptExportToDisk", "MsgPromptExportToClipboard",
-                     "MsgRemoveLink", "MsgRemoveEntitiesByRelated", "MsgRemoveEntityByRelatedToRefined",
-                     "MsgRemoveEntityByRelatedButAsk"});
+    add("Document",
+        {"MsgDocUpdatePath", "MsgDocUpdateVersion", "MsgDocUpdateVersionGreater", "MsgDocSaveFileReadOnly",
+         "MsgDocImportArisError", "MsgDocImportArisOk", "MsgDocSaveFileExist", "MsgDocSaveAsFileExist",
+         "MsgDocCloseSaveChanges", "MsgEntityName", "MsgDiagramName", "MsgLinkName",
+         "MsgDocPromptNewPatternDescription", "MsgPromptExportToDisk", "MsgPromptExportToClipboard", "MsgRemoveLink",
+         "MsgRemoveEntitiesByRelated", "MsgRemoveEntityByRelatedToRefined", "MsgRemoveEntityByRelatedButAsk"});
     return keys;
 }
 }  // namespace
@@ -50,7 +50,8 @@ TEST(LanguageFiles, EveryTextOfTheSharedServicesExistsInEnglishAndSpanish) {
 TEST(LanguageFiles, EnglishAndSpanishHaveTheSameSectionsAndKeys) {
     const LanguageCatalog::Texts english = shipped("English");
     const LanguageCatalog::Texts spanish = shipped("Spanish");
-    for (const auto& [one, other, name] : {std::tuple{&english, &spanish, "Spanish"}, std::tuple{&spanish, &english, "English"}})
+    for (const auto& [one, other, name] :
+         {std::tuple{&english, &spanish, "Spanish"}, std::tuple{&spanish, &english, "English"}})
         for (auto s = one->begin(); s != one->end(); ++s)
             for (auto k = s->begin(); k != s->end(); ++k)
                 EXPECT_TRUE(other->value(s.key()).contains(k.key()))

@@ -56,7 +56,8 @@ TEST_F(ReportFilters, PruningDropsMissingProfilesNetsAndModelObjectsButKeepsOthe
     const XmlNode filter = doc.GetReportFilters().child(QStringLiteral("ReportFilter"));
     QStringList profiles, nets, entities;
     for (const XmlNode& p : filter.child(QStringLiteral("Profiles")).elements()) profiles << p.text();
-    for (const XmlNode& n : filter.child(QStringLiteral("Nets")).elements()) nets << n.child(QStringLiteral("NetId")).text();
+    for (const XmlNode& n : filter.child(QStringLiteral("Nets")).elements())
+        nets << n.child(QStringLiteral("NetId")).text();
     for (const XmlNode& e : filter.selectNodes(QStringLiteral("Nets/Net/Entities/Entity")))
         entities << e.child(QStringLiteral("EntityId")).text();
     EXPECT_EQ(profiles, QStringList{QStringLiteral("P1")});

@@ -37,22 +37,28 @@ TEST_F(DocumentTest, EveryBrokenOrIncompleteDocumentIsRefusedWithAClearMessageAn
         {"no FileName", [](const QString& v) { return without(v, QStringLiteral("FileName")); }, "FileName"},
         {"no EntitiesPatternPath", [](const QString& v) { return without(v, QStringLiteral("EntitiesPatternPath")); },
          "EntitiesPatternPath"},
-        {"no NetPatternPath", [](const QString& v) { return without(v, QStringLiteral("NetPatternPath")); }, "NetPatternPath"},
+        {"no NetPatternPath", [](const QString& v) { return without(v, QStringLiteral("NetPatternPath")); },
+         "NetPatternPath"},
         {"no BehaviorPatternPath", [](const QString& v) { return without(v, QStringLiteral("BehaviorPatternPath")); },
          "BehaviorPatternPath"},
         {"no Languages", [](const QString& v) { return without(v, QStringLiteral("Languages")); }, "Languages"},
         {"no Panels", [](const QString& v) { return without(v, QStringLiteral("Panels")); }, "frmDocumentation"},
         {"a panel state that is no number",
-         [](const QString& v) { return replaced(v, QStringLiteral("<State>0</State>"), QStringLiteral("<State>off</State>")); },
+         [](const QString& v) {
+             return replaced(v, QStringLiteral("<State>0</State>"), QStringLiteral("<State>off</State>"));
+         },
          "frmTasks"},
         {"no Nets", [](const QString& v) { return without(v, QStringLiteral("DovediREVaraz")); }, "Nets"},
         {"no root net",
          [](const QString& v) {
-             return replaced(v, QStringLiteral("<NetParentId>0</NetParentId>"), QStringLiteral("<NetParentId>2</NetParentId>"));
+             return replaced(v, QStringLiteral("<NetParentId>0</NetParentId>"),
+                             QStringLiteral("<NetParentId>2</NetParentId>"));
          },
          "NetParentId=0"},
         {"a root net id that is no number",
-         [](const QString& v) { return replaced(v, QStringLiteral("<NetId>1</NetId>"), QStringLiteral("<NetId>one</NetId>")); },
+         [](const QString& v) {
+             return replaced(v, QStringLiteral("<NetId>1</NetId>"), QStringLiteral("<NetId>one</NetId>"));
+         },
          "NetId"},
         {"no BusinessProcess", [](const QString& v) { return without(v, QStringLiteral("DazuvaBPEngine")); },
          "BusinessProcess"},
@@ -112,13 +118,14 @@ TEST_F(DocumentTest, LoadingReadsCaptionPanelsAndRootNetAndTakesTheFilesPath) {
 }
 
 TEST_F(DocumentTest, AnEmptyFileNameTakesThePathAndTextOfBlanksLoadsTheFile) {
-    const QString path = writeDocument(QStringLiteral("Order.qmf"),
-                                       replaced(documentText(), QStringLiteral("<FileName><![CDATA[Order]]></FileName>"),
-                                                QStringLiteral("<FileName/>")));
+    const QString path = writeDocument(
+        QStringLiteral("Order.qmf"), replaced(documentText(), QStringLiteral("<FileName><![CDATA[Order]]></FileName>"),
+                                              QStringLiteral("<FileName/>")));
     cDocument doc;
     ASSERT_TRUE(doc.DocLoad(1, path, QStringLiteral("   ")));
     EXPECT_EQ(doc.Caption(), path);
-    EXPECT_TRUE(doc.GetDocumentAsXML().contains(QStringLiteral("<FileName><![CDATA[") + path + QStringLiteral("]]></FileName>")));
+    EXPECT_TRUE(doc.GetDocumentAsXML().contains(QStringLiteral("<FileName><![CDATA[") + path +
+                                                QStringLiteral("]]></FileName>")));
 }
 
 TEST_F(DocumentTest, ADocumentFromTextKeepsItsFileNameAndHasNoFile) {
@@ -150,9 +157,11 @@ TEST_F(DocumentTest, MissingPatternFoldersAreRepairedOnlyAfterYes) {
         ASSERT_TRUE(repaired.DocLoad(1, path, QString()));
         const XmlDocument& dom = repaired.Definition();
         const QString folder = cCustomize().GetTemplatesFolder();
-        EXPECT_EQ(dom.selectSingleNode(QStringLiteral("//EntitiesPatternPath")).text(), folder + QStringLiteral("/Entities/Petri"));
+        EXPECT_EQ(dom.selectSingleNode(QStringLiteral("//EntitiesPatternPath")).text(),
+                  folder + QStringLiteral("/Entities/Petri"));
         EXPECT_EQ(dom.selectSingleNode(QStringLiteral("//NetPatternPath")).text(), folder + QStringLiteral("/Net"));
-        EXPECT_EQ(dom.selectSingleNode(QStringLiteral("//BehaviorPatternPath")).text(), folder + QStringLiteral("/Behavior"));
+        EXPECT_EQ(dom.selectSingleNode(QStringLiteral("//BehaviorPatternPath")).text(),
+                  folder + QStringLiteral("/Behavior"));
         EXPECT_EQ(readAll(path), text.toUtf8()) << "the repair stays in memory";
     }
 }
@@ -179,15 +188,17 @@ TEST_F(DocumentTest, ANewDocumentComesFromTheTemplateWithItsNumberLanguageNameAn
     EXPECT_EQ(doc.Caption(), QStringLiteral("Process7"));
     const XmlDocument& dom = doc.Definition();
     const QString folder = cCustomize().GetTemplatesFolder();
-    EXPECT_EQ(dom.selectSingleNode(QStringLiteral("//Properties/EntitiesPatternPath")).text(), folder + QStringLiteral("/Entities/Petri"));
-    EXPECT_EQ(dom.selectSingleNode(QStringLiteral("//Properties/NetPatternPath")).text(), folder + QStringLiteral("/Net"));
+    EXPECT_EQ(dom.selectSingleNode(QStringLiteral("//Properties/EntitiesPatternPath")).text(),
+              folder + QStringLiteral("/Entities/Petri"));
+    EXPECT_EQ(dom.selectSingleNode(QStringLiteral("//Properties/NetPatternPath")).text(),
+              folder + QStringLiteral("/Net"));
     EXPECT_EQ(doc.GetDefaultLanguageId(), QStringLiteral("Spanish"));
     EXPECT_EQ(dom.selectNodes(QStringLiteral("/BPDefinition/Languages/Language[Default='1']")).size(), 1);
     EXPECT_EQ(doc.ObtenerTipoVertical(), QStringLiteral("Health"));
     EXPECT_FALSE(dom.selectSingleNode(QStringLiteral("/BPDefinition/Vertical/Icon16")));
     EXPECT_EQ(doc.RootNetId(), 1);
-    EXPECT_EQ(doc.GetDescriptionDefaultForTitle(
-                  dom.selectSingleNode(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Properties/Description"))),
+    EXPECT_EQ(doc.GetDescriptionDefaultForTitle(dom.selectSingleNode(
+                  QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Properties/Description"))),
               QStringLiteral("Purchase order"));
     EXPECT_EQ(doc.UndoPosition(), 1) << "the history starts from one snapshot";
     // Closing the untouched new document asks nothing.

@@ -13,7 +13,9 @@ struct NotifierLog {
     QStringList events;
     NotifierLog() {
         notifier.handle(&Notifier::DocChangeCaption, &receiver, QStringLiteral("test.DocChangeCaption"),
-                        [this](const QString& old, const QString& path) { events << QStringLiteral("caption %1 -> %2").arg(old, path); });
+                        [this](const QString& old, const QString& path) {
+                            events << QStringLiteral("caption %1 -> %2").arg(old, path);
+                        });
         notifier.handle(&Notifier::DocDestroy, &receiver, QStringLiteral("test.DocDestroy"),
                         [this](const QString& key) { events << QStringLiteral("destroy ") + key; });
     }
@@ -64,8 +66,8 @@ TEST_F(SaveTest, TheCloseQuestionNamesTheCaptionAndOffersCancelAlsoAtShutDown) {
         log.events.clear();
         doc->DocClose(closingApp);
         const MessageRequest asked = driver->messages().back().message;
-        EXPECT_EQ(asked.text, QStringLiteral("Do you want to save the changes to 'Process7' ?").replace(
-                                  QStringLiteral("Process7"), doc->Caption()));
+        EXPECT_EQ(asked.text, QStringLiteral("Do you want to save the changes to 'Process7' ?")
+                                  .replace(QStringLiteral("Process7"), doc->Caption()));
         EXPECT_EQ(asked.title, General::ApplicationTitle());
         EXPECT_EQ(asked.icon, MsgIcon::Question);
         EXPECT_EQ(asked.buttons, MsgButtons::YesNoCancel);
@@ -85,7 +87,8 @@ TEST_F(SaveTest, CancellingTheCloseKeepsTheDocumentAndItsUndoHistory) {
     EXPECT_TRUE(log.events.isEmpty());
     EXPECT_EQ(doc->UndoFiles(), history);
     doc->Undo();
-    EXPECT_EQ(doc->Definition().selectSingleNode(QStringLiteral("//Nets/Net/Description")).text(), QStringLiteral("Order"))
+    EXPECT_EQ(doc->Definition().selectSingleNode(QStringLiteral("//Nets/Net/Description")).text(),
+              QStringLiteral("Order"))
         << "the snapshot files are still there";
 }
 
@@ -109,12 +112,14 @@ TEST_F(SaveTest, ANewDocumentIsSavedWhereTheDialogSaysWithTheExtensionRule) {
     EXPECT_TRUE(doc->HasFile());
     EXPECT_FALSE(doc->IsChanged());
     EXPECT_EQ(cCustomize().GetLastSaveFolder(), root.filePath(QStringLiteral("t")));
-    EXPECT_EQ(log.events, QStringList{QStringLiteral("caption Process7 -> %1").arg(path).replace(
-                              QStringLiteral("Process7"), QStringLiteral("Order"))});
+    EXPECT_EQ(log.events, QStringList{QStringLiteral("caption Process7 -> %1")
+                                          .arg(path)
+                                          .replace(QStringLiteral("Process7"), QStringLiteral("Order"))});
     // The saved file carries the current version and its path.
     XmlDocument written;
     ASSERT_TRUE(written.loadFile(path));
-    EXPECT_EQ(written.selectSingleNode(QStringLiteral("/BPDefinition/Properties/Version")).text(), QStringLiteral("2001.104"));
+    EXPECT_EQ(written.selectSingleNode(QStringLiteral("/BPDefinition/Properties/Version")).text(),
+              QStringLiteral("2001.104"));
     EXPECT_EQ(written.selectSingleNode(QStringLiteral("/BPDefinition/Properties/FileName")).text(), path);
 }
 

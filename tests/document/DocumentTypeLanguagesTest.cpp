@@ -26,8 +26,9 @@ TEST_F(DocumentTest, TypesAreStoredWithoutBothIconsAndReadFromTheFirstEntry) {
     XmlDocument dom = doc.Definition();
     doc.DocSetType(dom, typeEntry(QStringLiteral("Health"), QStringLiteral("<Icon16>a</Icon16><Icon32>b</Icon32>")));
     doc.DocSetType(dom, typeEntry(QStringLiteral("Bank"), QStringLiteral("<Icon16>a</Icon16>")));
-    EXPECT_EQ(typeIds(doc), QStringLiteral("<Vertical><Id>Health</Id><Description>D</Description></Vertical>|"
-                                           "<Vertical><Id>Bank</Id><Description>D</Description><Icon16>a</Icon16></Vertical>"));
+    EXPECT_EQ(typeIds(doc),
+              QStringLiteral("<Vertical><Id>Health</Id><Description>D</Description></Vertical>|"
+                             "<Vertical><Id>Bank</Id><Description>D</Description><Icon16>a</Icon16></Vertical>"));
     EXPECT_EQ(dom.documentElement().lastChild().name(), QStringLiteral("Vertical"));
     EXPECT_EQ(doc.ObtenerTipoVertical(), QStringLiteral("Health"));
     EXPECT_THROW(doc.DocSetType(dom, QStringLiteral("<Vertical>")), Failure);
@@ -60,11 +61,13 @@ TEST_F(DocumentTest, ConvertingReplacesTheTypeByTheGenericOneAndMarksTheDocument
 }
 
 TEST_F(DocumentTest, ConvertingWithoutAGenericEntryInTheListChangesNothing) {
-    writeFile(QStringLiteral("types.xml"), "<Verticals><Vertical><Id>Bank</Id><Description>B</Description></Vertical></Verticals>");
+    writeFile(QStringLiteral("types.xml"),
+              "<Verticals><Vertical><Id>Bank</Id><Description>B</Description></Vertical></Verticals>");
     const QString folder = cCustomize().GetTemplatesFolder();
     QFile::copy(root.filePath(QStringLiteral("types.xml")), folder + QStringLiteral("/Verticals.xml"));
     QString text = documentText();
-    text.replace(QStringLiteral("<ReportsFilter/>"), typeEntry(QStringLiteral("Health"), QString()) + QStringLiteral("<ReportsFilter/>"));
+    text.replace(QStringLiteral("<ReportsFilter/>"),
+                 typeEntry(QStringLiteral("Health"), QString()) + QStringLiteral("<ReportsFilter/>"));
     cDocument doc;
     ASSERT_TRUE(doc.DocLoad(1, QString(), text));
     EXPECT_EQ(doc.DocGetTypes().selectNodes(QStringLiteral("/Verticals/Vertical")).size(), 1);
@@ -76,7 +79,8 @@ TEST_F(DocumentTest, ConvertingWithoutAGenericEntryInTheListChangesNothing) {
 TEST_F(DocumentTest, ADocumentObjectWithoutDocumentListsTheTypes) {
     cDocument empty;
     const XmlNode types = empty.DocGetTypes();
-    EXPECT_EQ(types.selectSingleNode(QStringLiteral("/Verticals/Vertical/Id")).text(), QStringLiteral("DAZUVA BPM Suite"));
+    EXPECT_EQ(types.selectSingleNode(QStringLiteral("/Verticals/Vertical/Id")).text(),
+              QStringLiteral("DAZUVA BPM Suite"));
 }
 
 // ---- content languages
@@ -116,10 +120,12 @@ TEST_F(DocumentTest, ANewNetsFirstEntryTakesTheDocumentLanguageOrTheSettings) {
     // A default entry with an empty id: the settings' document language.
     cCustomize().SetDocumentLanguage(QStringLiteral("Spanish"));
     XmlDocument other;
-    other.loadText(QStringLiteral("<BPDefinition><Languages><Language><LanguageId/><Default>1</Default>"
-                                  "</Language></Languages></BPDefinition>"));
+    other.loadText(
+        QStringLiteral("<BPDefinition><Languages><Language><LanguageId/><Default>1</Default>"
+                       "</Language></Languages></BPDefinition>"));
     EXPECT_EQ(doc.MakeFirstLanguagesNodeForNets(&other, QStringLiteral("x"), QString())
-                  .child(QStringLiteral("LanguageId")).text(),
+                  .child(QStringLiteral("LanguageId"))
+                  .text(),
               QStringLiteral("Spanish"));
 }
 
@@ -139,7 +145,8 @@ TEST_F(DocumentTest, TheSettingsLanguageBecomesTheOneDefaultOfANewDocument) {
         applyDocumentLanguage(dom, QLatin1String(c.language));
         QStringList list;
         for (const XmlNode& l : dom.selectNodes(QStringLiteral("/BPDefinition/Languages/Language")))
-            list << l.child(QStringLiteral("LanguageId")).text() + QLatin1Char('=') + l.child(QStringLiteral("Default")).text();
+            list << l.child(QStringLiteral("LanguageId")).text() + QLatin1Char('=') +
+                        l.child(QStringLiteral("Default")).text();
         EXPECT_EQ(list.join(QLatin1Char(' ')), QLatin1String(c.expected));
     }
     EXPECT_EQ(General::GetNewLanguage(QStringLiteral("Basque"), false).xml(),

@@ -6,7 +6,8 @@
 namespace {
 // A change of the drawing: the root net's description takes a new text.
 void change(cDocument& doc, const QString& text) {
-    XmlNode description = doc.Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Description"));
+    XmlNode description =
+        doc.Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net/Description"));
     description.setText(text);
 }
 
@@ -273,18 +274,21 @@ TEST_F(UndoTest, UndoToTheFirstStateRestoresTheTreeLoadingLeft) {
     // that changed nothing keeps them as the first snapshot; any change of the tree by the load
     // (a moved file, a repair) must reach the snapshot.
     const auto replaced = [](QString text, const QString& from, const QString& to) { return text.replace(from, to); };
-    const QString complete = replaced(documentText(), QStringLiteral("<Version>"),
-                                      QStringLiteral("<!-- kept by hand --><VersionBis><![CDATA[%1]]></VersionBis>\n    <Version>")
-                                          .arg(QLatin1String(cDocument::CurrentVersionBis)));
+    const QString complete =
+        replaced(documentText(), QStringLiteral("<Version>"),
+                 QStringLiteral("<!-- kept by hand --><VersionBis><![CDATA[%1]]></VersionBis>\n    <Version>")
+                     .arg(QLatin1String(cDocument::CurrentVersionBis)));
     const QString path = writeFile(QStringLiteral("Order.qmf"), {});
     const struct {
         const char* name;
         QString text;
         bool loadChangesTree;
     } cases[] = {
-        {"saved here", replaced(complete, QStringLiteral("[Order]"), QLatin1Char('[') + path + QLatin1Char(']')), false},
+        {"saved here", replaced(complete, QStringLiteral("[Order]"), QLatin1Char('[') + path + QLatin1Char(']')),
+         false},
         {"moved", complete, true},
-        {"repaired", replaced(documentText(), QStringLiteral("[Order]"), QLatin1Char('[') + path + QLatin1Char(']')), true},
+        {"repaired", replaced(documentText(), QStringLiteral("[Order]"), QLatin1Char('[') + path + QLatin1Char(']')),
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,7 +12,8 @@ TEST_F(DocumentTest, ADocumentWithoutVersionLoadsAsCurrentWithoutAQuestion) {
     EXPECT_TRUE(driver->asked.isEmpty());
     const XmlNode properties = doc.Definition().selectSingleNode(QStringLiteral("/BPDefinition/Properties"));
     // Version, then the VersionBis that the completions add.
-    EXPECT_EQ(properties.child(QStringLiteral("Version")).xml(), QStringLiteral("<Version><![CDATA[2001.104]]></Version>"));
+    EXPECT_EQ(properties.child(QStringLiteral("Version")).xml(),
+              QStringLiteral("<Version><![CDATA[2001.104]]></Version>"));
     EXPECT_EQ(properties.lastChild().name(), QStringLiteral("VersionBis"));
     EXPECT_EQ(properties.lastChild().text(), QStringLiteral("4.5.00.000"));
     EXPECT_FALSE(doc.IsChanged());
@@ -24,9 +25,10 @@ TEST_F(DocumentTest, VersionsAreComparedAsNumbersWithoutPoints) {
         const char* version;
         Outcome outcome;
     } cases[] = {
-        {"2001.104", Current}, {"  2001.104  ", Current}, {"200.1104", Current}, {"2001.103", Older},
-        {"2001.10", Older},    {"", Older},               {"abc", Older},        {"2001.1040", Newer},
-        {"2001.104.0", Newer}, {"4.5.00.000", Newer},     {"2 001.104", Current},
+        {"2001.104", Current}, {"  2001.104  ", Current}, {"200.1104", Current},
+        {"2001.103", Older},   {"2001.10", Older},        {"", Older},
+        {"abc", Older},        {"2001.1040", Newer},      {"2001.104.0", Newer},
+        {"4.5.00.000", Newer}, {"2 001.104", Current},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
@@ -64,7 +66,8 @@ TEST_F(DocumentTest, AnOlderDocumentIsUpgradedOnlyAfterYes) {
     // An older document without ReportsFilter and Resources.
     QString text = documentText(versionElement(QStringLiteral("2001.100")));
     text.remove(QStringLiteral("<ReportsFilter/>"));
-    text.replace(QStringLiteral("<Resources/><ResourceStructures/>"), QStringLiteral("<Resources><Resource/></Resources>"));
+    text.replace(QStringLiteral("<Resources/><ResourceStructures/>"),
+                 QStringLiteral("<Resources><Resource/></Resources>"));
     const QString path = writeDocument(QStringLiteral("Order.qmf"), text);
 
     driver->answerMessage(MsgResult::No);
@@ -76,7 +79,8 @@ TEST_F(DocumentTest, AnOlderDocumentIsUpgradedOnlyAfterYes) {
     cDocument doc;
     ASSERT_TRUE(doc.DocLoad(1, path, QString()));
     const XmlDocument& dom = doc.Definition();
-    EXPECT_EQ(dom.selectSingleNode(QStringLiteral("/BPDefinition/Properties/Version")).text(), QStringLiteral("2001.104"));
+    EXPECT_EQ(dom.selectSingleNode(QStringLiteral("/BPDefinition/Properties/Version")).text(),
+              QStringLiteral("2001.104"));
     EXPECT_EQ(dom.documentElement().lastChild().name(), QStringLiteral("ReportsFilter"));
     const XmlNode process = dom.selectSingleNode(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess"));
     // The old resources are dropped; the process ends with the new containers.
@@ -94,14 +98,17 @@ TEST_F(DocumentTest, CompletionsAddWhatACurrentDocumentLacksAndLeaveACompleteOne
     QString text = documentText();
     // A link without documentation and an attribute missing three parts.
     text.replace(QStringLiteral("<OutLinks/></Entity>\n        </Entities>\n      </Net>\n      <Net>"),
-                 QStringLiteral("<OutLinks><Link><EntityDstId>1</EntityDstId></Link></OutLinks></Entity>\n        </Entities>\n      </Net>\n      <Net>"));
-    text.replace(QStringLiteral("<Attributes/>"), QStringLiteral("<Attributes><Attribute><AtrId>A</AtrId></Attribute></Attributes>"));
+                 QStringLiteral("<OutLinks><Link><EntityDstId>1</EntityDstId></Link></OutLinks></Entity>\n        "
+                                "</Entities>\n      </Net>\n      <Net>"));
+    text.replace(QStringLiteral("<Attributes/>"),
+                 QStringLiteral("<Attributes><Attribute><AtrId>A</AtrId></Attribute></Attributes>"));
     cDocument doc;
     ASSERT_TRUE(doc.DocLoad(1, QString(), text));
     const XmlDocument& dom = doc.Definition();
     const XmlNode link = dom.selectSingleNode(QStringLiteral("//OutLinks/Link"));
     EXPECT_EQ(link.lastChild().name(), QStringLiteral("ExtendedDocumentation"));
-    EXPECT_EQ(link.lastChild().child(QStringLiteral("Item")).child(QStringLiteral("Name")).text(), QStringLiteral("Notes"));
+    EXPECT_EQ(link.lastChild().child(QStringLiteral("Item")).child(QStringLiteral("Name")).text(),
+              QStringLiteral("Notes"));
     const XmlNode attribute = dom.selectSingleNode(QStringLiteral("//Attributes/Attribute"));
     QStringList names;
     for (const XmlNode& e : attribute.elements()) names << e.name();
@@ -120,18 +127,23 @@ namespace {
 // A process with one activity (its dispatcher, its empty analysis), a state without simulation
 // and one condition.
 QString withModel(QString text, bool processDocumentation) {
-    text.replace(QStringLiteral("<Activities/><States/>"), QStringLiteral(
-        "<Activities>"
-        "<Activity><ActId>1</ActId><DeepView/><Simulation><Priority>7</Priority></Simulation>"
-        "<Events><Event><DispatchersConditions><DispatcherCondition><Dispatchers><Dispatcher><Id>D</Id></Dispatcher>"
-        "</Dispatchers></DispatcherCondition></DispatchersConditions></Event></Events></Activity>"
-        "<Activity><ActId>2</ActId><Priority>5</Priority></Activity>"
-        "</Activities>"
-        "<States><State><SttId>1</SttId><Conditions><Condition><ConditionId>1</ConditionId>"
-        "<Simulation><ExecutionPercentage>40</ExecutionPercentage></Simulation></Condition></Conditions></State></States>"));
+    text.replace(
+        QStringLiteral("<Activities/><States/>"),
+        QStringLiteral("<Activities>"
+                       "<Activity><ActId>1</ActId><DeepView/><Simulation><Priority>7</Priority></Simulation>"
+                       "<Events><Event><DispatchersConditions><DispatcherCondition><Dispatchers><Dispatcher><Id>D</"
+                       "Id></Dispatcher>"
+                       "</Dispatchers></DispatcherCondition></DispatchersConditions></Event></Events></Activity>"
+                       "<Activity><ActId>2</ActId><Priority>5</Priority></Activity>"
+                       "</Activities>"
+                       "<States><State><SttId>1</SttId><Conditions><Condition><ConditionId>1</ConditionId>"
+                       "<Simulation><ExecutionPercentage>40</ExecutionPercentage></Simulation></Condition></"
+                       "Conditions></State></States>"));
     if (!processDocumentation)
-        text.replace(QStringLiteral("<Properties><Description><Languages/></Description></Properties>\n      <ExtendedDocumentation/>"),
-                     QStringLiteral("<Properties><Description><Languages/></Description></Properties>"));
+        text.replace(
+            QStringLiteral(
+                "<Properties><Description><Languages/></Description></Properties>\n      <ExtendedDocumentation/>"),
+            QStringLiteral("<Properties><Description><Languages/></Description></Properties>"));
     return text;
 }
 
@@ -145,12 +157,14 @@ TEST_F(DocumentTest, ACurrentDocumentGetsTheModelDefaultsItLacks) {
         ASSERT_TRUE(doc.DocLoad(1, QString(), withModel(documentText(), processDocumentation)));
         EXPECT_TRUE(driver->asked.isEmpty());
         const XmlDocument& dom = doc.Definition();
-        EXPECT_EQ(at(dom, "//Dispatcher/ExtraProperties"), QStringLiteral("<ExtraProperties><ExecutionEngine/></ExtraProperties>"));
+        EXPECT_EQ(at(dom, "//Dispatcher/ExtraProperties"),
+                  QStringLiteral("<ExtraProperties><ExecutionEngine/></ExtraProperties>"));
         // The empty analysis is replaced in place, the missing one appended; the simulation stays.
         const XmlNode first = dom.selectSingleNode(QStringLiteral("//Activities/Activity[ActId=1]"));
         EXPECT_EQ(first.elements()[1].name(), QStringLiteral("DeepView"));
         EXPECT_TRUE(first.elements()[1].hasChildNodes());
-        EXPECT_EQ(first.child(QStringLiteral("Simulation")).xml(), QStringLiteral("<Simulation><Priority>7</Priority></Simulation>"));
+        EXPECT_EQ(first.child(QStringLiteral("Simulation")).xml(),
+                  QStringLiteral("<Simulation><Priority>7</Priority></Simulation>"));
         EXPECT_EQ(first.child(QStringLiteral("Priority")).text(), QStringLiteral("3"));
         const XmlNode second = dom.selectSingleNode(QStringLiteral("//Activities/Activity[ActId=2]"));
         EXPECT_TRUE(second.child(QStringLiteral("DeepView")).hasChildNodes());
@@ -173,7 +187,8 @@ TEST_F(DocumentTest, AnOlderDocumentGetsFreshSimulationDataEverywhere) {
     EXPECT_EQ(dom.selectNodes(QStringLiteral("//Activities/Activity[ActId=2]/Simulation")).size(), 1);
     // Older documents: a second Simulation is appended to every condition, C1 and C4a do not run.
     EXPECT_EQ(dom.selectNodes(QStringLiteral("//Condition/Simulation")).size(), 2);
-    EXPECT_EQ(dom.selectSingleNode(QStringLiteral("//Condition/Simulation/ExecutionPercentage")).text(), QStringLiteral("40"));
+    EXPECT_EQ(dom.selectSingleNode(QStringLiteral("//Condition/Simulation/ExecutionPercentage")).text(),
+              QStringLiteral("40"));
     EXPECT_FALSE(dom.selectSingleNode(QStringLiteral("//Dispatcher/ExtraProperties")));
     EXPECT_EQ(dom.selectSingleNode(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess")).lastChild().name(),
               QStringLiteral("ExtendedDocumentation"));

@@ -16,14 +16,16 @@ void select(QDialog& d, const QString& key) { tree(d)->selectNode(tree(d)->node(
 QStringList entries(QDialog& d) {
     QStringList out;
     for (platform::TreeNode n = tree(d)->root().firstChild(); n.isValid(); n = n.nextSibling())
-        out << n.text() + (n.bold() ? QStringLiteral("*") : QString()) + (n.picture().isEmpty() ? QString() : QStringLiteral("@"));
+        out << n.text() + (n.bold() ? QStringLiteral("*") : QString()) +
+                   (n.picture().isEmpty() ? QString() : QStringLiteral("@"));
     return out;
 }
 
 QString list(const cDocument& doc) {
     QStringList out;
     for (const XmlNode& l : doc.Definition().selectNodes(QStringLiteral("/BPDefinition/Languages/Language")))
-        out << l.child(QStringLiteral("LanguageId")).text() + QLatin1Char('=') + l.child(QStringLiteral("Default")).text();
+        out << l.child(QStringLiteral("LanguageId")).text() + QLatin1Char('=') +
+                   l.child(QStringLiteral("Default")).text();
     return out.join(QLatin1Char(' '));
 }
 
@@ -148,9 +150,9 @@ TEST_F(LanguageDialog, WithNothingSelectedSetAndDeleteDoNothing) {
 
 TEST_F(LanguageDialog, TwoIdsDifferingOnlyInCaseShowTheFirstAndKeepBoth) {
     frmLanguageDoc dialog;
-    dialog.Languages = parseXmlElement(QStringLiteral(
-        "<Languages><Language><LanguageId>English</LanguageId><Default>1</Default></Language>"
-        "<Language><LanguageId>ENGLISH</LanguageId><Default>0</Default></Language></Languages>"));
+    dialog.Languages = parseXmlElement(
+        QStringLiteral("<Languages><Language><LanguageId>English</LanguageId><Default>1</Default></Language>"
+                       "<Language><LanguageId>ENGLISH</LanguageId><Default>0</Default></Language></Languages>"));
     dialog.Load();
     EXPECT_EQ(entries(dialog), QStringList{QStringLiteral("English*@")});
     EXPECT_EQ(dialog.Languages.elements().size(), 2);

@@ -34,18 +34,20 @@ TEST_F(DocumentTest, TheShippedSampleOpensWithoutQuestionsAndItsDrawingMatchesIt
                 EXPECT_FALSE(process.GetSubprocesses().Item(sub).isNull());
             }
             if (const int subNet = number(entity, "SubNetId")) {
-                const XmlNode refined = dom.selectSingleNode(QStringLiteral("//Nets/Net[NetId=$id]"), {{QStringLiteral("id"), double(subNet)}});
+                const XmlNode refined = dom.selectSingleNode(QStringLiteral("//Nets/Net[NetId=$id]"),
+                                                             {{QStringLiteral("id"), double(subNet)}});
                 ASSERT_TRUE(refined);
                 EXPECT_EQ(number(refined, "NetParentId"), number(net, "NetId"));
             }
             for (const XmlNode& link : entity.selectNodes(QStringLiteral("OutLinks/Link"))) {
                 const double dst = link.child(QStringLiteral("EntityDstId")).text().toDouble();
-                EXPECT_TRUE(entities.selectSingleNode(QStringLiteral("Entity[EntityId=$id]"), {{QStringLiteral("id"), dst}}));
+                EXPECT_TRUE(
+                    entities.selectSingleNode(QStringLiteral("Entity[EntityId=$id]"), {{QStringLiteral("id"), dst}}));
             }
         }
     }
-    for (const char* needed : {"Initial_Activity", "Activity", "State", "Subprocess", "Refined_Activity", "FinalActivity",
-                               "InputEntity", "OutputEntity"})
+    for (const char* needed : {"Initial_Activity", "Activity", "State", "Subprocess", "Refined_Activity",
+                               "FinalActivity", "InputEntity", "OutputEntity"})
         EXPECT_TRUE(types.contains(QLatin1String(needed))) << needed;
     EXPECT_EQ(dom.selectNodes(QStringLiteral("//Nets/Net")).size(), 2);
     EXPECT_TRUE(dom.selectNodes(QStringLiteral("//Entity[Mark!='0']")).isEmpty());

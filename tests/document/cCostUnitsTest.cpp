@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 TEST(cCostUnits, ReadsTheDirectUnitChildrenTrimmedKeepingBlanksAndRepeats) {
-    XmlNode units = parseXmlElement(QStringLiteral(
-        "<CostUnits><Unit> Euro </Unit><Other>x</Other><Unit>   </Unit><Unit><![CDATA[Euro]]></Unit>"
-        "<Group><Unit>Dollar</Unit></Group></CostUnits>"));
+    XmlNode units = parseXmlElement(
+        QStringLiteral("<CostUnits><Unit> Euro </Unit><Other>x</Other><Unit>   </Unit><Unit><![CDATA[Euro]]></Unit>"
+                       "<Group><Unit>Dollar</Unit></Group></CostUnits>"));
     cCostUnits c;
     c.SetCostUnitsXML(units);
     EXPECT_EQ(c.GetCostUnitsAsCollection(), (QStringList{QStringLiteral("Euro"), QString(), QStringLiteral("Euro")}));

@@ -76,76 +76,135 @@ XmlNode element(XmlDocument& xml, const char* path) {
 
 TEST_F(DocWindowTest, EveryPanelEventReachesTheDocumentWithItsArgumentsAndItsFailurePolicy) {
     XmlDocument xml;
-    ASSERT_TRUE(xml.loadText(QStringLiteral(
-        "<BPDefinition><BusinessProcess><Attributes/><Profiles/><Tasks/></BusinessProcess>"
-        "<Documentation/><ExtendedDocumentation/></BPDefinition>")));
+    ASSERT_TRUE(
+        xml.loadText(QStringLiteral("<BPDefinition><BusinessProcess><Attributes/><Profiles/><Tasks/></BusinessProcess>"
+                                    "<Documentation/><ExtendedDocumentation/></BPDefinition>")));
     BusinessProcess process;
     process.LoadXml(element(xml, "BusinessProcess"));
     const XmlNode docNode = element(xml, "Documentation");
     const XmlNode extNode = element(xml, "ExtendedDocumentation");
     const XmlNode tasksNode = element(xml, "BusinessProcess/Tasks");
 
-    const auto trees = [](frmDocument& w, auto emitEvent) { w.treesPanel()->raise([&] { emitEvent(*w.treesPanel()); }); };
+    const auto trees = [](frmDocument& w, auto emitEvent) {
+        w.treesPanel()->raise([&] { emitEvent(*w.treesPanel()); });
+    };
     const auto docs = [](frmDocument& w, auto emitEvent) {
         w.documentationPanel()->raise([&] { emitEvent(*w.documentationPanel()); });
     };
-    const auto tasks = [](frmDocument& w, auto emitEvent) { w.tasksPanel()->raise([&] { emitEvent(*w.tasksPanel()); }); };
+    const auto tasks = [](frmDocument& w, auto emitEvent) {
+        w.tasksPanel()->raise([&] { emitEvent(*w.tasksPanel()); });
+    };
 
     const std::vector<Relay> relays = {
-        {"documentation activation", [&](frmDocument& w) { docs(w, [](PanelForm& p) { Q_EMIT p.Activate(); }); },
-         {"ActivateForm"}, Policy::Reports, " frmDocument.ofrmDocumentation_Activate() "},
-        {"documentation edited", [&](frmDocument& w) { docs(w, [](frmDocumentation& p) { Q_EMIT p.ActualizarDocumentacion(); }); },
-         {"ActualizarAtributos Attributes", "ActualizarPerfiles Profiles"}, Policy::NotCaught, ""},
+        {"documentation activation",
+         [&](frmDocument& w) { docs(w, [](PanelForm& p) { Q_EMIT p.Activate(); }); },
+         {"ActivateForm"},
+         Policy::Reports,
+         " frmDocument.ofrmDocumentation_Activate() "},
+        {"documentation edited",
+         [&](frmDocument& w) { docs(w, [](frmDocumentation& p) { Q_EMIT p.ActualizarDocumentacion(); }); },
+         {"ActualizarAtributos Attributes", "ActualizarPerfiles Profiles"},
+         Policy::NotCaught,
+         ""},
         {"documentation of a refined activity",
          [&](frmDocument& w) { docs(w, [&](frmDocumentation& p) { Q_EMIT p.ChangeDocToEntity(7, docNode); }); },
-         {"ChangeDocToEntity 7 Documentation"}, Policy::NotCaught, ""},
+         {"ChangeDocToEntity 7 Documentation"},
+         Policy::NotCaught,
+         ""},
         {"documentation of a net",
          [&](frmDocument& w) { docs(w, [&](frmDocumentation& p) { Q_EMIT p.ChangeDocToSubNet(3, docNode); }); },
-         {"ChangeDocToSubNet 3 Documentation"}, Policy::NotCaught, ""},
-        {"documentation changed", [&](frmDocument& w) { docs(w, [](frmDocumentation& p) { Q_EMIT p.InformarCambio(true); }); },
-         {"InformarCambio true"}, Policy::Raises, " frmDocument.ofrmDocumentation_InformarCambio() "},
-        {"tasks activation", [&](frmDocument& w) { tasks(w, [](PanelForm& p) { Q_EMIT p.Activate(); }); },
-         {"ActivateForm"}, Policy::Reports, " frmDocument.ofrmTasks_Activate() "},
-        {"tasks list", [&](frmDocument& w) { tasks(w, [&](frmTasks& p) { Q_EMIT p.ActualizarTareas(tasksNode); }); },
-         {"ActualizarTareas Tasks"}, Policy::Raises, " frmDocument.ofrmTasks_ActualizarTareas() "},
-        {"tasks changed", [&](frmDocument& w) { tasks(w, [](frmTasks& p) { Q_EMIT p.InformarCambio(false); }); },
-         {"InformarCambio false"}, Policy::Raises, " frmDocument.ofrmTasks_InformarCambio() "},
-        {"tree activation", [&](frmDocument& w) { trees(w, [](PanelForm& p) { Q_EMIT p.Activate(); }); },
-         {"ActivateForm"}, Policy::Reports, " frmDocument.ofrmTrees_Activate() "},
+         {"ChangeDocToSubNet 3 Documentation"},
+         Policy::NotCaught,
+         ""},
+        {"documentation changed",
+         [&](frmDocument& w) { docs(w, [](frmDocumentation& p) { Q_EMIT p.InformarCambio(true); }); },
+         {"InformarCambio true"},
+         Policy::Raises,
+         " frmDocument.ofrmDocumentation_InformarCambio() "},
+        {"tasks activation",
+         [&](frmDocument& w) { tasks(w, [](PanelForm& p) { Q_EMIT p.Activate(); }); },
+         {"ActivateForm"},
+         Policy::Reports,
+         " frmDocument.ofrmTasks_Activate() "},
+        {"tasks list",
+         [&](frmDocument& w) { tasks(w, [&](frmTasks& p) { Q_EMIT p.ActualizarTareas(tasksNode); }); },
+         {"ActualizarTareas Tasks"},
+         Policy::Raises,
+         " frmDocument.ofrmTasks_ActualizarTareas() "},
+        {"tasks changed",
+         [&](frmDocument& w) { tasks(w, [](frmTasks& p) { Q_EMIT p.InformarCambio(false); }); },
+         {"InformarCambio false"},
+         Policy::Raises,
+         " frmDocument.ofrmTasks_InformarCambio() "},
+        {"tree activation",
+         [&](frmDocument& w) { trees(w, [](PanelForm& p) { Q_EMIT p.Activate(); }); },
+         {"ActivateForm"},
+         Policy::Reports,
+         " frmDocument.ofrmTrees_Activate() "},
         {"tree attributes",
-         [&](frmDocument& w) { trees(w, [&](frmTrees& p) { Q_EMIT p.ActualizarAtributos(element(xml, "BusinessProcess/Attributes")); }); },
-         {"ActualizarAtributos Attributes"}, Policy::Raises, " frmDocument.ofrmTrees_ActualizarAtributos() "},
+         [&](frmDocument& w) {
+             trees(w, [&](frmTrees& p) { Q_EMIT p.ActualizarAtributos(element(xml, "BusinessProcess/Attributes")); });
+         },
+         {"ActualizarAtributos Attributes"},
+         Policy::Raises,
+         " frmDocument.ofrmTrees_ActualizarAtributos() "},
         {"tree profiles",
-         [&](frmDocument& w) { trees(w, [&](frmTrees& p) { Q_EMIT p.ActualizarPerfiles(element(xml, "BusinessProcess/Profiles")); }); },
-         {"ActualizarPerfiles Profiles"}, Policy::Raises, " frmDocument.ofrmTrees_ActualizarPerfiles() "},
-        {"tree assignment", [&](frmDocument& w) { trees(w, [](frmTrees& p) { Q_EMIT p.AsignActivity(); }); },
-         {"AssignActivity"}, Policy::Reports, " frmDocument.ofrmTrees_AsignActivity() "},
-        {"tree net chosen", [&](frmDocument& w) { trees(w, [](frmTrees& p) { Q_EMIT p.ChangeNet(12); }); },
-         {"ChangeNet 12"}, Policy::Reports, " frmDocument.ofrmTrees_ChangeNet() "},
+         [&](frmDocument& w) {
+             trees(w, [&](frmTrees& p) { Q_EMIT p.ActualizarPerfiles(element(xml, "BusinessProcess/Profiles")); });
+         },
+         {"ActualizarPerfiles Profiles"},
+         Policy::Raises,
+         " frmDocument.ofrmTrees_ActualizarPerfiles() "},
+        {"tree assignment",
+         [&](frmDocument& w) { trees(w, [](frmTrees& p) { Q_EMIT p.AsignActivity(); }); },
+         {"AssignActivity"},
+         Policy::Reports,
+         " frmDocument.ofrmTrees_AsignActivity() "},
+        {"tree net chosen",
+         [&](frmDocument& w) { trees(w, [](frmTrees& p) { Q_EMIT p.ChangeNet(12); }); },
+         {"ChangeNet 12"},
+         Policy::Reports,
+         " frmDocument.ofrmTrees_ChangeNet() "},
         {"tree attribute clicked",
          [&](frmDocument& w) {
-             trees(w, [&](frmTrees& p) { Q_EMIT p.ClickAttribute(docNode, extNode, QStringLiteral("Attribute (A1)")); });
+             trees(w,
+                   [&](frmTrees& p) { Q_EMIT p.ClickAttribute(docNode, extNode, QStringLiteral("Attribute (A1)")); });
          },
-         {"ClickAttribute Documentation ExtendedDocumentation Attribute (A1)"}, Policy::Reports,
+         {"ClickAttribute Documentation ExtendedDocumentation Attribute (A1)"},
+         Policy::Reports,
          " frmDocument.ofrmTrees_ClickAttribute() "},
         {"tree profile clicked",
-         [&](frmDocument& w) { trees(w, [&](frmTrees& p) { Q_EMIT p.ClickProfile(docNode, XmlNode(), QStringLiteral("Clerk")); }); },
-         {"ClickProfile Documentation null Clerk"}, Policy::Reports, " frmDocument.ofrmTrees_ClickProfile() "},
-        {"tree go-to", [&](frmDocument& w) { trees(w, [](frmTrees& p) { Q_EMIT p.GoToActivity(4, 19); }); },
-         {"GoToActivity 4 19"}, Policy::Reports, " frmDocument.ofrmTrees_GoToActivity() "},
+         [&](frmDocument& w) {
+             trees(w, [&](frmTrees& p) { Q_EMIT p.ClickProfile(docNode, XmlNode(), QStringLiteral("Clerk")); });
+         },
+         {"ClickProfile Documentation null Clerk"},
+         Policy::Reports,
+         " frmDocument.ofrmTrees_ClickProfile() "},
+        {"tree go-to",
+         [&](frmDocument& w) { trees(w, [](frmTrees& p) { Q_EMIT p.GoToActivity(4, 19); }); },
+         {"GoToActivity 4 19"},
+         Policy::Reports,
+         " frmDocument.ofrmTrees_GoToActivity() "},
         {"tree menu text",
          [&](frmDocument& w) {
              trees(w, [](frmTrees& p) {
-                 Q_EMIT p.GrabarDescripcionActividadenTrees(QStringLiteral("P1"), QStringLiteral("1-2"), QStringLiteral("EN"),
-                                                            QStringLiteral("Approve"));
+                 Q_EMIT p.GrabarDescripcionActividadenTrees(QStringLiteral("P1"), QStringLiteral("1-2"),
+                                                            QStringLiteral("EN"), QStringLiteral("Approve"));
              });
          },
-         {"GrabarDescripcionActividadenTrees P1 1-2 EN Approve"}, Policy::Raises,
+         {"GrabarDescripcionActividadenTrees P1 1-2 EN Approve"},
+         Policy::Raises,
          " frmDocument.ofrmTrees_GrabarDescripcionActividadenTrees() "},
-        {"tree changed", [&](frmDocument& w) { trees(w, [](frmTrees& p) { Q_EMIT p.InformarCambio(true); }); },
-         {"InformarCambio true"}, Policy::Dropped, ""},
-        {"tree profiles combo", [&](frmDocument& w) { trees(w, [](frmTrees& p) { Q_EMIT p.RecargarPerfilesComboMenu(); }); },
-         {"RecargarPerfilesComboMenu"}, Policy::Raises, " frmDocument.ofrmTrees_RecargarPerfilesComboMenu() "},
+        {"tree changed",
+         [&](frmDocument& w) { trees(w, [](frmTrees& p) { Q_EMIT p.InformarCambio(true); }); },
+         {"InformarCambio true"},
+         Policy::Dropped,
+         ""},
+        {"tree profiles combo",
+         [&](frmDocument& w) { trees(w, [](frmTrees& p) { Q_EMIT p.RecargarPerfilesComboMenu(); }); },
+         {"RecargarPerfilesComboMenu"},
+         Policy::Raises,
+         " frmDocument.ofrmTrees_RecargarPerfilesComboMenu() "},
     };
 
     for (const Relay& relay : relays) {
@@ -176,7 +235,8 @@ TEST_F(DocWindowTest, EveryPanelEventReachesTheDocumentWithItsArgumentsAndItsFai
             // A failure ends the relay at the first event.
             EXPECT_EQ(log.events, QStringList{relay.windowEvents.first()});
             const QString handlerPiece = QStringLiteral(" cDocument.ofrmDocument_") +
-                                         relay.windowEvents.first().section(QLatin1Char(' '), 0, 0) + QStringLiteral("() ");
+                                         relay.windowEvents.first().section(QLatin1Char(' '), 0, 0) +
+                                         QStringLiteral("() ");
             switch (relay.policy) {
             case Policy::Reports:
                 EXPECT_FALSE(back.has_value());
@@ -184,7 +244,8 @@ TEST_F(DocWindowTest, EveryPanelEventReachesTheDocumentWithItsArgumentsAndItsFai
                 break;
             case Policy::Raises:
                 ASSERT_TRUE(back.has_value());
-                EXPECT_TRUE(back->source.endsWith(handlerPiece + QLatin1String(relay.relayPiece))) << back->source.toStdString();
+                EXPECT_TRUE(back->source.endsWith(handlerPiece + QLatin1String(relay.relayPiece)))
+                    << back->source.toStdString();
                 EXPECT_TRUE(logged.isEmpty());
                 break;
             case Policy::NotCaught:
@@ -215,10 +276,10 @@ TEST_F(DocWindowTest, TheTreePanelsClearDocumentationClicksTheDiagram) {
 
 TEST_F(DocWindowTest, TheWindowsOperationsReachThePanelsWithTheSameObjects) {
     XmlDocument xml;
-    ASSERT_TRUE(xml.loadText(QStringLiteral(
-        "<BPDefinition><Languages><Language><LanguageId>EN</LanguageId></Language></Languages>"
-        "<Nets><Net><NetId>1</NetId></Net></Nets>"
-        "<BusinessProcess><Attributes/><Profiles/><Tasks/></BusinessProcess></BPDefinition>")));
+    ASSERT_TRUE(xml.loadText(
+        QStringLiteral("<BPDefinition><Languages><Language><LanguageId>EN</LanguageId></Language></Languages>"
+                       "<Nets><Net><NetId>1</NetId></Net></Nets>"
+                       "<BusinessProcess><Attributes/><Profiles/><Tasks/></BusinessProcess></BPDefinition>")));
     BusinessProcess process;
     process.LoadXml(element(xml, "BusinessProcess"));
     const XmlNode languages = element(xml, "Languages");
@@ -264,8 +325,9 @@ TEST_F(DocWindowTest, TheWindowsOperationsReachThePanelsWithTheSameObjects) {
 
 TEST_F(DocWindowTest, LoadDocumentationReachesOnlyAShownDocumentationPanelWithACopyOfTheLanguages) {
     XmlDocument xml;
-    ASSERT_TRUE(xml.loadText(QStringLiteral("<Net><Documentation/><ExtendedDocumentation/>"
-                                            "<Languages><Language><LanguageId>EN</LanguageId></Language></Languages></Net>")));
+    ASSERT_TRUE(
+        xml.loadText(QStringLiteral("<Net><Documentation/><ExtendedDocumentation/>"
+                                    "<Languages><Language><LanguageId>EN</LanguageId></Language></Languages></Net>")));
     const XmlNode docs = element(xml, "Documentation");
     const XmlNode ext = element(xml, "ExtendedDocumentation");
     const XmlNode languages = element(xml, "Languages");

@@ -3,7 +3,8 @@
 #include "nets/cQueue.h"
 
 namespace {
-const QString Stale = QStringLiteral("<MemberActivities><ActId>55</ActId></MemberActivities><MemberStates><SttId>33</SttId></MemberStates>");
+const QString Stale = QStringLiteral(
+    "<MemberActivities><ActId>55</ActId></MemberActivities><MemberStates><SttId>33</SttId></MemberStates>");
 
 QString engine(const QList<int>& activities, const QList<int>& states, const QList<int>& subprocesses,
                const QList<int>& initials = {}) {
@@ -26,8 +27,9 @@ QString nestedNets() {
     Ent stale = state(2, 3, {3});
     stale.mark = QStringLiteral("2");
     return netXml(1, 0, {sub(1, 9, {2}), stale, refined(3, 2, {4, 5}), act(4, 6), sub(5, 8)}) +
-           netXml(2, 1, {border(1, In, 2, {2}), act(2, 7, {3, 5, 6}), refined(3, 3, {4}), act(4, 8),
-                         border(5, Out, 4), border(6, Out, 5)}) +
+           netXml(2, 1,
+                  {border(1, In, 2, {2}), act(2, 7, {3, 5, 6}), refined(3, 3, {4}), act(4, 8), border(5, Out, 4),
+                   border(6, Out, 5)}) +
            netXml(3, 2, {border(1, In, 2, {2}), state(2, 4, {3}), border(3, Out, 4)});
 }
 }  // namespace
@@ -40,8 +42,10 @@ protected:
         return doc;
     }
     static QString subProIdOf(const cDocument& doc, int actId) {
-        return doc.Definition().selectSingleNode(QStringLiteral("//Activities/Activity[ActId=$id]/SubProId"),
-                                                 {{QStringLiteral("id"), double(actId)}}).text();
+        return doc.Definition()
+            .selectSingleNode(QStringLiteral("//Activities/Activity[ActId=$id]/SubProId"),
+                              {{QStringLiteral("id"), double(actId)}})
+            .text();
     }
 };
 
@@ -56,18 +60,27 @@ TEST_F(MembershipTest, TheWalkFollowsTheLinksOfOneNet) {
         {"no Subprocess entity leaves every subprocess alone", {act(1, 5)}, "A55 S33", "A55 S33"},
         {"a Subprocess entity without links empties its lists", {sub(1, 9)}, "", "A55 S33"},
         {"a walk stops at the next Subprocess entity and never goes back from one",
-         {sub(1, 8, {2}), act(2, 5, {3}), sub(3, 9)}, "", "A5"},
+         {sub(1, 8, {2}), act(2, 5, {3}), sub(3, 9)},
+         "",
+         "A5"},
         {"from the Subprocess entity only initial activities are followed back",
-         {act(1, 4, {3}, I), act(2, 5, {3}), sub(3, 9, {4}), act(4, 6)}, "A6 A4", "A55 S33"},
+         {act(1, 4, {3}, I), act(2, 5, {3}), sub(3, 9, {4}), act(4, 6)},
+         "A6 A4",
+         "A55 S33"},
         {"branches and loops, forwards and backwards, but not past a final activity",
          {sub(1, 9, {2}), act(2, 5, {3}), state(3, 3, {4, 5}), act(4, 6, {2}), act(5, 7, {6}, F), act(6, 8),
           act(7, 10, {2})},
-         "A5 A6 A10 S3", "A55 S33"},
+         "A5 A6 A10 S3",
+         "A55 S33"},
         {"two entities of one activity add it once", {sub(1, 9, {2, 3}), act(2, 5), act(3, 5)}, "A5", "A55 S33"},
         {"the later of two Subprocess entities of one subprocess wins",
-         {sub(1, 9, {2}), act(2, 5), sub(3, 9, {4}), act(4, 6)}, "A6", "A55 S33"},
+         {sub(1, 9, {2}), act(2, 5), sub(3, 9, {4}), act(4, 6)},
+         "A6",
+         "A55 S33"},
         {"an activity reached from two subprocesses belongs to both",
-         {sub(1, 8, {3}), sub(2, 9, {3}), act(3, 5), act(4, 4, {1, 2}, I)}, "A5 A4", "A5 A4"},
+         {sub(1, 8, {3}), sub(2, 9, {3}), act(3, 5), act(4, 4, {1, 2}, I)},
+         "A5 A4",
+         "A5 A4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,7 +121,8 @@ TEST_F(MembershipTest, BrokenNetsFailWithTheTraceAndLeaveNoMarkSet) {
     const QList<Case> cases = {
         {"a link to an entity the net does not hold", netXml(1, 0, {sub(1, 9, {2}), act(2, 5, {7})}),
          QStringLiteral("leads to the entity 7")},
-        {"a subnet without the entity for the other end", netXml(1, 0, {sub(1, 9, {2}), refined(2, 2, {})}) + netXml(2, 1, {}),
+        {"a subnet without the entity for the other end",
+         netXml(1, 0, {sub(1, 9, {2}), refined(2, 2, {})}) + netXml(2, 1, {}),
          QStringLiteral("has no entity that stands for the entity 1")},
         {"an entity without a Mark", netXml(1, 0, {sub(1, 9, {2}), unmarked}), QStringLiteral("has no Mark")},
         {"a subprocess the model does not know", netXml(1, 0, {sub(1, 77, {2}), act(2, 5)}),
@@ -122,7 +136,8 @@ TEST_F(MembershipTest, BrokenNetsFailWithTheTraceAndLeaveNoMarkSet) {
             ADD_FAILURE() << "no failure";
         } catch (const Failure& f) {
             EXPECT_TRUE(f.description.contains(c.message)) << f.description.toStdString();
-            EXPECT_TRUE(f.source.endsWith(QStringLiteral(" cDocument.UpdateSubproIdByQueues() "))) << f.source.toStdString();
+            EXPECT_TRUE(f.source.endsWith(QStringLiteral(" cDocument.UpdateSubproIdByQueues() ")))
+                << f.source.toStdString();
         }
         EXPECT_EQ(busyMarks(*doc), QStringList());
     }
@@ -190,7 +205,8 @@ TEST_F(MembershipTest, TheSubprocessOfOneEntityIsFoundUpstreamAfterDownstream) {
         SCOPED_TRACE(c.name);
         auto doc = load(documentText(nets, engine({5, 6}, {3}, {8, 9})));
         XmlNode all = cDocumentNetsAccess::Nets(*doc);
-        EXPECT_EQ(cGraphicRestrictionAccess::GetSubProIdAssigned(all.child(QStringLiteral("Net")), all, c.entity), c.expected);
+        EXPECT_EQ(cGraphicRestrictionAccess::GetSubProIdAssigned(all.child(QStringLiteral("Net")), all, c.entity),
+                  c.expected);
     }
     // The entity's own SubProId, as the net manager reads it.
     auto doc = load(documentText(nets, engine({5, 6}, {3}, {8, 9})));

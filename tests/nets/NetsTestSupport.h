@@ -37,7 +37,8 @@ public:
     static void BindModel(cDocument& d) {
         if (d.mBusinessProcess) return;
         auto process = std::make_shared<BusinessProcess>();
-        process->LoadXml(d.mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess")));
+        process->LoadXml(
+            d.mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess")));
         d.mBusinessProcess = process;
     }
 };
@@ -60,8 +61,8 @@ struct Ent {
     int stt = 0;
     int subPro = 0;
     int subNet = 0;
-    int parent = 0;  // EntityParentId
-    QString text;    // description
+    int parent = 0;         // EntityParentId
+    QString text;           // description
     bool described = true;  // false: no Properties/Description
     QString mark = QStringLiteral("0");
 };
@@ -115,8 +116,9 @@ inline Ent border(int id, const QString& type, int parent, QList<int> to = {}) {
 }
 
 inline QString languagesXml(const QString& text) {
-    return QStringLiteral("<Languages><Language><LanguageId><![CDATA[English]]></LanguageId>"
-                          "<Description><![CDATA[%1]]></Description><Default>1</Default></Language></Languages>")
+    return QStringLiteral(
+               "<Languages><Language><LanguageId><![CDATA[English]]></LanguageId>"
+               "<Description><![CDATA[%1]]></Description><Default>1</Default></Language></Languages>")
         .arg(text);
 }
 
@@ -124,8 +126,9 @@ inline QString entityXml(const Ent& e) {
     QString links;
     int linkId = 0;
     for (int dst : e.to)
-        links += QStringLiteral("<Link><LinkId>%1</LinkId><EntityDstId>%2</EntityDstId><Type>Common_Link</Type>"
-                                "<SttId>0</SttId><ConditionId>0</ConditionId></Link>")
+        links += QStringLiteral(
+                     "<Link><LinkId>%1</LinkId><EntityDstId>%2</EntityDstId><Type>Common_Link</Type>"
+                     "<SttId>0</SttId><ConditionId>0</ConditionId></Link>")
                      .arg(++linkId)
                      .arg(dst);
     const QString mark = e.mark.isNull() ? QString() : QStringLiteral("<Mark>%1</Mark>").arg(e.mark);
@@ -133,9 +136,10 @@ inline QString entityXml(const Ent& e) {
         !e.described
             ? QString()
             : QStringLiteral("<Properties><Description>%1</Description></Properties>").arg(languagesXml(e.text));
-    return QStringLiteral("<Entity><EntityId>%1</EntityId><Type>%2</Type><EntityParentId>%3</EntityParentId>%4"
-                          "<SubNetId>%5</SubNetId><ActId>%6</ActId><SttId>%7</SttId><SubProId>%8</SubProId>%9"
-                          "<OutLinks>%10</OutLinks></Entity>")
+    return QStringLiteral(
+               "<Entity><EntityId>%1</EntityId><Type>%2</Type><EntityParentId>%3</EntityParentId>%4"
+               "<SubNetId>%5</SubNetId><ActId>%6</ActId><SttId>%7</SttId><SubProId>%8</SubProId>%9"
+               "<OutLinks>%10</OutLinks></Entity>")
         .arg(e.id)
         .arg(e.type)
         .arg(e.parent)
@@ -147,15 +151,17 @@ inline QString entityXml(const Ent& e) {
         .arg(properties, links);
 }
 
-inline QString netXml(int netId, int parentId, const QList<Ent>& entities, const QString& name = QStringLiteral("Net")) {
+inline QString netXml(int netId, int parentId, const QList<Ent>& entities,
+                      const QString& name = QStringLiteral("Net")) {
     QString body;
     for (const Ent& e : entities) body += entityXml(e);
-    return QStringLiteral("<Net><NetId>%1</NetId><NetParentId>%2</NetParentId><Description>%3</Description>"
-                          "<Properties><ShowGrid>1</ShowGrid><SnapToGrid>0</SnapToGrid><GridSize>120</GridSize>"
-                          "<GridColor>C0C0C0</GridColor><GridStyle>0</GridStyle><BackColor>FFFFFF</BackColor>"
-                          "<ZoomLevel>100</ZoomLevel></Properties>"
-                          "<Documentation>%4</Documentation><ExtendedDocumentation><Item><Name>Notes</Name></Item>"
-                          "</ExtendedDocumentation><Entities>%5</Entities></Net>")
+    return QStringLiteral(
+               "<Net><NetId>%1</NetId><NetParentId>%2</NetParentId><Description>%3</Description>"
+               "<Properties><ShowGrid>1</ShowGrid><SnapToGrid>0</SnapToGrid><GridSize>120</GridSize>"
+               "<GridColor>C0C0C0</GridColor><GridStyle>0</GridStyle><BackColor>FFFFFF</BackColor>"
+               "<ZoomLevel>100</ZoomLevel></Properties>"
+               "<Documentation>%4</Documentation><ExtendedDocumentation><Item><Name>Notes</Name></Item>"
+               "</ExtendedDocumentation><Entities>%5</Entities></Net>")
         .arg(netId)
         .arg(parentId)
         .arg(name, languagesXml(name + QStringLiteral(" documentation")), body);
@@ -163,16 +169,22 @@ inline QString netXml(int netId, int parentId, const QList<Ent>& entities, const
 
 // Engine pieces, complete enough that loading has nothing to fill in.
 inline QString activityXml(int actId, const QString& kind = QStringLiteral("N"), const QString& extra = QString()) {
-    return QStringLiteral("<Activity><ActId>%1</ActId><Kind><![CDATA[%2]]></Kind><SubProId>0</SubProId><Priority>3</Priority>"
-                          "<DeepView><TimeEnabled>0</TimeEnabled></DeepView>%3</Activity>")
+    return QStringLiteral(
+               "<Activity><ActId>%1</ActId><Kind><![CDATA[%2]]></Kind><SubProId>0</SubProId><Priority>3</Priority>"
+               "<DeepView><TimeEnabled>0</TimeEnabled></DeepView>%3</Activity>")
         .arg(actId)
         .arg(kind, extra);
 }
 inline QString stateXml(int sttId, const QString& extra = QString()) {
-    return QStringLiteral("<State><SttId>%1</SttId><SubProId>0</SubProId><Simulation><Quantity>0</Quantity></Simulation>%2</State>").arg(sttId).arg(extra);
+    return QStringLiteral(
+               "<State><SttId>%1</SttId><SubProId>0</SubProId><Simulation><Quantity>0</Quantity></Simulation>%2</"
+               "State>")
+        .arg(sttId)
+        .arg(extra);
 }
 inline QString subprocessXml(int subProId, const QString& members = QString()) {
-    return QStringLiteral("<Subprocess><SubProId>%1</SubProId><SttId>0</SttId><Description>%2</Description>%3</Subprocess>")
+    return QStringLiteral(
+               "<Subprocess><SubProId>%1</SubProId><SttId>0</SttId><Description>%2</Description>%3</Subprocess>")
         .arg(subProId)
         .arg(languagesXml(QStringLiteral("old")), members);
 }
@@ -248,10 +260,13 @@ protected:
     // Member activities and states of a subprocess, as "A5 A7 S3".
     static QString members(const cDocument& doc, int subProId) {
         const XPathVars id{{QStringLiteral("id"), double(subProId)}};
-        const QString base = QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Subprocesses/Subprocess[SubProId=$id]/");
+        const QString base =
+            QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Subprocesses/Subprocess[SubProId=$id]/");
         QStringList out;
-        for (const QString& a : texts(doc, base + QStringLiteral("MemberActivities/ActId"), id)) out << QLatin1Char('A') + a;
-        for (const QString& s : texts(doc, base + QStringLiteral("MemberStates/SttId"), id)) out << QLatin1Char('S') + s;
+        for (const QString& a : texts(doc, base + QStringLiteral("MemberActivities/ActId"), id))
+            out << QLatin1Char('A') + a;
+        for (const QString& s : texts(doc, base + QStringLiteral("MemberStates/SttId"), id))
+            out << QLatin1Char('S') + s;
         return out.join(QLatin1Char(' '));
     }
     // Every Mark of the nets that is not "0".

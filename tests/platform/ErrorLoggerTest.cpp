@@ -31,8 +31,8 @@ protected:
 
 TEST_F(ErrorLog, OneTabSeparatedLinePerEntryWithEscapedFields) {
     ASSERT_TRUE(write(QStringLiteral("boom"), 0));
-    ASSERT_TRUE(write(QStringLiteral("two\tcolumns\nthree lines\r\\ end"), 1, 1000000.0, QStringLiteral(" X.Y()  Z.W() "),
-                      QStringLiteral("T\u00edtulo"), QStringLiteral("extra")));
+    ASSERT_TRUE(write(QStringLiteral("two\tcolumns\nthree lines\r\\ end"), 1, 1000000.0,
+                      QStringLiteral(" X.Y()  Z.W() "), QStringLiteral("T\u00edtulo"), QStringLiteral("extra")));
     const QStringList lines = logLines(log);
     ASSERT_EQ(lines.size(), 2);
 
@@ -88,11 +88,12 @@ TEST_F(ErrorLog, CredentialsInUrlsNeverReachTheLog) {
         QString expected;
     };
     const Case cases[] = {
-        {"connect to https://bob:s3cret@server.example/api failed", "connect to https://***:***@server.example/api failed"},
+        {"connect to https://bob:s3cret@server.example/api failed",
+         "connect to https://***:***@server.example/api failed"},
         {"ftp://u:p@ss:w@host/x and soap+http://a:b@h", "ftp://***:***@host/x and soap+http://***:***@h"},
         {"http://:only-password@host", "http://***:***@host"},
-        {"http://host/a@b", "http://host/a@b"},            // no credentials
-        {"http://user@host/", "http://user@host/"},        // no password
+        {"http://host/a@b", "http://host/a@b"},      // no credentials
+        {"http://user@host/", "http://user@host/"},  // no password
         {"mailto:someone@example.com", "mailto:someone@example.com"},
     };
     for (const Case& c : cases) EXPECT_EQ(ErrorLogger::redactCredentials(c.text), c.expected) << c.text.toStdString();

@@ -95,11 +95,11 @@ TEST_F(LanguageFolder, OpenIsFalseWithoutAReadableFileAndAfterwardsNothingIsFoun
     QString elsewhere = folder + QStringLiteral("/nowhere");
     QString backslashes = QString(folder).replace(QLatin1Char('/'), QLatin1Char('\\'));
     const std::pair<QString, QString*> refused[] = {
-        {QStringLiteral("German"), &folder},          // no file
-        {QStringLiteral("Folder"), &folder},          // a folder, not a file
-        {QStringLiteral("English"), &elsewhere},      // another folder
-        {QString(), &folder},                         // no name
-        {QStringLiteral("../English"), &folder},      // a name must not leave the folder
+        {QStringLiteral("German"), &folder},      // no file
+        {QStringLiteral("Folder"), &folder},      // a folder, not a file
+        {QStringLiteral("English"), &elsewhere},  // another folder
+        {QString(), &folder},                     // no name
+        {QStringLiteral("../English"), &folder},  // a name must not leave the folder
     };
     for (const auto& [language, where] : refused) {
         EXPECT_FALSE(catalog.Open(language, *where)) << language.toStdString();
@@ -122,5 +122,6 @@ TEST_F(LanguageFolder, AChangedFileIsReadAgain) {
     LanguageCatalog second;
     ASSERT_TRUE(second.Open(QStringLiteral("English"), folder));
     EXPECT_EQ(second.GetText(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("second, longer"));
-    EXPECT_EQ(first.GetText(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("first"));  // an open catalogue keeps its texts
+    EXPECT_EQ(first.GetText(QStringLiteral("S"), QStringLiteral("K")),
+              QStringLiteral("first"));  // an open catalogue keeps its texts
 }

@@ -44,15 +44,17 @@ const std::vector<RaiseCase>& allRaises() {
         {"ChangeStatusBar(QString,QString)",
          [](Notifier& n) { n.RaiseChangeStatusBar(QStringLiteral("XY"), QStringLiteral("Coord X: -3 - Coord Y: 40")); },
          {s("XY"), s("Coord X: -3 - Coord Y: 40")}},
-        {"ChangeStatusPanelDocumentation(bool)", [](Notifier& n) { n.RaiseChangeStatusPanelDocumentation(true); },
+        {"ChangeStatusPanelDocumentation(bool)",
+         [](Notifier& n) { n.RaiseChangeStatusPanelDocumentation(true); },
          {b(true)}},
         {"ChangeStatusPanelTasks(bool)", [](Notifier& n) { n.RaiseChangeStatusPanelTasks(false); }, {b(false)}},
         {"ChangeStatusPanelTrees(bool)", [](Notifier& n) { n.RaiseChangeStatusPanelTrees(true); }, {b(true)}},
-        {"ChangeStatusPanelTemplates(bool)", [](Notifier& n) { n.RaiseChangeStatusPanelTemplates(false); },
-         {b(false)}},
-        {"ChangeStatusTool(QString,bool)", [](Notifier& n) { n.RaiseChangeStatusTool(QStringLiteral("ID_Mouse"), false); },
+        {"ChangeStatusPanelTemplates(bool)", [](Notifier& n) { n.RaiseChangeStatusPanelTemplates(false); }, {b(false)}},
+        {"ChangeStatusTool(QString,bool)",
+         [](Notifier& n) { n.RaiseChangeStatusTool(QStringLiteral("ID_Mouse"), false); },
          {s("ID_Mouse"), b(false)}},
-        {"ChangeStatusToolsNavigationNet(bool)", [](Notifier& n) { n.RaiseChangeStatusToolsNavigationNet(true); },
+        {"ChangeStatusToolsNavigationNet(bool)",
+         [](Notifier& n) { n.RaiseChangeStatusToolsNavigationNet(true); },
          {b(true)}},
         {"DiagramShowGridStatus(bool)", [](Notifier& n) { n.RaiseDiagramShowGridStatus(false); }, {b(false)}},
         {"DiagramSnapToGridStatus(bool)", [](Notifier& n) { n.RaiseDiagramSnapToGridStatus(true); }, {b(true)}},
@@ -60,13 +62,14 @@ const std::vector<RaiseCase>& allRaises() {
         {"DiagramGridStyle(int)", [](Notifier& n) { n.RaiseDiagramGridStyle(7); }, {i32(7)}},
         {"DrawWidthStatus(int)", [](Notifier& n) { n.RaiseDrawWidthStatus(-6); }, {i32(-6)}},
         {"EntityShapeShowText(bool)", [](Notifier& n) { n.RaiseEntityShapeShowText(true); }, {b(true)}},
-        {"FontSelectedStatus(QString)", [](Notifier& n) { n.RaiseFontSelectedStatus(QStringLiteral("Times New Roman")); },
+        {"FontSelectedStatus(QString)",
+         [](Notifier& n) { n.RaiseFontSelectedStatus(QStringLiteral("Times New Roman")); },
          {s("Times New Roman")}},
         {"FontSelectedStatusBold(bool)", [](Notifier& n) { n.RaiseFontSelectedStatusBold(true); }, {b(true)}},
         {"FontSelectedStatusItalic(bool)", [](Notifier& n) { n.RaiseFontSelectedStatusItalic(false); }, {b(false)}},
-        {"FontSelectedStatusUnderline(bool)", [](Notifier& n) { n.RaiseFontSelectedStatusUnderline(true); },
-         {b(true)}},
-        {"FontSelectedStatusSize(QString)", [](Notifier& n) { n.RaiseFontSelectedStatusSize(QStringLiteral("12")); },
+        {"FontSelectedStatusUnderline(bool)", [](Notifier& n) { n.RaiseFontSelectedStatusUnderline(true); }, {b(true)}},
+        {"FontSelectedStatusSize(QString)",
+         [](Notifier& n) { n.RaiseFontSelectedStatusSize(QStringLiteral("12")); },
          {s("12")}},
         {"EntityShapeStatus(int)",
          [](Notifier& n) { n.RaiseEntityShapeStatus(std::numeric_limits<qint32>::max()); },
@@ -76,14 +79,15 @@ const std::vector<RaiseCase>& allRaises() {
         {"EntityShapeStatusBorderStyle(int)",
          [](Notifier& n) { n.RaiseEntityShapeStatusBorderStyle(std::numeric_limits<qint32>::min()); },
          {i32(std::numeric_limits<qint32>::min())}},
-        {"EntityShapeStatusPicturePosition(int)", [](Notifier& n) { n.RaiseEntityShapeStatusPicturePosition(65540); },
+        {"EntityShapeStatusPicturePosition(int)",
+         [](Notifier& n) { n.RaiseEntityShapeStatusPicturePosition(65540); },
          {i32(65540)}},
-        {"EntityShapeStatusRotate(short)", [](Notifier& n) { n.RaiseEntityShapeStatusRotate(-32768); },
-         {i16(-32768)}},
+        {"EntityShapeStatusRotate(short)", [](Notifier& n) { n.RaiseEntityShapeStatusRotate(-32768); }, {i16(-32768)}},
         {"EntityShapeStatusSizeable(bool)", [](Notifier& n) { n.RaiseEntityShapeStatusSizeable(false); }, {b(false)}},
         {"ZoomChange(int)", [](Notifier& n) { n.RaiseZoomChange(2500); }, {i32(2500)}},
         {"RightButtonInEntity(float,float,short)",
-         [](Notifier& n) { n.RaiseRightButtonInEntity(12.75f, -3.5f, 2); }, {f32(12.75f), f32(-3.5f), i16(2)}},
+         [](Notifier& n) { n.RaiseRightButtonInEntity(12.75f, -3.5f, 2); },
+         {f32(12.75f), f32(-3.5f), i16(2)}},
         {"InsertFromThumbnail()", [](Notifier& n) { n.RaiseInsertFromThumbnail(); }, {}},
     };
     return cases;
@@ -102,8 +106,7 @@ QStringList declaredEvents() {
 
 TEST(Notifier, EveryRaiseDeliversOnlyItsOwnEventWithTheArgumentsUnchanged) {
     QStringList tableEvents;
-    for (const RaiseCase& c : allRaises())
-        tableEvents << QString::fromLatin1(c.signature);
+    for (const RaiseCase& c : allRaises()) tableEvents << QString::fromLatin1(c.signature);
     QStringList events = declaredEvents();
     EXPECT_EQ(events.size(), 36);
     events.sort();
@@ -141,7 +144,11 @@ TEST(Notifier, HandlersTakeAllOrALeadingPartOfTheArguments) {
     QString gotOld;
     int thumbnails = 0;
     n.handle(&Notifier::RightButtonInEntity, &app, QStringLiteral("cApplication.oNotifier_RightButtonInEntity"),
-             [&](float x, float y, qint16 kind) { gotX = x; gotY = y; gotKind = kind; });
+             [&](float x, float y, qint16 kind) {
+                 gotX = x;
+                 gotY = y;
+                 gotKind = kind;
+             });
     n.handle(&Notifier::DocChangeCaption, &app, QStringLiteral("cApplication.oNotifier_DocChangeCaption"),
              [&](const QString& oldCaption) { gotOld = oldCaption; });
     n.handle(&Notifier::InsertFromThumbnail, &app, QStringLiteral("cApplication.oNotifier_InsertFromThumbnail"),
@@ -164,7 +171,8 @@ TEST(Notifier, EachHandlerHasRunWhenItsRaiseReturns) {
     QStringList log;
     n.handle(&Notifier::ChangeStatusToolsNavigationNet, &app, QStringLiteral("h"),
              [&](bool on) { log << QStringLiteral("Nav %1").arg(on); });
-    n.handle(&Notifier::ZoomChange, &app, QStringLiteral("h"), [&](qint32 z) { log << QStringLiteral("Zoom %1").arg(z); });
+    n.handle(&Notifier::ZoomChange, &app, QStringLiteral("h"),
+             [&](qint32 z) { log << QStringLiteral("Zoom %1").arg(z); });
     n.handle(&Notifier::DiagramShowGridStatus, &app, QStringLiteral("h"),
              [&](bool on) { log << QStringLiteral("Grid %1").arg(on); });
     n.handle(&Notifier::DiagramSnapToGridStatus, &app, QStringLiteral("h"),
@@ -206,8 +214,8 @@ TEST(Notifier, AHandlerMayRaiseAnotherEventWhichIsHandledBeforeItGoesOn) {
              [&](qint32 z) { log << QStringLiteral("zoom %1").arg(z); });
 
     n.RaiseDocActivate(QStringLiteral("K|2"));
-    EXPECT_EQ(log, (QStringList{QStringLiteral("activate K|2"), QStringLiteral("ID_Mouse 1"), QStringLiteral("zoom 100"),
-                                QStringLiteral("activate done")}));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("activate K|2"), QStringLiteral("ID_Mouse 1"),
+                                QStringLiteral("zoom 100"), QStringLiteral("activate done")}));
 }
 
 // Fixture: the scripted UI fails the test if anything tries to show a box.
@@ -263,17 +271,16 @@ TEST_F(NotifierFailures, ANestedFailureCarriesTheWholeTraceAndStaysOutOfAnOuterR
     bool outerWentOn = false;
     n.handle(&Notifier::ChangeStatusTool, &app, QStringLiteral("cApplication.oNotifier_ChangeStatusTool"),
              [&](const QString&, bool) { throw Failure(91, QStringLiteral("no tool"), QString()); });
-    n.handle(&Notifier::DocActivate, &app, QStringLiteral("cApplication.oNotifier_DocActivate"),
-             [&](const QString&) {
-                 auto cancelDrawing = [&] {
-                     traced("cDocument.CancelDrawing", [&] { n.RaiseChangeStatusTool(QStringLiteral("ID_Mouse"), true); });
-                 };
-                 if (outerCatches)
-                     quietStep(cancelDrawing);
-                 else
-                     cancelDrawing();
-                 outerWentOn = true;
-             });
+    n.handle(&Notifier::DocActivate, &app, QStringLiteral("cApplication.oNotifier_DocActivate"), [&](const QString&) {
+        auto cancelDrawing = [&] {
+            traced("cDocument.CancelDrawing", [&] { n.RaiseChangeStatusTool(QStringLiteral("ID_Mouse"), true); });
+        };
+        if (outerCatches)
+            quietStep(cancelDrawing);
+        else
+            cancelDrawing();
+        outerWentOn = true;
+    });
 
     // Passed on: the raiser sees every piece, innermost first.
     try {
@@ -312,8 +319,7 @@ TEST_F(NotifierFailures, AfterOneHandlerFailsTheLaterHandlersOfThatRaiseAreSkipp
 
 TEST(Notifier, WithoutAHandlerEveryRaiseSucceeds) {
     Notifier n;
-    for (const RaiseCase& c : allRaises())
-        EXPECT_NO_THROW(c.raise(n)) << c.signature;
+    for (const RaiseCase& c : allRaises()) EXPECT_NO_THROW(c.raise(n)) << c.signature;
 
     // A handler goes with its receiver.
     int ran = 0;

@@ -25,8 +25,8 @@ TEST_F(Templates, EachCallHandsOutAnIndependentLanguageEntry) {
     EXPECT_EQ(first.child(QStringLiteral("LanguageId")).text(), QStringLiteral("English"));
     EXPECT_FALSE(second.child(QStringLiteral("LanguageId")).hasChildNodes());
     EXPECT_TRUE(second.parent().isNull());
-    EXPECT_EQ(childNames(second), (QStringList{QStringLiteral("LanguageId"), QStringLiteral("Description"),
-                                               QStringLiteral("Default")}));
+    EXPECT_EQ(childNames(second),
+              (QStringList{QStringLiteral("LanguageId"), QStringLiteral("Description"), QStringLiteral("Default")}));
     EXPECT_NE(second.child(QStringLiteral("Default")).text(), QStringLiteral("1"));
     EXPECT_FALSE(second.child(QStringLiteral("Description")).hasChildNodes());
 }
@@ -66,8 +66,10 @@ TEST_F(Templates, TheDocumentTemplateHasEverythingCreationNeeds) {
           "/BPDefinition/Languages/Language[Default='1']/LanguageId", "/BPDefinition/DovediREVaraz/Nets",
           "/BPDefinition/DazuvaBPEngine/BusinessProcess/Properties/Description/Languages"})
         EXPECT_FALSE(doc.selectSingleNode(QString::fromLatin1(path)).isNull()) << path;
-    EXPECT_EQ(doc.selectSingleNode(QStringLiteral("/BPDefinition/Properties/Version")).text(), QStringLiteral("2001.104"));
-    EXPECT_EQ(doc.selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/LastNetId")).text(), QStringLiteral("0"));
+    EXPECT_EQ(doc.selectSingleNode(QStringLiteral("/BPDefinition/Properties/Version")).text(),
+              QStringLiteral("2001.104"));
+    EXPECT_EQ(doc.selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/LastNetId")).text(),
+              QStringLiteral("0"));
     for (const char* panel : {"frmDocumentation", "frmTasks", "frmTrees"}) {
         const XmlNode state = doc.selectSingleNode(QStringLiteral("/BPDefinition/Panels/Panel[PanelId=$id]/State"),
                                                    {{QStringLiteral("id"), QString::fromLatin1(panel)}});
@@ -78,10 +80,11 @@ TEST_F(Templates, TheDocumentTemplateHasEverythingCreationNeeds) {
     }
     // Attributes the template defines belong to every process and cannot be deleted.
     for (const char* atr : {"DataFilesUpload", "PathFilesUpload", "ReturnData"})
-        EXPECT_FALSE(doc.selectSingleNode(
-                            QStringLiteral("BPDefinition/DazuvaBPEngine/BusinessProcess/Attributes/Attribute[AtrId=$id]"),
-                            {{QStringLiteral("id"), QString::fromLatin1(atr)}})
-                         .isNull())
+        EXPECT_FALSE(
+            doc.selectSingleNode(
+                   QStringLiteral("BPDefinition/DazuvaBPEngine/BusinessProcess/Attributes/Attribute[AtrId=$id]"),
+                   {{QStringLiteral("id"), QString::fromLatin1(atr)}})
+                .isNull())
             << atr;
 }
 
@@ -94,8 +97,10 @@ TEST_F(Templates, AFileInTheTemplatesFolderComesFirstAndTheImportedListIsFoundIn
     EXPECT_FALSE(list.selectSingleNode(QStringLiteral("//Verticals")).isNull());
     EXPECT_EQ(list.selectText(QStringLiteral("Vertical/Description")), QStringLiteral("G"));
 
-    writeTemplate(QStringLiteral("ExtDoc.xml"), "<Item><Name>Mine</Name><Documentation><Languages/></Documentation></Item>");
-    EXPECT_EQ(XmlTemplates().GetTemplate(QStringLiteral("ExtDoc")).selectText(QStringLiteral("Name")), QStringLiteral("Mine"));
+    writeTemplate(QStringLiteral("ExtDoc.xml"),
+                  "<Item><Name>Mine</Name><Documentation><Languages/></Documentation></Item>");
+    EXPECT_EQ(XmlTemplates().GetTemplate(QStringLiteral("ExtDoc")).selectText(QStringLiteral("Name")),
+              QStringLiteral("Mine"));
 
     // A broken file of the user's is reported, not silently replaced by the built-in one.
     writeTemplate(QStringLiteral("ExtDoc.xml"), "<Item><Name>");
@@ -120,7 +125,10 @@ TEST_F(Templates, AMissingTemplateOrANameLeadingElsewhereFailsWith53) {
 
 TEST_F(Templates, PatternFoldersNamedByADocumentStayInsideTheTemplatesFolder) {
     const QString base = QDir::cleanPath(cCustomize().GetTemplatesFolder());
-    const struct { QString path; QString expected; } cases[] = {
+    const struct {
+        QString path;
+        QString expected;
+    } cases[] = {
         {QStringLiteral("Entities/Petri"), base + QStringLiteral("/Entities/Petri")},
         {QStringLiteral("Entities\\Petri"), base + QStringLiteral("/Entities/Petri")},
         {base + QStringLiteral("\\Net"), base + QStringLiteral("/Net")},
@@ -133,8 +141,7 @@ TEST_F(Templates, PatternFoldersNamedByADocumentStayInsideTheTemplatesFolder) {
         {base + QStringLiteral("2/Net"), QString()},
         {QString(), QString()},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(XmlTemplates::ResolvePatternPath(c.path), c.expected) << c.path.toStdString();
+    for (const auto& c : cases) EXPECT_EQ(XmlTemplates::ResolvePatternPath(c.path), c.expected) << c.path.toStdString();
 }
 
 TEST_F(Templates, TheActivityTemplateHoldsTheInboxPartsOfANewActivity) {

@@ -67,26 +67,63 @@ TEST_F(SettingsStore, EveryStoredValueIsReadBackByANewHandleAndInTheNextRun) {
     };
     const QString folder = root.filePath(QStringLiteral("somewhere"));
     const std::vector<Case> cases = {
-        {"undo count", [](cCustomize& c) { c.SetUndoCount(9); }, [](const cCustomize& c) { return QString::number(c.GetUndoCount()); }, QStringLiteral("9")},
-        {"language", [](cCustomize& c) { c.SetCurrentLanguage(QStringLiteral("Spanish")); }, [](const cCustomize& c) { return c.GetCurrentLanguage(); }, QStringLiteral("Spanish")},
-        {"languages folder", [&](cCustomize& c) { c.SetLanguagesFolder(folder + QStringLiteral("/l")); }, [](const cCustomize& c) { return c.GetLanguagesFolder(); }, folder + QStringLiteral("/l")},
-        {"last save", [&](cCustomize& c) { c.SetLastSaveFolder(folder + QStringLiteral("/s")); }, [](const cCustomize& c) { return c.GetLastSaveFolder(); }, folder + QStringLiteral("/s")},
-        {"last document", [&](cCustomize& c) { c.SetLastDocumentFolder(folder + QStringLiteral("/d")); }, [](const cCustomize& c) { return c.GetLastDocumentFolder(); }, folder + QStringLiteral("/d")},
-        {"templates", [&](cCustomize& c) { c.SetTemplatesFolder(folder + QStringLiteral("/t")); }, [](const cCustomize& c) { return c.GetTemplatesFolder(); }, folder + QStringLiteral("/t")},
-        {"patterns", [&](cCustomize& c) { c.SetPatternsFolder(folder + QStringLiteral("/p")); }, [](const cCustomize& c) { return c.GetPatternsFolder(); }, folder + QStringLiteral("/p")},
-        {"documentation", [&](cCustomize& c) { c.SetDocumentationFolder(QStringLiteral("C:\\doc\\x")); }, [](const cCustomize& c) { return c.GetDocumentationFolder(); }, QStringLiteral("C:/doc/x")},
-        {"skins", [&](cCustomize& c) { c.SetSkinsFolder(folder + QStringLiteral("/k")); }, [](const cCustomize& c) { return c.GetSkinsFolder(); }, folder + QStringLiteral("/k")},
-        {"images", [&](cCustomize& c) { c.SetImagesFolder(folder + QStringLiteral("/i")); }, [](const cCustomize& c) { return c.GetImagesFolder(); }, folder + QStringLiteral("/i")},
-        {"vertical icons", [&](cCustomize& c) { c.SetVerticalImagesFolder(folder + QStringLiteral("/v")); }, [](const cCustomize& c) { return c.GetVerticalImagesFolder(); }, folder + QStringLiteral("/v")},
-        {"document language", [](cCustomize& c) { c.SetDocumentLanguage(QStringLiteral("Deutsch")); }, [](const cCustomize& c) { return c.GetDocumentLanguage(); }, QStringLiteral("Deutsch")},
-        {"start time", [](cCustomize& c) { c.SetWorkStartTime(QStringLiteral("7:30")); }, [](const cCustomize& c) { return c.GetWorkStartTime(); }, QStringLiteral("07:30")},
-        {"end time", [](cCustomize& c) { c.SetWorkEndTime(QStringLiteral("18:45")); }, [](const cCustomize& c) { return c.GetWorkEndTime(); }, QStringLiteral("18:45")},
-        {"office 0", [](cCustomize& c) { c.SetOfficeProgramPath(0, QStringLiteral("/usr/bin/writer")); }, [](const cCustomize& c) { return c.GetOfficeProgramPath(0); }, QStringLiteral("/usr/bin/writer")},
-        {"office 5", [](cCustomize& c) { c.SetOfficeProgramPath(5, QStringLiteral("/opt/web")); }, [](const cCustomize& c) { return c.GetOfficeProgramPath(5); }, QStringLiteral("/opt/web")},
-        {"skin", [](cCustomize& c) { c.SetCurrentSkin(QStringLiteral("Blue")); }, [](const cCustomize& c) { QString cur; c.GetSkins(cur, QStringLiteral("|")); return cur; }, QStringLiteral("Blue")},
-        {"recent files", [](cCustomize& c) { c.ClearRecentFiles(); c.AddRecentFile(QStringLiteral("/b.qmf")); c.AddRecentFile(QStringLiteral("/a.qmf")); }, [](const cCustomize& c) { return c.GetRecentFiles().join(QLatin1Char(',')); }, QStringLiteral("/b.qmf,/a.qmf")},
-        {"servers", [](cCustomize& c) { c.ClearServers(); c.AddServer(QStringLiteral("http://a")); }, [](const cCustomize& c) { return c.GetServers().join(QLatin1Char(',')); }, QStringLiteral("http://a")},
-        {"resources", [](cCustomize& c) { c.SetResourcesXml(element("<Resources><Resource><Id>1</Id></Resource></Resources>")); }, [](const cCustomize& c) { return c.GetResourcesXml().xml(); }, QStringLiteral("<Resources><Resource><Id>1</Id></Resource></Resources>")},
+        {"undo count", [](cCustomize& c) { c.SetUndoCount(9); },
+         [](const cCustomize& c) { return QString::number(c.GetUndoCount()); }, QStringLiteral("9")},
+        {"language", [](cCustomize& c) { c.SetCurrentLanguage(QStringLiteral("Spanish")); },
+         [](const cCustomize& c) { return c.GetCurrentLanguage(); }, QStringLiteral("Spanish")},
+        {"languages folder", [&](cCustomize& c) { c.SetLanguagesFolder(folder + QStringLiteral("/l")); },
+         [](const cCustomize& c) { return c.GetLanguagesFolder(); }, folder + QStringLiteral("/l")},
+        {"last save", [&](cCustomize& c) { c.SetLastSaveFolder(folder + QStringLiteral("/s")); },
+         [](const cCustomize& c) { return c.GetLastSaveFolder(); }, folder + QStringLiteral("/s")},
+        {"last document", [&](cCustomize& c) { c.SetLastDocumentFolder(folder + QStringLiteral("/d")); },
+         [](const cCustomize& c) { return c.GetLastDocumentFolder(); }, folder + QStringLiteral("/d")},
+        {"templates", [&](cCustomize& c) { c.SetTemplatesFolder(folder + QStringLiteral("/t")); },
+         [](const cCustomize& c) { return c.GetTemplatesFolder(); }, folder + QStringLiteral("/t")},
+        {"patterns", [&](cCustomize& c) { c.SetPatternsFolder(folder + QStringLiteral("/p")); },
+         [](const cCustomize& c) { return c.GetPatternsFolder(); }, folder + QStringLiteral("/p")},
+        {"documentation", [&](cCustomize& c) { c.SetDocumentationFolder(QStringLiteral("C:\\doc\\x")); },
+         [](const cCustomize& c) { return c.GetDocumentationFolder(); }, QStringLiteral("C:/doc/x")},
+        {"skins", [&](cCustomize& c) { c.SetSkinsFolder(folder + QStringLiteral("/k")); },
+         [](const cCustomize& c) { return c.GetSkinsFolder(); }, folder + QStringLiteral("/k")},
+        {"images", [&](cCustomize& c) { c.SetImagesFolder(folder + QStringLiteral("/i")); },
+         [](const cCustomize& c) { return c.GetImagesFolder(); }, folder + QStringLiteral("/i")},
+        {"vertical icons", [&](cCustomize& c) { c.SetVerticalImagesFolder(folder + QStringLiteral("/v")); },
+         [](const cCustomize& c) { return c.GetVerticalImagesFolder(); }, folder + QStringLiteral("/v")},
+        {"document language", [](cCustomize& c) { c.SetDocumentLanguage(QStringLiteral("Deutsch")); },
+         [](const cCustomize& c) { return c.GetDocumentLanguage(); }, QStringLiteral("Deutsch")},
+        {"start time", [](cCustomize& c) { c.SetWorkStartTime(QStringLiteral("7:30")); },
+         [](const cCustomize& c) { return c.GetWorkStartTime(); }, QStringLiteral("07:30")},
+        {"end time", [](cCustomize& c) { c.SetWorkEndTime(QStringLiteral("18:45")); },
+         [](const cCustomize& c) { return c.GetWorkEndTime(); }, QStringLiteral("18:45")},
+        {"office 0", [](cCustomize& c) { c.SetOfficeProgramPath(0, QStringLiteral("/usr/bin/writer")); },
+         [](const cCustomize& c) { return c.GetOfficeProgramPath(0); }, QStringLiteral("/usr/bin/writer")},
+        {"office 5", [](cCustomize& c) { c.SetOfficeProgramPath(5, QStringLiteral("/opt/web")); },
+         [](const cCustomize& c) { return c.GetOfficeProgramPath(5); }, QStringLiteral("/opt/web")},
+        {"skin", [](cCustomize& c) { c.SetCurrentSkin(QStringLiteral("Blue")); },
+         [](const cCustomize& c) {
+             QString cur;
+             c.GetSkins(cur, QStringLiteral("|"));
+             return cur;
+         },
+         QStringLiteral("Blue")},
+        {"recent files",
+         [](cCustomize& c) {
+             c.ClearRecentFiles();
+             c.AddRecentFile(QStringLiteral("/b.qmf"));
+             c.AddRecentFile(QStringLiteral("/a.qmf"));
+         },
+         [](const cCustomize& c) { return c.GetRecentFiles().join(QLatin1Char(',')); },
+         QStringLiteral("/b.qmf,/a.qmf")},
+        {"servers",
+         [](cCustomize& c) {
+             c.ClearServers();
+             c.AddServer(QStringLiteral("http://a"));
+         },
+         [](const cCustomize& c) { return c.GetServers().join(QLatin1Char(',')); }, QStringLiteral("http://a")},
+        {"resources",
+         [](cCustomize& c) { c.SetResourcesXml(element("<Resources><Resource><Id>1</Id></Resource></Resources>")); },
+         [](const cCustomize& c) { return c.GetResourcesXml().xml(); },
+         QStringLiteral("<Resources><Resource><Id>1</Id></Resource></Resources>")},
     };
     for (const Case& c : cases) {
         cCustomize writer;
@@ -139,14 +176,35 @@ TEST_F(SettingsStore, AFreshStoreGivesTheShippedDefaultsAndWritesNothing) {
     EXPECT_EQ(connection.selectText(QStringLiteral("TimeOut")), QStringLiteral("0"));
 
     const XmlNode page = c.GetPageSettings();
-    const struct { const char* path; const char* value; } fields[] = {
-        {"Border", "0"}, {"Color", "0"}, {"Margins/Top", "360"}, {"Margins/Bottom", "360"},
-        {"Margins/Left", "720"}, {"Margins/Right", "360"}, {"Margins/Header", "0"}, {"Margins/Footer", "0"},
-        {"Header/Left", ""}, {"Header/Middle", ""}, {"Header/Right", ""}, {"Header/FontName", "Arial"},
-        {"Header/FontSize", "10"}, {"Header/FontBold", "0"}, {"Header/FontItalic", "0"},
-        {"Header/FontUnderline", "0"}, {"Header/Color", "0"}, {"Footer/Left", ""}, {"Footer/Middle", ""},
-        {"Footer/Right", ""}, {"Footer/FontName", "Arial"}, {"Footer/FontSize", "10"}, {"Footer/FontBold", "0"},
-        {"Footer/FontItalic", "0"}, {"Footer/FontUnderline", "0"}, {"Footer/Color", "0"}};
+    const struct {
+        const char* path;
+        const char* value;
+    } fields[] = {{"Border", "0"},
+                  {"Color", "0"},
+                  {"Margins/Top", "360"},
+                  {"Margins/Bottom", "360"},
+                  {"Margins/Left", "720"},
+                  {"Margins/Right", "360"},
+                  {"Margins/Header", "0"},
+                  {"Margins/Footer", "0"},
+                  {"Header/Left", ""},
+                  {"Header/Middle", ""},
+                  {"Header/Right", ""},
+                  {"Header/FontName", "Arial"},
+                  {"Header/FontSize", "10"},
+                  {"Header/FontBold", "0"},
+                  {"Header/FontItalic", "0"},
+                  {"Header/FontUnderline", "0"},
+                  {"Header/Color", "0"},
+                  {"Footer/Left", ""},
+                  {"Footer/Middle", ""},
+                  {"Footer/Right", ""},
+                  {"Footer/FontName", "Arial"},
+                  {"Footer/FontSize", "10"},
+                  {"Footer/FontBold", "0"},
+                  {"Footer/FontItalic", "0"},
+                  {"Footer/FontUnderline", "0"},
+                  {"Footer/Color", "0"}};
     for (const auto& f : fields) {
         const XmlNode n = page.selectSingleNode(QString::fromLatin1(f.path));
         ASSERT_FALSE(n.isNull()) << f.path;
@@ -212,8 +270,8 @@ TEST_F(SettingsStore, TheConnectionElementKeepsItsCDataAndEncodedPasswordAcrossR
     EXPECT_FALSE(readAll(configFile(root)).contains("p@ss w"));
     const QFileDevice::Permissions perms = QFileInfo(configFile(root)).permissions();
     EXPECT_TRUE(perms.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                          QFileDevice::WriteOther));
+    EXPECT_FALSE(perms &
+                 (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
 }
 
 TEST_F(SettingsStore, AStoredElementLackingFieldsIsCompletedFromTheDefaults) {
@@ -249,10 +307,14 @@ TEST_F(SettingsStore, ClearedListsStayEmptyAndMimeTypesEndWithTheGridType) {
 }
 
 TEST_F(SettingsStore, OddStoredValuesReadAsTheNearestSoundValue) {
-    const struct { const char* stored; int undo; } undo[] = {{"1", 2}, {"27", 26}, {"abc", 16}, {"16", 16}, {" 5 ", 5}};
+    const struct {
+        const char* stored;
+        int undo;
+    } undo[] = {{"1", 2}, {"27", 26}, {"abc", 16}, {"16", 16}, {" 5 ", 5}};
     for (const auto& u : undo) {
         writeFile(QStringLiteral("config/settings.xml"),
-                  QByteArray("<Settings><UndoCount>") + u.stored + "</UndoCount><WorkStartTime>noon</WorkStartTime></Settings>");
+                  QByteArray("<Settings><UndoCount>") + u.stored +
+                      "</UndoCount><WorkStartTime>noon</WorkStartTime></Settings>");
         nextRun();
         EXPECT_EQ(cCustomize().GetUndoCount(), u.undo) << u.stored;
         EXPECT_EQ(cCustomize().GetWorkStartTime(), QStringLiteral("08:00"));
@@ -267,7 +329,8 @@ TEST_F(SettingsStore, RefusedValuesFailAndChangeNothing) {
     for (int index : {-1, 6}) {
         EXPECT_EQ(failureNumber([&] { c.GetOfficeProgramPath(index); }), FailureNo::SubscriptOutOfRange) << index;
         EXPECT_EQ(failureNumber([&] { c.SetOfficeProgramPath(index, QStringLiteral("x")); }),
-                  FailureNo::SubscriptOutOfRange) << index;
+                  FailureNo::SubscriptOutOfRange)
+            << index;
     }
     for (const char* skin : {"../Blue", "a/b", "a\\b", ""}) {
         EXPECT_EQ(failureNumber([&] { c.SetCurrentSkin(QString::fromUtf8(skin)); }), FailureNo::BadFileName) << skin;
@@ -301,7 +364,8 @@ TEST_F(SettingsStore, NamesThatWouldLeaveTheirFolderAreRefused) {
     writeFile(QStringLiteral("langs/sub/Deep.lng"), "");
     cCustomize c;
     EXPECT_TRUE(c.ExistLanguage(QStringLiteral("English"), langs));
-    EXPECT_TRUE(c.ExistLanguage(QStringLiteral("English"), QString(langs).replace(QLatin1Char('/'), QLatin1Char('\\'))));
+    EXPECT_TRUE(
+        c.ExistLanguage(QStringLiteral("English"), QString(langs).replace(QLatin1Char('/'), QLatin1Char('\\'))));
     for (const char* name : {"../Outside", "sub/Deep", "sub\\Deep", "..", "", " English", "Missing"})
         EXPECT_FALSE(c.ExistLanguage(QString::fromUtf8(name), langs)) << name;
 
@@ -313,8 +377,8 @@ TEST_F(SettingsStore, NamesThatWouldLeaveTheirFolderAreRefused) {
     nextRun();
     EXPECT_EQ(cCustomize().GetFunctionsEditorExeName(), QStringLiteral("FuncEditor_2"));
     for (const char* exe : {"../bin/sh", "a b", "x;rm", "/usr/bin/x"}) {
-        writeFile(QStringLiteral("config/settings.xml"),
-                  QByteArray("<Settings><FunctionsEditorExeName><![CDATA[") + exe + "]]></FunctionsEditorExeName></Settings>");
+        writeFile(QStringLiteral("config/settings.xml"), QByteArray("<Settings><FunctionsEditorExeName><![CDATA[") +
+                                                             exe + "]]></FunctionsEditorExeName></Settings>");
         nextRun();
         WarningCatcher warnings;
         EXPECT_EQ(cCustomize().GetFunctionsEditorExeName(), QString()) << exe;
@@ -373,7 +437,11 @@ TEST_F(SettingsStore, SkinsAreListedAndTheirColoursRead) {
 }
 
 TEST(SkinColorsFile, ValuesAreThirtyTwoBitColoursAndBadLinesAreSkipped) {
-    const struct { const char* line; int expected; bool problem; } cases[] = {
+    const struct {
+        const char* line;
+        int expected;
+        bool problem;
+    } cases[] = {
         {"TextColor=255", 255, false},
         {"TextColor = 0x80000002", int(0x80000002u), false},
         {"TextColor=0xFFFFFFFF", -1, false},
@@ -436,7 +504,8 @@ TEST_F(SettingsStore, AMalformedSettingsFileIsKeptAsideAndTheDefaultsAreUsed) {
 
 TEST_F(SettingsStore, AnUnreadableSettingsFileThatCannotBeMovedIsNeverOverwritten) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
-    const QString path = writeFile(QStringLiteral("config/settings.xml"), "<Settings><UndoCount>9</UndoCount></Settings>");
+    const QString path =
+        writeFile(QStringLiteral("config/settings.xml"), "<Settings><UndoCount>9</UndoCount></Settings>");
     QFile::setPermissions(path, QFileDevice::Permissions());
     QFile::setPermissions(root.filePath(QStringLiteral("config")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     {
@@ -492,7 +561,10 @@ TEST_F(SettingsStore, TheBuiltInDefaultsServeWhenTheShippedFileIsBroken) {
         nextRun();
         EXPECT_TRUE(warnings.all().contains(QStringLiteral("settings-defaults.xml"))) << warnings.all().toStdString();
     }
-    if (saved.isEmpty()) qunsetenv("PROCYRA_SHARE"); else qputenv("PROCYRA_SHARE", saved);
+    if (saved.isEmpty())
+        qunsetenv("PROCYRA_SHARE");
+    else
+        qputenv("PROCYRA_SHARE", saved);
     cCustomize c;
     EXPECT_EQ(c.GetConnectionXml().elements().size(), 7);
     EXPECT_EQ(c.GetPageSettings().selectText(QStringLiteral("Margins/Left")), QStringLiteral("720"));
@@ -512,7 +584,10 @@ TEST_F(SettingsStore, WritableFoldersAreFilledFromTheShippedOnesOnFirstUse) {
     const QDir templates(c.GetTemplatesFolder());
     const QDir patterns(c.GetPatternsFolder());
     const QDir icons(c.GetVerticalImagesFolder());
-    if (saved.isEmpty()) qunsetenv("PROCYRA_SHARE"); else qputenv("PROCYRA_SHARE", saved);
+    if (saved.isEmpty())
+        qunsetenv("PROCYRA_SHARE");
+    else
+        qputenv("PROCYRA_SHARE", saved);
 
     EXPECT_EQ(readAll(templates.filePath(QStringLiteral("Net/Net.xml"))), QByteArray("<Net/>"));
     EXPECT_TRUE(QFileInfo(templates.filePath(QStringLiteral("Behavior"))).isDir());

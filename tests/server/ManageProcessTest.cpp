@@ -56,8 +56,9 @@ protected:
         ConnectedAppTest::SetUp();
         StubProcessServer::Process orders;
         orders.name = QStringLiteral("Orders");
-        orders.versions = {{1, QStringLiteral("Orders"), QString::fromUtf8(Document), false, QStringLiteral("ana"), {}, {}},
-                           {2, QStringLiteral("Orders v2"), QString::fromUtf8(Document), true, QStringLiteral("ana"), {}, {}}};
+        orders.versions = {
+            {1, QStringLiteral("Orders"), QString::fromUtf8(Document), false, QStringLiteral("ana"), {}, {}},
+            {2, QStringLiteral("Orders v2"), QString::fromUtf8(Document), true, QStringLiteral("ana"), {}, {}}};
         StubProcessServer::Process invoices;
         invoices.name = QStringLiteral("Invoices - EU");
         invoices.versions = {

@@ -8,10 +8,22 @@
 
 ScriptedUi::~ScriptedUi() = default;
 
-ScriptedUi& ScriptedUi::answerMessage(MsgResult result) { answers_.push_back(MsgAnswer{result}); return *this; }
-ScriptedUi& ScriptedUi::answerOpenFile(const QString& path) { answers_.push_back(FileAnswer{path, true}); return *this; }
-ScriptedUi& ScriptedUi::answerSaveFile(const QString& path) { answers_.push_back(FileAnswer{path, false}); return *this; }
-ScriptedUi& ScriptedUi::answerColor(std::optional<int> bgr) { answers_.push_back(ColorAnswer{bgr}); return *this; }
+ScriptedUi& ScriptedUi::answerMessage(MsgResult result) {
+    answers_.push_back(MsgAnswer{result});
+    return *this;
+}
+ScriptedUi& ScriptedUi::answerOpenFile(const QString& path) {
+    answers_.push_back(FileAnswer{path, true});
+    return *this;
+}
+ScriptedUi& ScriptedUi::answerSaveFile(const QString& path) {
+    answers_.push_back(FileAnswer{path, false});
+    return *this;
+}
+ScriptedUi& ScriptedUi::answerColor(std::optional<int> bgr) {
+    answers_.push_back(ColorAnswer{bgr});
+    return *this;
+}
 ScriptedUi& ScriptedUi::answerFont(std::optional<FontSpec> font) {
     answers_.push_back(FontAnswer{font.value_or(FontSpec{}), font.has_value()});
     return *this;
@@ -55,9 +67,12 @@ MsgResult ScriptedUi::message(const MessageRequest& request) {
     auto answer = take<MsgAnswer>(QStringLiteral("message box \"") + request.text + QStringLiteral("\""));
     if (answer) return answer->r;
     switch (request.buttons) {
-    case MsgButtons::Ok: return MsgResult::Ok;
-    case MsgButtons::YesNo: return MsgResult::No;
-    default: return MsgResult::Cancel;
+    case MsgButtons::Ok:
+        return MsgResult::Ok;
+    case MsgButtons::YesNo:
+        return MsgResult::No;
+    default:
+        return MsgResult::Cancel;
     }
 }
 

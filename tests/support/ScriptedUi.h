@@ -27,8 +27,8 @@ public:
 
     // Answers, consumed first in, first out.
     ScriptedUi& answerMessage(MsgResult result);
-    ScriptedUi& answerOpenFile(const QString& path);          // "" = cancel
-    ScriptedUi& answerSaveFile(const QString& path);          // "" = cancel; extension rule computed
+    ScriptedUi& answerOpenFile(const QString& path);  // "" = cancel
+    ScriptedUi& answerSaveFile(const QString& path);  // "" = cancel; extension rule computed
     ScriptedUi& answerColor(std::optional<int> bgr);
     ScriptedUi& answerFont(std::optional<FontSpec> font);
     // The action runs while the dialog is "shown": find controls by objectName, fill, click.
@@ -77,12 +77,26 @@ public:
     QStringList fontFamilies() override { return fonts; }
 
 private:
-    struct MsgAnswer { MsgResult r; };
-    struct FileAnswer { QString path; bool open; };
-    struct ColorAnswer { std::optional<int> bgr; };
-    struct FontAnswer { FontSpec font; bool chosen = false; };
-    struct ModalAnswer { std::function<void(QDialog&)> action; };
-    struct PrintAnswer { QString pdf; };
+    struct MsgAnswer {
+        MsgResult r;
+    };
+    struct FileAnswer {
+        QString path;
+        bool open;
+    };
+    struct ColorAnswer {
+        std::optional<int> bgr;
+    };
+    struct FontAnswer {
+        FontSpec font;
+        bool chosen = false;
+    };
+    struct ModalAnswer {
+        std::function<void(QDialog&)> action;
+    };
+    struct PrintAnswer {
+        QString pdf;
+    };
     using Answer = std::variant<MsgAnswer, FileAnswer, ColorAnswer, FontAnswer, ModalAnswer, PrintAnswer>;
 
     template <class T>

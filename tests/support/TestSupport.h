@@ -22,7 +22,7 @@ protected:
     // Writes a UTF-8 text file below the test's root and returns its path.
     QString writeFile(const QString& relativePath, const QByteArray& content);
 
-    QTemporaryDir root;     // settings, work folder and data of this test
+    QTemporaryDir root;            // settings, work folder and data of this test
     ScriptedUi* driver = nullptr;  // owned by the seam while the test runs
 
 private:

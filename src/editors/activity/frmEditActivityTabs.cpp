@@ -1036,7 +1036,7 @@ void frmEditActivity::cmdOk_Click() {
         mDescription->SaveDescriptionData();
         mInstanceDescription->SaveDescriptionData();
         if (!ValidateData()) return;
-            // Everything goes into a copy first; only a complete copy reaches the model.
+        // Everything goes into a copy first; only a complete copy reaches the model.
         ProcessActivity edited;
         edited.LoadXml(WorkingActivity().GetXml(true).cloneNode(true));
         writeBack(edited);

@@ -463,8 +463,8 @@ void frmEditAttribute::cmdOk_Click() {
         if (!valid) return;
         oAttribute.ClearExtendedValue();
         if (!txtFileName->text().trimmed().isEmpty()) {
-                // The grid's bytes are made before anything is handed back, so that a failure
-                // leaves the stored attribute as it was.
+            // The grid's bytes are made before anything is handed back, so that a failure
+            // leaves the stored attribute as it was.
             const QByteArray stream = chkUseItForGrid->Value() != 0 ? MakeStremaGridFromXML() : oFileStream;
             oAttribute.SetExtendedValue(stream);
             oAttribute.SetContentType(chkUseItForGrid->Value() != 0 ? GridMimeType : cmbContentType->text());

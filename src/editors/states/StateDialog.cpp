@@ -300,7 +300,7 @@ void StateDialog::cmdOk_Click() {
     const bool ran = handle(QStringLiteral("cmdOk_Click"), [&] {
         mDescriptions->SaveDescriptionData();
         if (!ValidateData()) return;
-            // Everything is read and converted before the model is touched.
+        // Everything is read and converted before the model is touched.
         const double load = pvLoad->value();
         const double quantity = pvQuantity->value();
         const double cost = pvCost->value();
@@ -312,7 +312,7 @@ void StateDialog::cmdOk_Click() {
         simulation.SetLoad(load);
         simulation.SetQuantity(quantity);
         simulation.SetCost(cost);
-            // With no unit chosen the stored one stays.
+        // With no unit chosen the stored one stays.
         if (unit >= 0) simulation.SetUnitTime(unit);
         if (!handBack()) {
             ui().message({MsgNotStored, windowTitle().trimmed(), MsgIcon::Exclamation, MsgButtons::Ok});

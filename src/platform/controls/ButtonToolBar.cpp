@@ -16,13 +16,13 @@ ButtonToolBar::ButtonToolBar(QWidget* parent) : QToolBar(parent) { setMovable(fa
 
 QAction* ButtonToolBar::addButton(const QString& key, const QString& caption) {
     for (QAction* a : actions())
-        if (!key.isEmpty() && a->property(kKey).toString() == key) throw keyNotUnique(QStringLiteral("the buttons"), key);
+        if (!key.isEmpty() && a->property(kKey).toString() == key)
+            throw keyNotUnique(QStringLiteral("the buttons"), key);
     QAction* a = addAction(caption);
     a->setObjectName(key);
     a->setProperty(kKey, key);
-    connect(a, &QAction::triggered, this, [this, key] {
-        deliverUserEvent("ButtonToolBar.ButtonClick", [&] { Q_EMIT buttonClick(key); });
-    });
+    connect(a, &QAction::triggered, this,
+            [this, key] { deliverUserEvent("ButtonToolBar.ButtonClick", [&] { Q_EMIT buttonClick(key); }); });
     return a;
 }
 
@@ -54,7 +54,9 @@ QAction* ButtonToolBar::button(const QString& key) const {
     throw elementNotFound(QStringLiteral("the buttons"), key);
 }
 
-QString ButtonToolBar::key(const QAction* button) const { return button ? button->property(kKey).toString() : QString(); }
+QString ButtonToolBar::key(const QAction* button) const {
+    return button ? button->property(kKey).toString() : QString();
+}
 
 QToolButton* ButtonToolBar::widgetOf(const QString& key) const {
     return qobject_cast<QToolButton*>(widgetForAction(button(key)));

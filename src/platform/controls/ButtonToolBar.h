@@ -27,7 +27,7 @@ public:
     QAction* addSpacer();  // a separator; it takes a position like a button
 
     int count() const { return int(actions().size()); }
-    QAction* button(int position) const;    // 1-based
+    QAction* button(int position) const;  // 1-based
     QAction* button(const QString& key) const;
     QString key(const QAction* button) const;
     QToolButton* widgetOf(const QString& key) const;

@@ -192,8 +192,7 @@ bool ComboBox::eventFilter(QObject* watched, QEvent* event) {
 
 void ComboBox::keyPressEvent(QKeyEvent* event) {
     ctl::guardEvent("ComboBox.KeyPress", [&] {
-        if (!isEditable() &&
-            ctl::relayKeyPress(this, event, [this](int* code) { Q_EMIT keyPress(code); })) {
+        if (!isEditable() && ctl::relayKeyPress(this, event, [this](int* code) { Q_EMIT keyPress(code); })) {
             event->accept();
             return;
         }

@@ -21,22 +21,37 @@ bool hasPointer() { return qobject_cast<QGuiApplication*>(QCoreApplication::inst
 QCursor Cursors::cursorFor(int pointer, const QPixmap& icon) {
     switch (pointer) {
     case Default:
-    case Arrow: return QCursor(Qt::ArrowCursor);
-    case Cross: return QCursor(Qt::CrossCursor);
-    case IBeam: return QCursor(Qt::IBeamCursor);
-    case 4: return QCursor(Qt::ArrowCursor);  // the old "icon" pointer
+    case Arrow:
+        return QCursor(Qt::ArrowCursor);
+    case Cross:
+        return QCursor(Qt::CrossCursor);
+    case IBeam:
+        return QCursor(Qt::IBeamCursor);
+    case 4:
+        return QCursor(Qt::ArrowCursor);  // the old "icon" pointer
     case 5:
-    case SizeAll: return QCursor(Qt::SizeAllCursor);
-    case SizeNESW: return QCursor(Qt::SizeBDiagCursor);
-    case SizeNS: return QCursor(Qt::SizeVerCursor);
-    case SizeNWSE: return QCursor(Qt::SizeFDiagCursor);
-    case SizeWE: return QCursor(Qt::SizeHorCursor);
-    case UpArrow: return QCursor(Qt::UpArrowCursor);
-    case Hourglass: return QCursor(Qt::WaitCursor);
-    case NoDrop: return QCursor(Qt::ForbiddenCursor);
-    case ArrowHourglass: return QCursor(Qt::BusyCursor);
-    case ArrowQuestion: return QCursor(Qt::WhatsThisCursor);
-    case Custom: return icon.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(icon);
+    case SizeAll:
+        return QCursor(Qt::SizeAllCursor);
+    case SizeNESW:
+        return QCursor(Qt::SizeBDiagCursor);
+    case SizeNS:
+        return QCursor(Qt::SizeVerCursor);
+    case SizeNWSE:
+        return QCursor(Qt::SizeFDiagCursor);
+    case SizeWE:
+        return QCursor(Qt::SizeHorCursor);
+    case UpArrow:
+        return QCursor(Qt::UpArrowCursor);
+    case Hourglass:
+        return QCursor(Qt::WaitCursor);
+    case NoDrop:
+        return QCursor(Qt::ForbiddenCursor);
+    case ArrowHourglass:
+        return QCursor(Qt::BusyCursor);
+    case ArrowQuestion:
+        return QCursor(Qt::WhatsThisCursor);
+    case Custom:
+        return icon.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(icon);
     default:
         throw Failure(ControlFailure::InvalidPropertyValue,
                       QStringLiteral("Invalid property value: %1 is no mouse pointer").arg(pointer));

@@ -16,8 +16,21 @@ namespace platform {
 class Cursors {
 public:
     enum : int {
-        Default = 0, Arrow = 1, Cross = 2, IBeam = 3, SizeNESW = 6, SizeNS = 7, SizeNWSE = 8, SizeWE = 9,
-        UpArrow = 10, Hourglass = 11, NoDrop = 12, ArrowHourglass = 13, ArrowQuestion = 14, SizeAll = 15, Custom = 99
+        Default = 0,
+        Arrow = 1,
+        Cross = 2,
+        IBeam = 3,
+        SizeNESW = 6,
+        SizeNS = 7,
+        SizeNWSE = 8,
+        SizeWE = 9,
+        UpArrow = 10,
+        Hourglass = 11,
+        NoDrop = 12,
+        ArrowHourglass = 13,
+        ArrowQuestion = 14,
+        SizeAll = 15,
+        Custom = 99
     };
     // The pointer of a number; a Failure for a number that names none. A custom pointer
     // without a picture is the arrow.

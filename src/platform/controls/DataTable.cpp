@@ -338,7 +338,9 @@ private:
 }  // namespace
 
 DataTable::DataTable(QWidget* parent)
-    : QTableView(parent), model_(new DataTableModel(this)), delegate_(new DataTableDelegate(this)),
+    : QTableView(parent),
+      model_(new DataTableModel(this)),
+      delegate_(new DataTableDelegate(this)),
       header_(new GroupHeaderView(this)) {
     setHorizontalHeader(header_);
     setModel(model_);
@@ -710,7 +712,8 @@ void DataTable::syncSelection(bool raise) {
     std::vector<int> now = rowsInSelection();
     std::vector<int> left, entered;
     std::set_difference(selectedRows_.begin(), selectedRows_.end(), now.begin(), now.end(), std::back_inserter(left));
-    std::set_difference(now.begin(), now.end(), selectedRows_.begin(), selectedRows_.end(), std::back_inserter(entered));
+    std::set_difference(now.begin(), now.end(), selectedRows_.begin(), selectedRows_.end(),
+                        std::back_inserter(entered));
     selectedRows_ = std::move(now);
     if (!raise) return;
     for (int r : left) Q_EMIT rowUnSel(r);
@@ -974,8 +977,8 @@ void DataTable::mouseReleaseEvent(QMouseEvent* event) {
     ctl::guardEvent("DataTable.MouseUp", [&] {
         const QPoint p = event->position().toPoint();
         const QModelIndex index = indexAt(p);
-        const bool click = event->button() == Qt::LeftButton && index.isValid() && index == pressed_ &&
-                           !afterDoubleClick_;
+        const bool click =
+            event->button() == Qt::LeftButton && index.isValid() && index == pressed_ && !afterDoubleClick_;
         afterDoubleClick_ = false;
         QTableView::mouseReleaseEvent(event);
         if (click) {

@@ -139,7 +139,7 @@ public:
     // Per-cell choice text: "..." gives the cell a button; TAB-separated choices a list.
     void setChoice(int row, int col, const QString& choice);
     QString choiceList(int row, int col) const;  // the cell's list, else the column's
-    QFont cellFont(int row, int col) const;  // the grid's font unless the cell has its own
+    QFont cellFont(int row, int col) const;      // the grid's font unless the cell has its own
     void setCellFont(int row, int col, const QFont& font);
     QColor cellForeColor(int row, int col) const;
     void setCellForeColor(int row, int col, const QColor& color);

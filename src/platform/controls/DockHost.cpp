@@ -12,20 +12,30 @@ namespace platform {
 namespace {
 Qt::DockWidgetArea areaOf(int panel) {
     switch (panel) {
-    case 1: return Qt::TopDockWidgetArea;
-    case 2: return Qt::BottomDockWidgetArea;
-    case 3: return Qt::LeftDockWidgetArea;
-    case 4: return Qt::RightDockWidgetArea;
-    default: return Qt::NoDockWidgetArea;
+    case 1:
+        return Qt::TopDockWidgetArea;
+    case 2:
+        return Qt::BottomDockWidgetArea;
+    case 3:
+        return Qt::LeftDockWidgetArea;
+    case 4:
+        return Qt::RightDockWidgetArea;
+    default:
+        return Qt::NoDockWidgetArea;
     }
 }
 int panelOf(Qt::DockWidgetArea area) {
     switch (area) {
-    case Qt::TopDockWidgetArea: return 1;
-    case Qt::BottomDockWidgetArea: return 2;
-    case Qt::LeftDockWidgetArea: return 3;
-    case Qt::RightDockWidgetArea: return 4;
-    default: return 0;
+    case Qt::TopDockWidgetArea:
+        return 1;
+    case Qt::BottomDockWidgetArea:
+        return 2;
+    case Qt::LeftDockWidgetArea:
+        return 3;
+    case Qt::RightDockWidgetArea:
+        return 4;
+    default:
+        return 0;
     }
 }
 }  // namespace

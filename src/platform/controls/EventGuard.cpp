@@ -17,11 +17,16 @@ thread_local int relayDepth = 0;
 
 int keyForCode(int code) {
     switch (code) {
-    case 8: return Qt::Key_Backspace;
-    case 9: return Qt::Key_Tab;
-    case 13: return Qt::Key_Return;
-    case 27: return Qt::Key_Escape;
-    default: break;
+    case 8:
+        return Qt::Key_Backspace;
+    case 9:
+        return Qt::Key_Tab;
+    case 13:
+        return Qt::Key_Return;
+    case 27:
+        return Qt::Key_Escape;
+    default:
+        break;
     }
     const QChar c(code);
     if (code < 128 && (c.isLetterOrNumber() || c.isSpace() || c.isPunct() || c.isSymbol()))
@@ -67,10 +72,14 @@ int keyCode(const QKeyEvent* event) {
     if (const int code = commonKeyCode(key)) return code;
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
     switch (key) {
-    case Qt::Key_Asterisk: return keypad ? 106 : 0;
-    case Qt::Key_Plus: return keypad ? 107 : 0;
-    case Qt::Key_Minus: return keypad ? 109 : 0;
-    default: return 0;
+    case Qt::Key_Asterisk:
+        return keypad ? 106 : 0;
+    case Qt::Key_Plus:
+        return keypad ? 107 : 0;
+    case Qt::Key_Minus:
+        return keypad ? 109 : 0;
+    default:
+        return 0;
     }
 }
 
@@ -116,8 +125,7 @@ bool raiseKeyEvents(QObject* target, QKeyEvent* event, const std::function<void(
 
 QIcon requirePicture(const PictureLookup& lookup, const QString& key) {
     QIcon icon = lookup ? lookup(key) : QIcon();
-    if (icon.isNull())
-        throw Failure(KeyNotFound, QStringLiteral("Element not found: \"%1\"").arg(key));
+    if (icon.isNull()) throw Failure(KeyNotFound, QStringLiteral("Element not found: \"%1\"").arg(key));
     return icon;
 }
 

@@ -22,7 +22,8 @@ void ImageList::loadFolder(const QString& folder) {
         const QString indexPath = folder + QStringLiteral("/index.txt");
         QFile index(indexPath);
         if (!index.open(QIODevice::ReadOnly))
-            throw Failure(FailureNo::FileNotFound, QStringLiteral("The picture index %1 cannot be read").arg(indexPath));
+            throw Failure(FailureNo::FileNotFound,
+                          QStringLiteral("The picture index %1 cannot be read").arg(indexPath));
         const QStringList lines = QString::fromUtf8(index.readAll()).split(QLatin1Char('\n'));
         QList<Entry> loaded;
         QHash<QString, int> keys;

@@ -29,7 +29,7 @@ public:
     int count() const { return int(entries_.size()); }
     bool exists(const QString& key) const { return byKey_.contains(key); }
     int indexOf(const QString& key) const { return byKey_.value(key, -1); }  // 0-based, -1 none
-    QString key(int index) const;                                              // 0-based
+    QString key(int index) const;                                            // 0-based
     QPixmap picture(const QString& key) const;
     QPixmap pictureAt(int index) const;  // 0-based
     QIcon icon(const QString& key) const { return QIcon(picture(key)); }

@@ -93,8 +93,8 @@ void ListItem::setSelected(bool selected) {
     if (!isValid()) throw invalidItem("Selected");
     ScopedFlag<bool> q(list_->quiet_, true);
     list_->report_->selectionModel()->select(
-        index_, (selected ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Deselect) |
-                    QItemSelectionModel::Rows);
+        index_,
+        (selected ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
     if (selected) list_->report_->selectionModel()->setCurrentIndex(index_, QItemSelectionModel::NoUpdate);
 }
 
@@ -144,8 +144,11 @@ void ListItem::ensureVisible() {
 // --- ListView ----------------------------------------------------------------------------
 
 ListView::ListView(QWidget* parent)
-    : QWidget(parent), model_(new QStandardItemModel(this)), stack_(new QStackedWidget(this)),
-      report_(new QTreeView(stack_)), icons_view_(new QListView(stack_)) {
+    : QWidget(parent),
+      model_(new QStandardItemModel(this)),
+      stack_(new QStackedWidget(this)),
+      report_(new QTreeView(stack_)),
+      icons_view_(new QListView(stack_)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(stack_);
@@ -169,7 +172,8 @@ ListView::ListView(QWidget* parent)
     setFocusProxy(icons_view_);
     setView(LargeIcons);
 
-    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(report_), static_cast<QAbstractItemView*>(icons_view_)}) {
+    for (QAbstractItemView* v :
+         {static_cast<QAbstractItemView*>(report_), static_cast<QAbstractItemView*>(icons_view_)}) {
         v->installEventFilter(this);
         connect(v, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
             ctl::guardEvent("ListView.ItemClick", [&] { Q_EMIT itemClick(itemAtRow(index.row())); });
@@ -222,7 +226,8 @@ void ListView::refreshDecorations(int row) {
     if (!it) return;
     const int role = view_ == LargeIcons ? IconRole : SmallIconRole;
     QVariant icon = it->data(role);
-    if (!icon.isValid() || icon.value<QIcon>().isNull()) icon = it->data(view_ == LargeIcons ? SmallIconRole : IconRole);
+    if (!icon.isValid() || icon.value<QIcon>().isNull())
+        icon = it->data(view_ == LargeIcons ? SmallIconRole : IconRole);
     it->setData(icon, Qt::DecorationRole);
 }
 

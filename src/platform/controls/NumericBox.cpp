@@ -109,8 +109,7 @@ void NumericBox::stepBy(int steps) {
 
 void NumericBox::keyPressEvent(QKeyEvent* event) {
     ctl::guardEvent("NumericBox.KeyPress", [&] {
-        if (!ctl::relayingKeyPress() &&
-            ctl::relayKeyPress(this, event, [this](int* code) { Q_EMIT keyPress(code); })) {
+        if (!ctl::relayingKeyPress() && ctl::relayKeyPress(this, event, [this](int* code) { Q_EMIT keyPress(code); })) {
             event->accept();
             return;
         }

@@ -31,7 +31,8 @@ void ProgressPanel::refresh() { repaint(); }
 
 void ProgressPanel::restyle() {
     QString back;
-    if (const std::optional<QColor> c = BgrToQColor(backColor_)) back = QStringLiteral("background-color: %1;").arg(c->name());
+    if (const std::optional<QColor> c = BgrToQColor(backColor_))
+        back = QStringLiteral("background-color: %1;").arg(c->name());
     setStyleSheet(QStringLiteral("QProgressBar { %1 border: 1px solid gray; text-align: center; }"
                                  "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
                                  " stop:0 rgb(0,0,255), stop:1 rgb(91,169,255)); }")

@@ -87,7 +87,8 @@ void Pane::setLocked(bool locked) {
         if (auto* split = qobject_cast<QSplitter*>(content_->parentWidget())) splitter_->relock(split);
 }
 
-Splitter::Splitter(Qt::Orientation orientation, QWidget* parent) : QWidget(parent), root_(new PaneSplit(orientation, *this)) {
+Splitter::Splitter(Qt::Orientation orientation, QWidget* parent)
+    : QWidget(parent), root_(new PaneSplit(orientation, *this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(root_);

@@ -26,7 +26,7 @@ class Pane {
 public:
     int index() const { return index_; }
     QWidget* widget() const { return content_; }
-    int width() const;   // twips
+    int width() const;  // twips
     void setWidth(int twips);
     int height() const;  // twips
     void setHeight(int twips);
@@ -35,7 +35,7 @@ public:
 
 private:
     friend class Splitter;
-class PaneSplit;
+    class PaneSplit;
     void setSize(Qt::Orientation orientation, int twips);
     Splitter* splitter_ = nullptr;
     int index_ = 0;

@@ -39,14 +39,22 @@ bool isSeparatorId(const QString& id) { return id.compare(kSeparatorId, Qt::Case
 
 QString toolKindName(ToolKind kind) {
     switch (kind) {
-    case ToolKind::Button: return QStringLiteral("Button");
-    case ToolKind::StateButton: return QStringLiteral("StateButton");
-    case ToolKind::DropDown: return QStringLiteral("DropDown");
-    case ToolKind::Combo: return QStringLiteral("Combo");
-    case ToolKind::Edit: return QStringLiteral("Edit");
-    case ToolKind::Text: return QStringLiteral("Text");
-    case ToolKind::Menu: return QStringLiteral("Menu");
-    case ToolKind::Separator: return QStringLiteral("Separator");
+    case ToolKind::Button:
+        return QStringLiteral("Button");
+    case ToolKind::StateButton:
+        return QStringLiteral("StateButton");
+    case ToolKind::DropDown:
+        return QStringLiteral("DropDown");
+    case ToolKind::Combo:
+        return QStringLiteral("Combo");
+    case ToolKind::Edit:
+        return QStringLiteral("Edit");
+    case ToolKind::Text:
+        return QStringLiteral("Text");
+    case ToolKind::Menu:
+        return QStringLiteral("Menu");
+    case ToolKind::Separator:
+        return QStringLiteral("Separator");
     }
     return {};
 }
@@ -227,7 +235,8 @@ protected:
         case ToolKind::Edit: {
             auto* edit = new QLineEdit(parent);
             Tool* tool = &tool_;
-            QObject::connect(edit, &QLineEdit::textEdited, edit, [tool](const QString& text) { tool->userEdited(text); });
+            QObject::connect(edit, &QLineEdit::textEdited, edit,
+                             [tool](const QString& text) { tool->userEdited(text); });
             w = edit;
             break;
         }
@@ -400,7 +409,9 @@ qint32 Tool::tagAsInt32() const {
     }
     bool ok = false;
     const qint64 v = tag_.toLongLong(&ok);
-    if (!ok) throw Failure(FailureNo::TypeMismatch, QStringLiteral("Type mismatch: the value of %1 is not a number").arg(id_));
+    if (!ok)
+        throw Failure(FailureNo::TypeMismatch,
+                      QStringLiteral("Type mismatch: the value of %1 is not a number").arg(id_));
     return qint32(v);
 }
 
@@ -692,7 +703,8 @@ void ToolBarControl::remove(const QString& id) {
             auto& items = other->menuItems_;
             items.erase(std::remove(items.begin(), items.end(), &t), items.end());
         }
-        for (const auto& b : bands_) b->tools_.erase(std::remove(b->tools_.begin(), b->tools_.end(), &t), b->tools_.end());
+        for (const auto& b : bands_)
+            b->tools_.erase(std::remove(b->tools_.begin(), b->tools_.end(), &t), b->tools_.end());
         menuBarTools_.removeAll(&t);
         unindex(t);
         if (t.menu_)
@@ -861,15 +873,18 @@ bool readFlag(const XmlNode& el, const char* name, bool fallback) {
 void ToolBarControl::loadDefinition(const QString& path) {
     traced("ToolBarControl.loadDefinition", [&] {
         auto fail = [&](const QString& what) {
-            return Failure(FailureNo::XmlError, QStringLiteral("The toolbar definition %1 is not valid: %2").arg(path, what));
+            return Failure(FailureNo::XmlError,
+                           QStringLiteral("The toolbar definition %1 is not valid: %2").arg(path, what));
         };
         if (!tools_.empty()) throw fail(QStringLiteral("the control has tools already"));
         if (!QFileInfo::exists(path))
-            throw Failure(FailureNo::FileNotFound, QStringLiteral("The toolbar definition %1 does not exist").arg(path));
+            throw Failure(FailureNo::FileNotFound,
+                          QStringLiteral("The toolbar definition %1 does not exist").arg(path));
         XmlDocument doc;
         if (!doc.loadFile(path)) throw fail(doc.parseError());
         const XmlNode root = doc.documentElement();
-        if (root.name() != QLatin1String("ToolbarDefinition")) throw fail(QStringLiteral("its root is not ToolbarDefinition"));
+        if (root.name() != QLatin1String("ToolbarDefinition"))
+            throw fail(QStringLiteral("its root is not ToolbarDefinition"));
 
         const QList<XmlNode> toolNodes = childrenOf(childOf(root, "Tools"), "Tool");
         auto lookup = [&](const QString& id, const QString& where) -> Tool& {
@@ -904,8 +919,7 @@ void ToolBarControl::loadDefinition(const QString& path) {
                     const int v = tag.text().trimmed().toInt(&ok);
                     t.setTag(ok ? QVariant(v) : QVariant(tag.text()));
                 }
-                for (const XmlNode& item : childrenOf(childOf(n, "List"), "Item"))
-                    t.addItem(item.text());
+                for (const XmlNode& item : childrenOf(childOf(n, "List"), "Item")) t.addItem(item.text());
                 const XmlNode text = childOf(n, "Text");
                 if (!text.isNull()) t.setText(text.text());
                 const QString state = textOf(n, "State").trimmed();
@@ -917,7 +931,8 @@ void ToolBarControl::loadDefinition(const QString& path) {
                 const XmlNode items = childOf(n, "Items");
                 if (items.isNull()) continue;
                 Tool& menu = tool(textOf(n, "Id"));
-                if (menu.kind() != ToolKind::Menu) throw fail(QStringLiteral("'%1' has items but is no menu").arg(menu.id()));
+                if (menu.kind() != ToolKind::Menu)
+                    throw fail(QStringLiteral("'%1' has items but is no menu").arg(menu.id()));
                 for (const XmlNode& item : childrenOf(items, "Item")) {
                     const QString id = item.text();
                     Tool& entry = isSeparatorId(id) ? create(kSeparatorId, ToolKind::Separator)
@@ -926,7 +941,8 @@ void ToolBarControl::loadDefinition(const QString& path) {
                 }
             }
             // A menu may not hold itself, however deep.
-            std::function<void(const Tool&, std::set<const Tool*>&)> walk = [&](const Tool& m, std::set<const Tool*>& path) {
+            std::function<void(const Tool&, std::set<const Tool*>&)> walk = [&](const Tool& m,
+                                                                                std::set<const Tool*>& path) {
                 if (!path.insert(&m).second) throw fail(QStringLiteral("menu '%1' holds itself").arg(m.id()));
                 for (const Tool* e : m.menuItems_)
                     if (e->kind() == ToolKind::Menu) walk(*e, path);
@@ -938,7 +954,8 @@ void ToolBarControl::loadDefinition(const QString& path) {
             }
             for (const XmlNode& item : childrenOf(childOf(root, "MenuBar"), "Item")) {
                 Tool& m = lookup(item.text(), QStringLiteral("the menu bar"));
-                if (m.kind() != ToolKind::Menu) throw fail(QStringLiteral("'%1' on the menu bar is no menu").arg(m.id()));
+                if (m.kind() != ToolKind::Menu)
+                    throw fail(QStringLiteral("'%1' on the menu bar is no menu").arg(m.id()));
                 menuBarTools_.append(&m);
                 if (mainWindow_) {
                     if (!menuBar_) menuBar_ = mainWindow_->menuBar();
@@ -976,7 +993,8 @@ void ToolBarControl::saveLayout() const {
             if (t->kind_ == ToolKind::Separator || t->group_ == kWindowListGroup) continue;
             XmlNode el = list.appendElement(QStringLiteral("Tool"));
             el.appendElementCData(QStringLiteral("Id"), t->id_);
-            if (t->kind_ == ToolKind::StateButton) el.appendElementText(QStringLiteral("State"), QString::number(t->state_));
+            if (t->kind_ == ToolKind::StateButton)
+                el.appendElementText(QStringLiteral("State"), QString::number(t->state_));
             el.appendElementText(QStringLiteral("Visible"), t->visible() ? QStringLiteral("1") : QStringLiteral("0"));
         }
         if (mainWindow_)
@@ -996,7 +1014,8 @@ void ToolBarControl::restoreLayout() {
             const int state = textOf(el, "State").trimmed().toInt(&ok);
             if (ok && t->kind_ == ToolKind::StateButton) t->setState(state);
             const QString visible = textOf(el, "Visible").trimmed();
-            if (visible == QLatin1String("0") || visible == QLatin1String("1")) t->setVisible(visible == QLatin1String("1"));
+            if (visible == QLatin1String("0") || visible == QLatin1String("1"))
+                t->setVisible(visible == QLatin1String("1"));
         }
         const QString bands = textOf(root, "Bands").trimmed();
         if (mainWindow_ && !bands.isEmpty()) mainWindow_->restoreState(QByteArray::fromBase64(bands.toLatin1()), 1);

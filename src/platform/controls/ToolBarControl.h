@@ -213,7 +213,7 @@ public:
     QString name() const { return objectName(); }
     QWidget* host() const { return host_; }
     QWidget* bandArea() const { return bandArea_.data(); }  // none on a main window
-    QMenuBar* menuBar() const;                               // none unless on a main window
+    QMenuBar* menuBar() const;                              // none unless on a main window
 
     // ---- tool collection (definition order, then run-time adds)
     // The tool whose ID is exactly id; without one, the first in collection order whose ID

@@ -75,8 +75,7 @@ void TreeNode::setText(const QString& text) {
     QTreeWidgetItem* it = item();
     PROCYRA_QUIET(tree_);
     it->setText(0, text);
-    if (QTreeWidgetItem* p = it->parent() ? it->parent() : tree_->invisibleRootItem();
-        p->data(0, SortedRole).toBool())
+    if (QTreeWidgetItem* p = it->parent() ? it->parent() : tree_->invisibleRootItem(); p->data(0, SortedRole).toBool())
         p->sortChildren(0, Qt::AscendingOrder);
 }
 
@@ -231,8 +230,9 @@ void TreeNode::setCheckable(bool checkable) {
 
 void TreeNode::setChecked(int state) {
     QTreeWidgetItem* it = item();
-    if (!checkable()) throw Failure(FailureNo::InvalidArgument, QStringLiteral("The node has no check box"),
-                                    QStringLiteral(" TreeNode.Checked "));
+    if (!checkable())
+        throw Failure(FailureNo::InvalidArgument, QStringLiteral("The node has no check box"),
+                      QStringLiteral(" TreeNode.Checked "));
     PROCYRA_QUIET(tree_);
     it->setCheckState(0, state == 1 ? Qt::Checked : Qt::Unchecked);
     it->setData(0, LastCheckRole, state == 1 ? 1 : 0);
@@ -329,8 +329,8 @@ void TreeControl::placeSorted(QTreeWidgetItem* parent, QTreeWidgetItem* item) {
     parent->insertChild(at, item);
 }
 
-TreeNode TreeControl::addNode(const TreeNode& parent, const QString& key, const QString& text,
-                              const QString& picture, const QString& selectedPicture) {
+TreeNode TreeControl::addNode(const TreeNode& parent, const QString& key, const QString& text, const QString& picture,
+                              const QString& selectedPicture) {
     QTreeWidgetItem* parentItem = parent.isValid() ? itemOf(parent) : invisibleRootItem();
     return insertNode(parentItem, -1, key, text, picture, selectedPicture);
 }
@@ -340,16 +340,22 @@ TreeNode TreeControl::addNode(const QString& relativeKey, NodeRelation relation,
     if (relativeKey.isEmpty()) return insertNode(invisibleRootItem(), -1, key, text, picture, selectedPicture);
     QTreeWidgetItem* relative = keys_.value(relativeKey);
     if (!relative)
-        throw Failure(ctl::KeyNotFound, QStringLiteral("Element not found: no node \"%1\" to add beside").arg(relativeKey),
+        throw Failure(ctl::KeyNotFound,
+                      QStringLiteral("Element not found: no node \"%1\" to add beside").arg(relativeKey),
                       QStringLiteral(" Tree.AddNode "));
     QTreeWidgetItem* siblings = relative->parent() ? relative->parent() : invisibleRootItem();
     const int at = siblings->indexOfChild(relative);
     switch (relation) {
-    case NodeRelation::First: return insertNode(siblings, 0, key, text, picture, selectedPicture);
-    case NodeRelation::Last: return insertNode(siblings, -1, key, text, picture, selectedPicture);
-    case NodeRelation::Next: return insertNode(siblings, at + 1, key, text, picture, selectedPicture);
-    case NodeRelation::Previous: return insertNode(siblings, at, key, text, picture, selectedPicture);
-    case NodeRelation::Child: return insertNode(relative, -1, key, text, picture, selectedPicture);
+    case NodeRelation::First:
+        return insertNode(siblings, 0, key, text, picture, selectedPicture);
+    case NodeRelation::Last:
+        return insertNode(siblings, -1, key, text, picture, selectedPicture);
+    case NodeRelation::Next:
+        return insertNode(siblings, at + 1, key, text, picture, selectedPicture);
+    case NodeRelation::Previous:
+        return insertNode(siblings, at, key, text, picture, selectedPicture);
+    case NodeRelation::Child:
+        return insertNode(relative, -1, key, text, picture, selectedPicture);
     }
     throw Failure(380, QStringLiteral("Invalid property value: relationship %1").arg(int(relation)),
                   QStringLiteral(" Tree.AddNode "));

@@ -62,7 +62,7 @@ public:
     void setExpanded(bool expanded);
     void ensureVisible();  // expands the ancestors and scrolls to the node
     bool isSelected() const;
-    void select();  // the tree's selectNode
+    void select();                  // the tree's selectNode
     TreeNode selectedNode() const;  // the root's (the tree's) selected node
 
     bool bold() const;
@@ -110,8 +110,8 @@ public:
     TreeNode root() const;
     // Appends a node as the last child of parent (the root for top-level nodes), or at its
     // place among sorted children. An empty key gives a node without key.
-    TreeNode addNode(const TreeNode& parent, const QString& key, const QString& text,
-                     const QString& picture = {}, const QString& selectedPicture = {});
+    TreeNode addNode(const TreeNode& parent, const QString& key, const QString& text, const QString& picture = {},
+                     const QString& selectedPicture = {});
     // Adds a node placed by relation to the node keyed relativeKey (a missing key is a
     // failure); an empty relativeKey appends a top-level node. Sorted children still take
     // their alphabetical place.
@@ -146,7 +146,10 @@ protected:
     virtual void onSelectionChanged(const TreeNode& node) = 0;
     virtual void onExpansionChanged(const TreeNode& node, bool expanded) = 0;
     virtual void onUserCheck(const TreeNode& node) { Q_UNUSED(node); }
-    virtual void onMouseRelease(QMouseEvent* event, const TreeNode& hit) { Q_UNUSED(event); Q_UNUSED(hit); }
+    virtual void onMouseRelease(QMouseEvent* event, const TreeNode& hit) {
+        Q_UNUSED(event);
+        Q_UNUSED(hit);
+    }
 
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -13,7 +13,8 @@ class LabelDelegate : public QStyledItemDelegate {
 public:
     explicit LabelDelegate(TreeView* tree) : QStyledItemDelegate(tree), tree_(tree) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (editor) editor->setObjectName(QStringLiteral("labelEditor"));
         return editor;

@@ -23,12 +23,13 @@ QString textOf(const XmlNode& parent, const char* name) {
 }  // namespace
 
 bool acceptedNodeTag(const QString& tag) {
-    static const QStringList types{
-        QStringLiteral("Activity"),         QStringLiteral("FinalActivity"),        QStringLiteral("Initial_Activity"),
-        QStringLiteral("External_Process"), QStringLiteral("Refined_Activity"),     QStringLiteral("State"),
-        QStringLiteral("Subprocess"),       QStringLiteral("Note"),                 QStringLiteral("FreeEntity"),
-        QStringLiteral("Organizational_Frame"), QStringLiteral("TitleEntity"),      QStringLiteral("InputEntity"),
-        QStringLiteral("OutputEntity")};
+    static const QStringList types{QStringLiteral("Activity"),         QStringLiteral("FinalActivity"),
+                                   QStringLiteral("Initial_Activity"), QStringLiteral("External_Process"),
+                                   QStringLiteral("Refined_Activity"), QStringLiteral("State"),
+                                   QStringLiteral("Subprocess"),       QStringLiteral("Note"),
+                                   QStringLiteral("FreeEntity"),       QStringLiteral("Organizational_Frame"),
+                                   QStringLiteral("TitleEntity"),      QStringLiteral("InputEntity"),
+                                   QStringLiteral("OutputEntity")};
     return types.contains(tag);
 }
 

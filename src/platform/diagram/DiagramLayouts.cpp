@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr double GapX = 360;  // twips between neighbours in a row
-constexpr double GapY = 600;  // twips between rows
+constexpr double GapX = 360;    // twips between neighbours in a row
+constexpr double GapY = 600;    // twips between rows
 constexpr double Spread = 240;  // least room between nodes of the symmetric layout
 
 // The refusal text in the current language; the English text when the language file has none.
@@ -85,7 +85,8 @@ struct Graph {
         for (DiagramNode* n : diagram.Nodes())
             if (!n->Hidden() && n->Tag() == QLatin1String("TitleEntity") && n->Rect().intersects(block))
                 block.moveTop(std::max(block.top(), n->Rect().bottom() + GapY));
-        for (int i = 0; i < size(); ++i) nodes[i]->setRect(QRectF(block.topLeft() + topLeft[i], nodes[i]->Rect().size()));
+        for (int i = 0; i < size(); ++i)
+            nodes[i]->setRect(QRectF(block.topLeft() + topLeft[i], nodes[i]->Rect().size()));
         for (DiagramLink* l : links) l->setPoints({});
     }
 };
@@ -120,9 +121,9 @@ void LayoutTree::Layout(DiagramControl& diagram) {
     traced("LayoutTree.Layout", [&] {
         Graph g(diagram);
         const int n = g.size();
-        const QString refusal = layoutText(
-            "MsgLayoutNotTree",
-            "This diagram cannot be laid out as a tree: an entity has more than one incoming link, or the links form a cycle.");
+        const QString refusal = layoutText("MsgLayoutNotTree",
+                                           "This diagram cannot be laid out as a tree: an entity has more than one "
+                                           "incoming link, or the links form a cycle.");
         for (int v = 0; v < n; ++v)
             if (g.in[v].size() > 1) throw Failure(DiagramFailure::LayoutRefused, refusal);
         // Depth of every node, walking down from the roots; a node never reached lies on a cycle.

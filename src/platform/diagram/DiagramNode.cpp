@@ -43,14 +43,23 @@ void DiagramNode::setText(const QString& text) {
     changed(Look);
 }
 
-void DiagramNode::setLeft(double left) { setRect(QRectF(finiteOr(left, rect_.left()), rect_.top(), rect_.width(), rect_.height())); }
-void DiagramNode::setTop(double top) { setRect(QRectF(rect_.left(), finiteOr(top, rect_.top()), rect_.width(), rect_.height())); }
-void DiagramNode::setWidth(double width) { setRect(QRectF(rect_.topLeft(), QSizeF(finiteOr(width, rect_.width()), rect_.height()))); }
-void DiagramNode::setHeight(double height) { setRect(QRectF(rect_.topLeft(), QSizeF(rect_.width(), finiteOr(height, rect_.height())))); }
+void DiagramNode::setLeft(double left) {
+    setRect(QRectF(finiteOr(left, rect_.left()), rect_.top(), rect_.width(), rect_.height()));
+}
+void DiagramNode::setTop(double top) {
+    setRect(QRectF(rect_.left(), finiteOr(top, rect_.top()), rect_.width(), rect_.height()));
+}
+void DiagramNode::setWidth(double width) {
+    setRect(QRectF(rect_.topLeft(), QSizeF(finiteOr(width, rect_.width()), rect_.height())));
+}
+void DiagramNode::setHeight(double height) {
+    setRect(QRectF(rect_.topLeft(), QSizeF(rect_.width(), finiteOr(height, rect_.height()))));
+}
 
 void DiagramNode::setRect(const QRectF& rect) {
     QRectF r(finiteOr(rect.left(), rect_.left()), finiteOr(rect.top(), rect_.top()),
-             std::max(0.0, finiteOr(rect.width(), rect_.width())), std::max(0.0, finiteOr(rect.height(), rect_.height())));
+             std::max(0.0, finiteOr(rect.width(), rect_.width())),
+             std::max(0.0, finiteOr(rect.height(), rect_.height())));
     if (r == rect_) return;
     rect_ = r;
     changed(Geometry);

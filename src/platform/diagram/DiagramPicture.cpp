@@ -70,9 +70,7 @@ DiagramPicture DiagramPicture::fromPngBase64(const QByteArray& base64) {
     }
 }
 
-bool DiagramPicture::isEmpty() const {
-    return !d_ || (d_->isVector ? d_->vector.isNull() : d_->image.isNull());
-}
+bool DiagramPicture::isEmpty() const { return !d_ || (d_->isVector ? d_->vector.isNull() : d_->image.isNull()); }
 
 bool DiagramPicture::isVector() const { return d_ && d_->isVector; }
 
@@ -135,9 +133,8 @@ DiagramPicture pictureFromBytes(const QByteArray& bytes) {
     const QByteArray format = reader.format();
     if (format.isEmpty()) throw invalidPicture({});
     const QSize size = reader.size();
-    if (size.isValid() &&
-        (size.width() > MaxPictureSide || size.height() > MaxPictureSide ||
-         qint64(size.width()) * size.height() > MaxPicturePixels))
+    if (size.isValid() && (size.width() > MaxPictureSide || size.height() > MaxPictureSide ||
+                           qint64(size.width()) * size.height() > MaxPicturePixels))
         throw invalidPicture(QStringLiteral(": too large"));
     QImage image = reader.read();
     if (image.isNull()) throw invalidPicture(QStringLiteral(": ") + reader.errorString());

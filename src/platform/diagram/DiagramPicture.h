@@ -17,20 +17,19 @@ public:
     DiagramPicture() = default;  // none
 
     static DiagramPicture empty();
-    static DiagramPicture fromImage(const QImage& image, const QByteArray& bytes = {},
-                                    const QByteArray& format = {});
+    static DiagramPicture fromImage(const QImage& image, const QByteArray& bytes = {}, const QByteArray& format = {});
     // A vector picture whose natural size is sizeTwips.
     static DiagramPicture fromVector(const QPicture& picture, const QSizeF& sizeTwips);
     // The base64 text of a PNG (the stored form); none when it is no readable picture.
     static DiagramPicture fromPngBase64(const QByteArray& base64);
 
     bool isNone() const { return !d_; }
-    bool isEmpty() const;     // an object without image or vector content
+    bool isEmpty() const;  // an object without image or vector content
     bool hasContent() const { return d_ && !isEmpty(); }
     bool isVector() const;
 
-    const QImage& image() const;    // the bitmap; a null image for the other kinds
-    const QPicture& vector() const; // the vector picture; an empty one for the other kinds
+    const QImage& image() const;     // the bitmap; a null image for the other kinds
+    const QPicture& vector() const;  // the vector picture; an empty one for the other kinds
     // Natural size: one image pixel is one scene pixel (15 twips).
     QSizeF sizePixels() const;
     QSizeF sizeTwips() const;

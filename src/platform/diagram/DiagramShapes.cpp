@@ -304,26 +304,41 @@ QPointF boundaryPoint(int code, const QRectF& r, const QPointF& toward) {
 
 Qt::PenStyle penStyle(int drawStyle) {
     switch (drawStyle) {
-    case 1: return Qt::DashLine;
-    case 2: return Qt::DotLine;
-    case 3: return Qt::DashDotLine;
-    case 4: return Qt::DashDotDotLine;
-    case 5: return Qt::NoPen;
-    default: return Qt::SolidLine;
+    case 1:
+        return Qt::DashLine;
+    case 2:
+        return Qt::DotLine;
+    case 3:
+        return Qt::DashDotLine;
+    case 4:
+        return Qt::DashDotDotLine;
+    case 5:
+        return Qt::NoPen;
+    default:
+        return Qt::SolidLine;
     }
 }
 
 Qt::Alignment textAlignment(int code) {
     switch (code) {
-    case 0: return Qt::AlignTop | Qt::AlignLeft;
-    case 1: return Qt::AlignVCenter | Qt::AlignLeft;
-    case 2: return Qt::AlignBottom | Qt::AlignLeft;
-    case 3: return Qt::AlignTop | Qt::AlignRight;
-    case 4: return Qt::AlignVCenter | Qt::AlignRight;
-    case 5: return Qt::AlignBottom | Qt::AlignRight;
-    case 6: return Qt::AlignTop | Qt::AlignHCenter;
-    case 8: return Qt::AlignBottom | Qt::AlignHCenter;
-    default: return Qt::AlignCenter;
+    case 0:
+        return Qt::AlignTop | Qt::AlignLeft;
+    case 1:
+        return Qt::AlignVCenter | Qt::AlignLeft;
+    case 2:
+        return Qt::AlignBottom | Qt::AlignLeft;
+    case 3:
+        return Qt::AlignTop | Qt::AlignRight;
+    case 4:
+        return Qt::AlignVCenter | Qt::AlignRight;
+    case 5:
+        return Qt::AlignBottom | Qt::AlignRight;
+    case 6:
+        return Qt::AlignTop | Qt::AlignHCenter;
+    case 8:
+        return Qt::AlignBottom | Qt::AlignHCenter;
+    default:
+        return Qt::AlignCenter;
     }
 }
 
@@ -337,16 +352,25 @@ QRectF picturePlace(int position, const QRectF& node, const QSizeF& picture) {
     const double bottom = node.bottom() - h;
     const double vcentre = node.center().y() - h / 2;
     switch (position) {
-    case 0: return {left, top, w, h};
-    case 1: return {left, vcentre, w, h};
-    case 2: return {left, bottom, w, h};
-    case 3: return {right, top, w, h};
-    case 4: return {right, vcentre, w, h};
-    case 5: return {right, bottom, w, h};
+    case 0:
+        return {left, top, w, h};
+    case 1:
+        return {left, vcentre, w, h};
+    case 2:
+        return {left, bottom, w, h};
+    case 3:
+        return {right, top, w, h};
+    case 4:
+        return {right, vcentre, w, h};
+    case 5:
+        return {right, bottom, w, h};
     case 6:
-    case 9: return {hcentre, top, w, h};
-    case 8: return {hcentre, bottom, w, h};
-    default: return {hcentre, vcentre, w, h};
+    case 9:
+        return {hcentre, top, w, h};
+    case 8:
+        return {hcentre, bottom, w, h};
+    default:
+        return {hcentre, vcentre, w, h};
     }
 }
 

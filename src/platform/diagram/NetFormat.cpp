@@ -5,9 +5,9 @@
 namespace NetFormat {
 
 const QStringList& entityTypes() {
-    static const QStringList types{Activity, FinalActivity, InitialActivity, ExternalProcess, RefinedActivity,
-                                   State,    Subprocess,    Note,            FreeEntity,      OrganizationalFrame,
-                                   TitleEntity, InputEntity, OutputEntity};
+    static const QStringList types{
+        Activity, FinalActivity, InitialActivity,     ExternalProcess, RefinedActivity, State,       Subprocess,
+        Note,     FreeEntity,    OrganizationalFrame, TitleEntity,     InputEntity,     OutputEntity};
     return types;
 }
 
@@ -50,19 +50,20 @@ std::optional<qint32> readInt(const QString& text) {
 
 qint32 parseId(const QString& text, const QString& what) {
     const std::optional<qint32> v = readInt(text);
-    if (!v) throw Failure(FailureNo::TypeMismatch, QStringLiteral("Type mismatch: %1 \"%2\" is not a number").arg(what, text));
+    if (!v)
+        throw Failure(FailureNo::TypeMismatch,
+                      QStringLiteral("Type mismatch: %1 \"%2\" is not a number").arg(what, text));
     return *v;
 }
 
 QString makeKey(qint32 id) { return QStringLiteral("K|") + QString::number(id); }
 
-bool isEntityKey(const QString& key) {
-    return key.startsWith(QLatin1String("K|")) && readInt(key.mid(2)).has_value();
-}
+bool isEntityKey(const QString& key) { return key.startsWith(QLatin1String("K|")) && readInt(key.mid(2)).has_value(); }
 
 qint32 keyId(const QString& key) {
     const std::optional<qint32> v = key.startsWith(QLatin1String("K|")) ? readInt(key.mid(2)) : std::nullopt;
-    if (!v) throw Failure(FailureNo::TypeMismatch, QStringLiteral("Type mismatch: the key \"%1\" names no id").arg(key));
+    if (!v)
+        throw Failure(FailureNo::TypeMismatch, QStringLiteral("Type mismatch: the key \"%1\" names no id").arg(key));
     return *v;
 }
 

@@ -91,8 +91,7 @@ XmlNode load(const QString& folderFromDocument, const QString& builtinFolder, co
         path = QStringLiteral(":/netpatterns/") + builtinFolder + QLatin1Char('/') + fileName;
     }
     const XmlNode root = parsed(path).documentElement();
-    if (root.name() != rootName)
-        throw badPattern(path, QStringLiteral("its root element is not %1").arg(rootName));
+    if (root.name() != rootName) throw badPattern(path, QStringLiteral("its root element is not %1").arg(rootName));
     return root.cloneNode(true);
 }
 

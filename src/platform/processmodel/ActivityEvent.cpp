@@ -1,10 +1,10 @@
 #include "platform/processmodel/ActivityEvent.h"
 
 const KeySpec ActivityEvents::Spec{"ActivityEvents", "Events", "Event", "Name", nullptr, KeyKind::Exact, true};
-const KeySpec DispatcherConditions::Spec{"DispatcherConditions", "DispatchersConditions", "DispatcherCondition",
-                                         "ConditionId", nullptr, KeyKind::Int, true};
-const KeySpec ActivityDispatchers::Spec{"ActivityDispatchers", "Dispatchers", "Dispatcher", "DispatcherId",
-                                        nullptr, KeyKind::Int, true};
+const KeySpec DispatcherConditions::Spec{
+    "DispatcherConditions", "DispatchersConditions", "DispatcherCondition", "ConditionId", nullptr, KeyKind::Int, true};
+const KeySpec ActivityDispatchers::Spec{"ActivityDispatchers", "Dispatchers", "Dispatcher", "DispatcherId", nullptr,
+                                        KeyKind::Int,          true};
 
 XmlNode DispatcherCondition::InitNew() {
     PM_OP;

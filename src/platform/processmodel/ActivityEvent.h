@@ -9,10 +9,20 @@ public:
     ActivityEvent() : ModelObject("Event") {}
     explicit ActivityEvent(ModelBinding::Ptr b) : ModelObject(std::move(b)) {}
 
-    QString GetName() const { PM_OP; return text("Name", w); }
-    void SetName(const QString& v) { PM_OP; setText("Name", v, w); keysChanged(); }
+    QString GetName() const {
+        PM_OP;
+        return text("Name", w);
+    }
+    void SetName(const QString& v) {
+        PM_OP;
+        setText("Name", v, w);
+        keysChanged();
+    }
     // The event's dispatcher conditions, live.
-    DispatcherConditions GetConditions() const { PM_OP; return DispatcherConditions(part("DispatchersConditions", w)); }
+    DispatcherConditions GetConditions() const {
+        PM_OP;
+        return DispatcherConditions(part("DispatchersConditions", w));
+    }
 };
 
 class ActivityEvents : public ModelCollection<ActivityEvent, QString> {

@@ -8,8 +8,15 @@ public:
     ActivityPostState() : ModelObject("PostState") {}
     explicit ActivityPostState(ModelBinding::Ptr b) : ModelObject(std::move(b)) {}
 
-    qint32 GetSttId() const { PM_OP; return int32("SttId", 0, w); }
-    void SetSttId(qint32 v) { PM_OP; setInt("SttId", v, w); keysChanged(); }
+    qint32 GetSttId() const {
+        PM_OP;
+        return int32("SttId", 0, w);
+    }
+    void SetSttId(qint32 v) {
+        PM_OP;
+        setInt("SttId", v, w);
+        keysChanged();
+    }
 };
 
 class ActivityPostStates : public ModelCollection<ActivityPostState, qint32> {

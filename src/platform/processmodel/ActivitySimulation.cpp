@@ -7,8 +7,8 @@
 
 using namespace modelxml;
 
-const KeySpec SimulationResources::Spec{"SimulationResources", "Resources", "SimulationResource",
-                                        "Key", nullptr, KeyKind::Exact, true};
+const KeySpec SimulationResources::Spec{"SimulationResources", "Resources", "SimulationResource", "Key", nullptr,
+                                        KeyKind::Exact,        true};
 
 XmlNode SimulationResource::InitNew() {
     PM_OP;
@@ -84,11 +84,11 @@ void ActivitySimulation::setWrapper(const char* name, const XmlNode& value, cons
 XmlNode ActivityAnalysis::InitNew() {
     PM_OP;
     XmlNode n = clearElement(w);
-    for (const char* f : {"TimeEnabled", "TimeValue", "TimeUnit", "TimeNormalValue", "TimeNormalPercent",
-                          "TimeWarningValue", "TimeWarningPercent", "TimeDangerValue", "TimeDangerPercent",
-                          "InstancesEnabled", "InstancesValue", "InstancesNormalValue", "InstancesNormalPercent",
-                          "InstancesWarningValue", "InstancesWarningPercent", "InstancesDangerValue",
-                          "InstancesDangerPercent"})
+    for (const char* f :
+         {"TimeEnabled", "TimeValue", "TimeUnit", "TimeNormalValue", "TimeNormalPercent", "TimeWarningValue",
+          "TimeWarningPercent", "TimeDangerValue", "TimeDangerPercent", "InstancesEnabled", "InstancesValue",
+          "InstancesNormalValue", "InstancesNormalPercent", "InstancesWarningValue", "InstancesWarningPercent",
+          "InstancesDangerValue", "InstancesDangerPercent"})
         n.appendElementText(QLatin1String(f), QStringLiteral("0"));
     return n;
 }

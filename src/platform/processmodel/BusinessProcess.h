@@ -22,28 +22,64 @@ public:
     BusinessProcess() : ExtPropHost("BusinessProcess") {}
     explicit BusinessProcess(ModelBinding::Ptr b) : ExtPropHost(std::move(b)) {}
 
-    ProcessActivities GetActivities() const { PM_OP; return ProcessActivities(part("Activities", w)); }
-    ProcessStates GetStates() const { PM_OP; return ProcessStates(part("States", w)); }
-    ProcessSubprocesses GetSubprocesses() const { PM_OP; return ProcessSubprocesses(part("Subprocesses", w)); }
-    ProcessAttributes GetAttributes() const { PM_OP; return ProcessAttributes(part("Attributes", w)); }
-    ProcessProfiles GetProfiles() const { PM_OP; return ProcessProfiles(part("Profiles", w)); }
-    ProcessTasks GetTasks() const { PM_OP; return ProcessTasks(part("Tasks", w)); }
-    Publications GetPublications() const { PM_OP; return Publications(part("Publications", w)); }
+    ProcessActivities GetActivities() const {
+        PM_OP;
+        return ProcessActivities(part("Activities", w));
+    }
+    ProcessStates GetStates() const {
+        PM_OP;
+        return ProcessStates(part("States", w));
+    }
+    ProcessSubprocesses GetSubprocesses() const {
+        PM_OP;
+        return ProcessSubprocesses(part("Subprocesses", w));
+    }
+    ProcessAttributes GetAttributes() const {
+        PM_OP;
+        return ProcessAttributes(part("Attributes", w));
+    }
+    ProcessProfiles GetProfiles() const {
+        PM_OP;
+        return ProcessProfiles(part("Profiles", w));
+    }
+    ProcessTasks GetTasks() const {
+        PM_OP;
+        return ProcessTasks(part("Tasks", w));
+    }
+    Publications GetPublications() const {
+        PM_OP;
+        return Publications(part("Publications", w));
+    }
 
     // The one counter of ActId, SttId and SubProId: the stored value, raised to the highest id in
     // use, so a file without the counter cannot give an id twice.
     qint32 GetLastId() const;
-    void SetLastId(qint32 v) { PM_OP; setInt("LastId", v, w); }
+    void SetLastId(qint32 v) {
+        PM_OP;
+        setInt("LastId", v, w);
+    }
 
     // The text of the default language of the process description; "" when none.
     QString GetName() const;
     // The process description becomes a copy of the entries of the given element (whose child is
     // `Languages`, or a bare `Languages`).
     void SetDescription(const XmlNode& description);
-    QString GetComments() const { PM_OP; return text2("Comments", w); }
-    void SetComments(const QString& v) { PM_OP; setText2("Comments", v, w); }
-    QString GetAuthor() const { PM_OP; return text2("Author", w); }
-    void SetAuthor(const QString& v) { PM_OP; setText2("Author", v, w); }
+    QString GetComments() const {
+        PM_OP;
+        return text2("Comments", w);
+    }
+    void SetComments(const QString& v) {
+        PM_OP;
+        setText2("Comments", v, w);
+    }
+    QString GetAuthor() const {
+        PM_OP;
+        return text2("Author", w);
+    }
+    void SetAuthor(const QString& v) {
+        PM_OP;
+        setText2("Author", v, w);
+    }
     // Keep the given elements (copies of the root net's) as the process documentation.
     void SetDocumentation(const XmlNode& documentation);
     void SetExtendedDocumentation(const XmlNode& documentation);
@@ -56,12 +92,21 @@ public:
     void SetExtPropValuesXml(const XmlNode& values);
 
     // Resources and structures: the live elements; the setters take the edited collection.
-    XmlNode GetResourcesXml() const { PM_OP; return ProcessResources(part("Resources", w)).GetXml(false); }
+    XmlNode GetResourcesXml() const {
+        PM_OP;
+        return ProcessResources(part("Resources", w)).GetXml(false);
+    }
     void SetResourcesXml(const ProcessResources& resources);
-    XmlNode GetStructuresXml() const { PM_OP; return structures(w).GetXml(false); }
+    XmlNode GetStructuresXml() const {
+        PM_OP;
+        return structures(w).GetXml(false);
+    }
     void SetStructuresXml(const ResourceStructures& structures);
     // The root structures, in order.
-    QList<ResourceStructure> GetStructureList() const { PM_OP; return structures(w).GetList(); }
+    QList<ResourceStructure> GetStructureList() const {
+        PM_OP;
+        return structures(w).GetList();
+    }
 
 private:
     ResourceStructures structures(const Where& w) const { return ResourceStructures(part("ResourceStructures", w)); }

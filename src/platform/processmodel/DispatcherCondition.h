@@ -13,12 +13,28 @@ public:
 
     // Id 0, no description entries, an empty script, no dispatchers.
     XmlNode InitNew();
-    qint32 GetId() const { PM_OP; return int32("ConditionId", 0, w); }
-    void SetId(qint32 v) { PM_OP; setInt("ConditionId", v, w); keysChanged(); }
-    QString GetScript() const { PM_OP; return text("Script", w); }
-    void SetScript(const QString& v) { PM_OP; setText("Script", v, w); }
+    qint32 GetId() const {
+        PM_OP;
+        return int32("ConditionId", 0, w);
+    }
+    void SetId(qint32 v) {
+        PM_OP;
+        setInt("ConditionId", v, w);
+        keysChanged();
+    }
+    QString GetScript() const {
+        PM_OP;
+        return text("Script", w);
+    }
+    void SetScript(const QString& v) {
+        PM_OP;
+        setText("Script", v, w);
+    }
     // The condition's own dispatchers, live; they go with the condition.
-    ActivityDispatchers GetDispatchers() const { PM_OP; return ActivityDispatchers(part("Dispatchers", w)); }
+    ActivityDispatchers GetDispatchers() const {
+        PM_OP;
+        return ActivityDispatchers(part("Dispatchers", w));
+    }
 };
 
 class DispatcherConditions : public ModelCollection<DispatcherCondition, qint32> {
@@ -28,5 +44,8 @@ public:
     explicit DispatcherConditions(ModelBinding::Ptr b) : ModelCollection(Spec, std::move(b)) {}
 
     // One more than the highest id in use.
-    qint32 GetNextId() const { PM_OP; return nextId(w); }
+    qint32 GetNextId() const {
+        PM_OP;
+        return nextId(w);
+    }
 };

@@ -1,7 +1,7 @@
 #include "platform/processmodel/ExtPropValue.h"
 
-const KeySpec ExtPropValues::Spec{"ExtPropValues", "ExtendedPropertyValues", "ExtendedPropertyValue",
-                                  "Type", "InterfaceType", KeyKind::Exact, true};
+const KeySpec ExtPropValues::Spec{
+    "ExtPropValues", "ExtendedPropertyValues", "ExtendedPropertyValue", "Type", "InterfaceType", KeyKind::Exact, true};
 
 XmlNode ExtPropValue::InitNew() {
     PM_OP;

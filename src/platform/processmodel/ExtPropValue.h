@@ -11,16 +11,42 @@ public:
     explicit ExtPropValue(ModelBinding::Ptr b) : ModelObject(std::move(b)) {}
 
     XmlNode InitNew();
-    QString GetType() const { PM_OP; return text("Type", w); }
-    void SetType(const QString& v) { PM_OP; setText("Type", v, w); keysChanged(); }
-    QString GetInterfaceType() const { PM_OP; return text("InterfaceType", w); }
-    void SetInterfaceType(const QString& v) { PM_OP; setText("InterfaceType", v, w); keysChanged(); }
-    QString GetDescription() const { PM_OP; return text("Description", w); }
-    void SetDescription(const QString& v) { PM_OP; setText("Description", v, w); }
+    QString GetType() const {
+        PM_OP;
+        return text("Type", w);
+    }
+    void SetType(const QString& v) {
+        PM_OP;
+        setText("Type", v, w);
+        keysChanged();
+    }
+    QString GetInterfaceType() const {
+        PM_OP;
+        return text("InterfaceType", w);
+    }
+    void SetInterfaceType(const QString& v) {
+        PM_OP;
+        setText("InterfaceType", v, w);
+        keysChanged();
+    }
+    QString GetDescription() const {
+        PM_OP;
+        return text("Description", w);
+    }
+    void SetDescription(const QString& v) {
+        PM_OP;
+        setText("Description", v, w);
+    }
     // The plug-in's data node (an XML node, not text); null when none was set.
-    XmlNode GetDataNode() const { PM_OP; return wrappedNode("DataNode", w); }
+    XmlNode GetDataNode() const {
+        PM_OP;
+        return wrappedNode("DataNode", w);
+    }
     // Keeps a copy of the node.
-    void SetDataNode(const XmlNode& node) { PM_OP; setWrappedNode("DataNode", node, w); }
+    void SetDataNode(const XmlNode& node) {
+        PM_OP;
+        setWrappedNode("DataNode", node, w);
+    }
     // The whole value: its own live element.
     XmlNode GetNode() const { return GetXml(false); }
 };
@@ -52,7 +78,10 @@ class ExtPropHost : public Base {
 public:
     using Base::Base;
     // The host's own values, live.
-    ExtPropValues GetExtPropValues() const { PM_OP; return ExtPropValues(this->part("ExtendedPropertyValues", w)); }
+    ExtPropValues GetExtPropValues() const {
+        PM_OP;
+        return ExtPropValues(this->part("ExtendedPropertyValues", w));
+    }
     QList<ExtPropValue> GetExtPropValueList() const { return GetExtPropValues().GetList(); }
     // readOnly false: the live container, created when missing; true: never creates.
     XmlNode GetExtPropValuesXml(bool readOnly = false) const { return GetExtPropValues().GetXml(readOnly); }

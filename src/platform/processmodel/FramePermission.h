@@ -12,16 +12,45 @@ public:
     explicit FramePermission(ModelBinding::Ptr b) : ModelObject(std::move(b)) {}
 
     XmlNode InitNew();
-    qint32 GetEntityId() const { PM_OP; return int32("EntityId", 0, w); }
-    void SetEntityId(qint32 v) { PM_OP; setInt("EntityId", v, w); keysChanged(); }
-    qint32 GetNetId() const { PM_OP; return int32("NetId", 0, w); }
-    void SetNetId(qint32 v) { PM_OP; setInt("NetId", v, w); keysChanged(); }
-    qint32 GetSubNetId() const { PM_OP; return int32("SubNetId", 0, w); }
-    void SetSubNetId(qint32 v) { PM_OP; setInt("SubNetId", v, w); }
+    qint32 GetEntityId() const {
+        PM_OP;
+        return int32("EntityId", 0, w);
+    }
+    void SetEntityId(qint32 v) {
+        PM_OP;
+        setInt("EntityId", v, w);
+        keysChanged();
+    }
+    qint32 GetNetId() const {
+        PM_OP;
+        return int32("NetId", 0, w);
+    }
+    void SetNetId(qint32 v) {
+        PM_OP;
+        setInt("NetId", v, w);
+        keysChanged();
+    }
+    qint32 GetSubNetId() const {
+        PM_OP;
+        return int32("SubNetId", 0, w);
+    }
+    void SetSubNetId(qint32 v) {
+        PM_OP;
+        setInt("SubNetId", v, w);
+    }
     // "Organizational_Frame" or "Refined_Activity".
-    QString GetEntityType() const { PM_OP; return text("EntityType", w); }
-    void SetEntityType(const QString& v) { PM_OP; setText("EntityType", v, w); }
-    PermissionRights GetRights() const { PM_OP; return PermissionRights(part("Rights", w)); }
+    QString GetEntityType() const {
+        PM_OP;
+        return text("EntityType", w);
+    }
+    void SetEntityType(const QString& v) {
+        PM_OP;
+        setText("EntityType", v, w);
+    }
+    PermissionRights GetRights() const {
+        PM_OP;
+        return PermissionRights(part("Rights", w));
+    }
 };
 
 class FramePermissions : public ModelCollection<FramePermission, IntPair> {
@@ -35,7 +64,5 @@ public:
     using ModelCollection::Remove;
     bool Exists(qint32 netId, qint32 entityId) const { return Exists(IntPair(netId, entityId), nullptr); }
     FramePermission Item(qint32 netId, qint32 entityId) const { return Item(IntPair(netId, entityId)); }
-    bool Remove(qint32 netId, qint32 entityId, bool* ok = nullptr) {
-        return Remove(IntPair(netId, entityId), ok);
-    }
+    bool Remove(qint32 netId, qint32 entityId, bool* ok = nullptr) { return Remove(IntPair(netId, entityId), ok); }
 };

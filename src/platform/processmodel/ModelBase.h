@@ -30,10 +30,10 @@ using Where = std::source_location;
 struct KeyIndex;
 
 struct ModelBinding {
-    XmlNode el;                            // direct binding
-    std::shared_ptr<ModelBinding> owner;   // owned binding: first child `name` of the owner
-    const char* name = nullptr;            // element name (owned child, or the new element)
-    bool fresh = false;                    // a new object: its own element is made on first use
+    XmlNode el;                           // direct binding
+    std::shared_ptr<ModelBinding> owner;  // owned binding: first child `name` of the owner
+    const char* name = nullptr;           // element name (owned child, or the new element)
+    bool fresh = false;                   // a new object: its own element is made on first use
     // Key indexes of the collections bound here or found below this binding.
     QHash<QByteArray, std::shared_ptr<KeyIndex>> indexes;
 
@@ -110,8 +110,8 @@ protected:
     QString text(const char* child, const Where& where) const;
     qint32 int32(const char* child, qint32 def, const Where& where) const;
     double real(const char* child, double def, const Where& where) const;
-    void setText(const char* child, const QString& value, const Where& where);    // CDATA
-    void setPlain(const char* child, const QString& value, const Where& where);   // plain text
+    void setText(const char* child, const QString& value, const Where& where);   // CDATA
+    void setPlain(const char* child, const QString& value, const Where& where);  // plain text
     void setInt(const char* child, qint64 value, const Where& where);
     void setReal(const char* child, double value, const Where& where);
     void setFlag(const char* child, bool on, const Where& where) { setInt(child, on ? 1 : 0, where); }

@@ -9,9 +9,22 @@ public:
     PermissionRight() : ModelObject("Right") {}
     explicit PermissionRight(ModelBinding::Ptr b) : ModelObject(std::move(b)) {}
 
-    XmlNode InitNew() { PM_OP; XmlNode n = clearElement(w); n.appendElementCData(QStringLiteral("Name"), QString()); keysChanged(); return n; }
-    QString GetName() const { PM_OP; return text("Name", w); }
-    void SetName(const QString& v) { PM_OP; setText("Name", v, w); keysChanged(); }
+    XmlNode InitNew() {
+        PM_OP;
+        XmlNode n = clearElement(w);
+        n.appendElementCData(QStringLiteral("Name"), QString());
+        keysChanged();
+        return n;
+    }
+    QString GetName() const {
+        PM_OP;
+        return text("Name", w);
+    }
+    void SetName(const QString& v) {
+        PM_OP;
+        setText("Name", v, w);
+        keysChanged();
+    }
 };
 
 class PermissionRights : public ModelCollection<PermissionRight, QString> {

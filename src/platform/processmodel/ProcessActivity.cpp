@@ -4,15 +4,19 @@
 
 using namespace modelxml;
 
-const KeySpec ProcessActivities::Spec{"ProcessActivities", "Activities", "Activity", "ActId", nullptr, KeyKind::Int, true};
-const KeySpec ActivityPreStates::Spec{"ActivityPreStates", "PreStates", "PreState", "SttId", nullptr, KeyKind::Int, true};
-const KeySpec ActivityPostStates::Spec{"ActivityPostStates", "PostStates", "PostState", "SttId", nullptr, KeyKind::Int, true};
-const KeySpec ActivitySubprocesses::Spec{"ActivitySubprocesses", "ActivitySubprocesses", "ActivitySubprocess",
-                                         "SubProId", nullptr, KeyKind::Int, true};
+const KeySpec ProcessActivities::Spec{"ProcessActivities", "Activities", "Activity", "ActId", nullptr,
+                                      KeyKind::Int,        true};
+const KeySpec ActivityPreStates::Spec{"ActivityPreStates", "PreStates", "PreState", "SttId", nullptr,
+                                      KeyKind::Int,        true};
+const KeySpec ActivityPostStates::Spec{"ActivityPostStates", "PostStates", "PostState", "SttId", nullptr,
+                                       KeyKind::Int,         true};
+const KeySpec ActivitySubprocesses::Spec{
+    "ActivitySubprocesses", "ActivitySubprocesses", "ActivitySubprocess", "SubProId", nullptr, KeyKind::Int, true};
 const KeySpec WorkDays::Spec{"WorkDays", "WorkDays", "WorkDay", "Day", nullptr, KeyKind::Int, false};
 
 namespace {
-const char* const kInboxFlags[] = {"ByColumns", "MonoInstance", "ShowInstanceNumber", "ShowOrigin", "ShowStart", "ShowDue"};
+const char* const kInboxFlags[] = {"ByColumns",  "MonoInstance", "ShowInstanceNumber",
+                                   "ShowOrigin", "ShowStart",    "ShowDue"};
 const char* const kStandardEvents[] = {"OnStart", "OnEnd", "OnDueTime"};
 }  // namespace
 

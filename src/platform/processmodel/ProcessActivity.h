@@ -24,30 +24,70 @@ public:
     // InitNew, and "ActividadFinal" as the first attribute.
     XmlNode InitNewFinal();
 
-    qint32 GetId() const { PM_OP; return int32("ActId", 0, w); }
-    void SetId(qint32 v) { PM_OP; setInt("ActId", v, w); keysChanged(); }
-    QString GetKind() const { PM_OP; return text("Kind", w); }
-    void SetKind(const QString& v) { PM_OP; setText("Kind", v, w); }
-    QString GetExecution() const { PM_OP; return text("Execution", w); }
-    void SetExecution(const QString& v) { PM_OP; setText("Execution", v, w); }
-    qint32 GetAuxValue() const { PM_OP; return int32("AuxValue", 0, w); }
-    void SetAuxValue(qint32 v) { PM_OP; setInt("AuxValue", v, w); }
-    qint32 GetSubProId() const { PM_OP; return int32("SubProId", 0, w); }
-    void SetSubProId(qint32 v) { PM_OP; setInt("SubProId", v, w); }
+    qint32 GetId() const {
+        PM_OP;
+        return int32("ActId", 0, w);
+    }
+    void SetId(qint32 v) {
+        PM_OP;
+        setInt("ActId", v, w);
+        keysChanged();
+    }
+    QString GetKind() const {
+        PM_OP;
+        return text("Kind", w);
+    }
+    void SetKind(const QString& v) {
+        PM_OP;
+        setText("Kind", v, w);
+    }
+    QString GetExecution() const {
+        PM_OP;
+        return text("Execution", w);
+    }
+    void SetExecution(const QString& v) {
+        PM_OP;
+        setText("Execution", v, w);
+    }
+    qint32 GetAuxValue() const {
+        PM_OP;
+        return int32("AuxValue", 0, w);
+    }
+    void SetAuxValue(qint32 v) {
+        PM_OP;
+        setInt("AuxValue", v, w);
+    }
+    qint32 GetSubProId() const {
+        PM_OP;
+        return int32("SubProId", 0, w);
+    }
+    void SetSubProId(qint32 v) {
+        PM_OP;
+        setInt("SubProId", v, w);
+    }
     // The number handed to ProcessProfiles.SetActivityData at every save: the AuxValue.
     qint32 GetProfileData() const { return GetAuxValue(); }
     // Priority "1" (highest) to "5" (lowest) as stored; "3" when none is stored.
     QString GetPriority() const;
-    void SetPriority(qint16 v) { PM_OP; setInt("Priority", v, w); }
+    void SetPriority(qint16 v) {
+        PM_OP;
+        setInt("Priority", v, w);
+    }
     // The entries become a copy of those of the given `Description` (or bare `Languages`) element.
     void SetDescription(const XmlNode& description);
 
     // States. Adding a state that is already there refuses it (ok false).
     bool AddPreState(qint32 sttId, bool* ok = nullptr);
     bool AddPostState(qint32 sttId, bool* ok = nullptr);
-    ActivityPreStates GetActivityPreStates() const { PM_OP; return ActivityPreStates(part("PreStates", w)); }
+    ActivityPreStates GetActivityPreStates() const {
+        PM_OP;
+        return ActivityPreStates(part("PreStates", w));
+    }
     QList<ActivityPreState> GetPreStates() const { return GetActivityPreStates().GetList(); }
-    ActivityPostStates GetActivityPostStates() const { PM_OP; return ActivityPostStates(part("PostStates", w)); }
+    ActivityPostStates GetActivityPostStates() const {
+        PM_OP;
+        return ActivityPostStates(part("PostStates", w));
+    }
     QList<ActivityPostState> GetPostStates() const { return GetActivityPostStates().GetList(); }
     // The activity's own list of the subprocesses it leads to (see ModelObject::GetXml).
     XmlNode GetSubprocessesXml(bool readOnly = false) const {
@@ -71,37 +111,100 @@ public:
     void ResetDescriptionAttributes(bool byColumns);
     // Appends a copy of the column node.
     void AddDescriptionAttribute(const XmlNode& column);
-    qint32 GetShowMonoInstance() const { PM_OP; return inbox("MonoInstance", w); }
-    qint32 GetShowInstanceNumber() const { PM_OP; return inbox("ShowInstanceNumber", w); }
-    qint32 GetShowOrigin() const { PM_OP; return inbox("ShowOrigin", w); }
-    qint32 GetShowStart() const { PM_OP; return inbox("ShowStart", w); }
-    qint32 GetShowDue() const { PM_OP; return inbox("ShowDue", w); }
-    void SetInboxMonoInstance(bool on) { PM_OP; setInbox("MonoInstance", on, w); }
-    void SetInboxShowInstanceNumber(bool on) { PM_OP; setInbox("ShowInstanceNumber", on, w); }
-    void SetInboxShowOrigin(bool on) { PM_OP; setInbox("ShowOrigin", on, w); }
-    void SetInboxShowStart(bool on) { PM_OP; setInbox("ShowStart", on, w); }
-    void SetInboxShowDue(bool on) { PM_OP; setInbox("ShowDue", on, w); }
+    qint32 GetShowMonoInstance() const {
+        PM_OP;
+        return inbox("MonoInstance", w);
+    }
+    qint32 GetShowInstanceNumber() const {
+        PM_OP;
+        return inbox("ShowInstanceNumber", w);
+    }
+    qint32 GetShowOrigin() const {
+        PM_OP;
+        return inbox("ShowOrigin", w);
+    }
+    qint32 GetShowStart() const {
+        PM_OP;
+        return inbox("ShowStart", w);
+    }
+    qint32 GetShowDue() const {
+        PM_OP;
+        return inbox("ShowDue", w);
+    }
+    void SetInboxMonoInstance(bool on) {
+        PM_OP;
+        setInbox("MonoInstance", on, w);
+    }
+    void SetInboxShowInstanceNumber(bool on) {
+        PM_OP;
+        setInbox("ShowInstanceNumber", on, w);
+    }
+    void SetInboxShowOrigin(bool on) {
+        PM_OP;
+        setInbox("ShowOrigin", on, w);
+    }
+    void SetInboxShowStart(bool on) {
+        PM_OP;
+        setInbox("ShowStart", on, w);
+    }
+    void SetInboxShowDue(bool on) {
+        PM_OP;
+        setInbox("ShowDue", on, w);
+    }
 
     // Attribute ids of the activity, in order.
-    QStringList GetAttributes() const { PM_OP; return textList("ActivityAttributes", "AtrId", w); }
-    void ClearAttributes() { PM_OP; clearList("ActivityAttributes", "AtrId", w); }
-    void AddAttribute(const QString& atrId) { PM_OP; appendToList("ActivityAttributes", "AtrId", atrId, w); }
+    QStringList GetAttributes() const {
+        PM_OP;
+        return textList("ActivityAttributes", "AtrId", w);
+    }
+    void ClearAttributes() {
+        PM_OP;
+        clearList("ActivityAttributes", "AtrId", w);
+    }
+    void AddAttribute(const QString& atrId) {
+        PM_OP;
+        appendToList("ActivityAttributes", "AtrId", atrId, w);
+    }
 
     // Due time and its unit (0 minute, 1 hour, 2 day, 3 month).
-    qint32 GetDueTime() const { PM_OP; return int32("DueTime", 0, w); }
-    void SetDueTime(qint32 v) { PM_OP; setInt("DueTime", v, w); }
-    qint32 GetDueTimeUnit() const { PM_OP; return int32("DueTimeUnit", 0, w); }
-    void SetDueTimeUnit(qint32 v) { PM_OP; setInt("DueTimeUnit", v, w); }
+    qint32 GetDueTime() const {
+        PM_OP;
+        return int32("DueTime", 0, w);
+    }
+    void SetDueTime(qint32 v) {
+        PM_OP;
+        setInt("DueTime", v, w);
+    }
+    qint32 GetDueTimeUnit() const {
+        PM_OP;
+        return int32("DueTimeUnit", 0, w);
+    }
+    void SetDueTimeUnit(qint32 v) {
+        PM_OP;
+        setInt("DueTimeUnit", v, w);
+    }
 
-    WorkDays GetWorkDays() const { PM_OP; return WorkDays(part("WorkDays", w)); }
+    WorkDays GetWorkDays() const {
+        PM_OP;
+        return WorkDays(part("WorkDays", w));
+    }
     QList<WorkDay> GetWorkDayList() const { return GetWorkDays().GetList(); }
     void ClearWorkDays() { GetWorkDays().RemoveAll(nullptr); }
 
     // Owned parts, live. Files upgraded from older versions may hold two `Simulation`
     // elements: the first one counts.
-    ActivitySimulation GetSimulation() const { PM_OP; return ActivitySimulation(part("Simulation", w)); }
-    ActivityAnalysis GetAnalysis() const { PM_OP; return ActivityAnalysis(part("DeepView", w)); }
-    ActivityEvents GetEvents() const { PM_OP; return ActivityEvents(part("Events", w)); }
+    ActivitySimulation GetSimulation() const {
+        PM_OP;
+        return ActivitySimulation(part("Simulation", w));
+    }
+    ActivityAnalysis GetAnalysis() const {
+        PM_OP;
+        return ActivityAnalysis(part("DeepView", w));
+    }
+    ActivityEvents GetEvents() const {
+        PM_OP;
+        return ActivityEvents(part("Events", w));
+    }
     QList<ActivityEvent> GetEventList() const { return GetEvents().GetList(); }
 
 private:

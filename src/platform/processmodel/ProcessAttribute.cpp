@@ -3,7 +3,7 @@
 using namespace modelxml;
 
 const KeySpec ProcessAttributes::Spec{"ProcessAttributes", "Attributes", "Attribute", "AtrId", nullptr,
-                                      KeyKind::Folded, true};
+                                      KeyKind::Folded,     true};
 
 QString ProcessAttribute::GetDataType() const {
     PM_OP;

@@ -5,7 +5,7 @@ using namespace modelxml;
 const KeySpec ProcessProfiles::Spec{"ProcessProfiles", "Profiles", "Profile", "PrfId", nullptr, KeyKind::Folded, true};
 const KeySpec ProfileMenu::Spec{"ProfileMenu", "MenuItems", "MenuItem", "Key", nullptr, KeyKind::Exact, true};
 const KeySpec MenuItemFunctions::Spec{"MenuItemFunctions", "Functions", "Function", "FunctionId", nullptr,
-                                      KeyKind::Int, true};
+                                      KeyKind::Int,        true};
 const KeySpec ProfileFilters::Spec{"ProfileFilters", "Filters", "Filter", "FilterId", nullptr, KeyKind::Int, true};
 const KeySpec FramePermissions::Spec{"FramePermissions", "Entities", "Entity", "NetId", "EntityId", KeyKind::Int, true};
 const KeySpec PermissionRights::Spec{"PermissionRights", "Rights", "Right", "Name", nullptr, KeyKind::Exact, true};
@@ -27,7 +27,10 @@ XmlNode handleOf(const XmlNode& top, pugi::xml_node target) {
     XmlNode h = top;
     for (pugi::xml_node step : path) {
         for (const XmlNode& c : h.elements())
-            if (c.raw() == step) { h = c; break; }
+            if (c.raw() == step) {
+                h = c;
+                break;
+            }
     }
     return h;
 }
@@ -36,7 +39,10 @@ pugi::xml_node findMenuItem(pugi::xml_node menuItems, const QString& key) {
     const QByteArray k = key.toUtf8();
     pugi::xml_node found;
     forEachMenuItem(menuItems, [&](pugi::xml_node i) {
-        if (textOf(i.child("Key")).toUtf8() == k) { found = i; return false; }
+        if (textOf(i.child("Key")).toUtf8() == k) {
+            found = i;
+            return false;
+        }
         return true;
     });
     return found;
@@ -85,7 +91,9 @@ void ProcessProfiles::SetActivityData(qint32 actId, qint32 value) {
             });
             for (pugi::xml_node i : bound) modelxml::setPlain(handleOf(menu, i), "RefId", QString::number(value));
         }
-    } catch (Failure& f) { rethrow(f); }
+    } catch (Failure& f) {
+        rethrow(f);
+    }
 }
 
 bool ProcessProfiles::SetMenuItemDescription(const QString& profile, const QString& key, const QString& languageId,
@@ -156,7 +164,10 @@ QString ProfileMenuItem::GetDescriptionText(const QString& languageId) const {
     return MultiLanguageText::text(child(raw(w), "Description"), languageId);
 }
 
-ProfileMenu ProfileMenuItem::GetSubMenu() const { PM_OP; return ProfileMenu(part("MenuItems", w)); }
+ProfileMenu ProfileMenuItem::GetSubMenu() const {
+    PM_OP;
+    return ProfileMenu(part("MenuItems", w));
+}
 
 bool ProfileMenuItem::HasSubItems() const { return GetSubMenu().Count() > 0; }
 
@@ -186,7 +197,9 @@ qint32 ProfileMenu::GetNewOrder() const {
         }
         if (max >= std::numeric_limits<qint32>::max()) raise(FailureNo::Overflow, QStringLiteral("Overflow"), w);
         return qint32(max + 1);
-    } catch (Failure& f) { rethrow(f); }
+    } catch (Failure& f) {
+        rethrow(f);
+    }
 }
 
 bool ProfileMenu::Remove(qint32 order) {
@@ -196,7 +209,9 @@ bool ProfileMenu::Remove(qint32 order) {
         if (order < 1 || order > items.size()) return false;
         container(false, w).removeChild(items.at(order - 1));
         return true;
-    } catch (Failure& f) { rethrow(f); }
+    } catch (Failure& f) {
+        rethrow(f);
+    }
 }
 
 bool ProfileMenu::Insert(ProfileMenuItem& item, qint32 order, bool* ok) {
@@ -214,7 +229,9 @@ bool ProfileMenu::Insert(ProfileMenuItem& item, qint32 order, bool* ok) {
         bumpGeneration();
         if (ok) *ok = true;
         return true;
-    } catch (Failure& f) { rethrow(f); }
+    } catch (Failure& f) {
+        rethrow(f);
+    }
 }
 
 // ---------------------------------------------------------------- functions and filters

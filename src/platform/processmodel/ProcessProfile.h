@@ -13,15 +13,34 @@ public:
     explicit ProcessProfile(ModelBinding::Ptr b) : ModelObject(std::move(b)) {}
 
     XmlNode InitNew();
-    QString GetName() const { PM_OP; return text("PrfId", w); }
-    void SetName(const QString& v) { PM_OP; setText("PrfId", v, w); keysChanged(); }
-    XmlNode GetDocumentation() { PM_OP; return documentation(w); }
-    XmlNode GetExtendedDocumentation() const { PM_OP; return extendedDocumentation(w); }
+    QString GetName() const {
+        PM_OP;
+        return text("PrfId", w);
+    }
+    void SetName(const QString& v) {
+        PM_OP;
+        setText("PrfId", v, w);
+        keysChanged();
+    }
+    XmlNode GetDocumentation() {
+        PM_OP;
+        return documentation(w);
+    }
+    XmlNode GetExtendedDocumentation() const {
+        PM_OP;
+        return extendedDocumentation(w);
+    }
     // The root menu, live.
-    ProfileMenu GetMenu() const { PM_OP; return ProfileMenu(part("MenuItems", w)); }
+    ProfileMenu GetMenu() const {
+        PM_OP;
+        return ProfileMenu(part("MenuItems", w));
+    }
     // The item with that key at any depth of the menu (exact key); a null handle when none.
     ProfileMenuItem GetMenuItem(const QString& key, ProfileMenuItem* item = nullptr) const;
-    FramePermissions GetFramePermissions() const { PM_OP; return FramePermissions(part("Entities", w)); }
+    FramePermissions GetFramePermissions() const {
+        PM_OP;
+        return FramePermissions(part("Entities", w));
+    }
     QList<FramePermission> GetFramePermissionList() const { return GetFramePermissions().GetList(); }
 };
 

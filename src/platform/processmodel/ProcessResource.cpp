@@ -5,8 +5,8 @@
 using namespace modelxml;
 
 const KeySpec ProcessResources::Spec{"ProcessResources", "Resources", "Resource", "Id", nullptr, KeyKind::Folded, true};
-const KeySpec ResourceStructures::Spec{"ResourceStructures", "ResourceStructures", "ResourceStructure", "Key", nullptr,
-                                       KeyKind::Exact, true};
+const KeySpec ResourceStructures::Spec{
+    "ResourceStructures", "ResourceStructures", "ResourceStructure", "Key", nullptr, KeyKind::Exact, true};
 
 XmlNode ProcessResource::Init() {
     PM_OP;
@@ -90,8 +90,11 @@ ResourceStructure ResourceStructures::Item(const QString& key) const {
     try {
         const XmlNode c = container(false, w);
         const XmlNode s = c.isNull() ? XmlNode() : findStructure(c, key);
-        return s.isNull() ? ResourceStructure(ModelBinding::Ptr()) : ResourceStructure(ModelBinding::direct(s, "ResourceStructure"));
-    } catch (Failure& f) { rethrow(f); }
+        return s.isNull() ? ResourceStructure(ModelBinding::Ptr())
+                          : ResourceStructure(ModelBinding::direct(s, "ResourceStructure"));
+    } catch (Failure& f) {
+        rethrow(f);
+    }
 }
 
 bool ResourceStructures::Remove(const QString& key, bool* ok) {
@@ -102,7 +105,9 @@ bool ResourceStructures::Remove(const QString& key, bool* ok) {
         if (!s.isNull()) s.parent().removeChild(s);
         if (ok) *ok = !s.isNull();
         return !s.isNull();
-    } catch (Failure& f) { rethrow(f); }
+    } catch (Failure& f) {
+        rethrow(f);
+    }
 }
 
 QStringList ResourceTypes::GetList() const {

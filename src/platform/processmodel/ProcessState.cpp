@@ -3,8 +3,8 @@
 using namespace modelxml;
 
 const KeySpec ProcessStates::Spec{"ProcessStates", "States", "State", "SttId", nullptr, KeyKind::Int, true};
-const KeySpec StateConditions::Spec{"StateConditions", "Conditions", "Condition", "ConditionId", nullptr,
-                                    KeyKind::Int, true};
+const KeySpec StateConditions::Spec{"StateConditions", "Conditions", "Condition", "ConditionId",
+                                    nullptr,           KeyKind::Int, true};
 
 XmlNode ProcessState::InitNew() {
     PM_OP;
@@ -34,7 +34,8 @@ XmlNode StateCondition::InitNew() {
     n.appendElementCData(QStringLiteral("Script"), QString());
     n.appendElement(QStringLiteral("Description")).appendElement(QStringLiteral("Languages"));
     n.appendElement(QStringLiteral("MonoInstanceAttributes"));
-    n.appendElement(QStringLiteral("Simulation")).appendElementText(QStringLiteral("ExecutionPercentage"), QStringLiteral("0"));
+    n.appendElement(QStringLiteral("Simulation"))
+        .appendElementText(QStringLiteral("ExecutionPercentage"), QStringLiteral("0"));
     keysChanged();
     return n;
 }

@@ -13,17 +13,39 @@ public:
 
     // Id 0, default simulation data, no conditions.
     XmlNode InitNew();
-    qint32 GetId() const { PM_OP; return int32("SttId", 0, w); }
-    void SetId(qint32 v) { PM_OP; setInt("SttId", v, w); keysChanged(); }
-    qint32 GetSubProId() const { PM_OP; return int32("SubProId", 0, w); }
-    void SetSubProId(qint32 v) { PM_OP; setInt("SubProId", v, w); }
+    qint32 GetId() const {
+        PM_OP;
+        return int32("SttId", 0, w);
+    }
+    void SetId(qint32 v) {
+        PM_OP;
+        setInt("SttId", v, w);
+        keysChanged();
+    }
+    qint32 GetSubProId() const {
+        PM_OP;
+        return int32("SubProId", 0, w);
+    }
+    void SetSubProId(qint32 v) {
+        PM_OP;
+        setInt("SubProId", v, w);
+    }
     // The entries become a copy of those of the given `Description` (or bare `Languages`) element.
     void SetDescription(const XmlNode& description);
-    StateSimulation GetSimulation() const { PM_OP; return StateSimulation(part("Simulation", w)); }
-    QList<StateCondition> GetConditionList() const { PM_OP; return conditions(w).GetList(); }
+    StateSimulation GetSimulation() const {
+        PM_OP;
+        return StateSimulation(part("Simulation", w));
+    }
+    QList<StateCondition> GetConditionList() const {
+        PM_OP;
+        return conditions(w).GetList();
+    }
     // readOnly false: the state's own `Conditions` (a StateConditions loaded on it changes the
     // state); true: an element the caller only reads. See ModelObject::GetXml.
-    XmlNode GetConditionsXml(bool readOnly = false) const { PM_OP; return conditions(w).GetXml(readOnly); }
+    XmlNode GetConditionsXml(bool readOnly = false) const {
+        PM_OP;
+        return conditions(w).GetXml(readOnly);
+    }
 
 private:
     StateConditions conditions(const Where& w) const { return StateConditions(part("Conditions", w)); }

@@ -7,11 +7,13 @@ using namespace modelxml;
 namespace {
 // The number a list item is known by (its text, or its child field's text), read as the lists
 // always compared it.
-qint64 numberOf(pugi::xml_node item, const char* field) { return (field ? item.child(field) : item).text().as_llong(-1); }
+qint64 numberOf(pugi::xml_node item, const char* field) {
+    return (field ? item.child(field) : item).text().as_llong(-1);
+}
 }  // namespace
 
-const KeySpec ProcessSubprocesses::Spec{"ProcessSubprocesses", "Subprocesses", "Subprocess", "SubProId", nullptr,
-                                        KeyKind::Int, true};
+const KeySpec ProcessSubprocesses::Spec{
+    "ProcessSubprocesses", "Subprocesses", "Subprocess", "SubProId", nullptr, KeyKind::Int, true};
 
 XmlNode ProcessSubprocess::InitNew() {
     PM_OP;
@@ -53,7 +55,9 @@ KeyIndex& ProcessSubprocess::numberIndex(const XmlNode& list) const {
 }
 
 XmlNode ProcessSubprocess::numbered(const XmlNode& list, const char* item, const char* field, qint64 id) const {
-    const auto keyOf = [field](pugi::xml_node i) { return std::optional<QString>(QString::number(numberOf(i, field))); };
+    const auto keyOf = [field](pugi::xml_node i) {
+        return std::optional<QString>(QString::number(numberOf(i, field)));
+    };
     return numberIndex(list).find(list, item, QString::number(id), keyOf, 0);
 }
 
@@ -91,7 +95,9 @@ bool ProcessSubprocess::SetStateConditions(qint32 sttId, const XmlNode& conditio
         for (XmlNode k : held.childNodes()) adoptInto(wrap, k.cloneNode(true));
         held = wrap;
     }
-    if (old.isNull()) adoptInto(copy, held);
-    else replaceChild(copy, "Conditions", held);
+    if (old.isNull())
+        adoptInto(copy, held);
+    else
+        replaceChild(copy, "Conditions", held);
     return true;
 }

@@ -12,22 +12,53 @@ public:
     explicit ProcessSubprocess(ModelBinding::Ptr b) : ExtPropHost(std::move(b)) {}
 
     XmlNode InitNew();
-    qint32 GetId() const { PM_OP; return int32("SubProId", 0, w); }
-    void SetId(qint32 v) { PM_OP; setInt("SubProId", v, w); keysChanged(); }
-    qint32 GetSttId() const { PM_OP; return int32("SttId", 0, w); }
-    void SetSttId(qint32 v) { PM_OP; setInt("SttId", v, w); }
+    qint32 GetId() const {
+        PM_OP;
+        return int32("SubProId", 0, w);
+    }
+    void SetId(qint32 v) {
+        PM_OP;
+        setInt("SubProId", v, w);
+        keysChanged();
+    }
+    qint32 GetSttId() const {
+        PM_OP;
+        return int32("SttId", 0, w);
+    }
+    void SetSttId(qint32 v) {
+        PM_OP;
+        setInt("SttId", v, w);
+    }
     void SetDescription(const XmlNode& description);
 
     // Member lists; adding a member that is there already changes nothing.
-    void AddActivity(qint32 actId) { PM_OP; addMember("MemberActivities", "ActId", actId, w); }
-    void AddState(qint32 sttId) { PM_OP; addMember("MemberStates", "SttId", sttId, w); }
-    bool ExistActivity(qint32 actId) const { PM_OP; return members("MemberActivities", "ActId", w).contains(actId); }
-    bool ExistState(qint32 sttId) const { PM_OP; return members("MemberStates", "SttId", w).contains(sttId); }
-    void ClearActivities() { PM_OP; clearList("MemberActivities", "ActId", w); }
+    void AddActivity(qint32 actId) {
+        PM_OP;
+        addMember("MemberActivities", "ActId", actId, w);
+    }
+    void AddState(qint32 sttId) {
+        PM_OP;
+        addMember("MemberStates", "SttId", sttId, w);
+    }
+    bool ExistActivity(qint32 actId) const {
+        PM_OP;
+        return members("MemberActivities", "ActId", w).contains(actId);
+    }
+    bool ExistState(qint32 sttId) const {
+        PM_OP;
+        return members("MemberStates", "SttId", w).contains(sttId);
+    }
+    void ClearActivities() {
+        PM_OP;
+        clearList("MemberActivities", "ActId", w);
+    }
     // Also drops the copies of the member states' conditions.
     void ClearStates();
     // Member state ids, in list order.
-    QList<qint32> GetStateList() const { PM_OP; return members("MemberStates", "SttId", w); }
+    QList<qint32> GetStateList() const {
+        PM_OP;
+        return members("MemberStates", "SttId", w);
+    }
     // Keeps a copy of a member state's conditions element, replacing an earlier copy that
     // differs from it.
     bool SetStateConditions(qint32 sttId, const XmlNode& conditions);

@@ -12,23 +12,72 @@ public:
 
     // Not completed, priority normal, every text empty.
     XmlNode InitNew();
-    qint32 GetTaskId() const { PM_OP; return int32("TaskId", 0, w); }
-    void SetTaskId(qint32 v) { PM_OP; setInt("TaskId", v, w); keysChanged(); }
-    qint32 GetCompleted() const { PM_OP; return int32("Completed", 0, w); }
-    void SetCompleted(qint32 v) { PM_OP; setInt("Completed", v, w); }
-    QString GetSubject() const { PM_OP; return text("Subject", w); }
-    void SetSubject(const QString& v) { PM_OP; setText("Subject", v, w); }
-    QString GetUser() const { PM_OP; return text("User", w); }
-    void SetUser(const QString& v) { PM_OP; setText("User", v, w); }
-    QString GetComments() const { PM_OP; return text("Comments", w); }
-    void SetComments(const QString& v) { PM_OP; setText("Comments", v, w); }
-    QString GetDue() const { PM_OP; return text("Due", w); }
-    void SetDue(const QString& v) { PM_OP; setPlain("Due", v, w); }
-    QString GetDateCompleted() const { PM_OP; return text("DateCompleted", w); }
-    void SetDateCompleted(const QString& v) { PM_OP; setPlain("DateCompleted", v, w); }
+    qint32 GetTaskId() const {
+        PM_OP;
+        return int32("TaskId", 0, w);
+    }
+    void SetTaskId(qint32 v) {
+        PM_OP;
+        setInt("TaskId", v, w);
+        keysChanged();
+    }
+    qint32 GetCompleted() const {
+        PM_OP;
+        return int32("Completed", 0, w);
+    }
+    void SetCompleted(qint32 v) {
+        PM_OP;
+        setInt("Completed", v, w);
+    }
+    QString GetSubject() const {
+        PM_OP;
+        return text("Subject", w);
+    }
+    void SetSubject(const QString& v) {
+        PM_OP;
+        setText("Subject", v, w);
+    }
+    QString GetUser() const {
+        PM_OP;
+        return text("User", w);
+    }
+    void SetUser(const QString& v) {
+        PM_OP;
+        setText("User", v, w);
+    }
+    QString GetComments() const {
+        PM_OP;
+        return text("Comments", w);
+    }
+    void SetComments(const QString& v) {
+        PM_OP;
+        setText("Comments", v, w);
+    }
+    QString GetDue() const {
+        PM_OP;
+        return text("Due", w);
+    }
+    void SetDue(const QString& v) {
+        PM_OP;
+        setPlain("Due", v, w);
+    }
+    QString GetDateCompleted() const {
+        PM_OP;
+        return text("DateCompleted", w);
+    }
+    void SetDateCompleted(const QString& v) {
+        PM_OP;
+        setPlain("DateCompleted", v, w);
+    }
     // Other numbers than 0..2 are kept as given.
-    qint32 GetPriority() const { PM_OP; return int32("Priority", 1, w); }
-    void SetPriority(qint32 v) { PM_OP; setInt("Priority", v, w); }
+    qint32 GetPriority() const {
+        PM_OP;
+        return int32("Priority", 1, w);
+    }
+    void SetPriority(qint32 v) {
+        PM_OP;
+        setInt("Priority", v, w);
+    }
 };
 
 class ProcessTasks : public ModelCollection<ProcessTask, qint32> {
@@ -37,5 +86,8 @@ public:
     ProcessTasks() : ModelCollection(Spec) {}
     explicit ProcessTasks(ModelBinding::Ptr b) : ModelCollection(Spec, std::move(b)) {}
 
-    qint32 GetNextId() const { PM_OP; return nextId(w); }
+    qint32 GetNextId() const {
+        PM_OP;
+        return nextId(w);
+    }
 };

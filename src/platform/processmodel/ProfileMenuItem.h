@@ -21,12 +21,28 @@ public:
     // A "MenuItem" (folder) with no key, no activity and an empty description.
     XmlNode InitNew();
     // "MenuItem", "AppNet", "Activity", "Initial_Activity" or "External_Process".
-    QString GetType() const { PM_OP; return text("Type", w); }
-    void SetType(const QString& v) { PM_OP; setText("Type", v, w); }
-    QString GetKey() const { PM_OP; return text("Key", w); }
-    void SetKey(const QString& v) { PM_OP; setText("Key", v, w); keysChanged(); }
+    QString GetType() const {
+        PM_OP;
+        return text("Type", w);
+    }
+    void SetType(const QString& v) {
+        PM_OP;
+        setText("Type", v, w);
+    }
+    QString GetKey() const {
+        PM_OP;
+        return text("Key", w);
+    }
+    void SetKey(const QString& v) {
+        PM_OP;
+        setText("Key", v, w);
+        keysChanged();
+    }
     // Stores the number the menu gave for the new item.
-    void SetOrder(qint32 v) { PM_OP; setInt("ItemId", v, w); }
+    void SetOrder(qint32 v) {
+        PM_OP;
+        setInt("ItemId", v, w);
+    }
     // Twin of SetOrder (the profiles tree's name for it).
     void SetId(qint32 v) { SetOrder(v); }
     // The item's 1-based place in its menu, as Remove and Insert count; 0 outside a menu.
@@ -41,20 +57,38 @@ public:
     // Twin of GetDescriptionText.
     QString GetText(const QString& languageId) const { return GetDescriptionText(languageId); }
 
-    qint32 GetActId() const { PM_OP; return int32("ActId", 0, w); }
-    void SetActId(qint32 v) { PM_OP; setInt("ActId", v, w); }
-    qint32 GetRefId() const { PM_OP; return int32("RefId", 0, w); }
-    void SetRefId(qint32 v) { PM_OP; setInt("RefId", v, w); }
+    qint32 GetActId() const {
+        PM_OP;
+        return int32("ActId", 0, w);
+    }
+    void SetActId(qint32 v) {
+        PM_OP;
+        setInt("ActId", v, w);
+    }
+    qint32 GetRefId() const {
+        PM_OP;
+        return int32("RefId", 0, w);
+    }
+    void SetRefId(qint32 v) {
+        PM_OP;
+        setInt("RefId", v, w);
+    }
 
     // The sub-menu, live; an item without sub-items gives an empty menu that takes a first item.
     ProfileMenu GetSubMenu() const;
     bool HasSubItems() const;
 
-    MenuItemFunctions GetFunctions() const { PM_OP; return MenuItemFunctions(part("Functions", w)); }
+    MenuItemFunctions GetFunctions() const {
+        PM_OP;
+        return MenuItemFunctions(part("Functions", w));
+    }
     bool HasFunctions() const { return GetFunctions().Count() > 0; }
     XmlNode GetFunctionsXml(bool readOnly = false) const { return GetFunctions().GetXml(readOnly); }
     void SetFunctionsXml(const XmlNode& functions);
-    ProfileFilters GetFilters() const { PM_OP; return ProfileFilters(part("Filters", w)); }
+    ProfileFilters GetFilters() const {
+        PM_OP;
+        return ProfileFilters(part("Filters", w));
+    }
     XmlNode GetFiltersXml(bool readOnly = false) const { return GetFilters().GetXml(readOnly); }
     void SetFiltersXml(const XmlNode& filters);
 };

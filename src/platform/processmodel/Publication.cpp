@@ -2,9 +2,10 @@
 
 using namespace modelxml;
 
-const KeySpec Publications::Spec{"Publications", "Publications", "Publication", "ServerUrl", nullptr, KeyKind::Folded, true};
-const KeySpec ProcessOrganizations::Spec{"ProcessOrganizations", "Organizations", "Organization", "OrgId", "UOId",
-                                         KeyKind::Folded, true};
+const KeySpec Publications::Spec{"Publications", "Publications",  "Publication", "ServerUrl",
+                                 nullptr,        KeyKind::Folded, true};
+const KeySpec ProcessOrganizations::Spec{
+    "ProcessOrganizations", "Organizations", "Organization", "OrgId", "UOId", KeyKind::Folded, true};
 
 XmlNode ProcessOrganization::InitNew() {
     PM_OP;
@@ -27,7 +28,8 @@ XmlNode Publication::InitNew() {
     n.appendElementText(QStringLiteral("Time"), QString());
     n.appendElement(QStringLiteral("Organizations"));
     XmlNode user = n.appendElement(QStringLiteral("User"));
-    for (const char* f : {"UserId", "Name", "OrgId", "UOId", "PrfId"}) user.appendElementCData(QLatin1String(f), QString());
+    for (const char* f : {"UserId", "Name", "OrgId", "UOId", "PrfId"})
+        user.appendElementCData(QLatin1String(f), QString());
     keysChanged();
     return n;
 }

@@ -14,14 +14,36 @@ public:
 
     // Called once, before anything else: id 0, empty key and name, no resources, no children.
     XmlNode Init();
-    qint32 GetId() const { PM_OP; return int32("Id", 0, w); }
-    void SetId(qint32 v) { PM_OP; setInt("Id", v, w); }
-    QString GetKey() const { PM_OP; return text("Key", w); }
-    void SetKey(const QString& v) { PM_OP; setText("Key", v, w); keysChanged(); }
-    QString GetName() const { PM_OP; return text("Name", w); }
-    void SetName(const QString& v) { PM_OP; setText("Name", v, w); }
+    qint32 GetId() const {
+        PM_OP;
+        return int32("Id", 0, w);
+    }
+    void SetId(qint32 v) {
+        PM_OP;
+        setInt("Id", v, w);
+    }
+    QString GetKey() const {
+        PM_OP;
+        return text("Key", w);
+    }
+    void SetKey(const QString& v) {
+        PM_OP;
+        setText("Key", v, w);
+        keysChanged();
+    }
+    QString GetName() const {
+        PM_OP;
+        return text("Name", w);
+    }
+    void SetName(const QString& v) {
+        PM_OP;
+        setText("Name", v, w);
+    }
     // The structure's own resources (copies, independent of the catalogue), live.
-    ProcessResources GetResources() const { PM_OP; return ProcessResources(part("Resources", w)); }
+    ProcessResources GetResources() const {
+        PM_OP;
+        return ProcessResources(part("Resources", w));
+    }
     // The sub-structures, live.
     ResourceStructures GetChildren() const;
 };
@@ -43,5 +65,8 @@ public:
     // Removes the structure with that key at any depth, with its sub-structures and resources.
     bool Remove(const QString& key, bool* ok = nullptr);
     // One more than the highest Id of the members, so the key made from it is new among them.
-    qint32 GetNewId() const { PM_OP; return nextId(w, "Id"); }
+    qint32 GetNewId() const {
+        PM_OP;
+        return nextId(w, "Id");
+    }
 };

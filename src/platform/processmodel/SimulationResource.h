@@ -13,19 +13,50 @@ public:
     explicit SimulationResource(ModelBinding::Ptr b) : ModelObject(std::move(b)) {}
 
     XmlNode InitNew();
-    QString GetKey() const { PM_OP; return text("Key", w); }
-    void SetKey(const QString& v) { PM_OP; setText("Key", v, w); keysChanged(); }
+    QString GetKey() const {
+        PM_OP;
+        return text("Key", w);
+    }
+    void SetKey(const QString& v) {
+        PM_OP;
+        setText("Key", v, w);
+        keysChanged();
+    }
     // The use key (see above).
     QString GetResourceId() const { return GetKey(); }
     // The bare resource id.
-    QString GetResId() const { PM_OP; return text("ResourceId", w); }
-    void SetResourceId(const QString& v) { PM_OP; setText("ResourceId", v, w); }
-    qint32 GetStructureId() const { PM_OP; return int32("StructureId", 0, w); }
-    void SetStructureId(qint32 v) { PM_OP; setInt("StructureId", v, w); }
-    double GetQuantity() const { PM_OP; return real("Quantity", 1, w); }
-    void SetQuantity(double v) { PM_OP; setReal("Quantity", v, w); }
-    double GetParticipation() const { PM_OP; return real("Participation", 100, w); }
-    void SetParticipation(double v) { PM_OP; setReal("Participation", v, w); }
+    QString GetResId() const {
+        PM_OP;
+        return text("ResourceId", w);
+    }
+    void SetResourceId(const QString& v) {
+        PM_OP;
+        setText("ResourceId", v, w);
+    }
+    qint32 GetStructureId() const {
+        PM_OP;
+        return int32("StructureId", 0, w);
+    }
+    void SetStructureId(qint32 v) {
+        PM_OP;
+        setInt("StructureId", v, w);
+    }
+    double GetQuantity() const {
+        PM_OP;
+        return real("Quantity", 1, w);
+    }
+    void SetQuantity(double v) {
+        PM_OP;
+        setReal("Quantity", v, w);
+    }
+    double GetParticipation() const {
+        PM_OP;
+        return real("Participation", 100, w);
+    }
+    void SetParticipation(double v) {
+        PM_OP;
+        setReal("Participation", v, w);
+    }
 };
 
 class SimulationResources : public ModelCollection<SimulationResource, QString> {

@@ -14,6 +14,12 @@ public:
     static XmlNode DefaultXml(const char* elementName = "Schedule");
     static void FillDefault(XmlNode element);
 
-    qint32 GetKind() const { PM_OP; return int32("Kind", 0, w); }
-    void SetKind(qint32 v) { PM_OP; setInt("Kind", v, w); }
+    qint32 GetKind() const {
+        PM_OP;
+        return int32("Kind", 0, w);
+    }
+    void SetKind(qint32 v) {
+        PM_OP;
+        setInt("Kind", v, w);
+    }
 };

@@ -12,12 +12,36 @@ public:
     // Quantity 0, load 100, cost 0, unit 0.
     XmlNode InitNew();
 
-    double GetQuantity() const { PM_OP; return real("Quantity", 0, w); }
-    void SetQuantity(double v) { PM_OP; setReal("Quantity", v, w); }
-    double GetLoad() const { PM_OP; return real("Load", 100, w); }
-    void SetLoad(double v) { PM_OP; setReal("Load", v, w); }
-    double GetCost() const { PM_OP; return real("Cost", 0, w); }
-    void SetCost(double v) { PM_OP; setReal("Cost", v, w); }
-    qint32 GetUnitTime() const { PM_OP; return int32("UnitTime", 0, w); }
-    void SetUnitTime(qint32 v) { PM_OP; setInt("UnitTime", v, w); }
+    double GetQuantity() const {
+        PM_OP;
+        return real("Quantity", 0, w);
+    }
+    void SetQuantity(double v) {
+        PM_OP;
+        setReal("Quantity", v, w);
+    }
+    double GetLoad() const {
+        PM_OP;
+        return real("Load", 100, w);
+    }
+    void SetLoad(double v) {
+        PM_OP;
+        setReal("Load", v, w);
+    }
+    double GetCost() const {
+        PM_OP;
+        return real("Cost", 0, w);
+    }
+    void SetCost(double v) {
+        PM_OP;
+        setReal("Cost", v, w);
+    }
+    qint32 GetUnitTime() const {
+        PM_OP;
+        return int32("UnitTime", 0, w);
+    }
+    void SetUnitTime(qint32 v) {
+        PM_OP;
+        setInt("UnitTime", v, w);
+    }
 };

@@ -10,12 +10,31 @@ public:
     WorkDay() : ModelObject("WorkDay") {}
     explicit WorkDay(ModelBinding::Ptr b) : ModelObject(std::move(b)) {}
 
-    qint32 GetDay() const { PM_OP; return int32("Day", 0, w); }
-    void SetDay(qint32 v) { PM_OP; setInt("Day", v, w); keysChanged(); }
-    QString GetStartTime() const { PM_OP; return text("StartTime", w); }
-    void SetStartTime(const QString& v) { PM_OP; setPlain("StartTime", v, w); }
-    QString GetEndTime() const { PM_OP; return text("EndTime", w); }
-    void SetEndTime(const QString& v) { PM_OP; setPlain("EndTime", v, w); }
+    qint32 GetDay() const {
+        PM_OP;
+        return int32("Day", 0, w);
+    }
+    void SetDay(qint32 v) {
+        PM_OP;
+        setInt("Day", v, w);
+        keysChanged();
+    }
+    QString GetStartTime() const {
+        PM_OP;
+        return text("StartTime", w);
+    }
+    void SetStartTime(const QString& v) {
+        PM_OP;
+        setPlain("StartTime", v, w);
+    }
+    QString GetEndTime() const {
+        PM_OP;
+        return text("EndTime", w);
+    }
+    void SetEndTime(const QString& v) {
+        PM_OP;
+        setPlain("EndTime", v, w);
+    }
 };
 
 // Keyed by day for Item; Add never refuses a repeated day.

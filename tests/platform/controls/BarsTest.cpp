@@ -121,8 +121,9 @@ TEST(ButtonToolBar, ButtonsCountFromOneAndOnlyTheUserRaisesClicks) {
     bar.addSpacer();
     bar.addSpacer();
     bar.addSpacer();
-    bar.addDropDownButton(QStringLiteral("Vistas"), QStringLiteral("Views"),
-                          {QStringLiteral("Mosaicos"), QStringLiteral("Iconos"), QStringLiteral("Lista"), QStringLiteral("Detalles")});
+    bar.addDropDownButton(
+        QStringLiteral("Vistas"), QStringLiteral("Views"),
+        {QStringLiteral("Mosaicos"), QStringLiteral("Iconos"), QStringLiteral("Lista"), QStringLiteral("Detalles")});
     QStringList events;
     QObject::connect(&bar, &platform::ButtonToolBar::buttonClick, [&](const QString& k) { events << k; });
     QObject::connect(&bar, &platform::ButtonToolBar::buttonMenuClick,

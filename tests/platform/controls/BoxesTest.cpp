@@ -32,14 +32,20 @@ TEST(NumericBox, RaisesChangeExactlyAsTheFormsExpect) {
         QString text;
     };
     const std::vector<Case> cases = {
-        {"text set by code", [](NumericBox&) {}, [](NumericBox& b) { b.setText(QStringLiteral("5")); }, 1, QStringLiteral("5")},
+        {"text set by code", [](NumericBox&) {}, [](NumericBox& b) { b.setText(QStringLiteral("5")); }, 1,
+         QStringLiteral("5")},
         {"the same text set again", [](NumericBox& b) { b.setText(QStringLiteral("5")); },
          [](NumericBox& b) { b.setText(QStringLiteral("5")); }, 0, QStringLiteral("5")},
         {"blank set by code", [](NumericBox& b) { b.setText(QStringLiteral("5")); },
          [](NumericBox& b) { b.setText(QString()); }, 1, QString()},
-        {"the user types two digits", [](NumericBox&) {}, [](NumericBox& b) { QTest::keyClicks(&b, QStringLiteral("12")); }, 2,
-         QStringLiteral("12")},
-        {"the user steps up", [](NumericBox& b) { b.setStep(5); b.setMax(12); b.setText(QStringLiteral("10")); },
+        {"the user types two digits", [](NumericBox&) {},
+         [](NumericBox& b) { QTest::keyClicks(&b, QStringLiteral("12")); }, 2, QStringLiteral("12")},
+        {"the user steps up",
+         [](NumericBox& b) {
+             b.setStep(5);
+             b.setMax(12);
+             b.setText(QStringLiteral("10"));
+         },
          [](NumericBox& b) { QTest::keyClick(&b, Qt::Key_Up); }, 1, QStringLiteral("12")},
         {"a character the box refuses", [](NumericBox& b) { b.setMin(0); },
          [](NumericBox& b) { QTest::keyClicks(&b, QStringLiteral("-x")); }, 0, QString()},
@@ -125,17 +131,21 @@ TEST(TimeBox, RaisesChangeExactlyAsTheFormsExpect) {
         QString text;
     };
     const std::vector<Case> cases = {
-        {"time set by code", [](TimeBox&) {}, [](TimeBox& b) { b.setText(QStringLiteral("09:30")); }, 1, QStringLiteral("09:30")},
+        {"time set by code", [](TimeBox&) {}, [](TimeBox& b) { b.setText(QStringLiteral("09:30")); }, 1,
+         QStringLiteral("09:30")},
         {"the same time again", [](TimeBox& b) { b.setText(QStringLiteral("09:30")); },
          [](TimeBox& b) { b.setText(QStringLiteral("09:30")); }, 0, QStringLiteral("09:30")},
-        {"blank set by code", [](TimeBox& b) { b.setText(QStringLiteral("09:30")); }, [](TimeBox& b) { b.setText(QString()); }, 1,
-         QString()},
+        {"blank set by code", [](TimeBox& b) { b.setText(QStringLiteral("09:30")); },
+         [](TimeBox& b) { b.setText(QString()); }, 1, QString()},
         {"blank set on a blank box", [](TimeBox&) {}, [](TimeBox& b) { b.setText(QString()); }, 0, QString()},
         {"the user types a time", [](TimeBox&) {}, [](TimeBox& b) { QTest::keyClicks(&b, QStringLiteral("1745")); }, 4,
          QStringLiteral("17:45")},
         {"hours above 23 are refused while typing", [](TimeBox&) {},
-         [](TimeBox& b) { QTest::keyClicks(&b, QStringLiteral("2")); QTest::keyClicks(&b, QStringLiteral("7")); }, 1,
-         QStringLiteral("2:")},
+         [](TimeBox& b) {
+             QTest::keyClicks(&b, QStringLiteral("2"));
+             QTest::keyClicks(&b, QStringLiteral("7"));
+         },
+         1, QStringLiteral("2:")},
     };
     for (const Case& k : cases) {
         TimeBox box;

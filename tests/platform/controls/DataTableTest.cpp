@@ -44,7 +44,9 @@ struct Grid {
             log.add("BeforeBeginEdit", {r, c});
             *answer = beforeEditAnswer;
         });
-        QObject::connect(&grid, &DataTable::clickCellButton, [this](int r, int c) { log.add("ClickCellButton", {r, c}); });
+        QObject::connect(&grid, &DataTable::clickCellButton, [this](int r, int c) {
+            log.add("ClickCellButton", {r, c});
+        });
     }
 
     QPoint center(int row, int col) { return grid.cellRect(row, col).center(); }
@@ -259,8 +261,16 @@ TEST(DataTable, CellKeyPressHandlerDropsOrReplacesTypedCharacters) {
         QString stored;
     };
     const std::vector<Case> cases = {
-        {"double quotes dropped", [](int* c) { if (*c == 34) *c = 0; }, QStringLiteral("a\"b"), QStringLiteral("ab")},
-        {"letters upper-cased", [](int* c) { if (*c >= 'a' && *c <= 'z') *c -= 32; }, QStringLiteral("ab1"), QStringLiteral("AB1")},
+        {"double quotes dropped",
+         [](int* c) {
+             if (*c == 34) *c = 0;
+         },
+         QStringLiteral("a\"b"), QStringLiteral("ab")},
+        {"letters upper-cased",
+         [](int* c) {
+             if (*c >= 'a' && *c <= 'z') *c -= 32;
+         },
+         QStringLiteral("ab1"), QStringLiteral("AB1")},
         {"nothing changed", [](int*) {}, QStringLiteral("x y"), QStringLiteral("x y")},
     };
     for (const Case& c : cases) {
@@ -311,7 +321,8 @@ TEST(DataTable, GridKeysRaiseKeyDownThenKeyPressAndEnterStartsNoEdit) {
     QTest::keyClick(&g.grid, Qt::Key_Insert);
     QTest::keyClick(&g.grid, Qt::Key_Return);
     QTest::keyClick(&g.grid, Qt::Key_K);
-    EXPECT_EQ(g.log.str(), "KeyDown(16,1) KeyDown(46,1) KeyDown(45,0) KeyDown(13,0) KeyPress(13) KeyDown(75,0) KeyPress(107)");
+    EXPECT_EQ(g.log.str(),
+              "KeyDown(16,1) KeyDown(46,1) KeyDown(45,0) KeyDown(13,0) KeyPress(13) KeyDown(75,0) KeyPress(107)");
     EXPECT_EQ(g.grid.activeEditor(), nullptr);
 }
 
@@ -337,7 +348,7 @@ TEST(DataTable, RowsAndColumnsCountFromZeroAndMissesAreMinusOneOrFailures) {
     EXPECT_EQ(grid.nextSelectedRow(-1), -1);
     grid.setValue(1, 3, 42.0);
     grid.setValue(0, 3, QStringLiteral("42"));
-    EXPECT_EQ(grid.search(3, 42), 0);           // display text equality
+    EXPECT_EQ(grid.search(3, 42), 0);  // display text equality
     EXPECT_EQ(grid.search(3, 42, 1), 1);
     EXPECT_EQ(grid.search(3, QStringLiteral("7")), -1);
     EXPECT_EQ(grid.text(1, 3), QStringLiteral("42"));  // whole numbers written without decimals
@@ -395,7 +406,8 @@ TEST(DataTable, PicturesAndGroupHeadings) {
 TEST(DataTable, AFailingHandlerStaysInsideTheControl) {
     Grid g;
     QStringList reported;
-    platform::ctl::setFailureSink([&](const Failure& f, const QString& where) { reported << where + ":" + f.description; });
+    platform::ctl::setFailureSink(
+        [&](const Failure& f, const QString& where) { reported << where + ":" + f.description; });
     QObject::connect(&g.grid, &DataTable::keyDown, [](int*, int) { throw Failure(5, QStringLiteral("boom")); });
     QTest::keyClick(&g.grid, Qt::Key_Delete);
     platform::ctl::setFailureSink({});
@@ -445,7 +457,9 @@ TEST(DataTable, ColourObjectPaintsCellsAndHeadingsAndColumnsHaveTheirOwnColours)
     QHeaderView* header = g.grid.horizontalHeader();
     const QImage headings = header->grab().toImage();
     const int y = header->height() / 2;
-    auto middleOf = [&](int col) { return QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, y); };
+    auto middleOf = [&](int col) {
+        return QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, y);
+    };
     EXPECT_TRUE(near(headings.pixelColor(middleOf(0)), panel)) << headings.pixelColor(middleOf(0)).name().toStdString();
     EXPECT_TRUE(near(headings.pixelColor(middleOf(1)), green)) << headings.pixelColor(middleOf(1)).name().toStdString();
     EXPECT_EQ(header->palette().color(QPalette::ButtonText), QColor(Qt::red));

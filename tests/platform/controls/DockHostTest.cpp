@@ -22,7 +22,8 @@ struct Host {
         window.setCentralWidget(new QLabel(QStringLiteral("diagram")));
         window.resize(1200, 800);
         auto log = [this](const char* what) {
-            return [this, what](DockedForm* f) { events << QStringLiteral("%1 %2").arg(QLatin1String(what), f->key()); };
+            return
+                [this, what](DockedForm* f) { events << QStringLiteral("%1 %2").arg(QLatin1String(what), f->key()); };
         };
         QObject::connect(host, &DockHost::formDocked, log("formDocked"));
         QObject::connect(host, &DockHost::formUnDocked, log("formUnDocked"));
@@ -53,22 +54,29 @@ TEST(DockHost, ShowsAndHidesAreReportedOnlyWhenTheyReallyHappen) {
         {"docking hidden (style + 64) shows nothing", [](Host&) {}, {"formDocked frmTemplatesNavigator"}, false},
         {"showing by code",
          [&](Host& h) { h.host->showForm(nav); },
-         {"formDocked frmTemplatesNavigator", "formShow frmTemplatesNavigator"}, true},
+         {"formDocked frmTemplatesNavigator", "formShow frmTemplatesNavigator"},
+         true},
         {"showing twice reports once",
          [&](Host& h) {
              h.host->showForm(nav);
              h.host->showForm(nav);
          },
-         {"formDocked frmTemplatesNavigator", "formShow frmTemplatesNavigator"}, true},
-        {"hiding a hidden form reports nothing", [&](Host& h) { h.host->hideForm(nav); }, {"formDocked frmTemplatesNavigator"}, false},
+         {"formDocked frmTemplatesNavigator", "formShow frmTemplatesNavigator"},
+         true},
+        {"hiding a hidden form reports nothing",
+         [&](Host& h) { h.host->hideForm(nav); },
+         {"formDocked frmTemplatesNavigator"},
+         false},
         {"the dock's own close button hides and reports",
          [&](Host& h) {
              h.host->showForm(nav);
-             auto* close = h.host->form(nav).dock()->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"));
+             auto* close =
+                 h.host->form(nav).dock()->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"));
              ASSERT_NE(close, nullptr);
              close->click();
          },
-         {"formDocked frmTemplatesNavigator", "formShow frmTemplatesNavigator", "formHide frmTemplatesNavigator"}, false},
+         {"formDocked frmTemplatesNavigator", "formShow frmTemplatesNavigator", "formHide frmTemplatesNavigator"},
+         false},
         {"floating and docking back",
          [&](Host& h) {
              h.host->showForm(nav);
@@ -84,7 +92,8 @@ TEST(DockHost, ShowsAndHidesAreReportedOnlyWhenTheyReallyHappen) {
              h.window.showMinimized();
              h.window.showNormal();
          },
-         {"formDocked frmTemplatesNavigator", "formShow frmTemplatesNavigator"}, true},
+         {"formDocked frmTemplatesNavigator", "formShow frmTemplatesNavigator"},
+         true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -77,7 +77,8 @@ TEST(DragController, DragFromTheListDropsOnTheBoxWithTheSourceName) {
     QTest::mouseMove(d.box, d.inBox());
     QTest::mouseMove(d.box, d.inBox() + QPoint(3, 3));
     QTest::mouseRelease(d.box, Qt::LeftButton, {}, d.inBox());
-    EXPECT_EQ(d.log.str(), "DragOver(dtAttributesInstances,0) DragOver(dtAttributesInstances,2) DragDrop(dtAttributesInstances)");
+    EXPECT_EQ(d.log.str(),
+              "DragOver(dtAttributesInstances,0) DragOver(dtAttributesInstances,2) DragDrop(dtAttributesInstances)");
     EXPECT_FALSE(d.drag.dragging());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(d.list->currentRow(), 1);

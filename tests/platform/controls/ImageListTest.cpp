@@ -25,7 +25,8 @@ QByteArray png(Qt::GlobalColor c) {
 using ImageListTest = ProcyraTest;
 
 TEST_F(ImageListTest, AFolderListsItsKeysInOrderAndAMissingPictureKeepsItsPlace) {
-    writeFile(QStringLiteral("icons/frmMain/imgToolbar/index.txt"), "ID_Open\r\nID_FreeEntityOld - Antes\n\n# held for later\nUnlock\n");
+    writeFile(QStringLiteral("icons/frmMain/imgToolbar/index.txt"),
+              "ID_Open\r\nID_FreeEntityOld - Antes\n\n# held for later\nUnlock\n");
     writeFile(QStringLiteral("icons/frmMain/imgToolbar/ID_Open.png"), png(Qt::red));
     writeFile(QStringLiteral("icons/frmMain/imgToolbar/ID_FreeEntityOld - Antes.png"), png(Qt::green));
     ImageList list;
@@ -79,7 +80,8 @@ TEST_F(ImageListTest, FileNamesFromOutsideDataStayInsideTheirFolder) {
                           Case{"C:\\icons\\a.ico", false}, Case{"  ", false}}) {
         SCOPED_TRACE(k.name);
         if (k.allowed) {
-            EXPECT_TRUE(ImageList::resolveInFolder(folder, QString::fromLatin1(k.name)).startsWith(folder + QLatin1Char('/')));
+            EXPECT_TRUE(
+                ImageList::resolveInFolder(folder, QString::fromLatin1(k.name)).startsWith(folder + QLatin1Char('/')));
         } else {
             EXPECT_THROW(ImageList::resolveInFolder(folder, QString::fromLatin1(k.name)), Failure);
         }

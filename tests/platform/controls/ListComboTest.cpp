@@ -47,7 +47,8 @@ TEST(ComboBox, RaisesItsEventsExactlyAsTheFormsExpect) {
     };
     using S = ComboBox::Style;
     const std::vector<Case> cases = {
-        {"selecting an entry by code", S::DropDownList, [](ComboBox&) {}, [](ComboBox& c) { c.setListIndex(1); }, "Change Click"},
+        {"selecting an entry by code", S::DropDownList, [](ComboBox&) {}, [](ComboBox& c) { c.setListIndex(1); },
+         "Change Click"},
         {"selecting the selected entry again", S::DropDownList, [](ComboBox& c) { c.setListIndex(1); },
          [](ComboBox& c) { c.setListIndex(1); }, "Change Click"},
         {"losing the selection by code", S::DropDownList, [](ComboBox& c) { c.setListIndex(1); },
@@ -58,10 +59,16 @@ TEST(ComboBox, RaisesItsEventsExactlyAsTheFormsExpect) {
          [](ComboBox& c) { c.setText(QStringLiteral("FR")); }, ""},
         {"setting free text on an editable combo", S::Editable, [](ComboBox&) {},
          [](ComboBox& c) { c.setText(QStringLiteral("text/xml")); }, "Change Click"},
-        {"clearing the list", S::DropDownList, [](ComboBox& c) { c.setListIndex(0); }, [](ComboBox& c) { c.clear(); }, ""},
+        {"clearing the list", S::DropDownList, [](ComboBox& c) { c.setListIndex(0); }, [](ComboBox& c) { c.clear(); },
+         ""},
         {"adding and removing entries", S::DropDownList, [](ComboBox& c) { c.setListIndex(0); },
-         [](ComboBox& c) { c.addItem(QStringLiteral("DE")); c.removeItem(0); }, ""},
-        {"turning sorting on", S::DropDownList, [](ComboBox& c) { c.setListIndex(2); }, [](ComboBox& c) { c.setSorted(true); }, ""},
+         [](ComboBox& c) {
+             c.addItem(QStringLiteral("DE"));
+             c.removeItem(0);
+         },
+         ""},
+        {"turning sorting on", S::DropDownList, [](ComboBox& c) { c.setListIndex(2); },
+         [](ComboBox& c) { c.setSorted(true); }, ""},
         {"the user picks with the keyboard", S::DropDownList, [](ComboBox& c) { c.setListIndex(0); },
          [](ComboBox& c) { QTest::keyClick(&c, Qt::Key_Down); }, "Change Click"},
         {"the user types into an editable combo", S::Editable, [](ComboBox&) {},
@@ -133,15 +140,24 @@ TEST(ListView, RaisesItsEventsExactlyAsTheFormsExpect) {
     const std::vector<Case> cases = {
         {"ticking by code", [](ListView& l) { l.item(2).setChecked(true); }, ""},
         {"selecting by code", [](ListView& l) { l.setSelectedItem(l.item(1)); }, ""},
-        {"adding and removing", [](ListView& l) { l.add(0, {}, QStringLiteral("D")); l.remove(1); }, ""},
-        {"the user's click", [](ListView& l) {
+        {"adding and removing",
+         [](ListView& l) {
+             l.add(0, {}, QStringLiteral("D"));
+             l.remove(1);
+         },
+         ""},
+        {"the user's click",
+         [](ListView& l) {
              auto* v = l.currentView();
              QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(1, 0)).center());
-         }, "ItemClick(2)"},
-        {"the user's space key on a row", [](ListView& l) {
+         },
+         "ItemClick(2)"},
+        {"the user's space key on a row",
+         [](ListView& l) {
              l.setSelectedItem(l.item(3));
              QTest::keyClick(l.currentView(), Qt::Key_Space);
-         }, "KeyDown(32) ItemCheck(3=1)"},
+         },
+         "KeyDown(32) ItemCheck(3=1)"},
     };
     for (const Case& c : cases) {
         ListView list;
@@ -154,8 +170,9 @@ TEST(ListView, RaisesItsEventsExactlyAsTheFormsExpect) {
         list.resize(300, 200);
         list.show();
         QObject::connect(&list, &ListView::itemClick, [&](ListItem i) { log.add("ItemClick", {i.index()}); });
-        QObject::connect(&list, &ListView::itemCheck,
-                         [&](ListItem i) { log.add(QStringLiteral("ItemCheck(%1=%2)").arg(i.index()).arg(i.checked())); });
+        QObject::connect(&list, &ListView::itemCheck, [&](ListItem i) {
+            log.add(QStringLiteral("ItemCheck(%1=%2)").arg(i.index()).arg(i.checked()));
+        });
         QObject::connect(&list, &ListView::keyDown, [&](int* code, int) { log.add("KeyDown", {*code}); });
         c.act(list);
         EXPECT_EQ(log.str(), c.expected) << c.name;

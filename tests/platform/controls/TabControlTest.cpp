@@ -21,9 +21,8 @@ struct Tabs {
         control.setObjectName(QStringLiteral("ssTrees"));
         for (const char* key : {"Nets", "Attributes", "Profiles"})
             control.add(QString::fromLatin1(key), QString::fromLatin1(key));
-        QObject::connect(&control, &TabControl::tabClick, [this](Tab* t) {
-            events << QStringLiteral("tabClick %1 %2").arg(t->key()).arg(t->index());
-        });
+        QObject::connect(&control, &TabControl::tabClick,
+                         [this](Tab* t) { events << QStringLiteral("tabClick %1 %2").arg(t->key()).arg(t->index()); });
         control.resize(400, 300);
         control.show();
     }
@@ -40,27 +39,35 @@ TEST(TabControl, EventsRaisedByUserAndByCodeFollowTheEventTable) {
     };
     const std::vector<Case> cases = {
         {"selecting another tab by position", [](TabControl& c) { c.setSelectedTab(2); }, {"tabClick Attributes 2"}, 2},
-        {"selecting another tab by key", [](TabControl& c) { c.setSelectedTab(QStringLiteral("profiles")); },
-         {"tabClick Profiles 3"}, 3},
+        {"selecting another tab by key",
+         [](TabControl& c) { c.setSelectedTab(QStringLiteral("profiles")); },
+         {"tabClick Profiles 3"},
+         3},
         {"selecting the selected tab again", [](TabControl& c) { c.setSelectedTab(1); }, {}, 1},
         {"a click on a tab",
          [](TabControl& c) { QTest::mouseClick(c.tabBar(), Qt::LeftButton, {}, c.tabBar()->tabRect(2).center()); },
-         {"tabClick Profiles 3"}, 3},
+         {"tabClick Profiles 3"},
+         3},
         {"adding a tab", [](TabControl& c) { c.add(QStringLiteral("Extra"), QStringLiteral("Extra")); }, {}, 1},
         {"removing the selected tab moves the selection silently",
          [](TabControl& c) {
              c.setSelectedTab(2);
              c.remove(2);
          },
-         {"tabClick Attributes 2"}, 2},
-        {"hiding the selected tab moves the selection silently", [](TabControl& c) { c.tab(1).setVisible(false); }, {}, 2},
+         {"tabClick Attributes 2"},
+         2},
+        {"hiding the selected tab moves the selection silently",
+         [](TabControl& c) { c.tab(1).setVisible(false); },
+         {},
+         2},
         {"captions, colours and enabled flags",
          [](TabControl& c) {
              c.tab(2).setCaption(QStringLiteral("Atributos"));
              c.setBackColor(13408614);
              c.tab(3).setEnabled(false);
          },
-         {}, 1},
+         {},
+         1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -98,8 +105,9 @@ TEST(TabControl, TabsCarryXmlElementsThatOutliveTheirDocumentHandle) {
     c.add(QString(), QStringLiteral("Default"));
     {
         XmlDocument doc;
-        ASSERT_TRUE(doc.loadText(QStringLiteral("<Items><Item><Name>Risks</Name><Documentation>d1</Documentation></Item>"
-                                                "<Item><Name>Costs</Name><Documentation>d2</Documentation></Item></Items>")));
+        ASSERT_TRUE(
+            doc.loadText(QStringLiteral("<Items><Item><Name>Risks</Name><Documentation>d1</Documentation></Item>"
+                                        "<Item><Name>Costs</Name><Documentation>d2</Documentation></Item></Items>")));
         for (const XmlNode& item : doc.documentElement().children(QStringLiteral("Item"))) {
             Tab& t = c.add(QString(), item.child(QStringLiteral("Name")).text());
             t.setNode(item.child(QStringLiteral("Documentation")));

@@ -32,9 +32,8 @@ QString shared(const QString& form, const QString& control) { return ToolBarCont
 struct EventLog {
     QStringList events;
     explicit EventLog(ToolBarControl& c) {
-        QObject::connect(&c, &ToolBarControl::toolClick, [this](Tool* t) {
-            events << QStringLiteral("toolClick %1 %2").arg(t->id()).arg(t->state());
-        });
+        QObject::connect(&c, &ToolBarControl::toolClick,
+                         [this](Tool* t) { events << QStringLiteral("toolClick %1 %2").arg(t->id()).arg(t->state()); });
         QObject::connect(&c, &ToolBarControl::ctlClick, [this](Tool* t) {
             events << QStringLiteral("ctlClick %1 %2").arg(t->id()).arg(t->listIndex());
         });
@@ -127,31 +126,50 @@ TEST_F(ToolBarTest, AnExactIdWinsOverOneThatDiffersInLetterCaseOnly) {
     struct Case {
         const char* name;
         std::function<void(ToolBarControl&)> act;
-        QStringList ids;       // the collection afterwards, in order
-        QString lookup;        // then looked up ...
-        QString found;         // ... finds the tool with this ID ("" = none)
-        bool fails = false;    // act fails and changes nothing
+        QStringList ids;     // the collection afterwards, in order
+        QString lookup;      // then looked up ...
+        QString found;       // ... finds the tool with this ID ("" = none)
+        bool fails = false;  // act fails and changes nothing
     };
     auto add = [](const QString& id) { return [id](ToolBarControl& c) { c.add(id, ToolKind::StateButton); }; };
     const std::vector<Case> cases = {
         {"exact ID", [](ToolBarControl&) {}, {"ID_Undo", upper, lower}, lower, lower},
         {"the other exact ID", [](ToolBarControl&) {}, {"ID_Undo", upper, lower}, upper, upper},
-        {"case differs: the first in collection order", [](ToolBarControl&) {}, {"ID_Undo", upper, lower},
-         QStringLiteral("/TMP/X/A.QMF"), upper},
+        {"case differs: the first in collection order",
+         [](ToolBarControl&) {},
+         {"ID_Undo", upper, lower},
+         QStringLiteral("/TMP/X/A.QMF"),
+         upper},
         {"case differs from a command", [](ToolBarControl&) {}, {"ID_Undo", upper, lower}, "Id_Undo", "ID_Undo"},
         {"missing", [](ToolBarControl&) {}, {"ID_Undo", upper, lower}, "/tmp/x/b.qmf", ""},
         {"adding an exact ID fails", add(upper), {"ID_Undo", upper, lower}, upper, upper, true},
-        {"adding an ID that differs in case", add(QStringLiteral("ID_UNDO")), {"ID_Undo", upper, lower, "ID_UNDO"},
-         "ID_UNDO", "ID_UNDO"},
+        {"adding an ID that differs in case",
+         add(QStringLiteral("ID_UNDO")),
+         {"ID_Undo", upper, lower, "ID_UNDO"},
+         "ID_UNDO",
+         "ID_UNDO"},
         {"removing takes the exact one", [&](ToolBarControl& c) { c.remove(lower); }, {"ID_Undo", upper}, lower, upper},
         {"removing without an exact one takes the case-blind one",
-         [](ToolBarControl& c) { c.remove(QStringLiteral("id_undo")); }, {upper, lower}, "ID_Undo", ""},
-        {"renaming onto an exact ID fails", [&](ToolBarControl& c) { c.tool(upper).setId(lower); },
-         {"ID_Undo", upper, lower}, upper, upper, true},
-        {"renaming onto an ID that differs in case", [&](ToolBarControl& c) { c.tool(upper).setId("/tmp/X/a.qmf"); },
-         {"ID_Undo", "/tmp/X/a.qmf", lower}, lower, lower},
-        {"renaming to its own ID in another case", [](ToolBarControl& c) { c.tool("ID_Undo").setId("ID_UNDO"); },
-         {"ID_UNDO", upper, lower}, "ID_Undo", "ID_UNDO"},
+         [](ToolBarControl& c) { c.remove(QStringLiteral("id_undo")); },
+         {upper, lower},
+         "ID_Undo",
+         ""},
+        {"renaming onto an exact ID fails",
+         [&](ToolBarControl& c) { c.tool(upper).setId(lower); },
+         {"ID_Undo", upper, lower},
+         upper,
+         upper,
+         true},
+        {"renaming onto an ID that differs in case",
+         [&](ToolBarControl& c) { c.tool(upper).setId("/tmp/X/a.qmf"); },
+         {"ID_Undo", "/tmp/X/a.qmf", lower},
+         lower,
+         lower},
+        {"renaming to its own ID in another case",
+         [](ToolBarControl& c) { c.tool("ID_Undo").setId("ID_UNDO"); },
+         {"ID_UNDO", upper, lower},
+         "ID_Undo",
+         "ID_UNDO"},
     };
     for (const Case& k : cases) {
         QWidget host;
@@ -182,12 +200,13 @@ TEST_F(ToolBarTest, WindowListEntriesFollowTheCommandsAfterOneSeparatorAndFormOn
         entry.setGroup(QStringLiteral("WindowList"));
         entry.setState(1);
         windowMenu.insertItem(entry, windowMenu.itemCount() + 1);
-        if (windowMenu.itemCount() == 5) windowMenu.insertItem(c.add(QStringLiteral("separator"), ToolKind::Separator), 5);
+        if (windowMenu.itemCount() == 5)
+            windowMenu.insertItem(c.add(QStringLiteral("separator"), ToolKind::Separator), 5);
         return &entry;
     };
     Tool* first = addEntry(QStringLiteral("C:\\a.qmf"));
-    EXPECT_EQ(menuIds(windowMenu), (QStringList{"ID_ArrangeIcons", "ID_Cascade", "ID_TileVertically", "ID_TileHorizontally",
-                                                "separator", "C:\\a.qmf"}));
+    EXPECT_EQ(menuIds(windowMenu), (QStringList{"ID_ArrangeIcons", "ID_Cascade", "ID_TileVertically",
+                                                "ID_TileHorizontally", "separator", "C:\\a.qmf"}));
     Tool* second = addEntry(QStringLiteral("C:\\b.qmf"));
     EXPECT_EQ(first->state(), 0);
     EXPECT_EQ(second->state(), 1);
@@ -275,7 +294,8 @@ TEST_F(ToolBarTest, EventsRaisedByUserAndByCodeFollowTheEventTable) {
              auto* button = f.widgetOn<QToolButton>(c, QStringLiteral("Shape Format"), QStringLiteral("ID_DrawWidth"));
              QStyleOptionToolButton opt;
              opt.initFrom(button);
-             const QRect arrow = button->style()->subControlRect(QStyle::CC_ToolButton, &opt, QStyle::SC_ToolButtonMenu, button);
+             const QRect arrow =
+                 button->style()->subControlRect(QStyle::CC_ToolButton, &opt, QStyle::SC_ToolButtonMenu, button);
              ASSERT_FALSE(arrow.isEmpty());
              QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 3, button->height() / 2));
              QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(3, button->height() / 2));
@@ -521,7 +541,8 @@ TEST_F(ToolBarTest, ColoursAreReadableAndNegativeLeavesThemUnchanged) {
     c.setBackColor(-1);
     EXPECT_EQ(c.backColor(), 13408614);
     EXPECT_EQ(c.foreColor(), 255);
-    EXPECT_EQ(c.band(QStringLiteral("Standard")).toolBar()->palette().color(QPalette::Window), QColor(0x66, 0x99, 0xCC));
+    EXPECT_EQ(c.band(QStringLiteral("Standard")).toolBar()->palette().color(QPalette::Window),
+              QColor(0x66, 0x99, 0xCC));
     c.setEnabled(false);
     EXPECT_FALSE(c.band(QStringLiteral("Diagram")).toolBar()->isEnabled());
 }
@@ -537,8 +558,8 @@ TEST_F(ToolBarTest, PopupMenusOpenAtAPointWithoutWaitingAndOnlyMenusPopUp) {
     EXPECT_THROW(c.popupMenu(QStringLiteral("ID_Go")), Failure);
     EXPECT_THROW(c.popupMenu(QStringLiteral("ID_Nothing")), Failure);
     EXPECT_EQ(menuIds(c.tool(QStringLiteral("ID_Items"))),
-              (QStringList{"ID_NewRootMenuItem", "ID_AddItem", "ID_EditItem", "ID_DeleteItem", "separator", "ID_AssignActivity",
-                           "ID_RemoveActivity", "separator", "ID_Functions"}));
+              (QStringList{"ID_NewRootMenuItem", "ID_AddItem", "ID_EditItem", "ID_DeleteItem", "separator",
+                           "ID_AssignActivity", "ID_RemoveActivity", "separator", "ID_Functions"}));
     // Bands follow the tab of the panel; only "Nets" shows at first.
     EXPECT_TRUE(c.band(QStringLiteral("Nets")).visible());
     EXPECT_FALSE(c.band(QStringLiteral("profiles")).visible());
@@ -601,15 +622,17 @@ TEST_F(ToolBarTest, MainToolbarDefinitionHoldsEveryCommandWithItsKindGroupAndPla
     EXPECT_EQ(c.tool(QStringLiteral("ID_MSWord")).category(), QStringLiteral("MSOffice"));
 
     EXPECT_EQ(menuIds(c.tool(QStringLiteral("ID_File"))),
-              (QStringList{"ID_New", "ID_Open", "ID_Close", "ID_CloseAll", "separator", "ID_Save", "ID_SaveAs", "ID_SaveAll",
-                           "separator", "ID_PageSetup", "ID_PrintPreview", "ID_Print", "separator", "ID_MRU1", "ID_MRU2",
-                           "ID_MRU3", "ID_MRU4", "separator", "ID_Exit"}));
-    EXPECT_EQ(menuIds(c.tool(QStringLiteral("ID_ShapeFillColors"))),
-              (QStringList{"ID_ColorWhite", "ID_ColorYellow", "ID_ColorRed", "ID_ColorGreen", "ID_ColorCyan", "ID_ColorBlue",
-                           "ID_ColorGray", "ID_ColorBlack", "ID_ColorTransparent", "separator", "ID_ColorMore..."}));
+              (QStringList{"ID_New", "ID_Open", "ID_Close", "ID_CloseAll", "separator", "ID_Save", "ID_SaveAs",
+                           "ID_SaveAll", "separator", "ID_PageSetup", "ID_PrintPreview", "ID_Print", "separator",
+                           "ID_MRU1", "ID_MRU2", "ID_MRU3", "ID_MRU4", "separator", "ID_Exit"}));
+    EXPECT_EQ(
+        menuIds(c.tool(QStringLiteral("ID_ShapeFillColors"))),
+        (QStringList{"ID_ColorWhite", "ID_ColorYellow", "ID_ColorRed", "ID_ColorGreen", "ID_ColorCyan", "ID_ColorBlue",
+                     "ID_ColorGray", "ID_ColorBlack", "ID_ColorTransparent", "separator", "ID_ColorMore..."}));
     EXPECT_EQ(c.tool(QStringLiteral("ID_BasicForms")).itemCount(), 16);
     EXPECT_EQ(c.tool(QStringLiteral("ID_ShapeFlowChart")).itemCount(), 30);
-    EXPECT_EQ(menuIds(c.tool(QStringLiteral("ID_PicturePositions"))).first(), QStringLiteral("ID_PictureRelativeToText"));
+    EXPECT_EQ(menuIds(c.tool(QStringLiteral("ID_PicturePositions"))).first(),
+              QStringLiteral("ID_PictureRelativeToText"));
     Tool& shapeProps = c.tool(QStringLiteral("ID_ShapeGraphicalProperties"));
     EXPECT_TRUE(menuIds(shapeProps).contains(QStringLiteral("ID_Shape")));
     EXPECT_TRUE(menuIds(shapeProps).contains(QStringLiteral("ID_ZOrder")));
@@ -619,7 +642,8 @@ TEST_F(ToolBarTest, MainToolbarDefinitionHoldsEveryCommandWithItsKindGroupAndPla
     const QList<Tool*> bar = c.menuBarTools();
     ASSERT_FALSE(bar.isEmpty());
     EXPECT_EQ(bar.last()->id(), QStringLiteral("ID_BorderStyles"));
-    for (const char* id : {"ID_File", "ID_Edit", "ID_View", "ID_Window", "ID_Tools", "ID_Help", "ID_Reports", "ID_BusinessProcess"})
+    for (const char* id :
+         {"ID_File", "ID_Edit", "ID_View", "ID_Window", "ID_Tools", "ID_Help", "ID_Reports", "ID_BusinessProcess"})
         EXPECT_TRUE(bar.contains(&c.tool(QString::fromLatin1(id)))) << id;
     EXPECT_EQ(window->menuBar()->actions().size(), bar.size());
 
@@ -669,12 +693,15 @@ TEST_F(ToolBarTest, ADamagedDefinitionFailsWithItsPathAndBuildsNothing) {
     const Case cases[] = {
         {"not XML", "<ToolbarDefinition><Tools>"},
         {"wrong root", "<Toolbar/>"},
-        {"unknown kind", "<ToolbarDefinition><Tools><Tool><Id>ID_A</Id><Kind>Knob</Kind></Tool></Tools></ToolbarDefinition>"},
+        {"unknown kind",
+         "<ToolbarDefinition><Tools><Tool><Id>ID_A</Id><Kind>Knob</Kind></Tool></Tools></ToolbarDefinition>"},
         {"duplicate ID",
-         "<ToolbarDefinition><Tools><Tool><Id>ID_A</Id><Kind>Button</Kind></Tool><Tool><Id>id_a</Id><Kind>Button</Kind></Tool>"
+         "<ToolbarDefinition><Tools><Tool><Id>ID_A</Id><Kind>Button</Kind></Tool><Tool><Id>id_a</Id><Kind>Button</"
+         "Kind></Tool>"
          "</Tools></ToolbarDefinition>"},
         {"band names an unknown tool",
-         "<ToolbarDefinition><Tools/><Bands><Band><Name>B</Name><Items><Item>ID_X</Item></Items></Band></Bands></ToolbarDefinition>"},
+         "<ToolbarDefinition><Tools/><Bands><Band><Name>B</Name><Items><Item>ID_X</Item></Items></Band></Bands></"
+         "ToolbarDefinition>"},
         {"menu holds itself",
          "<ToolbarDefinition><Tools><Tool><Id>ID_M</Id><Kind>Menu</Kind><Items><Item>ID_N</Item></Items></Tool>"
          "<Tool><Id>ID_N</Id><Kind>Menu</Kind><Items><Item>ID_M</Item></Items></Tool></Tools></ToolbarDefinition>"},
@@ -682,7 +709,8 @@ TEST_F(ToolBarTest, ADamagedDefinitionFailsWithItsPathAndBuildsNothing) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        const QString path = writeFile(QStringLiteral("bad/%1.xml").arg(QString::fromLatin1(k.name).replace(' ', '_')), k.xml);
+        const QString path =
+            writeFile(QStringLiteral("bad/%1.xml").arg(QString::fromLatin1(k.name).replace(' ', '_')), k.xml);
         QWidget form;
         auto c = std::make_unique<ToolBarControl>(&form, QStringLiteral("ssBad"));
         try {
@@ -738,10 +766,11 @@ TEST_F(ToolBarTest, SavedLayoutComesBackEqualThroughARecreatedSettingsStore) {
 }
 
 TEST_F(ToolBarTest, RestoreSkipsUnknownIdsAndADamagedEntryKeepsTheDefinition) {
-    XmlNode stored = parseXmlElement(QStringLiteral(
-        "<Toolbar><Name>ssToolMain</Name><Tools><Tool><Id>ID_Gone</Id><State>1</State></Tool>"
-        "<Tool><Id>id_snaptogrid</Id><State>0</State><Visible>0</Visible></Tool>"
-        "<Tool><Id>ID_Grid</Id><State>x</State><Visible>maybe</Visible></Tool></Tools><Bands>!!notbase64</Bands></Toolbar>"));
+    XmlNode stored = parseXmlElement(
+        QStringLiteral("<Toolbar><Name>ssToolMain</Name><Tools><Tool><Id>ID_Gone</Id><State>1</State></Tool>"
+                       "<Tool><Id>id_snaptogrid</Id><State>0</State><Visible>0</Visible></Tool>"
+                       "<Tool><Id>ID_Grid</Id><State>x</State><Visible>maybe</Visible></Tool></"
+                       "Tools><Bands>!!notbase64</Bands></Toolbar>"));
     SettingsBackend::instance().setXmlValue(QStringLiteral("Toolbar.frmMain.ssToolMain"), stored);
     ToolBarControl& c = mainToolbar();
     EXPECT_NO_THROW(c.restoreLayout());

@@ -30,7 +30,8 @@ struct Resources {
     TreeNode s1, r1, r2, s2, r3;
 
     Resources() {
-        tree.setPictureLookup([](const QString& key) { return key == QLatin1String("Resources") ? solidIcon() : QIcon(); });
+        tree.setPictureLookup(
+            [](const QString& key) { return key == QLatin1String("Resources") ? solidIcon() : QIcon(); });
         s1 = tree.addNode({}, QStringLiteral("S1"), QStringLiteral("Structure 1"));
         r1 = tree.addNode(s1, QStringLiteral("S1|R1"), QStringLiteral("R1"), QStringLiteral("Resources"));
         r2 = tree.addNode(s1, QStringLiteral("S1|R2"), QStringLiteral("R2"));
@@ -41,14 +42,21 @@ struct Resources {
         tree.resize(300, 300);
         tree.show();
         auto name = [](const TreeNode& n) { return n.isValid() ? n.text() : QStringLiteral("invalid"); };
-        QObject::connect(&tree, &TreeViewX::beforeSelChange, [=, this](TreeNode n) { log.add("BeforeSelChange(" + name(n) + ")"); });
-        QObject::connect(&tree, &TreeViewX::afterSelChange, [=, this](TreeNode n) { log.add("AfterSelChange(" + name(n) + ")"); });
-        QObject::connect(&tree, &TreeViewX::afterCheckBoxStateChanged,
-                         [=, this](TreeNode n) { log.add("AfterCheck(" + name(n) + "=" + QString::number(n.checked()) + ")"); });
-        QObject::connect(&tree, &TreeViewX::beforeExpand, [=, this](TreeNode n) { log.add("BeforeExpand(" + name(n) + ")"); });
-        QObject::connect(&tree, &TreeViewX::afterExpand, [=, this](TreeNode n) { log.add("AfterExpand(" + name(n) + ")"); });
-        QObject::connect(&tree, &TreeViewX::beforeCollapse, [=, this](TreeNode n) { log.add("BeforeCollapse(" + name(n) + ")"); });
-        QObject::connect(&tree, &TreeViewX::rButtonUp, [=, this](TreeNode n, int, int) { log.add("RButtonUp(" + name(n) + ")"); });
+        QObject::connect(&tree, &TreeViewX::beforeSelChange,
+                         [=, this](TreeNode n) { log.add("BeforeSelChange(" + name(n) + ")"); });
+        QObject::connect(&tree, &TreeViewX::afterSelChange,
+                         [=, this](TreeNode n) { log.add("AfterSelChange(" + name(n) + ")"); });
+        QObject::connect(&tree, &TreeViewX::afterCheckBoxStateChanged, [=, this](TreeNode n) {
+            log.add("AfterCheck(" + name(n) + "=" + QString::number(n.checked()) + ")");
+        });
+        QObject::connect(&tree, &TreeViewX::beforeExpand,
+                         [=, this](TreeNode n) { log.add("BeforeExpand(" + name(n) + ")"); });
+        QObject::connect(&tree, &TreeViewX::afterExpand,
+                         [=, this](TreeNode n) { log.add("AfterExpand(" + name(n) + ")"); });
+        QObject::connect(&tree, &TreeViewX::beforeCollapse,
+                         [=, this](TreeNode n) { log.add("BeforeCollapse(" + name(n) + ")"); });
+        QObject::connect(&tree, &TreeViewX::rButtonUp,
+                         [=, this](TreeNode n, int, int) { log.add("RButtonUp(" + name(n) + ")"); });
     }
 };
 
@@ -65,27 +73,39 @@ TEST(TreeViewX, RaisesItsEventsExactlyAsTheFormsExpect) {
     const std::vector<Case> cases = {
         {"selecting by code", [](Resources&) {}, [](Resources& t) { t.r3.select(); },
          "BeforeSelChange(R3) AfterSelChange(R3)"},
-        {"selecting the selected node again", [](Resources& t) { t.r3.select(); }, [](Resources& t) { t.tree.selectNode(t.r3); }, ""},
+        {"selecting the selected node again", [](Resources& t) { t.r3.select(); },
+         [](Resources& t) { t.tree.selectNode(t.r3); }, ""},
         {"the user's click on a node", [](Resources& t) { t.s1.setExpanded(true); },
          [](Resources& t) {
-             const QRect r = t.tree.visualItemRect(t.tree.findItems(QStringLiteral("Structure 2"), Qt::MatchExactly).first());
+             const QRect r =
+                 t.tree.visualItemRect(t.tree.findItems(QStringLiteral("Structure 2"), Qt::MatchExactly).first());
              QTest::mouseClick(t.tree.viewport(), Qt::LeftButton, {}, r.center());
          },
          "BeforeSelChange(Structure 2) AfterSelChange(Structure 2)"},
         {"ticking by code", [](Resources&) {}, [](Resources& t) { t.r1.setChecked(1); }, ""},
         {"unticking by code", [](Resources& t) { t.r1.setChecked(1); }, [](Resources& t) { t.r1.setChecked(0); }, ""},
-        {"the user's space key on a checkable node", [](Resources& t) { t.s1.setExpanded(true); t.r2.select(); },
+        {"the user's space key on a checkable node",
+         [](Resources& t) {
+             t.s1.setExpanded(true);
+             t.r2.select();
+         },
          [](Resources& t) { QTest::keyClick(&t.tree, Qt::Key_Space); }, "AfterCheck(R2=1)"},
         {"expanding by code", [](Resources&) {}, [](Resources& t) { t.s2.setExpanded(true); },
          "BeforeExpand(Structure 2) AfterExpand(Structure 2)"},
-        {"collapsing by code", [](Resources& t) { t.s2.setExpanded(true); }, [](Resources& t) { t.s2.setExpanded(false); },
-         "BeforeCollapse(Structure 2)"},
-        {"making a hidden node visible expands its parent", [](Resources&) {}, [](Resources& t) { t.r3.ensureVisible(); },
-         "BeforeExpand(Structure 2) AfterExpand(Structure 2)"},
-        {"removing the selected node", [](Resources& t) { t.r3.select(); }, [](Resources& t) { t.tree.removeNode(t.r3); }, ""},
-        {"adding a node before the selected one", [](Resources& t) { t.s2.setExpanded(true); t.r3.select(); },
+        {"collapsing by code", [](Resources& t) { t.s2.setExpanded(true); },
+         [](Resources& t) { t.s2.setExpanded(false); }, "BeforeCollapse(Structure 2)"},
+        {"making a hidden node visible expands its parent", [](Resources&) {},
+         [](Resources& t) { t.r3.ensureVisible(); }, "BeforeExpand(Structure 2) AfterExpand(Structure 2)"},
+        {"removing the selected node", [](Resources& t) { t.r3.select(); },
+         [](Resources& t) { t.tree.removeNode(t.r3); }, ""},
+        {"adding a node before the selected one",
          [](Resources& t) {
-             t.tree.addNode(QStringLiteral("S2|R3"), platform::NodeRelation::Previous, QStringLiteral("S2|R0"), QStringLiteral("R0"));
+             t.s2.setExpanded(true);
+             t.r3.select();
+         },
+         [](Resources& t) {
+             t.tree.addNode(QStringLiteral("S2|R3"), platform::NodeRelation::Previous, QStringLiteral("S2|R0"),
+                            QStringLiteral("R0"));
          },
          ""},
         {"removing every node", [](Resources& t) { t.r1.select(); }, [](Resources& t) { t.tree.clearNodes(); }, ""},
@@ -233,15 +253,18 @@ TEST(TreeView, NodesGoWhereTheirRelationToAnotherNodePutsThem) {
     for (const Case& c : cases) {
         TreeView tree;
         EventLog log;
-        for (const char* k : {"A", "B", "C"}) tree.addNode(QString(), NodeRelation::Last, QString::fromLatin1(k), QString::fromLatin1(k));
+        for (const char* k : {"A", "B", "C"})
+            tree.addNode(QString(), NodeRelation::Last, QString::fromLatin1(k), QString::fromLatin1(k));
         TreeNode b = tree.node(QStringLiteral("B"));
-        for (const char* k : {"B1", "B2"}) tree.addNode(QStringLiteral("B"), NodeRelation::Child, QString::fromLatin1(k), QString::fromLatin1(k));
+        for (const char* k : {"B1", "B2"})
+            tree.addNode(QStringLiteral("B"), NodeRelation::Child, QString::fromLatin1(k), QString::fromLatin1(k));
         tree.show();
         b.select();
         QObject::connect(&tree, &TreeView::nodeClick, [&](TreeNode n) { log.add("NodeClick(" + n.key() + ")"); });
         QObject::connect(&tree, &TreeView::expand, [&](TreeNode n) { log.add("Expand(" + n.key() + ")"); });
         QObject::connect(&tree, &TreeView::collapse, [&](TreeNode n) { log.add("Collapse(" + n.key() + ")"); });
-        const std::string name = QString(c.relative + QLatin1Char(' ') + QString::number(int(c.relation))).toStdString();
+        const std::string name =
+            QString(c.relative + QLatin1Char(' ') + QString::number(int(c.relation))).toStdString();
 
         const TreeNode n = tree.addNode(c.relative, c.relation, QStringLiteral("N"), QStringLiteral("new"));
         EXPECT_EQ(shape(tree.root()).toStdString(), c.expected) << name;
@@ -251,9 +274,12 @@ TEST(TreeView, NodesGoWhereTheirRelationToAnotherNodePutsThem) {
         EXPECT_EQ(tree.selectedNode(), b) << name;
 
         // A key that exists and a relative that does not fail, and the tree stays as it was.
-        EXPECT_THROW(tree.addNode(QStringLiteral("A"), NodeRelation::Next, QStringLiteral("N"), QStringLiteral("dup")), Failure);
-        EXPECT_THROW(tree.addNode(QStringLiteral("Z"), NodeRelation::Next, QStringLiteral("M"), QStringLiteral("m")), Failure);
-        EXPECT_THROW(tree.addNode(QStringLiteral("A"), NodeRelation(5), QStringLiteral("M"), QStringLiteral("m")), Failure);
+        EXPECT_THROW(tree.addNode(QStringLiteral("A"), NodeRelation::Next, QStringLiteral("N"), QStringLiteral("dup")),
+                     Failure);
+        EXPECT_THROW(tree.addNode(QStringLiteral("Z"), NodeRelation::Next, QStringLiteral("M"), QStringLiteral("m")),
+                     Failure);
+        EXPECT_THROW(tree.addNode(QStringLiteral("A"), NodeRelation(5), QStringLiteral("M"), QStringLiteral("m")),
+                     Failure);
         EXPECT_EQ(shape(tree.root()).toStdString(), c.expected) << name;
         EXPECT_EQ(tree.nodeCount(), 6) << name;
     }

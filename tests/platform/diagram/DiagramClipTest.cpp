@@ -36,7 +36,8 @@ TEST(DiagramGraphic, ValueFormsReadBackWhatTheyWriteAndReadLegacyForms) {
     EXPECT_EQ(v, 65535) << "four digits are not a 16-bit -1";
     EXPECT_TRUE(DiagramGraphic::colorFromText(QStringLiteral("&hC0C0C0"), v));
     EXPECT_EQ(v, 0xC0C0C0);
-    for (const char* bad : {"", "GG", "123456789", " "}) EXPECT_FALSE(DiagramGraphic::colorFromText(QLatin1String(bad), v)) << bad;
+    for (const char* bad : {"", "GG", "123456789", " "})
+        EXPECT_FALSE(DiagramGraphic::colorFromText(QLatin1String(bad), v)) << bad;
 
     bool b = false;
     for (const char* yes : {"1", "-1", "True", " true "}) {
@@ -118,7 +119,8 @@ TEST_F(DiagramFixture, UnreadableLookValuesAreNamedAndLeaveTheProperty) {
     DiagramNode* n = addNode(QStringLiteral("K|1"), 100, 200, 300, 400);
     n->setFillColor(0xABCDEF);
     const XmlNode graphic = parseElement(
-        "<Graphic><Left>abc</Left><FillColor>xyz</FillColor><Shape>3</Shape><Picture>not a picture</Picture></Graphic>");
+        "<Graphic><Left>abc</Left><FillColor>xyz</FillColor><Shape>3</Shape><Picture>not a "
+        "picture</Picture></Graphic>");
     const QStringList bad = DiagramGraphic::readNode(graphic, *n);
     EXPECT_EQ(bad, (QStringList{"FillColor", "Picture", "Left"}));
     EXPECT_EQ(n->Left(), 100);
@@ -241,16 +243,17 @@ TEST_F(DiagramFixture, ContentTheControlCannotPasteChangesNothing) {
 }
 
 TEST_F(DiagramFixture, PastingTakesOnlyAcceptedTagsAndLinksBetweenKeptNodes) {
-    driver->setClipboardData({{DiagramControl::ClipMimeType,
-                               "<DiagramClip><Version>1</Version>"
-                               "<Node><Tag>State</Tag><Graphic><Left>10</Left><Width>700</Width><Height>700</Height></Graphic></Node>"
-                               "<Node><Tag>Script</Tag></Node>"
-                               "<Node><Tag>Activity</Tag><Extra>ignored</Extra></Node>"
-                               "<Link><Org>1</Org><Dst>3</Dst><Tag>Common_Link</Tag></Link>"
-                               "<Link><Org>1</Org><Dst>2</Dst><Tag>Common_Link</Tag></Link>"
-                               "<Link><Org>3</Org><Dst>1</Dst><Tag>Other</Tag></Link>"
-                               "<Link><Org>1</Org><Dst>99</Dst><Tag>Common_Link</Tag></Link>"
-                               "</DiagramClip>"}});
+    driver->setClipboardData(
+        {{DiagramControl::ClipMimeType,
+          "<DiagramClip><Version>1</Version>"
+          "<Node><Tag>State</Tag><Graphic><Left>10</Left><Width>700</Width><Height>700</Height></Graphic></Node>"
+          "<Node><Tag>Script</Tag></Node>"
+          "<Node><Tag>Activity</Tag><Extra>ignored</Extra></Node>"
+          "<Link><Org>1</Org><Dst>3</Dst><Tag>Common_Link</Tag></Link>"
+          "<Link><Org>1</Org><Dst>2</Dst><Tag>Common_Link</Tag></Link>"
+          "<Link><Org>3</Org><Dst>1</Dst><Tag>Other</Tag></Link>"
+          "<Link><Org>1</Org><Dst>99</Dst><Tag>Common_Link</Tag></Link>"
+          "</DiagramClip>"}});
     ASSERT_TRUE(diagram->CanPaste());
     diagram->Paste(true);
     ASSERT_EQ(diagram->Nodes().Count(), 2);

@@ -34,15 +34,31 @@ TEST_F(DiagramFixture, NodePropertiesReadBackWhatWasSet) {
     const QList<Case> cases{
         {"Text", [&] { n->setText(QStringLiteral("Approve")); }, [&] { return n->Text() == QLatin1String("Approve"); }},
         {"Tag", [&] { n->setTag(QStringLiteral("State")); }, [&] { return n->Tag() == QLatin1String("State"); }},
-        {"Left/Top", [&] { n->setLeft(1000); n->setTop(500.5); }, [&] { return n->Left() == 1000 && n->Top() == 500.5; }},
-        {"Width/Height", [&] { n->setWidth(1200); n->setHeight(600); }, [&] { return n->Width() == 1200 && n->Height() == 600; }},
+        {"Left/Top",
+         [&] {
+             n->setLeft(1000);
+             n->setTop(500.5);
+         },
+         [&] { return n->Left() == 1000 && n->Top() == 500.5; }},
+        {"Width/Height",
+         [&] {
+             n->setWidth(1200);
+             n->setHeight(600);
+         },
+         [&] { return n->Width() == 1200 && n->Height() == 600; }},
         {"negative size is 0", [&] { n->setWidth(-5); }, [&] { return n->Width() == 0; }},
         {"FillColor", [&] { n->setFillColor(0x80FFFF); }, [&] { return n->FillColor() == 0x80FFFF; }},
         {"negative FillColor leaves it", [&] { n->setFillColor(-1); }, [&] { return n->FillColor() == 0x80FFFF; }},
         {"DrawColor", [&] { n->setDrawColor(65280); }, [&] { return n->DrawColor() == 65280; }},
-        {"ForeColor", [&] { n->setForeColor(255); n->setForeColor(-3); }, [&] { return n->ForeColor() == 255; }},
+        {"ForeColor",
+         [&] {
+             n->setForeColor(255);
+             n->setForeColor(-3);
+         },
+         [&] { return n->ForeColor() == 255; }},
         {"Transparent", [&] { n->setTransparent(true); }, [&] { return n->Transparent(); }},
-        {"DrawWidth fractional, single precision", [&] { n->setDrawWidth(3.7); }, [&] { return n->DrawWidth() == double(3.7f); }},
+        {"DrawWidth fractional, single precision", [&] { n->setDrawWidth(3.7); },
+         [&] { return n->DrawWidth() == double(3.7f); }},
         {"positions are single precision", [&] { n->setLeft(0.1); }, [&] { return n->Left() == double(0.1f); }},
         {"DrawStyle", [&] { n->setDrawStyle(5); }, [&] { return n->DrawStyle() == 5; }},
         {"Shape", [&] { n->setShape(58); }, [&] { return n->Shape() == 58; }},
@@ -50,13 +66,27 @@ TEST_F(DiagramFixture, NodePropertiesReadBackWhatWasSet) {
         {"PicturePosition", [&] { n->setPicturePosition(9); }, [&] { return n->PicturePosition() == 9; }},
         {"Orientation", [&] { n->setOrientation(3); }, [&] { return n->Orientation() == 3; }},
         {"Sizeable", [&] { n->setSizeable(false); }, [&] { return !n->Sizeable(); }},
-        {"Hidden", [&] { n->setHidden(true); n->setHidden(false); }, [&] { return !n->Hidden(); }},
+        {"Hidden",
+         [&] {
+             n->setHidden(true);
+             n->setHidden(false);
+         },
+         [&] { return !n->Hidden(); }},
         {"Picture is the same shared object", [&] { n->setPicture(pic); }, [&] { return n->Picture() == pic; }},
         {"empty picture is not none", [&] { n->setPicture(DiagramPicture::empty()); },
          [&] { return !n->Picture().isNone() && n->Picture().isEmpty(); }},
-        {"Font", [&] { n->setFont({QStringLiteral("Courier"), 10.5, true, true, true}); },
-         [&] { return n->Font() == DiagramFont{QStringLiteral("Courier"), 10.5, true, true, true}; }},
-        {"font parts", [&] { n->setFontBold(false); n->setFontSize(12); },
+        {"Font",
+         [&] {
+             n->setFont({QStringLiteral("Courier"), 10.5, true, true, true});
+         },
+         [&] {
+             return n->Font() == DiagramFont{QStringLiteral("Courier"), 10.5, true, true, true};
+         }},
+        {"font parts",
+         [&] {
+             n->setFontBold(false);
+             n->setFontSize(12);
+         },
          [&] { return !n->Font().Bold && n->Font().Size == 12 && n->Font().Italic; }},
         {"ZIndex", [&] { n->setZIndex(-4); }, [&] { return n->ZIndex() == -4; }},
     };
@@ -803,11 +833,16 @@ TEST_F(DiagramFixture, KeysRaiseKeyDownWithTheirVirtualKeyNumbersAndDeleteNothin
         Qt::KeyboardModifiers mods;
         int code;
     };
-    const QList<Key> table{{Qt::Key_Delete, {}, 46},           {Qt::Key_Plus, Qt::KeypadModifier, 107},
-                           {Qt::Key_Minus, Qt::KeypadModifier, 109}, {Qt::Key_Asterisk, Qt::KeypadModifier, 106},
-                           {Qt::Key_Plus, {}, 187},            {Qt::Key_Minus, {}, 189},
-                           {Qt::Key_F3, {}, 114},              {Qt::Key_Escape, {}, 27},
-                           {Qt::Key_Return, {}, 13},           {Qt::Key_A, {}, 65}};
+    const QList<Key> table{{Qt::Key_Delete, {}, 46},
+                           {Qt::Key_Plus, Qt::KeypadModifier, 107},
+                           {Qt::Key_Minus, Qt::KeypadModifier, 109},
+                           {Qt::Key_Asterisk, Qt::KeypadModifier, 106},
+                           {Qt::Key_Plus, {}, 187},
+                           {Qt::Key_Minus, {}, 189},
+                           {Qt::Key_F3, {}, 114},
+                           {Qt::Key_Escape, {}, 27},
+                           {Qt::Key_Return, {}, 13},
+                           {Qt::Key_A, {}, 65}};
     for (const Key& k : table) QTest::keyClick(diagram.get(), k.key, k.mods);
     QList<int> expected;
     for (const Key& k : table) expected << k.code;

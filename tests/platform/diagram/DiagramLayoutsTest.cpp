@@ -48,7 +48,8 @@ TEST_F(DiagramLayoutTest, EachLayoutPlacesTheNodesWithoutOverlap) {
         QList<QPair<int, int>> edges;
     };
     const QList<QPair<int, int>> tree{{1, 2}, {1, 3}, {1, 4}, {2, 5}, {2, 6}, {4, 7}, {7, 8}, {7, 9}, {7, 10}};
-    const QList<QPair<int, int>> cyclic{{1, 2}, {2, 3}, {3, 1}, {3, 4}, {1, 4}, {4, 5}, {5, 5}, {6, 7}, {2, 8}, {8, 9}, {9, 10}};
+    const QList<QPair<int, int>> cyclic{{1, 2}, {2, 3}, {3, 1}, {3, 4}, {1, 4}, {4, 5},
+                                        {5, 5}, {6, 7}, {2, 8}, {8, 9}, {9, 10}};
     const QList<Case> cases{
         {"tree", [](DiagramControl& d) { LayoutTree().Layout(d); }, tree},
         {"hierarchical", [](DiagramControl& d) { LayoutHierarchical().Layout(d); }, cyclic},
@@ -96,8 +97,8 @@ TEST_F(DiagramLayoutTest, TheTreeLayoutRefusesWhatIsNoTreeAndMovesNothing) {
 }
 
 TEST_F(DiagramLayoutTest, TheRefusalIsWordedInTheCurrentLanguage) {
-    const QString file = writeFile(QStringLiteral("lang/Spanish.lng"),
-                                   "[Layout]\nMsgLayoutNotTree=No es un \xc3\xa1rbol.\n");
+    const QString file =
+        writeFile(QStringLiteral("lang/Spanish.lng"), "[Layout]\nMsgLayoutNotTree=No es un \xc3\xa1rbol.\n");
     cCustomize settings;
     settings.SetLanguagesFolder(QFileInfo(file).absolutePath());
     settings.SetCurrentLanguage(QStringLiteral("Spanish"));
@@ -114,7 +115,8 @@ TEST_F(DiagramLayoutTest, TheRefusalIsWordedInTheCurrentLanguage) {
 TEST_F(DiagramLayoutTest, TheHierarchicalLayoutPutsEveryLinkDownwardsOutsideCycles) {
     build(6, {{1, 2}, {1, 3}, {2, 4}, {3, 4}, {4, 5}, {1, 6}});
     LayoutHierarchical().Layout(*diagram);
-    for (DiagramLink* l : diagram->allLinks()) EXPECT_LT(l->Org()->Top(), l->Dst()->Top()) << l->Dst()->Key().toStdString();
+    for (DiagramLink* l : diagram->allLinks())
+        EXPECT_LT(l->Org()->Top(), l->Dst()->Top()) << l->Dst()->Key().toStdString();
 }
 
 TEST_F(DiagramLayoutTest, TheSymmetricLayoutIsRepeatableAndScalesToLargeNets) {

@@ -15,14 +15,8 @@ TEST(NetFormat, ColoursAreWrittenAsSixHexDigitsAndReadUnsigned) {
         std::optional<qint32> value;
     } cases[] = {
         {"FFFF", 65535},  // not -1, as a 16-bit reader would make it
-        {"C0C0C0", 0xC0C0C0},
-        {"&hc0c0c0", 0xC0C0C0},
-        {"0x80FFFF", 0x80FFFF},
-        {" 0 ", 0},
-        {"FFFFFFFF", -1},
-        {"", std::nullopt},
-        {"GG", std::nullopt},
-        {"123456789", std::nullopt},  // more than 32 bits
+        {"C0C0C0", 0xC0C0C0}, {"&hc0c0c0", 0xC0C0C0}, {"0x80FFFF", 0x80FFFF},      {" 0 ", 0}, {"FFFFFFFF", -1},
+        {"", std::nullopt},   {"GG", std::nullopt},   {"123456789", std::nullopt},  // more than 32 bits
         {"-5", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(readColor(QLatin1String(c.text)), c.value) << c.text;

@@ -19,7 +19,6 @@ const QString kFolder = QStringLiteral("Entities/Petri");
 
 QString text(const XmlNode& n, const char* path) { return n.selectText(QLatin1String(path)); }
 
-
 QString smallPngBase64() {
     QImage image(3, 2, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -129,13 +128,14 @@ protected:
 TEST_F(NetDiagramTest, ANetDrawnAndWrittenBackUnchangedIsTheSameElement) {
     XmlNode net = addNet(1, 0);
     NetElements::setPlain(net.child(QStringLiteral("Properties")), QStringLiteral("GridSize"), QStringLiteral("90"));
-    NetElements::setPlain(net.child(QStringLiteral("Properties")), QStringLiteral("BackColor"), QStringLiteral("F0FFFF"));
+    NetElements::setPlain(net.child(QStringLiteral("Properties")), QStringLiteral("BackColor"),
+                          QStringLiteral("F0FFFF"));
     NetElements::setPlain(net.child(QStringLiteral("Properties")), QStringLiteral("ZoomLevel"), QStringLiteral("75"));
     QList<int> shapes;
     for (int s = 0; s <= 15; ++s) shapes << s;
     for (int s = 50; s <= 79; ++s) shapes << s;
-    const QStringList types{NetFormat::Activity, NetFormat::State,       NetFormat::Subprocess,
-                            NetFormat::Note,     NetFormat::FreeEntity,  NetFormat::RefinedActivity,
+    const QStringList types{NetFormat::Activity,      NetFormat::State,       NetFormat::Subprocess,
+                            NetFormat::Note,          NetFormat::FreeEntity,  NetFormat::RefinedActivity,
                             NetFormat::FinalActivity, NetFormat::InputEntity, NetFormat::OrganizationalFrame};
     const QString picture = smallPngBase64();
     NetManager nm;
@@ -219,9 +219,10 @@ TEST_F(NetDiagramTest, ANetDrawnAndWrittenBackUnchangedIsTheSameElement) {
 
 TEST_F(NetDiagramTest, DrawingPutsEveryEntityAndLinkOnTheDiagramWithKeysTagsAndTexts) {
     XmlNode net = addNet(1, 0);
-    XmlNode t = parseXmlElement(QStringLiteral("<E><Languages><Language><LanguageId>en</LanguageId>"
-                                               "<Description>Main</Description><Default>1</Default></Language>"
-                                               "</Languages></E>"));
+    XmlNode t =
+        parseXmlElement(QStringLiteral("<E><Languages><Language><LanguageId>en</LanguageId>"
+                                       "<Description>Main</Description><Default>1</Default></Language>"
+                                       "</Languages></E>"));
     NetManager().SetTitleText(net, t);
     DiagramNode* state = draw(net, NetFormat::State, 1000, 500);
     DiagramNode* activity = draw(net, NetFormat::Activity, 4000, 500);
@@ -316,9 +317,8 @@ TEST_F(NetDiagramTest, ANewEntityAndANewLinkAreLeftSelectedAndCurrent) {
     EXPECT_EQ(text(NetElements::findEntity(net, 2), "OutLinks/Link/EntityDstId"), QStringLiteral("3"));
 
     qint32 result = 0;
-    const Failure f = failureOf([&] {
-        NetManager().AddLink(net, QStringLiteral("K|2"), QStringLiteral("K|99"), *diagram, kFolder, result);
-    });
+    const Failure f = failureOf(
+        [&] { NetManager().AddLink(net, QStringLiteral("K|2"), QStringLiteral("K|99"), *diagram, kFolder, result); });
     EXPECT_NE(f.number, 0);
     EXPECT_TRUE(f.source.contains(QLatin1String(" NetManager.AddLink() ")));
     EXPECT_EQ(NetElements::linksOf(NetElements::findEntity(net, 2)).size(), 1);
@@ -393,8 +393,8 @@ TEST_F(NetDiagramTest, PastedNodesAndLinksBecomeNewEntitiesUnderNewKeys) {
         DiagramLink* pasted = diagram->SelLinks().Item(1);
         const XmlNode org = NetManager().GetEntityNode(net, NetFormat::keyId(pasted->Org()->Key()), {});
         ASSERT_EQ(NetElements::linksOf(org).size(), 1);  // recorded once, from the node it leaves
-        EXPECT_EQ(pasted->Key(), NetFormat::makeKey(NetElements::idOf(NetElements::linksOf(org).first(),
-                                                                      QStringLiteral("LinkId"))));
+        EXPECT_EQ(pasted->Key(),
+                  NetFormat::makeKey(NetElements::idOf(NetElements::linksOf(org).first(), QStringLiteral("LinkId"))));
         EXPECT_EQ(text(NetElements::linksOf(org).first(), "EntityDstId"),
                   QString::number(NetFormat::keyId(pasted->Dst()->Key())));
     }
@@ -433,7 +433,7 @@ TEST_F(NetDiagramTest, APatternNetTakesTheSelectedEntitiesAndTheLinksBetweenThem
     ASSERT_EQ(NetElements::linksOf(entities[1]).size(), 1);
     EXPECT_EQ(text(NetElements::linksOf(entities[1]).first(), "EntityDstId"), QStringLiteral("3"));
     EXPECT_TRUE(NetElements::linksOf(entities[2]).isEmpty());  // its link ends at an entity left out
-    EXPECT_EQ(NetElements::entityList(net).size(), 5);  // the document is untouched
+    EXPECT_EQ(NetElements::entityList(net).size(), 5);         // the document is untouched
 }
 
 TEST_F(NetDiagramTest, DeletingFromTheDiagramRemovesWhatTheUserAgreedTo) {
@@ -525,9 +525,9 @@ TEST_F(NetDiagramTest, TextsAndConditionsShowOnTheNodesAndLinks) {
     diagram->ClearSelection();
     state->setSelected(true);
     activity->setSelected(true);
-    const XmlNode renamed = parseXmlElement(QStringLiteral(
-        "<E><Languages><Language><LanguageId>en</LanguageId><Description>Check</Description>"
-        "<Default>1</Default></Language></Languages></E>"));
+    const XmlNode renamed = parseXmlElement(
+        QStringLiteral("<E><Languages><Language><LanguageId>en</LanguageId><Description>Check</Description>"
+                       "<Default>1</Default></Language></Languages></E>"));
     nm.SetSelectedEntitiesText(nets, net, *diagram, renamed);
     EXPECT_EQ(state->Text(), QStringLiteral("Check"));
     EXPECT_EQ(activity->Text(), QStringLiteral("Check"));
@@ -566,7 +566,8 @@ TEST_F(NetDiagramTest, WritingBackWhatChangedGivesWhatWritingEverythingGives) {
         XmlNode net = addNet(qint32(seed), 0);
         NetManager nm;
         QList<DiagramNode*> drawn;
-        for (int i = 0; i < 8; ++i) drawn << draw(net, i % 2 ? NetFormat::State : NetFormat::Activity, 500 + i * 1800, 700);
+        for (int i = 0; i < 8; ++i)
+            drawn << draw(net, i % 2 ? NetFormat::State : NetFormat::Activity, 500 + i * 1800, 700);
         for (int i = 0; i + 1 < drawn.size(); ++i) connect(net, drawn[i], drawn[i + 1]);
         // Entities stored as other tools write them: a look of four values, and none at all.
         nm.AddEntity(net, 9000, 4000, NetFormat::Note, kFolder, languages(), 0, 0);
@@ -596,8 +597,12 @@ TEST_F(NetDiagramTest, WritingBackWhatChangedGivesWhatWritingEverythingGives) {
             DiagramNode* node = anyNode();
             DiagramLink* link = anyLink();
             switch (pick(16)) {
-            case 0: if (node) node->setLeft(node->Left() + 15 * (pick(41) - 20)); break;
-            case 1: if (node) node->setRect(QRectF(node->Left(), node->Top() + 7.5, 600 + pick(3000), 300 + pick(900))); break;
+            case 0:
+                if (node) node->setLeft(node->Left() + 15 * (pick(41) - 20));
+                break;
+            case 1:
+                if (node) node->setRect(QRectF(node->Left(), node->Top() + 7.5, 600 + pick(3000), 300 + pick(900)));
+                break;
             case 2:
                 if (node) {
                     node->setFillColor(pick(0x1000000));
@@ -615,7 +620,9 @@ TEST_F(NetDiagramTest, WritingBackWhatChangedGivesWhatWritingEverythingGives) {
                     node->setAutoSize(pick(4) == 0 ? 3 : 0);
                 }
                 break;
-            case 4: if (node) node->ZOrder(pick(2)); break;
+            case 4:
+                if (node) node->ZOrder(pick(2));
+                break;
             case 5:
                 if (link) {
                     link->setDrawColor(pick(0x1000000));
@@ -630,7 +637,9 @@ TEST_F(NetDiagramTest, WritingBackWhatChangedGivesWhatWritingEverythingGives) {
                     link->setPoints(points);
                 }
                 break;
-            case 7: if (link) link->ZOrder(pick(2)); break;
+            case 7:
+                if (link) link->ZOrder(pick(2));
+                break;
             case 8: {  // a new entity with a link, as the drawing tools make them
                 DiagramNode* made = draw(net, NetFormat::Activity, pick(9000), pick(5000));
                 if (node && node != made && NetFormat::isEntityKey(node->Key()) &&
@@ -638,8 +647,12 @@ TEST_F(NetDiagramTest, WritingBackWhatChangedGivesWhatWritingEverythingGives) {
                     connect(net, node, made);
                 break;
             }
-            case 9: if (node && node->Key() != NetFormat::makeKey(1)) diagram->RemoveNode(node); break;
-            case 10: if (link) diagram->RemoveLink(link); break;
+            case 9:
+                if (node && node->Key() != NetFormat::makeKey(1)) diagram->RemoveNode(node);
+                break;
+            case 10:
+                if (link) diagram->RemoveLink(link);
+                break;
             case 11: {  // a node shows an entity no node showed
                 for (qint32 id : {bare, hidden})
                     if (!diagram->Nodes().Find(NetFormat::makeKey(id))) {
@@ -668,7 +681,8 @@ TEST_F(NetDiagramTest, WritingBackWhatChangedGivesWhatWritingEverythingGives) {
                 if (node && a) diagram->AddLink(node, a)->setDrawColor(pick(100));  // a link without a key
                 break;
             }
-            default: break;  // a write-back with nothing changed
+            default:
+                break;  // a write-back with nothing changed
             }
             if (pick(3) == 0) continue;  // several edits before a write-back
             QList<DiagramNode*> changedNodes;

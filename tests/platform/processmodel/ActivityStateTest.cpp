@@ -61,13 +61,16 @@ qint32 takeId(BusinessProcess& bp) {
 ProcessActivity drawActivity(BusinessProcess& bp, const QString& type) {
     ProcessActivities activities = bp.GetActivities();
     ProcessActivity act;
-    if (type == QLatin1String("FinalActivity")) act.InitNewFinal();
-    else act.InitNew();
+    if (type == QLatin1String("FinalActivity"))
+        act.InitNewFinal();
+    else
+        act.InitNew();
     act.SetId(takeId(bp));
     const bool automatic = type == QLatin1String("FinalActivity") || type == QLatin1String("Initial_Activity");
     act.SetExecution(automatic ? QStringLiteral("A") : QStringLiteral("M"));
-    act.SetKind(type == QLatin1String("Initial_Activity") ? QStringLiteral("I")
-                : type == QLatin1String("External_Process") ? QStringLiteral("R") : QStringLiteral("N"));
+    act.SetKind(type == QLatin1String("Initial_Activity")   ? QStringLiteral("I")
+                : type == QLatin1String("External_Process") ? QStringLiteral("R")
+                                                            : QStringLiteral("N"));
     act.SetAuxValue(0);
     activities.Add(act);
     return act;
@@ -104,13 +107,20 @@ TEST(ActivityModel, DrawnEntitiesTakeIdsFromOneCounterAndGetTheirCodes) {
     EXPECT_EQ(state.GetId(), n + 4);
     EXPECT_EQ(bp.GetLastId(), n + 4);
 
-    const struct { const char* type; const char* exec; const char* kind; } codes[] = {
-        {"Activity", "M", "N"}, {"FinalActivity", "A", "N"}, {"Initial_Activity", "A", "I"}, {"External_Process", "M", "R"}};
+    const struct {
+        const char* type;
+        const char* exec;
+        const char* kind;
+    } codes[] = {{"Activity", "M", "N"},
+                 {"FinalActivity", "A", "N"},
+                 {"Initial_Activity", "A", "I"},
+                 {"External_Process", "M", "R"}};
     for (const auto& c : codes) {
         const ProcessActivity a = bp.GetActivities().Item(drawActivity(bp, QLatin1String(c.type)).GetId());
         EXPECT_EQ(a.GetExecution(), QLatin1String(c.exec)) << c.type;
         EXPECT_EQ(a.GetKind(), QLatin1String(c.kind)) << c.type;
-        EXPECT_EQ(a.GetAttributes().value(0) == QLatin1String("ActividadFinal"), QLatin1String(c.type) == QLatin1String("FinalActivity"));
+        EXPECT_EQ(a.GetAttributes().value(0) == QLatin1String("ActividadFinal"),
+                  QLatin1String(c.type) == QLatin1String("FinalActivity"));
     }
     // Ids already in the file win over a lower stored counter.
     bp.GetActivities().Item(n + 1).SetId(n + 100);
@@ -156,7 +166,8 @@ TEST(ActivityModel, LinksFromStatesGiveNumberedConditionsAndPreStatesKeyedByStat
         const XmlNode entries = c.GetXml().child(QStringLiteral("Description")).child(QStringLiteral("Languages"));
         ASSERT_EQ(entries.children(QStringLiteral("Language")).size(), 2);
         for (const XmlNode& e : entries.children(QStringLiteral("Language")))
-            EXPECT_EQ(childNames(e), (QStringList{QStringLiteral("LanguageId"), QStringLiteral("Description"), QStringLiteral("Default")}));
+            EXPECT_EQ(childNames(e), (QStringList{QStringLiteral("LanguageId"), QStringLiteral("Description"),
+                                                  QStringLiteral("Default")}));
     }
     const ProcessActivity act = bp.GetActivities().Item(a);
     const QList<ActivityPreState> pre = act.GetPreStates();
@@ -222,7 +233,8 @@ TEST(ActivityModel, InboxColumnsAreCopiesAndTheFlagsReadBackOneOrZero) {
     XmlNode instance = act.GetInstanceDescription().cloneNode(true);
     MultiLanguageText::setText(instance, QStringLiteral("English"), QStringLiteral("Order %1"));
     act.SetInstanceDescription(instance);
-    EXPECT_EQ(MultiLanguageText::text(act.GetInstanceDescription().raw(), QStringLiteral("English")), QStringLiteral("Order %1"));
+    EXPECT_EQ(MultiLanguageText::text(act.GetInstanceDescription().raw(), QStringLiteral("English")),
+              QStringLiteral("Order %1"));
 }
 
 TEST(ActivityModel, WorkDaysKeepTheTimeTextsAndRepeatedDays) {
@@ -252,11 +264,17 @@ TEST(ActivityModel, SimulationNumbersAreWrittenWithAPointWhateverTheLocale) {
     sim.SetOthersDuration(0.1);
     EXPECT_EQ(act.GetXml().selectText(QStringLiteral("Simulation/StartUpCost")), QStringLiteral("1234.5"));
     EXPECT_EQ(sim.GetOthersDuration(), 0.1);
-    act.GetXml().child(QStringLiteral("Simulation")).child(QStringLiteral("MaterialsCost")).setText(QStringLiteral("2,25"));
+    act.GetXml()
+        .child(QStringLiteral("Simulation"))
+        .child(QStringLiteral("MaterialsCost"))
+        .setText(QStringLiteral("2,25"));
     EXPECT_EQ(sim.GetMaterialsCost(), 2.25);
     QLocale::setDefault(previous);
 
-    act.GetXml().child(QStringLiteral("Simulation")).child(QStringLiteral("OthersCost")).setText(QStringLiteral("lots"));
+    act.GetXml()
+        .child(QStringLiteral("Simulation"))
+        .child(QStringLiteral("OthersCost"))
+        .setText(QStringLiteral("lots"));
     EXPECT_THROW(sim.GetOthersCost(), Failure);
     EXPECT_THROW(sim.SetOthersCost(std::numeric_limits<double>::quiet_NaN()), Failure);
 }
@@ -382,23 +400,27 @@ TEST(ActivityModel, SavePreparationListsAreRebuiltInTheElementsThatBelongToTheMo
         "<Default>1</Default></Language></Languages></Description>"));
     act.SetDescription(description);
     state.SetDescription(description);
-    EXPECT_EQ(MultiLanguageText::text(act.GetXml().child(QStringLiteral("Description")).raw(), QStringLiteral("English")),
+    EXPECT_EQ(
+        MultiLanguageText::text(act.GetXml().child(QStringLiteral("Description")).raw(), QStringLiteral("English")),
+        QStringLiteral("Check"));
+    EXPECT_EQ(state.GetXml().selectText(QStringLiteral("Description/Languages/Language/Description")),
               QStringLiteral("Check"));
-    EXPECT_EQ(state.GetXml().selectText(QStringLiteral("Description/Languages/Language/Description")), QStringLiteral("Check"));
 }
 
 TEST(ActivityModel, UpgradedShapesReadTheFirstSimulationAndGainAPercentageWhenSet) {
-    XmlDocument d = engineDocument(QStringLiteral(
-        "<Activities><Activity><ActId>1</ActId><Simulation><Priority>7</Priority></Simulation>"
-        "<Simulation><Priority>1</Priority></Simulation></Activity></Activities>"
-        "<States><State><SttId>2</SttId><Conditions><Condition><ConditionId>1</ConditionId></Condition></Conditions></State></States>"));
+    XmlDocument d = engineDocument(
+        QStringLiteral("<Activities><Activity><ActId>1</ActId><Simulation><Priority>7</Priority></Simulation>"
+                       "<Simulation><Priority>1</Priority></Simulation></Activity></Activities>"
+                       "<States><State><SttId>2</SttId><Conditions><Condition><ConditionId>1</ConditionId></"
+                       "Condition></Conditions></State></States>"));
     BusinessProcess bp = loadedProcess(d);
     EXPECT_EQ(bp.GetActivities().Item(1).GetSimulation().GetPriority(), 7);
     StateCondition onElement;
     onElement.LoadXml(d.selectSingleNode(QStringLiteral("//Condition")));
     onElement.SetExecutionPercentage(0);
     EXPECT_EQ(bp.GetStates().Item(2).GetConditionList().at(0).GetExecutionPercentage(), 0);
-    EXPECT_EQ(d.documentNode().selectText(QStringLiteral("//Condition/Simulation/ExecutionPercentage")), QStringLiteral("0"));
+    EXPECT_EQ(d.documentNode().selectText(QStringLiteral("//Condition/Simulation/ExecutionPercentage")),
+              QStringLiteral("0"));
 }
 
 TEST(ActivityModel, DescriptionsFollowTheSharedMultiLanguageRules) {
@@ -420,7 +442,8 @@ TEST(ActivityModel, DescriptionsFollowTheSharedMultiLanguageRules) {
     bare.appendElementText(QStringLiteral("Default"), QStringLiteral("0"));
     EXPECT_EQ(attr.GetDescription(QStringLiteral("French")), QString());
     attr.SetDescription(QStringLiteral("French"), QStringLiteral("Montant"));
-    EXPECT_EQ(childNames(bare), (QStringList{QStringLiteral("LanguageId"), QStringLiteral("Description"), QStringLiteral("Default")}));
+    EXPECT_EQ(childNames(bare),
+              (QStringList{QStringLiteral("LanguageId"), QStringLiteral("Description"), QStringLiteral("Default")}));
 
     attr.ClearDefaultLanguage();
     EXPECT_TRUE(node.selectNodes(QStringLiteral("Languages/Language[Default='1']")).isEmpty());

@@ -35,14 +35,17 @@ TEST(BusinessProcess, CollectionsHeldByPanelsFollowTheDocumentSwappingAContainer
     heldAttribute.SetInitialValue(QStringLiteral("10"));
     EXPECT_EQ(root.lastChild().name(), QStringLiteral("Attributes"));
     EXPECT_EQ(root.children(QStringLiteral("Attributes")).size(), 1);
-    EXPECT_EQ(d.documentNode().selectText(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Attributes/Attribute[AtrId=$id]/InitialValue"),
-                                          XPathVars{{QStringLiteral("id"), QStringLiteral("Amount")}}),
-              QStringLiteral("10"));
+    EXPECT_EQ(
+        d.documentNode().selectText(
+            QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Attributes/Attribute[AtrId=$id]/InitialValue"),
+            XPathVars{{QStringLiteral("id"), QStringLiteral("Amount")}}),
+        QStringLiteral("10"));
     XmlDocument reread;
     ASSERT_TRUE(reread.loadText(d.xml()));
     const XmlNode profiles = reread.selectSingleNode(QStringLiteral("//BusinessProcess/Profiles"));
     QStringList names;
-    for (const XmlNode& p : profiles.children(QStringLiteral("Profile"))) names << p.child(QStringLiteral("PrfId")).text();
+    for (const XmlNode& p : profiles.children(QStringLiteral("Profile")))
+        names << p.child(QStringLiteral("PrfId")).text();
     EXPECT_EQ(names, (QStringList{QStringLiteral("Clerk II"), QStringLiteral("Sales")}));
 
     ProcessTask task;
@@ -82,9 +85,9 @@ TEST(BusinessProcess, CollectionsTakenBeforeAnUndoActOnTheRestoredTree) {
 }
 
 TEST(BusinessProcess, LookupsFollowChangesMadeThroughItemsAndBesideTheLibrary) {
-    XmlDocument d = engineDocument(QStringLiteral(
-        "<Activities><Activity><ActId>1</ActId></Activity><Activity><ActId>2</ActId></Activity>"
-        "<Activity><ActId>3</ActId></Activity></Activities>"));
+    XmlDocument d = engineDocument(
+        QStringLiteral("<Activities><Activity><ActId>1</ActId></Activity><Activity><ActId>2</ActId></Activity>"
+                       "<Activity><ActId>3</ActId></Activity></Activities>"));
     BusinessProcess bp = loadedProcess(d);
     ProcessActivities acts = bp.GetActivities();
     ASSERT_FALSE(acts.Item(2).isNull());
@@ -108,11 +111,12 @@ TEST(BusinessProcess, LookupsFollowChangesMadeThroughItemsAndBesideTheLibrary) {
 }
 
 TEST(BusinessProcess, ReadsLeaveTheDocumentAsItIs) {
-    XmlDocument d = engineDocument(QStringLiteral(
-        "<Activities><Activity><ActId>4</ActId></Activity></Activities>"
-        "<States><State><SttId>5</SttId></State></States>"
-        "<Profiles><Profile><PrfId>P</PrfId><MenuItems><MenuItem><Key>0-1</Key></MenuItem></MenuItems></Profile></Profiles>"
-        "<Publications><Publication><ServerUrl>u</ServerUrl></Publication></Publications>"));
+    XmlDocument d = engineDocument(
+        QStringLiteral("<Activities><Activity><ActId>4</ActId></Activity></Activities>"
+                       "<States><State><SttId>5</SttId></State></States>"
+                       "<Profiles><Profile><PrfId>P</PrfId><MenuItems><MenuItem><Key>0-1</Key></MenuItem></MenuItems></"
+                       "Profile></Profiles>"
+                       "<Publications><Publication><ServerUrl>u</ServerUrl></Publication></Publications>"));
     const QString before = d.xml();
     BusinessProcess bp = loadedProcess(d);
     ProcessActivity act = bp.GetActivities().Item(4);
@@ -152,10 +156,10 @@ TEST(BusinessProcess, ReadsLeaveTheDocumentAsItIs) {
 }
 
 TEST(BusinessProcess, TheIdCounterIsNeverBelowAnIdInUse) {
-    XmlDocument d = engineDocument(QStringLiteral(
-        "<Activities><Activity><ActId>7</ActId></Activity></Activities>"
-        "<States><State><SttId>12</SttId></State></States>"
-        "<Subprocesses><Subprocess><SubProId>9</SubProId></Subprocess></Subprocesses>"));
+    XmlDocument d =
+        engineDocument(QStringLiteral("<Activities><Activity><ActId>7</ActId></Activity></Activities>"
+                                      "<States><State><SttId>12</SttId></State></States>"
+                                      "<Subprocesses><Subprocess><SubProId>9</SubProId></Subprocess></Subprocesses>"));
     BusinessProcess bp = loadedProcess(d);
     EXPECT_EQ(bp.GetLastId(), 12);  // a file without the counter
     bp.SetLastId(20);
@@ -209,7 +213,8 @@ TEST(BusinessProcess, DocumentationAndExtendedPropertiesAreReplacedInPlace) {
     XmlDocument d = engineDocument(QStringLiteral("<Documentation>old</Documentation><Activities/>"));
     BusinessProcess bp = loadedProcess(d);
     bp.SetDocumentation(parseXmlElement(QStringLiteral("<Documentation><Languages/></Documentation>")));
-    bp.SetExtendedDocumentation(parseXmlElement(QStringLiteral("<ExtendedDocumentation><Item/></ExtendedDocumentation>")));
+    bp.SetExtendedDocumentation(
+        parseXmlElement(QStringLiteral("<ExtendedDocumentation><Item/></ExtendedDocumentation>")));
     XmlNode root = engineElement(d);
     EXPECT_EQ(root.firstChild().name(), QStringLiteral("Documentation"));
     EXPECT_FALSE(root.firstChild().child(QStringLiteral("Languages")).isNull());
@@ -230,7 +235,8 @@ TEST(BusinessProcess, DocumentationAndExtendedPropertiesAreReplacedInPlace) {
 }
 
 TEST(BusinessProcess, FailuresNameTheOperationAndNonNumericIdsAreTypeMismatches) {
-    XmlDocument d = engineDocument(QStringLiteral("<Activities><Activity><ActId>x1</ActId><DueTime>soon</DueTime></Activity></Activities>"));
+    XmlDocument d = engineDocument(
+        QStringLiteral("<Activities><Activity><ActId>x1</ActId><DueTime>soon</DueTime></Activity></Activities>"));
     BusinessProcess bp = loadedProcess(d);
     try {
         bp.GetActivities().Item(QStringLiteral("1'"));

@@ -23,7 +23,7 @@ struct CaseBase {
     using Item = I;
     using Key = K;
     static constexpr bool unique = true;
-    static constexpr bool folded = false;   // text keys compared without case and blanks
+    static constexpr bool folded = false;  // text keys compared without case and blanks
 };
 
 QString textKey(int i) { return QStringLiteral("K'%1\"<q>").arg(i); }
@@ -42,7 +42,10 @@ struct PostStates : CaseBase<ActivityPostStates, ActivityPostState, qint32> {
 };
 struct ActSubprocesses : CaseBase<ActivitySubprocesses, ActivitySubprocess, qint32> {
     static Key key(int i) { return i; }
-    static void set(Item& it, int i) { it.InitNew(); it.SetSubProId(i); }
+    static void set(Item& it, int i) {
+        it.InitNew();
+        it.SetSubProId(i);
+    }
 };
 struct Days : CaseBase<WorkDays, WorkDay, qint32> {
     static constexpr bool unique = false;
@@ -51,7 +54,10 @@ struct Days : CaseBase<WorkDays, WorkDay, qint32> {
 };
 struct SimResources : CaseBase<SimulationResources, SimulationResource, QString> {
     static Key key(int i) { return textKey(i); }
-    static void set(Item& it, int i) { it.InitNew(); it.SetKey(textKey(i)); }
+    static void set(Item& it, int i) {
+        it.InitNew();
+        it.SetKey(textKey(i));
+    }
 };
 struct Events : CaseBase<ActivityEvents, ActivityEvent, QString> {
     static Key key(int i) { return QStringLiteral("On/%1'\"").arg(i); }
@@ -59,23 +65,38 @@ struct Events : CaseBase<ActivityEvents, ActivityEvent, QString> {
 };
 struct DispConditions : CaseBase<DispatcherConditions, DispatcherCondition, qint32> {
     static Key key(int i) { return i; }
-    static void set(Item& it, int i) { it.InitNew(); it.SetId(i); }
+    static void set(Item& it, int i) {
+        it.InitNew();
+        it.SetId(i);
+    }
 };
 struct Dispatchers : CaseBase<ActivityDispatchers, ActivityDispatcher, qint32> {
     static Key key(int i) { return i; }
-    static void set(Item& it, int i) { it.InitNew(); it.SetId(i); }
+    static void set(Item& it, int i) {
+        it.InitNew();
+        it.SetId(i);
+    }
 };
 struct States : CaseBase<ProcessStates, ProcessState, qint32> {
     static Key key(int i) { return i; }
-    static void set(Item& it, int i) { it.InitNew(); it.SetId(i); }
+    static void set(Item& it, int i) {
+        it.InitNew();
+        it.SetId(i);
+    }
 };
 struct Conditions : CaseBase<StateConditions, StateCondition, qint32> {
     static Key key(int i) { return i; }
-    static void set(Item& it, int i) { it.InitNew(); it.SetId(i); }
+    static void set(Item& it, int i) {
+        it.InitNew();
+        it.SetId(i);
+    }
 };
 struct Subprocesses : CaseBase<ProcessSubprocesses, ProcessSubprocess, qint32> {
     static Key key(int i) { return i; }
-    static void set(Item& it, int i) { it.InitNew(); it.SetId(i); }
+    static void set(Item& it, int i) {
+        it.InitNew();
+        it.SetId(i);
+    }
 };
 struct Attributes : CaseBase<ProcessAttributes, ProcessAttribute, QString> {
     static constexpr bool folded = true;
@@ -85,11 +106,18 @@ struct Attributes : CaseBase<ProcessAttributes, ProcessAttribute, QString> {
 struct Profiles : CaseBase<ProcessProfiles, ProcessProfile, QString> {
     static constexpr bool folded = true;
     static Key key(int i) { return textKey(i); }
-    static void set(Item& it, int i) { it.InitNew(); it.SetName(textKey(i)); }
+    static void set(Item& it, int i) {
+        it.InitNew();
+        it.SetName(textKey(i));
+    }
 };
 struct Menu : CaseBase<ProfileMenu, ProfileMenuItem, QString> {
     static Key key(int i) { return QStringLiteral("0-%1").arg(i); }
-    static void set(Item& it, int i) { it.InitNew(); it.SetKey(key(i)); it.SetOrder(i); }
+    static void set(Item& it, int i) {
+        it.InitNew();
+        it.SetKey(key(i));
+        it.SetOrder(i);
+    }
 };
 struct Functions : CaseBase<MenuItemFunctions, MenuItemFunction, qint32> {
     static Key key(int i) { return i; }
@@ -97,51 +125,88 @@ struct Functions : CaseBase<MenuItemFunctions, MenuItemFunction, qint32> {
 };
 struct Filters : CaseBase<ProfileFilters, ProfileFilter, qint32> {
     static Key key(int i) { return i; }
-    static void set(Item& it, int i) { it.InitNew(); it.SetFilterId(i); }
+    static void set(Item& it, int i) {
+        it.InitNew();
+        it.SetFilterId(i);
+    }
 };
 struct Permissions : CaseBase<FramePermissions, FramePermission, IntPair> {
     static Key key(int i) { return {i + 100, i}; }
-    static void set(Item& it, int i) { it.InitNew(); it.SetNetId(i + 100); it.SetEntityId(i); }
+    static void set(Item& it, int i) {
+        it.InitNew();
+        it.SetNetId(i + 100);
+        it.SetEntityId(i);
+    }
 };
 struct Rights : CaseBase<PermissionRights, PermissionRight, QString> {
     static Key key(int i) { return textKey(i); }
-    static void set(Item& it, int i) { it.InitNew(); it.SetName(textKey(i)); }
+    static void set(Item& it, int i) {
+        it.InitNew();
+        it.SetName(textKey(i));
+    }
 };
 struct ExtProps : CaseBase<ExtPropValues, ExtPropValue, TextPair> {
     static Key key(int i) { return {textKey(i), QStringLiteral("I'%1").arg(i)}; }
-    static void set(Item& it, int i) { it.InitNew(); it.SetType(key(i).first); it.SetInterfaceType(key(i).second); }
+    static void set(Item& it, int i) {
+        it.InitNew();
+        it.SetType(key(i).first);
+        it.SetInterfaceType(key(i).second);
+    }
 };
 struct Tasks : CaseBase<ProcessTasks, ProcessTask, qint32> {
     static Key key(int i) { return i; }
-    static void set(Item& it, int i) { it.InitNew(); it.SetTaskId(i); }
+    static void set(Item& it, int i) {
+        it.InitNew();
+        it.SetTaskId(i);
+    }
 };
 struct Resources : CaseBase<ProcessResources, ProcessResource, QString> {
     static constexpr bool folded = true;
     static Key key(int i) { return textKey(i); }
-    static void set(Item& it, int i) { it.Init(); it.SetId(textKey(i)); }
+    static void set(Item& it, int i) {
+        it.Init();
+        it.SetId(textKey(i));
+    }
 };
 struct Structures : CaseBase<ResourceStructures, ResourceStructure, QString> {
     static Key key(int i) { return QStringLiteral("R%1").arg(i); }
-    static void set(Item& it, int i) { it.Init(); it.SetId(i); it.SetKey(key(i)); }
+    static void set(Item& it, int i) {
+        it.Init();
+        it.SetId(i);
+        it.SetKey(key(i));
+    }
 };
 struct Pubs : CaseBase<Publications, Publication, QString> {
     static constexpr bool folded = true;
     static Key key(int i) { return QStringLiteral("http://Srv%1/app?a='b\"").arg(i); }
-    static void set(Item& it, int i) { it.InitNew(); it.SetServerUrl(key(i)); }
+    static void set(Item& it, int i) {
+        it.InitNew();
+        it.SetServerUrl(key(i));
+    }
 };
 struct Organizations : CaseBase<ProcessOrganizations, ProcessOrganization, TextPair> {
     static constexpr bool folded = true;
     static Key key(int i) { return {QStringLiteral("Org'%1").arg(i), QStringLiteral("U\"%1").arg(i)}; }
-    static void set(Item& it, int i) { it.InitNew(); it.SetOrgId(key(i).first); it.SetUOId(key(i).second); }
+    static void set(Item& it, int i) {
+        it.InitNew();
+        it.SetOrgId(key(i).first);
+        it.SetUOId(key(i).second);
+    }
 };
 
 // The same key as a caller might type it: other case, blanks around (folded keys only).
 template <class K>
-K variant(const K& k) { return k; }
+K variant(const K& k) {
+    return k;
+}
 template <>
-QString variant(const QString& k) { return QLatin1String("  ") + k.toUpper() + QLatin1String(" "); }
+QString variant(const QString& k) {
+    return QLatin1String("  ") + k.toUpper() + QLatin1String(" ");
+}
 template <>
-TextPair variant(const TextPair& k) { return {variant(k.first), variant(k.second)}; }
+TextPair variant(const TextPair& k) {
+    return {variant(k.first), variant(k.second)};
+}
 
 template <class T>
 class CollectionContract : public ::testing::Test {
@@ -162,7 +227,10 @@ protected:
         QList<typename T::Key> out;
         for (const Item& it : coll.GetList()) {
             for (int i = 0; i < 10; ++i)
-                if (coll.Item(T::key(i)).sameAs(it)) { out.append(T::key(i)); break; }
+                if (coll.Item(T::key(i)).sameAs(it)) {
+                    out.append(T::key(i));
+                    break;
+                }
         }
         return out;
     }

@@ -8,11 +8,13 @@
 // A document whose engine part holds `inner` inside BusinessProcess, with two content languages.
 inline XmlDocument engineDocument(const QString& inner = QString()) {
     XmlDocument d;
-    const QString text = QStringLiteral(
-        "<BPDefinition><Languages>"
-        "<Language><LanguageId><![CDATA[English]]></LanguageId><Default>1</Default></Language>"
-        "<Language><LanguageId><![CDATA[Spanish]]></LanguageId><Default>0</Default></Language>"
-        "</Languages><DazuvaBPEngine><BusinessProcess>%1</BusinessProcess></DazuvaBPEngine></BPDefinition>").arg(inner);
+    const QString text =
+        QStringLiteral(
+            "<BPDefinition><Languages>"
+            "<Language><LanguageId><![CDATA[English]]></LanguageId><Default>1</Default></Language>"
+            "<Language><LanguageId><![CDATA[Spanish]]></LanguageId><Default>0</Default></Language>"
+            "</Languages><DazuvaBPEngine><BusinessProcess>%1</BusinessProcess></DazuvaBPEngine></BPDefinition>")
+            .arg(inner);
     EXPECT_TRUE(d.loadText(text)) << d.parseError().toStdString();
     return d;
 }

@@ -55,9 +55,10 @@ TEST(ProfileModel, ANewFrameGivesEveryProfileOnePermissionWithTheViewRight) {
     }
     for (const ProcessProfile& p : bp.GetProfiles().GetList()) {
         // The save reads these entries directly: plain numbers under Entities/Entity.
-        const QList<XmlNode> entries = d.selectNodes(
-            QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Profiles/Profile[PrfId=$prf]/Entities/Entity[EntityId=7 and NetId=2]"),
-            XPathVars{{QStringLiteral("prf"), p.GetName()}});
+        const QList<XmlNode> entries =
+            d.selectNodes(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Profiles/Profile[PrfId=$prf]/"
+                                         "Entities/Entity[EntityId=7 and NetId=2]"),
+                          XPathVars{{QStringLiteral("prf"), p.GetName()}});
         ASSERT_EQ(entries.size(), 1) << p.GetName().toStdString();
         EXPECT_EQ(entries.at(0).child(QStringLiteral("EntityId")).firstChild().kind(), XmlNode::Kind::Text);
         const QList<PermissionRight> rights = p.GetFramePermissions().Item(2, 7).GetRights().GetList();
@@ -115,7 +116,12 @@ TEST(ProfileModel, SubMenusAreFoundAtAnyDepthAndAMenuLoadedOnTheParentEditsTheLi
     parentMenu.LoadXml(found.GetXml().parent());
     EXPECT_TRUE(parentMenu.Remove(found.GetOrder()));
     EXPECT_TRUE(bp.GetProfiles().Item(QStringLiteral("Clerk")).GetMenuItem(QStringLiteral("0-1|1-2")).isNull());
-    EXPECT_EQ(d.selectNodes(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Profiles/Profile/MenuItems/MenuItem/MenuItems/MenuItem")).size(), 1);
+    EXPECT_EQ(
+        d
+            .selectNodes(QStringLiteral(
+                "/BPDefinition/DazuvaBPEngine/BusinessProcess/Profiles/Profile/MenuItems/MenuItem/MenuItems/MenuItem"))
+            .size(),
+        1);
 }
 
 TEST(ProfileModel, MenuTextsAreCopiesOrReplacedWholeAndTheDocumentsEditLeavesTheDefaultAlone) {
@@ -140,8 +146,8 @@ TEST(ProfileModel, MenuTextsAreCopiesOrReplacedWholeAndTheDocumentsEditLeavesThe
     EXPECT_EQ(leaf.GetText(QStringLiteral("English")), QStringLiteral("Sign off"));
     EXPECT_EQ(leaf.GetXml().selectNodes(QStringLiteral("Description/Languages/Language[Default='1']")).size(), 1);
     bool ok = true;
-    bp.GetProfiles().SetMenuItemDescription(QStringLiteral("Clerk"), QStringLiteral("0-1|1-1"), QStringLiteral("French"),
-                                            QStringLiteral("x"), nullptr, &ok);
+    bp.GetProfiles().SetMenuItemDescription(QStringLiteral("Clerk"), QStringLiteral("0-1|1-1"),
+                                            QStringLiteral("French"), QStringLiteral("x"), nullptr, &ok);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(bp.GetProfiles().SetMenuItemDescription(QStringLiteral("Nobody"), QStringLiteral("0-1"),
                                                          QStringLiteral("English"), QStringLiteral("x")));
@@ -173,9 +179,12 @@ TEST(ProfileModel, FunctionsSetFromThePlugInShowAtOnceAndKeepOneDefault) {
     EXPECT_FALSE(item.HasFunctions());
     item.SetFunctionsXml(parseXmlElement(QStringLiteral(
         "<Functions><Function><FunctionId>4</FunctionId><Description>Print</Description><Default>0</Default></Function>"
-        "<Function><FunctionId>6</FunctionId><Description>Mail</Description><Default>0</Default></Function></Functions>")));
+        "<Function><FunctionId>6</FunctionId><Description>Mail</Description><Default>0</Default></Function></"
+        "Functions>")));
     EXPECT_TRUE(item.HasFunctions());
-    EXPECT_EQ(bp.GetProfiles().GetXml().selectNodes(QStringLiteral("Profile/MenuItems/MenuItem/Functions/Function")).size(), 2);
+    EXPECT_EQ(
+        bp.GetProfiles().GetXml().selectNodes(QStringLiteral("Profile/MenuItems/MenuItem/Functions/Function")).size(),
+        2);
     MenuItemFunctions functions = item.GetFunctions();
     EXPECT_FALSE(functions.HasDefault());
     functions.EnsureDefault();

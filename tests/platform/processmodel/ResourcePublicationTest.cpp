@@ -75,7 +75,8 @@ TEST(ResourceModel, StructuresAreFoundAtAnyDepthAndUsesOfDeletedResourcesCanBeDr
         }
     }
     ASSERT_EQ(bp.GetActivities().Item(1).GetSimulation().GetResources().Count(), 1);
-    EXPECT_EQ(bp.GetActivities().Item(1).GetSimulation().GetResources().GetList().at(0).GetKey(), QStringLiteral("R2|Desk"));
+    EXPECT_EQ(bp.GetActivities().Item(1).GetSimulation().GetResources().GetList().at(0).GetKey(),
+              QStringLiteral("R2|Desk"));
 }
 
 TEST(ResourceModel, ResourcesHaveDefaultsTrimmedIdsAndAreHandedBackAsACollection) {
@@ -104,8 +105,9 @@ TEST(ResourceModel, ResourcesHaveDefaultsTrimmedIdsAndAreHandedBackAsACollection
     EXPECT_EQ(stored.Count(), 0);
 
     ResourceTypes types;
-    types.LoadXml(parseXmlElement(QStringLiteral("<ResourceTypes><ResourceType>Human</ResourceType>"
-                                                 "<ResourceType><![CDATA[Machine]]></ResourceType></ResourceTypes>")));
+    types.LoadXml(
+        parseXmlElement(QStringLiteral("<ResourceTypes><ResourceType>Human</ResourceType>"
+                                       "<ResourceType><![CDATA[Machine]]></ResourceType></ResourceTypes>")));
     EXPECT_EQ(types.GetList(), (QStringList{QStringLiteral("Human"), QStringLiteral("Machine")}));
 }
 
@@ -163,7 +165,8 @@ TEST(PublicationModel, OrganisationsAreFoundByTrimmedIdsAndTravelIntoPublication
     org.GetProcessProfiles().Add(name);
     ASSERT_TRUE(orgs.Add(org));
     EXPECT_TRUE(orgs.Exists(QStringLiteral("org1"), QStringLiteral("sales")));
-    EXPECT_EQ(orgs.Item(QStringLiteral("ORG1"), QStringLiteral("Sales")).GetProfiles().at(0).GetName(), QStringLiteral("Clerk"));
+    EXPECT_EQ(orgs.Item(QStringLiteral("ORG1"), QStringLiteral("Sales")).GetProfiles().at(0).GetName(),
+              QStringLiteral("Clerk"));
 
     Publication pub;
     pub.InitNew();
@@ -199,10 +202,12 @@ TEST(ExtPropModel, EachHostHasItsOwnValuesAndRemoveTellsWhetherItRemovedOne) {
     ASSERT_TRUE(bp.GetSubprocesses().Item(2).GetExtPropValues().Add(v));
 
     EXPECT_TRUE(bp.GetStates().Item(1).GetExtPropValueList().isEmpty());
-    ExtPropValue held = bp.GetSubprocesses().Item(2).GetExtPropValues().Item(QStringLiteral("Mail"), QStringLiteral("Smtp"));
+    ExtPropValue held =
+        bp.GetSubprocesses().Item(2).GetExtPropValues().Item(QStringLiteral("Mail"), QStringLiteral("Smtp"));
     EXPECT_EQ(held.GetDataNode().child(QStringLiteral("To")).text(), QStringLiteral("x@y"));
     EXPECT_EQ(held.GetNode().name(), QStringLiteral("ExtendedPropertyValue"));
-    EXPECT_FALSE(bp.GetSubprocesses().Item(2).GetExtPropValues().Exists(QStringLiteral("mail"), QStringLiteral("Smtp")));
+    EXPECT_FALSE(
+        bp.GetSubprocesses().Item(2).GetExtPropValues().Exists(QStringLiteral("mail"), QStringLiteral("Smtp")));
 
     ExtPropValues working;
     working.LoadXml(bp.GetSubprocesses().Item(2).GetExtPropValuesXml().cloneNode(true));
@@ -240,8 +245,8 @@ TEST(TaskModel, NewTasksHaveNormalPriorityAndIdsNotInUse) {
 }
 
 TEST(AttributeModel, ValuesDefaultsAndAttachedBytes) {
-    XmlDocument d = engineDocument(QStringLiteral(
-        "<Attributes><Attribute><AtrId>ReturnData</AtrId></Attribute></Attributes>"));
+    XmlDocument d =
+        engineDocument(QStringLiteral("<Attributes><Attribute><AtrId>ReturnData</AtrId></Attribute></Attributes>"));
     BusinessProcess bp = loadedProcess(d);
     ProcessAttribute attr;  // made without InitNew, as the attribute dialog does
     attr.SetAtrId(QStringLiteral("Grid"));

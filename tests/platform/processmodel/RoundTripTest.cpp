@@ -121,7 +121,9 @@ void build(BusinessProcess& bp, const XmlNode& languages) {
 
 QStringList dump(const BusinessProcess& bp) {
     QStringList out;
-    const auto add = [&](const QString& what, const QVariant& value) { out << what + QLatin1Char('=') + value.toString(); };
+    const auto add = [&](const QString& what, const QVariant& value) {
+        out << what + QLatin1Char('=') + value.toString();
+    };
     add(QStringLiteral("last"), bp.GetLastId());
     add(QStringLiteral("author"), bp.GetAuthor());
     add(QStringLiteral("comments"), bp.GetComments());
@@ -133,17 +135,21 @@ QStringList dump(const BusinessProcess& bp) {
         for (const ActivityPreState& p : a.GetPreStates()) add(QStringLiteral("pre"), p.GetSttId());
         for (const ActivityPostState& p : a.GetPostStates()) add(QStringLiteral("post"), p.GetSttId());
         add(QStringLiteral("origin"), a.GetShowOrigin());
-        for (const WorkDay& d : a.GetWorkDayList()) add(QStringLiteral("day"), QString(QString::number(d.GetDay()) + d.GetStartTime()));
+        for (const WorkDay& d : a.GetWorkDayList())
+            add(QStringLiteral("day"), QString(QString::number(d.GetDay()) + d.GetStartTime()));
         const ActivitySimulation s = a.GetSimulation();
         add(QStringLiteral("startup"), s.GetStartUpDuration());
         add(QStringLiteral("queue"), s.GetQueue());
         for (const SimulationResource& r : s.GetResources().GetList())
-            add(QStringLiteral("use"), QString(r.GetResourceId() + r.GetResId() + QString::number(r.GetParticipation())));
+            add(QStringLiteral("use"),
+                QString(r.GetResourceId() + r.GetResId() + QString::number(r.GetParticipation())));
         add(QStringLiteral("time"), a.GetAnalysis().GetTimeValue() * a.GetAnalysis().GetTimeEnabled());
         for (const ActivityEvent& e : a.GetEventList())
             for (const DispatcherCondition& c : e.GetConditions().GetList()) {
-                add(QStringLiteral("dc"), QString(e.GetName() + c.GetScript() + c.GetDescription(QStringLiteral("English"))));
-                for (const ActivityDispatcher& d : c.GetDispatchers().GetList()) add(QStringLiteral("disp"), d.GetType());
+                add(QStringLiteral("dc"),
+                    QString(e.GetName() + c.GetScript() + c.GetDescription(QStringLiteral("English"))));
+                for (const ActivityDispatcher& d : c.GetDispatchers().GetList())
+                    add(QStringLiteral("disp"), d.GetType());
             }
     }
     for (const ProcessState& s : bp.GetStates().GetList()) {
@@ -161,18 +167,24 @@ QStringList dump(const BusinessProcess& bp) {
         add(QStringLiteral("members"), s.ExistActivity(1) && s.ExistState(2));
     }
     for (const ProcessAttribute& a : bp.GetAttributes().GetList()) {
-        add(QStringLiteral("attr"), QString(a.GetAtrId() + a.GetDescription(QStringLiteral("Spanish")) + a.GetInitialValue()));
+        add(QStringLiteral("attr"),
+            QString(a.GetAtrId() + a.GetDescription(QStringLiteral("Spanish")) + a.GetInitialValue()));
         add(QStringLiteral("bytes"), a.GetExtendedValue().toHex());
     }
     for (const ProcessProfile& p : bp.GetProfiles().GetList()) {
         add(QStringLiteral("prof"), p.GetName());
         for (const ProfileMenuItem& i : p.GetMenu().GetList())
-            add(QStringLiteral("item"), QString(i.GetKey() + i.GetType() + QString::number(i.GetActId() * 10 + i.GetOrder())));
-        for (const FramePermission& f : p.GetFramePermissionList()) add(QStringLiteral("perm"), f.GetNetId() * 100 + f.GetEntityId());
+            add(QStringLiteral("item"),
+                QString(i.GetKey() + i.GetType() + QString::number(i.GetActId() * 10 + i.GetOrder())));
+        for (const FramePermission& f : p.GetFramePermissionList())
+            add(QStringLiteral("perm"), f.GetNetId() * 100 + f.GetEntityId());
     }
-    for (const ProcessTask& t : bp.GetTasks().GetList()) add(QStringLiteral("task"), QString(t.GetSubject() + QString::number(t.GetPriority())));
-    for (const Publication& p : bp.GetPublications().GetList()) add(QStringLiteral("pub"), QString(p.GetServerUrl() + QString::number(p.GetVersion())));
-    for (const ExtPropValue& v : bp.GetExtPropValueList()) add(QStringLiteral("ext"), QString(v.GetType() + v.GetInterfaceType()));
+    for (const ProcessTask& t : bp.GetTasks().GetList())
+        add(QStringLiteral("task"), QString(t.GetSubject() + QString::number(t.GetPriority())));
+    for (const Publication& p : bp.GetPublications().GetList())
+        add(QStringLiteral("pub"), QString(p.GetServerUrl() + QString::number(p.GetVersion())));
+    for (const ExtPropValue& v : bp.GetExtPropValueList())
+        add(QStringLiteral("ext"), QString(v.GetType() + v.GetInterfaceType()));
     return out;
 }
 
