@@ -68,6 +68,8 @@ QString DescriptionLanguages::textIn(const QString& languageId) {
     return MultiLanguageText::text(textHolder().raw(), languageId);
 }
 
+void DescriptionLanguages::guardBox(platform::RichTextBox* box) { guarded_ = box; }
+
 void DescriptionLanguages::showText(const QString& languageId) {
     // Nothing is stored until the text is in the box: a failure leaves the box empty and locked.
     descriptionLanguage_.clear();

@@ -78,7 +78,7 @@ public:
     // The rich-text box behind Box, when it is one (attach and connectControls set it): it is
     // locked while a text is put in and stays locked when that fails, and nothing is stored from
     // it while it shows a text only in part (too long to show at once, or unreadable).
-    void guardBox(platform::RichTextBox* box) { guarded_ = box; }
+    void guardBox(platform::RichTextBox* box);
 
     // Further combos that list the same languages (the attribute-language combo of the
     // condition editors); they are filled with the first and get no picture.
