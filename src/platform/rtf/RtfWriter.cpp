@@ -315,7 +315,17 @@ QString Composer::finish() {
     for (int i = 0; i < fonts_.size(); ++i) {
         out += QLatin1String("{\\f") + QString::number(i) + QLatin1String("\\fnil\\fcharset0 ");
         delimit_ = false;
-        escaped(out, fonts_[i]);
+        // A ';' ends the name in the table: one inside the name goes as its byte, which a reader
+        // takes into the name.
+        const QStringView name = fonts_[i];
+        qsizetype from = 0;
+        for (qsizetype semi = name.indexOf(QLatin1Char(';')); semi >= 0;
+             from = semi + 1, semi = name.indexOf(QLatin1Char(';'), from)) {
+            escaped(out, name.mid(from, semi - from));
+            out += QLatin1String("\\'3b");
+            delimit_ = false;
+        }
+        escaped(out, name.mid(from));
         out += QLatin1String(";}");
     }
     out += QLatin1Char('}');

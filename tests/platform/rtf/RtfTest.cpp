@@ -137,6 +137,11 @@ TEST(Rtf, RoundTripKeepsTextAndFormatting) {
              c.insertText(QStringLiteral("x"),
                           fmt([](auto& f) { f.setFontFamilies({QStringLiteral("Caf\u00e9 Sans")}); }));
          }},
+        {"a font name holding the table's separator",
+         [](QTextCursor& c) {
+             c.insertText(QStringLiteral("x"),
+                          fmt([](auto& f) { f.setFontFamilies({QStringLiteral("Odd;Name;")}); }));
+         }},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
