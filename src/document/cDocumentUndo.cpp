@@ -418,11 +418,11 @@ bool cDocument::treeReadsBackAlike() {
         mReadBackKnown = true;
         return mReadsBackOtherwise.empty();
     }
-    // Those no longer in the tree, and those that read back alike now, go.
-    const pugi::xml_node top = mDomDefinition.documentNode().raw();
+    // Those no longer in the tree (the attic, where taken-out elements wait, hangs beside the
+    // root), and those that read back alike now, go.
     const auto gone = [&](pugi::xml_node node) {
         pugi::xml_node n = node;
-        while (n && n != top) n = n.parent();
+        while (n && n != root) n = n.parent();
         return !n || XmlStep::settled(node);
     };
     auto& kept = mReadsBackOtherwise;
