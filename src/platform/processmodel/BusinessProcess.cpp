@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <limits>
-#include <map>
 
 using namespace modelxml;
 
@@ -51,35 +50,40 @@ struct HighestId {
     qint64 max = 0;
     XmlChildWatch watch;
     QHash<const void*, qint64> ids;  // each item's id as read
-    std::map<qint64, int> inUse;     // the ids read, with how many items hold each
+    qint64 inUse = 0;                // max(0, the ids read)
 
     void take(pugi::xml_node item) {
         qint32 v = 0;
         if (!idIn(item.child(field), &v)) return;
         ids.insert(item.internal_object(), v);
-        ++inUse[v];
-    }
-    void drop(pugi::xml_node item) {
-        const auto was = ids.constFind(item.internal_object());
-        if (was == ids.constEnd()) return;
-        if (const auto held = inUse.find(*was); held != inUse.end() && --held->second <= 0) inUse.erase(held);
-        ids.erase(was);
+        inUse = qMax<qint64>(inUse, v);
     }
     void readWhole(const XmlNode& handle, pugi::xml_node container) {
         watch = handle.watchChildren();
         ids.clear();
-        inUse.clear();
+        inUse = 0;
         for (pugi::xml_node i = container.child(item); i; i = i.next_sibling(item)) take(i);
     }
     // What the watch names since the last read; false when it lost track.
     bool takeWatched(pugi::xml_node container) {
         XmlChildWatch::Changes changes = watch.take();
         if (changes.lost) return false;
-        for (const pugi::xml_node n : changes.children) drop(n);
+        bool highestLeft = false;  // an item that held the highest id went or changed
+        for (const pugi::xml_node n : changes.children) {
+            const auto was = ids.constFind(n.internal_object());
+            if (was == ids.constEnd()) continue;
+            highestLeft = highestLeft || *was == inUse;
+            ids.erase(was);
+        }
         for (const pugi::xml_node n : changes.children)
             if (n.parent() == container && n.type() == pugi::node_element && std::strcmp(n.name(), item) == 0 &&
                 !ids.contains(n.internal_object()))
                 take(n);
+        // The ids kept, not the items, are read for the highest left.
+        if (highestLeft) {
+            inUse = 0;
+            for (const qint64 v : std::as_const(ids)) inUse = qMax(inUse, v);
+        }
         return true;
     }
     const char* item = nullptr;
@@ -108,8 +112,7 @@ qint64 highestId(const XmlNode& process, pugi::xml_node container, const char* i
     h.item = item;
     h.field = field;
     if (!h.read || h.watch.isNull() || !h.takeWatched(container)) h.readWhole(handle, container);
-    const qint64 inUse = h.inUse.empty() ? 0 : qMax<qint64>(0, h.inUse.rbegin()->first);
-    h.max = onwards ? qMax(h.max, inUse) : inUse;
+    h.max = onwards ? qMax(h.max, h.inUse) : h.inUse;
     h.last = lastItem(container, item);
     h.read = true;
     h.children = now;
