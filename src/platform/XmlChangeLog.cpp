@@ -628,15 +628,17 @@ void XmlStep::apply(XmlDocument& doc, bool forward, std::vector<pugi::xml_node>*
             attic.append_move(at);
             at = next;
         }
+        // Pieces whose bytes vouch for what they parse to (no reference, no CR) need no walk.
+        const bool vouched = !unsettled || settledBytes(forward ? p.newXml : p.oldXml);
         bool textPlaced = false;
         for (pugi::xml_node c = from.first_child(); c; c = c.next_sibling()) {
             const pugi::xml_node placed = at ? element.insert_copy_before(c, at) : element.append_copy(c);
             noteChild(doc, element, placed);
             if (!unsettled) continue;
-            if (placed.type() == pugi::node_element)
-                unsettledBelow(placed, *unsettled);
-            else
+            if (placed.type() != pugi::node_element)
                 textPlaced = true;
+            else if (!vouched)
+                unsettledBelow(placed, *unsettled);
         }
         // A text put among the element's children reads back by what stands beside it.
         if (textPlaced && !childrenReadBackAlike(element)) unsettled->push_back(element);
