@@ -451,9 +451,15 @@ private:
     void writeSnapshot(qint16 position, const PrintedDocument* printed, qint16 oldest);
     // The tree becomes the state of position to, from the state of the adjacent position from.
     void restorePosition(qint16 from, qint16 to);
-    // What changed since the last snapshot reads back alike after a print and a parse (false
-    // when the change log cannot tell).
-    bool changesReadBackAlike() const;
+    // Whether mReadsBackOtherwise still speaks of the tree: the tree of the last snapshot, with
+    // the change log started then still following it.
+    bool readBackKnown() const;
+    // Takes nodes (elements of the tree that may not read back alike) into mReadsBackOtherwise,
+    // or forgets it when it no longer speaks of the tree.
+    void readBackAdd(const std::vector<pugi::xml_node>& nodes);
+    // Whether the whole tree reads back alike after a print and a parse: from the elements kept
+    // that still stand in the tree, or, when they are not known, from a walk of the tree.
+    bool treeReadsBackAlike();
     // Logs f and tells the user once that undo is not available, and why.
     void undoNotAvailable(const Failure& f);
     void historyLost(const Failure& f);
@@ -526,9 +532,12 @@ private:
     // Elements of mUnsettledDoc that a parse would read back differently (XmlChangeLog.h).
     std::vector<pugi::xml_node> mUnsettled;
     XmlDocument mUnsettledDoc;
-    // The whole tree is known to read back alike (XmlStep::settled) as of the last snapshot: a
-    // whole snapshot then checks only what changed since, instead of walking the tree.
-    bool mTreeSettled = false;
+    // While mReadBackKnown, every text of the tree that a parse of its print reads back
+    // otherwise (XmlStep::settled) lies at or below one of these elements. Steps, undo and redo
+    // add what they put into the tree, so that a whole snapshot (a save) learns whether the tree
+    // reads back alike from these few elements instead of a walk of the tree.
+    std::vector<pugi::xml_node> mReadsBackOtherwise;
+    bool mReadBackKnown = false;
     // The tree changed outside the history since its last whole snapshot (looks written when a
     // net was shown): that snapshot and the steps after it no longer give the tree shown.
     bool mOffHistoryEdits = false;

@@ -22,16 +22,6 @@
 #include <algorithm>
 
 namespace {
-// Whether one of nodes, a node below root in the tree now, reads back otherwise after a print and
-// a parse: then the whole tree does too, known without a walk of it.
-bool knownNotToReadBackAlike(pugi::xml_node root, const std::vector<pugi::xml_node>& nodes) {
-    for (const pugi::xml_node& node : nodes) {
-        pugi::xml_node n = node;
-        while (n && n != root) n = n.parent();
-        if (n && node != root && !XmlStep::settled(node)) return true;
-    }
-    return false;
-}
 // The hourglass pointer for the life of the guard. The window's painting is left on: a restore
 // never returns to the event loop halfway, so nothing of it shows before it is done, and
 // locking the window's updates would make the frame after it paint every widget of the window
@@ -185,6 +175,7 @@ bool cDocument::carryHistoryOver() {
     for (qint16 at = qint16(base + 1); at <= mUndoPosition; ++at) chain.appendStep(store.get(number(at)));
     const XmlStep pending = XmlStep::between(mDomDefinition);
     if (!pending.isEmpty()) chain.appendStep(pending.toBytes());
+    readBackAdd(pending.unsettled());
     // A chain that has grown to a good part of the document is printed whole again instead:
     // its rebuild would cost more than the print it saves (below a megabyte neither counts).
     const qint64 anchorSize = store.size(anchor);
@@ -211,11 +202,7 @@ bool cDocument::carryHistoryOver() {
     mUndoScroll[1] = currentScroll();
     mUndoPosition = 1;
     // Whether the tree reads back alike, found as a whole snapshot finds it (writeSnapshot).
-    const pugi::xml_node root = mDomDefinition.documentElement().raw();
-    bool settled = mTreeSettled && pending.unsettled().empty();
-    if (!settled && !knownNotToReadBackAlike(root, pending.unsettled())) settled = XmlStep::settled(root);
-    if (!settled) mUnsettled.push_back(root);
-    mTreeSettled = settled;
+    if (!treeReadsBackAlike()) mUnsettled.push_back(mDomDefinition.documentElement().raw());
     mUnsettledDoc = mDomDefinition;
     mDomDefinition.startChangeLog();
     if (mUndoUnavailable) mUndoUnavailable = false;
@@ -361,7 +348,7 @@ void cDocument::writeSnapshot(qint16 position, const PrintedDocument* printed, q
         XmlStep change = XmlStep::between(mDomDefinition);
         engine.AddBytesToDiskUndoRedo(change.toBytes(), mUndoCounter);
         mUnsettled.insert(mUnsettled.end(), change.unsettled().begin(), change.unsettled().end());
-        mTreeSettled = mTreeSettled && change.unsettled().empty();
+        readBackAdd(change.unsettled());
     } else {
         const bool asPrinted = printed && printed->copy && mDomDefinition.edits() == printed->edits;
         if (!(asPrinted && engine.AddCopyToDiskUndoRedo(*printed->copy, mUndoCounter)))
@@ -371,15 +358,16 @@ void cDocument::writeSnapshot(qint16 position, const PrintedDocument* printed, q
         mUnsettled.clear();
         // A tree whose texts a parse of its print reads back otherwise (a CR written as a
         // reference, say) is parsed again at the first undo or redo, as whole snapshots are.
-        // The bytes read vouch for the tree as parsed; a tree known to read back alike at the
-        // last snapshot needs only what changed since looked at; else the whole tree is.
+        // The bytes read vouch for the tree as parsed; else the elements kept that may not read
+        // back alike, with what changed since the last snapshot, tell without a walk of the tree.
         if (!mWholeSnapshots) {
-            const pugi::xml_node root = mDomDefinition.documentElement().raw();
-            bool settled = asPrinted && printed->settled;
-            if (!settled && mTreeSettled) settled = changesReadBackAlike();
-            if (!settled) settled = XmlStep::settled(root);
-            if (!settled) mUnsettled.push_back(root);
-            mTreeSettled = settled;
+            if (asPrinted && printed->settled) {
+                mReadsBackOtherwise.clear();
+                mReadBackKnown = true;
+            } else {
+                if (readBackKnown()) readBackAdd(XmlStep::between(mDomDefinition).unsettled());
+                if (!treeReadsBackAlike()) mUnsettled.push_back(mDomDefinition.documentElement().raw());
+            }
         }
     }
     if (oldest != 0 && oldest != mUndoCounter) mSnapshots->remove(oldest);
@@ -406,16 +394,51 @@ void cDocument::undoNotAvailable(const Failure& f) {
     });
 }
 
-bool cDocument::changesReadBackAlike() const {
+bool cDocument::readBackKnown() const {
+    if (!mReadBackKnown || !(mUnsettledDoc == mDomDefinition)) return false;
+    // A log that lost track (a new root) or was stopped leaves changes unknown.
     const XmlChangeLog* log = mDomDefinition.changeLog();
-    // What changed since the last snapshot, as its step would hold it; a log that lost track
-    // (a new root) says nothing.
-    if (!log || log->whole() || log->root() != mDomDefinition.documentElement().raw()) return false;
-    return XmlStep::between(mDomDefinition).unsettled().empty();
+    return log && !log->whole() && log->root() == mDomDefinition.documentElement().raw();
+}
+
+void cDocument::readBackAdd(const std::vector<pugi::xml_node>& nodes) {
+    if (!readBackKnown()) {
+        mReadBackKnown = false;
+        mReadsBackOtherwise.clear();
+        return;
+    }
+    mReadsBackOtherwise.insert(mReadsBackOtherwise.end(), nodes.begin(), nodes.end());
+}
+
+bool cDocument::treeReadsBackAlike() {
+    const pugi::xml_node root = mDomDefinition.documentElement().raw();
+    if (!readBackKnown()) {
+        mReadsBackOtherwise.clear();
+        XmlStep::unsettledBelow(root, mReadsBackOtherwise);
+        mReadBackKnown = true;
+        return mReadsBackOtherwise.empty();
+    }
+    // Those no longer in the tree (the attic, where taken-out elements wait, hangs beside the
+    // root), and those that read back alike now, go.
+    const auto gone = [&](pugi::xml_node node) {
+        pugi::xml_node n = node;
+        while (n && n != root) n = n.parent();
+        return !n || XmlStep::settled(node);
+    };
+    auto& kept = mReadsBackOtherwise;
+    std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+    kept.erase(std::remove_if(kept.begin(), kept.end(), gone), kept.end());
+    return kept.empty();
 }
 
 void cDocument::restorePosition(qint16 from, qint16 to) {
-    mTreeSettled = false;  // steps applied around the log: the next whole snapshot walks the tree
+    // What may not read back alike stays known through what each step puts into the tree.
+    bool known = readBackKnown();
+    auto unknown = qScopeGuard([&] {
+        mReadBackKnown = false;
+        mReadsBackOtherwise.clear();
+    });
     BackgroundFileEngine engine(*mSnapshots);
     const auto record = [&](qint16 at) { return engine.ReadUndoRedo(mUndoFiles.value(at)); };
     const auto root = [&] { return mDomDefinition.documentElement().raw(); };
@@ -431,11 +454,14 @@ void cDocument::restorePosition(qint16 from, qint16 to) {
         stepped = false;
         mUnsettled.clear();
         mUnsettledDoc = mDomDefinition;
+        mReadsBackOtherwise.clear();
+        known = !mWholeSnapshots;
         // A parse of the bytes read at loading may hold what a print does not give back.
-        if (!mWholeSnapshots && !XmlStep::settled(root())) mUnsettled.push_back(root());
+        if (known) XmlStep::unsettledBelow(root(), mReadsBackOtherwise);
+        if (!mReadsBackOtherwise.empty()) mUnsettled.push_back(root());
     };
     const auto applyStep = [&](const QByteArray& bytes, bool forward) {
-        XmlStep::fromBytes(bytes).apply(mDomDefinition, forward);
+        XmlStep::fromBytes(bytes).apply(mDomDefinition, forward, &mReadsBackOtherwise);
         stepped = true;
     };
     // The tree as the history has it at position at: the nearest whole snapshot below, then the
@@ -466,7 +492,7 @@ void cDocument::restorePosition(qint16 from, qint16 to) {
     } else {
         // Changes not taken into the history yet are dropped, as a whole snapshot would drop them.
         const XmlStep pending = XmlStep::between(mDomDefinition);
-        if (!pending.isEmpty()) pending.apply(mDomDefinition, false);
+        if (!pending.isEmpty()) pending.apply(mDomDefinition, false, &mReadsBackOtherwise);
         const QByteArray bytes = record(to > from ? to : from);
         const bool rootUnsettled = std::find(mUnsettled.begin(), mUnsettled.end(), root()) != mUnsettled.end();
         if (!isStep(bytes)) {
@@ -482,17 +508,21 @@ void cDocument::restorePosition(qint16 from, qint16 to) {
         }
     }
     if (stepped) {
-        if (XmlStep::settle(mDomDefinition, mUnsettled)) {
+        if (XmlStep::settle(mDomDefinition, mUnsettled, &mReadsBackOtherwise)) {
             XmlDocument again;
             if (!again.loadBytes(mDomDefinition.toBytes()))
                 throw Failure(FailureNo::XmlError, again.parseError(), QStringLiteral(" cDocument.Undo() "));
             mDomDefinition = again;
+            mReadsBackOtherwise.clear();
+            XmlStep::unsettledBelow(root(), mReadsBackOtherwise);
         }
         mUnsettled.clear();
     }
     // The model's key indexes were built on the lists before the step.
     CollectionBase::bumpGeneration();
     mUnsettledDoc = mDomDefinition;
+    mReadBackKnown = known;
+    unknown.dismiss();
     if (!mWholeSnapshots) mDomDefinition.startChangeLog();
 }
 
@@ -514,11 +544,15 @@ void cDocument::storeDrawnLooks() {
         mOffHistoryLooks.clear();
         mDomDefinition.stopChangeLog();
     }
-    // Kept as a step, what they wrote tells whether the tree still reads back alike.
-    bool settled = false;
+    // Kept as a step, what they wrote tells whether the tree still reads back alike; else it is
+    // not known until the next whole snapshot walks the tree.
+    bool followed = false;
     const auto restart = qScopeGuard([&] {
         mDomDefinition.startChangeLog();
-        mTreeSettled = settled;
+        if (!followed) {
+            mReadBackKnown = false;
+            mReadsBackOtherwise.clear();
+        }
     });
     mOffHistoryEdits = true;
     // A look that cannot be written now is written by the first edit, as before.
@@ -528,14 +562,14 @@ void cDocument::storeDrawnLooks() {
             mSurface->storeNet(mCurrentNet, QString());
             if (!keep) return;
             XmlStep looks = XmlStep::between(mDomDefinition);
-            const bool readsBackAlike = looks.unsettled().empty();
+            readBackAdd(looks.unsettled());
+            followed = true;
             if (!mOffHistoryLooks.isEmpty()) {
                 XmlStep before = XmlStep::fromBytes(mOffHistoryLooks);
                 before.append(looks);
                 looks = std::move(before);
             }
             mOffHistoryLooks = looks.toBytes();
-            settled = mTreeSettled && readsBackAlike;
             forget.dismiss();
         },
         [](const Failure& f) { General::ReportError(f, QStringLiteral("cDocument.storeDrawnLooks"), {}, false); });

@@ -80,6 +80,7 @@ void cDocument::markAgreedAtOpen() {
     process.GetActivities().Item(0);
     process.GetStates().Item(0);
     process.GetSubprocesses().Item(0);
+    process.GetLastId();  // the ids the first new entity's id comes from
 }
 
 void cDocument::RefreshBPByDelete2() {

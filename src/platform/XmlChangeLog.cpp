@@ -525,7 +525,56 @@ XmlStep XmlStep::between(const XmlDocument& doc) {
 
 // ---------------------------------------------------------------- applying a step
 
-void XmlStep::apply(XmlDocument& doc, bool forward) const {
+namespace {
+// True when a print and a parse give back n's own children as they are (not what lies below them).
+bool childrenReadBackAlike(pugi::xml_node n) {
+    pugi::xml_node_type previous = pugi::node_null;
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
+        const pugi::xml_node_type t = c.type();
+        const char* v = c.value();
+        if (t == pugi::node_pcdata) {
+            if (blank(v) || std::strchr(v, '\r') || previous == pugi::node_pcdata) return false;
+        } else if (t == pugi::node_cdata) {
+            if (std::strchr(v, '\r') || std::strstr(v, "]]>")) return false;
+        } else if (t != pugi::node_element) {
+            return false;
+        }
+        previous = t;
+    }
+    return true;
+}
+
+pugi::xml_node firstElement(pugi::xml_node c) {
+    while (c && c.type() != pugi::node_element) c = c.next_sibling();
+    return c;
+}
+
+// Depth first without recursion (a deep tree must not overflow the stack) over the elements at
+// and below node; visit(n) false leaves what lies below n, and stop() ends the walk.
+template <class Visit, class Stop>
+void eachElement(pugi::xml_node node, const Visit& visit, const Stop& stop) {
+    pugi::xml_node n = node;
+    while (n) {
+        const bool down = visit(n);
+        if (stop()) return;
+        if (pugi::xml_node first = down ? firstElement(n.first_child()) : pugi::xml_node()) {
+            n = first;
+            continue;
+        }
+        pugi::xml_node up = n;
+        n = pugi::xml_node();
+        while (up != node) {
+            if (pugi::xml_node sibling = firstElement(up.next_sibling())) {
+                n = sibling;
+                break;
+            }
+            up = up.parent();
+        }
+    }
+}
+}  // namespace
+
+void XmlStep::apply(XmlDocument& doc, bool forward, std::vector<pugi::xml_node>* unsettled) const {
     // Every piece is parsed before the tree is touched: a damaged step changes nothing.
     std::vector<std::unique_ptr<pugi::xml_document>> pieces;
     pieces.reserve(patches_.size());
@@ -579,10 +628,25 @@ void XmlStep::apply(XmlDocument& doc, bool forward) const {
             attic.append_move(at);
             at = next;
         }
-        for (pugi::xml_node c = from.first_child(); c; c = c.next_sibling())
-            noteChild(doc, element, at ? element.insert_copy_before(c, at) : element.append_copy(c));
+        // Pieces whose bytes vouch for what they parse to (no reference, no CR) need no walk.
+        const bool vouched = !unsettled || settledBytes(forward ? p.newXml : p.oldXml);
+        bool textPlaced = false;
+        for (pugi::xml_node c = from.first_child(); c; c = c.next_sibling()) {
+            const pugi::xml_node placed = at ? element.insert_copy_before(c, at) : element.append_copy(c);
+            noteChild(doc, element, placed);
+            if (!unsettled) continue;
+            if (placed.type() != pugi::node_element)
+                textPlaced = true;
+            else if (!vouched)
+                unsettledBelow(placed, *unsettled);
+        }
+        // A text put among the element's children reads back by what stands beside it.
+        if (textPlaced && !childrenReadBackAlike(element)) unsettled->push_back(element);
     }
-    if (newRoot) doc.noteEdit();
+    if (newRoot) {
+        doc.noteEdit();
+        if (unsettled) unsettledBelow(doc.documentElement().raw(), *unsettled);
+    }
 }
 
 XmlStep XmlStep::reversed() const {
@@ -674,44 +738,25 @@ bool XmlStep::settledBytes(const QByteArray& bytes) {
 }
 
 bool XmlStep::settled(pugi::xml_node node) {
-    const auto firstElement = [](pugi::xml_node c) {
-        while (c && c.type() != pugi::node_element) c = c.next_sibling();
-        return c;
-    };
-    // Depth first without recursion: a deep tree must not overflow the stack.
-    pugi::xml_node n = node;
-    while (n) {
-        pugi::xml_node_type previous = pugi::node_null;
-        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
-            const pugi::xml_node_type t = c.type();
-            const char* v = c.value();
-            if (t == pugi::node_pcdata) {
-                if (blank(v) || std::strchr(v, '\r') || previous == pugi::node_pcdata) return false;
-            } else if (t == pugi::node_cdata) {
-                if (std::strchr(v, '\r') || std::strstr(v, "]]>")) return false;
-            } else if (t != pugi::node_element) {
-                return false;
-            }
-            previous = t;
-        }
-        if (pugi::xml_node down = firstElement(n.first_child())) {
-            n = down;
-            continue;
-        }
-        pugi::xml_node up = n;
-        n = pugi::xml_node();
-        while (up != node) {
-            if (pugi::xml_node sibling = firstElement(up.next_sibling())) {
-                n = sibling;
-                break;
-            }
-            up = up.parent();
-        }
-    }
-    return true;
+    bool alike = true;
+    eachElement(
+        node, [&](pugi::xml_node n) { return alike = childrenReadBackAlike(n); }, [&] { return !alike; });
+    return alike;
 }
 
-bool XmlStep::settle(XmlDocument& doc, const std::vector<pugi::xml_node>& nodes) {
+void XmlStep::unsettledBelow(pugi::xml_node node, std::vector<pugi::xml_node>& out) {
+    eachElement(
+        node,
+        [&](pugi::xml_node n) {
+            if (childrenReadBackAlike(n)) return true;
+            out.push_back(n);
+            return false;
+        },
+        [] { return false; });
+}
+
+bool XmlStep::settle(XmlDocument& doc, const std::vector<pugi::xml_node>& nodes,
+                     std::vector<pugi::xml_node>* unsettled) {
     const pugi::xml_node root = doc.documentElement().raw();
     pugi::xml_node top = doc.documentNode().raw();
     pugi::xml_node attic = doc.attic();
@@ -728,8 +773,9 @@ bool XmlStep::settle(XmlDocument& doc, const std::vector<pugi::xml_node>& nodes)
             !piece.first_child())
             continue;
         pugi::xml_node parent = node.parent();
-        parent.insert_copy_before(piece.first_child(), node);
+        const pugi::xml_node placed = parent.insert_copy_before(piece.first_child(), node);
         attic.append_move(node);
+        if (unsettled) unsettledBelow(placed, *unsettled);
         changed = true;
     }
     if (changed) doc.noteEdit();

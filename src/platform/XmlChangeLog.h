@@ -110,8 +110,9 @@ public:
     static XmlStep between(const XmlDocument& doc);
 
     bool isEmpty() const { return patches_.empty(); }
-    // Forward: the old state becomes the new one; backward: the reverse.
-    void apply(XmlDocument& doc, bool forward) const;
+    // Forward: the old state becomes the new one; backward: the reverse. Unsettled, when given,
+    // gets the elements it put into the tree that do not read back alike (unsettledBelow).
+    void apply(XmlDocument& doc, bool forward, std::vector<pugi::xml_node>* unsettled = nullptr) const;
     // The step that undoes this one.
     XmlStep reversed() const;
     // Appends the patches of next, applied after this step's.
@@ -127,9 +128,16 @@ public:
     // Prints and parses again each element of nodes still in doc's tree (after an undo or a
     // redo, so the tree is what a parse of the document would give). True when one of them
     // was the root: then the whole document has to be parsed again by the caller.
-    static bool settle(XmlDocument& doc, const std::vector<pugi::xml_node>& nodes);
+    // Unsettled, when given, gets what the elements printed and parsed again still hold that does
+    // not read back alike (a CR reads back as a CR, and stays unsettled).
+    static bool settle(XmlDocument& doc, const std::vector<pugi::xml_node>& nodes,
+                       std::vector<pugi::xml_node>* unsettled = nullptr);
     // True when every text of the tree under node reads back alike after a print and a parse.
     static bool settled(pugi::xml_node node);
+    // Appends to out each element at or below node whose own children do not read back alike,
+    // leaving what lies below it: every text under node that settled() refuses lies at or
+    // below one of them.
+    static void unsettledBelow(pugi::xml_node node, std::vector<pugi::xml_node>& out);
     // True when the tree the layer parses from these bytes surely passes settled(): UTF-8 text
     // with no character reference, comment, processing instruction past the declaration or
     // document type. False says nothing; it costs a scan of the bytes, not a walk of the tree.

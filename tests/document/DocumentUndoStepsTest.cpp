@@ -231,6 +231,31 @@ TEST_F(UndoStepsTest, AWholeSnapshotAfterATextThatReadsBackOtherwiseIsReadAsPars
     EXPECT_EQ(steps->GetDocumentAsXML().toStdString(), reference->GetDocumentAsXML().toStdString());
 }
 
+// A text that reads back otherwise, taken into the history and undone again, leaves the tree
+// known to read back alike: an undo after the next whole snapshot (a save's) changes the tree in
+// place. Kept, the same text makes that undo parse the document again, as whole snapshots do.
+TEST_F(UndoStepsTest, ATextThatReadsBackOtherwiseUndoneLeavesTheNextUndoInPlace) {
+    for (const bool undone : {true, false}) {
+        SCOPED_TRACE(undone);
+        SideBySide pair = sideBySide(8);
+        pair.both([&](cDocument& d) {
+            XmlNode entity = d.CurrentNet().child(QStringLiteral("Entities")).firstChild();
+            XmlNode m = entity.child(QStringLiteral("Mark"));
+            if (m.isNull()) m = entity.appendElement(QStringLiteral("Mark"));
+            m.setText(QStringLiteral("a\r\nb"));
+            d.SaveNet();
+            if (undone) d.Undo();
+            d.InicializarVector();
+            edit(d, 0, 3);  // an entity drawn
+            d.SaveNet();
+        });
+        const XmlDocument tree = pair.steps->Definition();
+        pair.both([](cDocument& d) { d.Undo(); });
+        pair.expectAlike("undone");
+        EXPECT_EQ(pair.steps->Definition() == tree, undone);
+    }
+}
+
 namespace {
 // A diagram that completes the looks of the net it stores, as the window's diagram does for a
 // document whose entities were saved without them.

@@ -619,6 +619,59 @@ TEST(XmlStepTest, SettledBytesVouchesOnlyForTreesThatReadBackAlike) {
     }
 }
 
+// The elements whose own children do not read back alike are listed, none below another, so that
+// a document can keep them instead of walking its tree; a step applied names those it puts in.
+TEST(XmlStepTest, ElementsThatDoNotReadBackAlikeAreListedAndAStepNamesThoseItPutsIn) {
+    XmlDocument d;
+    ASSERT_TRUE(
+        d.loadBytes("<r><a><b>x&#13;y<i>&#32;</i></b><c>plain</c></a><d><e>&#32;</e></d>"
+                    "<f><![CDATA[z&#13;]]></f><g>ok</g></r>"));
+    XmlNode root = d.documentElement();
+    const auto names = [](const std::vector<pugi::xml_node>& nodes) {
+        std::vector<std::string> out;
+        for (const pugi::xml_node n : nodes) out.emplace_back(n.name());
+        return out;
+    };
+    std::vector<pugi::xml_node> found;
+    XmlStep::unsettledBelow(root.raw(), found);
+    EXPECT_EQ(names(found), (std::vector<std::string>{"b", "e"}));  // i lies below b; the CDATA reads back
+    EXPECT_FALSE(XmlStep::settled(root.raw()));
+    found.clear();
+    XmlStep::unsettledBelow(root.child("g").raw(), found);
+    EXPECT_TRUE(found.empty());
+
+    // A step puts in what a parse of its print gives, where a CR reads back as a line end and
+    // blank text as none: a text with a CR written into g and an element holding blank text
+    // appended come back settled from either way, and a step that puts in a text read from a
+    // reference names the element it lies in.
+    d.startChangeLog();
+    root.child("g").setText(QStringLiteral("p\r\nq"));
+    root.appendElement("h").appendElementText("k", QStringLiteral(" "));
+    EXPECT_FALSE(XmlStep::settled(root.child("g").raw()));
+    const XmlStep step = XmlStep::fromBytes(XmlStep::between(d).toBytes());
+    std::vector<pugi::xml_node> placed;
+    step.apply(d, false, &placed);
+    EXPECT_TRUE(root.child("h").isNull());
+    step.apply(d, true, &placed);
+    EXPECT_EQ(root.child("g").text(), QStringLiteral("p\nq"));
+    EXPECT_TRUE(placed.empty()) << names(placed).front();
+    found.clear();
+    XmlStep::unsettledBelow(root.raw(), found);
+    EXPECT_EQ(names(found), (std::vector<std::string>{"b", "e"}));
+
+    XmlDocument other;
+    ASSERT_TRUE(other.loadBytes("<r><g>ok</g></r>"));
+    other.startChangeLog();
+    XmlNode g = other.documentElement().child("g");
+    g.setText(QStringLiteral("xxxxx"));
+    // The same length: the stored step counts the bytes of each piece.
+    const XmlStep written = XmlStep::fromBytes(XmlStep::between(other).toBytes().replace(
+        QByteArrayLiteral("<g>xxxxx</g>"), QByteArrayLiteral("<g>&#13;</g>")));
+    written.apply(other, true, &placed);
+    EXPECT_EQ(names(placed), (std::vector<std::string>{"g"}));
+    EXPECT_EQ(placed.front(), other.documentElement().child("g").raw());
+}
+
 namespace {
 // Elements nested depth levels, the innermost holding text.
 QByteArray nested(int depth, const QByteArray& inner = "7") {

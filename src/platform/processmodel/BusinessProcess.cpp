@@ -3,6 +3,9 @@
 #include "platform/processmodel/ModelCollection.h"
 #include "platform/processmodel/MultiLanguageText.h"
 
+#include <QHash>
+
+#include <cstring>
 #include <limits>
 
 using namespace modelxml;
@@ -33,18 +36,66 @@ bool idIn(pugi::xml_node field, qint32* out) {
 }
 
 // The highest id of one container's items, kept with the container. Items come in at its end
-// (the model's collections append): those after the last one read are read then. A removal
-// leaves the figure as an upper bound; a change the layer cannot place (an undo step) or an
-// id set in place through the model reads all again.
+// (the model's collections append): a removal there leaves the figure as an upper bound. A change
+// the layer cannot place (an undo step) or an id set in place through the model gives the highest
+// id in use, found through a watch of the container's items: an undo or redo, which moves every
+// generation, reads again only the items the watch names, not every activity, state and
+// subprocess.
 struct HighestId {
     bool read = false;
     quint64 children = 0;
     quint64 unplaced = 0;
     quint64 generation = 0;  // of the model's key changes: an id set in place
-    pugi::xml_node last;     // the last item read
+    pugi::xml_node last;     // the last item when read
     qint64 max = 0;
+    XmlChildWatch watch;
+    QHash<const void*, qint64> ids;  // each item's id as read
+    qint64 inUse = 0;                // max(0, the ids read)
+
+    void take(pugi::xml_node item) {
+        qint32 v = 0;
+        if (!idIn(item.child(field), &v)) return;
+        ids.insert(item.internal_object(), v);
+        inUse = qMax<qint64>(inUse, v);
+    }
+    void readWhole(const XmlNode& handle, pugi::xml_node container) {
+        watch = handle.watchChildren();
+        ids.clear();
+        inUse = 0;
+        for (pugi::xml_node i = container.child(item); i; i = i.next_sibling(item)) take(i);
+    }
+    // What the watch names since the last read; false when it lost track.
+    bool takeWatched(pugi::xml_node container) {
+        XmlChildWatch::Changes changes = watch.take();
+        if (changes.lost) return false;
+        bool highestLeft = false;  // an item that held the highest id went or changed
+        for (const pugi::xml_node n : changes.children) {
+            const auto was = ids.constFind(n.internal_object());
+            if (was == ids.constEnd()) continue;
+            highestLeft = highestLeft || *was == inUse;
+            ids.erase(was);
+        }
+        for (const pugi::xml_node n : changes.children)
+            if (n.parent() == container && n.type() == pugi::node_element && std::strcmp(n.name(), item) == 0 &&
+                !ids.contains(n.internal_object()))
+                take(n);
+        // The ids kept, not the items, are read for the highest left.
+        if (highestLeft) {
+            inUse = 0;
+            for (const qint64 v : std::as_const(ids)) inUse = qMax(inUse, v);
+        }
+        return true;
+    }
+    const char* item = nullptr;
+    const char* field = nullptr;
 };
 const char kHighestId = 0;
+
+pugi::xml_node lastItem(pugi::xml_node container, const char* item) {
+    pugi::xml_node i = container.last_child();
+    while (i && (i.type() != pugi::node_element || std::strcmp(i.name(), item) != 0)) i = i.previous_sibling();
+    return i;
+}
 
 qint64 highestId(const XmlNode& process, pugi::xml_node container, const char* item, const char* field) {
     if (!container) return 0;
@@ -55,15 +106,14 @@ qint64 highestId(const XmlNode& process, pugi::xml_node container, const char* i
     const quint64 now = handle.childEdits();
     const quint64 generation = CollectionBase::generationOf(handle);
     if (h.read && h.children == now && h.generation == generation) return h.max;
-    // Read on after the last item read while it still stands in the container, else from the start.
+    // Only items added at the end since the last read: the figure keeps what it was.
     const bool onwards = h.read && h.unplaced == handle.unplacedEdits() && h.generation == generation && h.last &&
                          h.last.parent() == container;
-    if (!onwards) h.max = 0;
-    for (pugi::xml_node i = onwards ? h.last.next_sibling(item) : container.child(item); i; i = i.next_sibling(item)) {
-        qint32 v = 0;
-        if (idIn(i.child(field), &v) && v > h.max) h.max = v;
-        h.last = i;
-    }
+    h.item = item;
+    h.field = field;
+    if (!h.read || h.watch.isNull() || !h.takeWatched(container)) h.readWhole(handle, container);
+    h.max = onwards ? qMax(h.max, h.inUse) : h.inUse;
+    h.last = lastItem(container, item);
     h.read = true;
     h.children = now;
     h.unplaced = handle.unplacedEdits();

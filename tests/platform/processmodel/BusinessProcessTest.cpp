@@ -3,6 +3,8 @@
 
 #include "ModelTestSupport.h"
 
+#include "platform/XmlChangeLog.h"
+
 namespace {
 
 TEST(BusinessProcess, CollectionsHeldByPanelsFollowTheDocumentSwappingAContainerForTheNodeItself) {
@@ -165,6 +167,74 @@ TEST(BusinessProcess, TheIdCounterIsNeverBelowAnIdInUse) {
     bp.SetLastId(20);
     EXPECT_EQ(bp.GetLastId(), 20);
     EXPECT_EQ(engineElement(d).child(QStringLiteral("LastId")).text(), QStringLiteral("20"));
+}
+
+// The counter after steps applied behind the model (an undo and a redo, which move every key
+// count) and edits of the lists through the layer: always the highest id a fresh read finds,
+// except that a removal while only items were appended at the end leaves it where it was.
+TEST(BusinessProcess, TheIdCounterFollowsStepsThatPutItemsBackAndTakeThemAway) {
+    QString states;
+    for (int id = 1; id <= 400; ++id) states += QStringLiteral("<State><SttId>%1</SttId></State>").arg(id);
+    XmlDocument d = engineDocument(QStringLiteral("<Activities><Activity><ActId>2</ActId></Activity></Activities>"
+                                                  "<States>%1</States><Subprocesses/>")
+                                       .arg(states));
+    XmlNode process = engineElement(d);
+    XmlNode list = process.child(QStringLiteral("States"));
+    const auto highestInUse = [&] {
+        qint32 high = 0;
+        for (const char* field : {"ActId", "SttId", "SubProId"})
+            for (const XmlNode& id :
+                 d.selectNodes(QStringLiteral("//BusinessProcess/*/*/%1").arg(QLatin1String(field))))
+                high = qMax(high, id.text().toInt());
+        return high;
+    };
+    const auto appendState = [&](XmlNode to, qint32 id) {
+        to.appendElement(QStringLiteral("State")).appendElementText(QStringLiteral("SttId"), QString::number(id));
+    };
+    BusinessProcess bp = loadedProcess(d);
+    EXPECT_EQ(bp.GetLastId(), 400);
+
+    // Two states drawn, the one of the highest id in the middle of the list, taken as a step.
+    d.startChangeLog();
+    appendState(list, 450);
+    appendState(list, 401);
+    XmlNode highest = list.childNodes().value(400);
+    list.insertBefore(highest, list.childNodes().value(10));
+    EXPECT_EQ(bp.GetLastId(), 450);
+    const XmlStep drawn = XmlStep::fromBytes(XmlStep::between(d).toBytes());
+    for (const bool forward : {false, true, false, true}) {
+        drawn.apply(d, forward);
+        CollectionBase::bumpGeneration();
+        EXPECT_EQ(bp.GetLastId(), highestInUse()) << forward;
+        EXPECT_EQ(bp.GetLastId(), forward ? 450 : 400) << forward;
+    }
+    // The highest id set in place through the model; the state of that id removed from the middle
+    // of the list leaves the counter where it was.
+    ProcessState s = bp.GetStates().Item(450);
+    s.SetId(460);
+    EXPECT_EQ(bp.GetLastId(), 460);
+    list.removeChild(list.childNodes().value(10));
+    EXPECT_EQ(bp.GetLastId(), 460);
+    EXPECT_EQ(highestInUse(), 401);
+    // The last state removed as a step, undone and redone.
+    d.startChangeLog();
+    list.removeChild(list.lastChild());
+    const XmlStep removed = XmlStep::between(d);
+    removed.apply(d, false);
+    CollectionBase::bumpGeneration();
+    EXPECT_EQ(bp.GetLastId(), 401);
+    removed.apply(d, true);
+    CollectionBase::bumpGeneration();
+    EXPECT_EQ(bp.GetLastId(), 400);
+    // A list replaced whole, and a new subprocess appended at its end.
+    process.removeChild(list);
+    XmlNode fresh = process.appendElement(QStringLiteral("States"));
+    appendState(fresh, 7);
+    EXPECT_EQ(bp.GetLastId(), 7);
+    process.child(QStringLiteral("Subprocesses"))
+        .appendElement(QStringLiteral("Subprocess"))
+        .appendElementText(QStringLiteral("SubProId"), QStringLiteral("9"));
+    EXPECT_EQ(bp.GetLastId(), 9);
 }
 
 TEST(BusinessProcess, TheIdCounterReadsIdsAsTheModelReadsAnyNumber) {
