@@ -139,8 +139,7 @@ TEST(Rtf, RoundTripKeepsTextAndFormatting) {
          }},
         {"a font name holding the table's separator",
          [](QTextCursor& c) {
-             c.insertText(QStringLiteral("x"),
-                          fmt([](auto& f) { f.setFontFamilies({QStringLiteral("Odd;Name;")}); }));
+             c.insertText(QStringLiteral("x"), fmt([](auto& f) { f.setFontFamilies({QStringLiteral("Odd;Name;")}); }));
          }},
     };
     for (const Case& tc : cases) {
