@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -60,24 +61,27 @@ void SnapshotCopy::keepFile(const QString& path, const XmlFileRead& read) {
         QFile in;
         QString error;
         if (!WholeFile::openForReading(path, in, error)) return false;
-        // One piece at a time through a buffer that stays in the cache.
-        std::vector<char> piece(static_cast<size_t>(XmlDocument::DigestPiece));
+        // One piece at a time through a buffer that stays in the cache. A file smaller than a
+        // piece needs one byte more than it held at the read (a longer file is no copy of it),
+        // and the buffer is left unfilled: a small document's snapshot touches no megabyte.
+        const qint64 pieceSize = qMin(XmlDocument::DigestPiece, read.size + 1);
+        const std::unique_ptr<char[]> piece(new char[static_cast<size_t>(pieceSize)]);
         qint64 size = 0;
         quint64 digest = 0;
         for (;;) {
             qint64 got = 0;
-            while (got < XmlDocument::DigestPiece) {
-                const qint64 n = in.read(piece.data() + got, XmlDocument::DigestPiece - got);
+            while (got < pieceSize) {
+                const qint64 n = in.read(piece.get() + got, pieceSize - got);
                 if (n < 0) return false;
                 if (n == 0) break;
                 got += n;
             }
             if (got == 0) break;
             if (size + got > read.size) return false;
-            digest = XmlDocument::digestOf(digest, piece.data(), got);
+            digest = XmlDocument::digestOf(digest, piece.get(), got);
             size += got;
-            if (file->write(piece.data(), got) != got) return false;
-            if (got < XmlDocument::DigestPiece) break;
+            if (file->write(piece.get(), got) != got) return false;
+            if (got < pieceSize) break;
         }
         return size == read.size && digest == read.digest;
     };

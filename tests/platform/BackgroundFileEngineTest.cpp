@@ -122,39 +122,43 @@ TEST(BackgroundFileEngine, BytesKeptBesideTheCallersWorkBecomeOneWholeSnapshotIn
 TEST(BackgroundFileEngine, AFileKeptAfterItsReadIsTakenOnlyWhenItStillHoldsTheBytesRead) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.qmf"));
-    // Over two pieces of the digest, so that a change in the second one counts.
-    QByteArray read = "<a>" + QByteArray(int(XmlDocument::DigestPiece) + 100, 'x') + "</a>";
-    XmlFileRead info;
-    info.size = read.size();
-    for (qint64 at = 0; at < read.size(); at += XmlDocument::DigestPiece)
-        info.digest = XmlDocument::digestOf(info.digest, read.constData() + at,
-                                            std::min(XmlDocument::DigestPiece, qint64(read.size()) - at));
-    const struct {
-        const char* what;
-        QByteArray onDisk;  // what the file holds when the copy is made; null: no file
-        bool taken;
-    } cases[] = {
-        {"unchanged", read, true},
-        {"a byte changed far in", QByteArray(read).replace(read.size() - 10, 1, "y"), false},
-        {"grown", read + "\n", false},
-        {"cut short", read.left(read.size() - 1), false},
-        {"gone", QByteArray(), false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        QFile::remove(path);
-        if (!c.onDisk.isNull()) {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(c.onDisk);
-        }
-        SnapshotStore store;
-        SnapshotCopy copy;
-        copy.keepFile(path, info);
-        qint16 one = 1;
-        EXPECT_EQ(BackgroundFileEngine(store).AddCopyToDiskUndoRedo(copy, one), c.taken);
-        if (c.taken) {
-            EXPECT_TRUE(store.get(1) == read);
+    // A file smaller than a piece of the digest (copied through a buffer of its own size), and
+    // one over two pieces, so that a change in the second one counts.
+    for (const qsizetype length : {qsizetype(10), qsizetype(XmlDocument::DigestPiece) + 100}) {
+        SCOPED_TRACE(length);
+        QByteArray read = "<a>" + QByteArray(length, 'x') + "</a>";
+        XmlFileRead info;
+        info.size = read.size();
+        for (qint64 at = 0; at < read.size(); at += XmlDocument::DigestPiece)
+            info.digest = XmlDocument::digestOf(info.digest, read.constData() + at,
+                                                std::min(XmlDocument::DigestPiece, qint64(read.size()) - at));
+        const struct {
+            const char* what;
+            QByteArray onDisk;  // what the file holds when the copy is made; null: no file
+            bool taken;
+        } cases[] = {
+            {"unchanged", read, true},
+            {"a byte changed far in", QByteArray(read).replace(read.size() - 10, 1, "y"), false},
+            {"grown", read + "\n", false},
+            {"cut short", read.left(read.size() - 1), false},
+            {"gone", QByteArray(), false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            QFile::remove(path);
+            if (!c.onDisk.isNull()) {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(c.onDisk);
+            }
+            SnapshotStore store;
+            SnapshotCopy copy;
+            copy.keepFile(path, info);
+            qint16 one = 1;
+            EXPECT_EQ(BackgroundFileEngine(store).AddCopyToDiskUndoRedo(copy, one), c.taken);
+            if (c.taken) {
+                EXPECT_TRUE(store.get(1) == read);
+            }
         }
     }
 }
