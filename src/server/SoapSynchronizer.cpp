@@ -52,8 +52,7 @@ auto SoapSynchronizer::recorded(const char* operation, F&& body) -> decltype(bod
             return result;
         }
     } catch (const Failure& f) {
-        recordFailure(f);
-        throw;
+        throw recordFailure(f);
     }
 }
 

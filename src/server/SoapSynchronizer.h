@@ -55,6 +55,9 @@ public:
     ServerUser GetConnectedUser() override;
     ServerProfileList GetServerProfiles() override;
 
+protected:
+    QStringList sentSecrets() const override { return {password_, session_}; }
+
 private:
     // Runs one call of the session with the current settings; records its outcome.
     QString call(const char* operation, QVariantList arguments);

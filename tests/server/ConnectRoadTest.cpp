@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace {
 
 void typeInto(QWidget* box, const QString& text) {
@@ -118,6 +120,48 @@ TEST_F(ConnectRoadTest, RefusingThePlainHttpWarningSendsNothing) {
     click(QStringLiteral("ID_ConnectDisconnect"));
     EXPECT_TRUE(server.requests.isEmpty());
     expectOffline();
+}
+
+// A server that answers a bad log-on with the request itself: the dialog's log and the error
+// log show its text with the password masked, as typed and as the request wrote it, and the
+// error log is readable by its owner only.
+TEST_F(ConnectRoadTest, AFaultThatRepeatsTheRequestShowsAndLogsNoPassword) {
+    const QString errorLog =
+        cCustomize().GetLogFolder() + QLatin1Char('/') + ErrorLogger::programName() + QStringLiteral(".log");
+    const struct {
+        QString password;
+        QString asSent;
+    } cases[] = {
+        {QStringLiteral("pw-Xyzzy42"), QStringLiteral("pw-Xyzzy42")},
+        {QStringLiteral("a&b<Secret>"), QStringLiteral("a&amp;b&lt;Secret&gt;")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password.toStdString());
+        QFile::remove(errorLog);
+        server.misbehaveNext(StubProcessServer::Misbehaviour::Echo);
+        QString log;
+        fillAndOk(server.url(), QStringLiteral("ana"), c.password, [&](frmConnect& dialog) {
+            log = dialog.txtErrors->toPlainText();
+            QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+        });
+        driver->answerMessage(MsgResult::Yes).answerMessage(MsgResult::Ok);  // warning, failure box
+        click(QStringLiteral("ID_ConnectDisconnect"));
+        ASSERT_TRUE(server.requests.last().body.contains(c.asSent.toUtf8()));  // it was sent, and echoed
+
+        QFile written(errorLog);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(written.readAll());
+        for (const QString& text : {log, logged}) {
+            EXPECT_FALSE(text.contains(c.password)) << text.toStdString();
+            EXPECT_FALSE(text.contains(c.asSent)) << text.toStdString();
+        }
+        EXPECT_TRUE(log.contains(QStringLiteral("<user>ana</user><password>***</password>"))) << log.toStdString();
+        EXPECT_TRUE(logged.contains(QStringLiteral("<password>***</password>"))) << logged.toStdString();
+        struct stat mode {};
+        ASSERT_EQ(::stat(QFile::encodeName(errorLog).constData(), &mode), 0);
+        EXPECT_EQ(mode.st_mode & 0777, 0600u);
+        expectOffline();
+    }
 }
 
 TEST_F(ConnectRoadTest, CancelWhileConnectingEndsTheWaitAndKeepsTheDialogOpen) {
