@@ -6,7 +6,8 @@
 //
 // The connection settings (time-out, proxy, secure transport) are read afresh for every
 // call. A plain http address is used only when the consent function, asked before anything
-// is sent, says yes; the settings' secure-transport option refuses http altogether.
+// is sent, says yes (a no fails the log-on as Declined); the settings' secure-transport option
+// refuses http altogether.
 
 #include "platform/soap/SoapClient.h"
 #include "server/Synchronizer.h"

@@ -21,6 +21,7 @@
 namespace SynchronizerFailure {
 constexpr int NotConnected = 1400;
 constexpr int LogOnRefused = 1401;  // the server did not give a session
+constexpr int Declined = 1402;      // the user chose not to log on over plain http: nothing was sent
 }  // namespace SynchronizerFailure
 
 class Failure;

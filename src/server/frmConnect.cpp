@@ -238,7 +238,8 @@ bool frmConnect::Validate() {
                                    boundedServerText(oSyncro->GetLastErrorSource())),
                           true);
                 EnabledMouse(true);
-                if (failure.number == SoapFailure::Cancelled) return;  // the user's own Cancel: the log says it
+                // The user's own Cancel, or No to the plain-http question: the log says it, no box.
+                if (failure.number == SoapFailure::Cancelled || failure.number == SynchronizerFailure::Declined) return;
                 MessageRequest request;
                 request.text = msgConnectError.isEmpty() ? QStringLiteral("The connection to the server failed.")
                                                          : msgConnectError;

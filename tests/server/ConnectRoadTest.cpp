@@ -113,12 +113,19 @@ TEST_F(ConnectRoadTest, ARefusedLogOnKeepsTheDialogOpenWithTheServersTextInItsLo
     EXPECT_TRUE(cCustomize().GetServers().isEmpty());
 }
 
-TEST_F(ConnectRoadTest, RefusingThePlainHttpWarningSendsNothing) {
-    fillAndOk(server.url(), QStringLiteral("ana"), QStringLiteral("s3cret"),
-              [](frmConnect& dialog) { QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton); });
-    driver->answerMessage(MsgResult::No).answerMessage(MsgResult::Ok);
+// The user chose not to connect: nothing is sent and nothing more is said, no failure box.
+TEST_F(ConnectRoadTest, RefusingThePlainHttpWarningSendsNothingAndSaysNothingMore) {
+    bool stillOpen = false;
+    fillAndOk(server.url(), QStringLiteral("ana"), QStringLiteral("s3cret"), [&](frmConnect& dialog) {
+        stillOpen = dialog.isVisible() && dialog.cmdOk->isEnabled();
+        QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+    });
+    driver->answerMessage(MsgResult::No);
     click(QStringLiteral("ID_ConnectDisconnect"));
     EXPECT_TRUE(server.requests.isEmpty());
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_EQ(driver->messages().first().message.buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(stillOpen);
     expectOffline();
 }
 

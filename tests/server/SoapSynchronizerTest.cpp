@@ -65,7 +65,7 @@ TEST_F(SoapSynchronizerTest, ARefusedLogOnKeepsTheServersTextAndLeavesTheClientO
 TEST_F(SoapSynchronizerTest, PlainHttpRefusedByTheUserSendsNothing) {
     const auto sync = client(/*consent=*/false);
     const Failure f = failureOf([&] { logOn(*sync); });
-    EXPECT_EQ(f.number, SoapFailure::InsecureRefused);
+    EXPECT_EQ(f.number, SynchronizerFailure::Declined);  // the user's choice, no failure of the server
     EXPECT_EQ(asked.size(), 1);
     EXPECT_TRUE(server.requests.isEmpty());
     EXPECT_FALSE(sync->IsConnected());
