@@ -66,6 +66,7 @@ frmConnect::frmConnect()
 
     panelData->captionLabel()->hide();
     auto* data = qobject_cast<QBoxLayout*>(panelData->layout());
+    data->setDirection(QBoxLayout::TopToBottom);  // a panel lays its children out in a row
     data->setContentsMargins(tw(75), tw(30), tw(75), tw(75));
     data->setSpacing(0);
     for (QWidget* w : std::initializer_list<QWidget*>{lblUrl, cmbURL, lblUser, txtUser, lblPassword, txtPassword})

@@ -258,6 +258,22 @@ TEST_F(ConnectRoadTest, AHugeFaultNeitherFloodsTheLogNorKeepsCancelFromClosingTh
     }
 }
 
+// Address, user, password and the log stand one above the other, each as wide as the dialog.
+TEST_F(ConnectRoadTest, TheLogOnDialogStandsItsFieldsOneAboveTheOther) {
+    driver->answerModal([](QDialog& d) {
+        auto& dialog = dynamic_cast<frmConnect&>(d);
+        const QWidget* column[] = {dialog.cmbURL, dialog.txtUser, dialog.txtPassword, dialog.txtErrors};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_GT(column[i]->width(), dialog.width() * 3 / 4) << column[i]->objectName().toStdString();
+            if (i > 0) {
+                EXPECT_GT(column[i]->y(), column[i - 1]->y()) << column[i]->objectName().toStdString();
+            }
+        }
+        QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+    });
+    click(QStringLiteral("ID_ConnectDisconnect"));
+}
+
 TEST_F(ConnectRoadTest, AnIncompleteAddressIsRefusedBeforeAnythingIsSent) {
     const QString incomplete[] = {QStringLiteral("http://"), QStringLiteral("https:///"), QStringLiteral("ftp://host"),
                                   QStringLiteral("host/bpm")};
