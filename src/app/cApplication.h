@@ -104,12 +104,14 @@ public:
     // ---- documents
     void AppDocOpen(const QString& pDocByMRU);
     void AppDocOpenByShell(const QString& pFile);
-    // True when an open document has the file: file identity is the canonical path,
-    // compared exactly (letter case counts).
+    // True when an open document has the file (SameFile).
     bool ExistFileInApp(const QString& pFileName);
     // The identity of a file: its canonical path ('/' separated, links resolved) when it
     // exists, else its cleaned absolute path. Relative texts are taken in the working folder.
     static QString FileIdentity(const QString& path);
+    // True when two paths reach one file: the same identity (compared exactly, letter case
+    // counts), or the same device and inode (a hard link, a second mount of its folder).
+    static bool SameFile(const QString& a, const QString& b);
     void AppDocNew();
     void AppDocSave();
     void AppDocSaveAs();

@@ -12,7 +12,10 @@
 #include "platform/controls/ToolBarControl.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 const QString OpenFilter = QStringLiteral("DAZUVA Files (*.qmf)|*.qmf|(*.*)|*.*");
@@ -31,6 +34,17 @@ QString cApplication::FileIdentity(const QString& path) {
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
+bool cApplication::SameFile(const QString& a, const QString& b) {
+    if (FileIdentity(a) == FileIdentity(b)) return true;
+    // One share mounted at two places, or a hard link: two paths, one file. Saved from two
+    // windows, the second save would silently take the first one's work away.
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 platform::Tool* cApplication::windowListEntry(const QString& caption) const {
     if (!oToolMain) return nullptr;
     platform::Tool* tool = oToolMain->findTool(caption);
@@ -41,23 +55,22 @@ platform::Tool* cApplication::windowListEntry(const QString& caption) const {
 }
 
 platform::Tool* cApplication::openFileEntry(const QString& path) const {
-    const QString wanted = FileIdentity(path);
     for (platform::Tool* tool : oToolMain->tools()) {
         if (tool->group() != QLatin1String("WindowList")) continue;
         // Only a document read from or saved to a file has a path as its caption.
         if (!QDir::isAbsolutePath(tool->id())) continue;
-        if (FileIdentity(tool->id()) == wanted) return tool;
+        if (SameFile(tool->id(), path)) return tool;
     }
     return nullptr;
 }
 
 bool cApplication::ExistFileInApp(const QString& pFileName) {
     return traced("cApplication.ExistFileInApp", [&] {
-        const QString wanted = FileIdentity(pFileName.trimmed());
+        const QString wanted = pFileName.trimmed();
         platform::Tool& menu = oToolMain->tool(QStringLiteral("ID_Window"));
         for (int i = 1; i <= menu.itemCount(); ++i) {
             const QString id = menu.item(i).id().trimmed();
-            if (QDir::isAbsolutePath(id) && FileIdentity(id) == wanted) return true;
+            if (QDir::isAbsolutePath(id) && SameFile(id, wanted)) return true;
         }
         return false;
     });

@@ -16,6 +16,15 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString id(const QString& path) { return cApplication::FileIdentity(path); }
@@ -132,6 +141,62 @@ TEST_F(AppTest, ARecentFileThatWasDeletedIsNamedAndStaysInTheList) {
     // No document number was used.
     openThroughDialog(writeDocument(QStringLiteral("docs/next.qmf")));
     EXPECT_EQ(app().ActiveDocument()->DocKey, QStringLiteral("K|2"));
+}
+
+// One file through a second path: not a second document that a second save would overwrite
+// without a word, but the open one, brought to the front; the command line says it is open.
+class SecondPathTest : public AppTest {
+protected:
+    void expectOneDocument(const QString& first, const QString& second) {
+        openThroughDialog(first);
+        const QString key = app().ActiveDocument()->DocKey;
+        openThroughDialog(writeDocument(QStringLiteral("docs/other.qmf")));
+        openThroughDialog(second);
+        EXPECT_EQ(app().Documents.Count(), 2);
+        EXPECT_EQ(app().ActiveDocument()->DocKey, key);
+        EXPECT_EQ(app().ActiveDocument()->Caption(), id(first));
+        EXPECT_TRUE(General::ExistFile(second));  // a save under it is a save over an open file
+        driver->answerMessage(MsgResult::Ok);
+        app().AppDocOpenByShell(second);
+        EXPECT_EQ(driver->messages().last().message.text,
+                  QStringLiteral("'") + second + QStringLiteral("' is already open."));
+        EXPECT_EQ(app().Documents.Count(), 2);
+        EXPECT_EQ(nextKey(), QStringLiteral("K|3"));
+    }
+    QString nextKey() {
+        openThroughDialog(writeDocument(QStringLiteral("docs/next.qmf")));
+        return app().ActiveDocument()->DocKey;
+    }
+};
+
+TEST_F(SecondPathTest, AHardLinkToAnOpenFileIsThatFile) {
+    start();
+    const QString file = writeDocument(QStringLiteral("docs/a.qmf"));
+    const QString link = root.filePath(QStringLiteral("elsewhere/a-too.qmf"));
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("elsewhere"))));
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
+    const QString copy = root.filePath(QStringLiteral("elsewhere/a-copy.qmf"));
+    ASSERT_TRUE(QFile::copy(file, copy));
+    EXPECT_TRUE(cApplication::SameFile(file, link));
+    EXPECT_FALSE(cApplication::SameFile(file, copy));  // the same text, another file
+    EXPECT_FALSE(cApplication::SameFile(file, root.filePath(QStringLiteral("docs/missing.qmf"))));
+    expectOneDocument(file, link);
+}
+
+TEST_F(SecondPathTest, TheSameFileThroughASecondMountOfItsFolderIsThatFile) {
+    start();
+    const QString file = writeDocument(QStringLiteral("share/a.qmf"));
+    const QString mirror = root.filePath(QStringLiteral("mirror"));
+    ASSERT_TRUE(QDir().mkpath(mirror));
+    if (::mount(QFile::encodeName(root.filePath(QStringLiteral("share"))).constData(),
+                QFile::encodeName(mirror).constData(), nullptr, MS_BIND, nullptr) != 0) {
+        if (errno == EPERM || errno == EACCES) GTEST_SKIP() << "this machine allows no bind mount";
+        FAIL() << "mount: " << std::strerror(errno);
+    }
+    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(mirror).constData(), MNT_DETACH); });
+    const QString second = mirror + QStringLiteral("/a.qmf");
+    ASSERT_NE(id(file), id(second));  // two canonical paths, one file
+    expectOneDocument(file, second);
 }
 
 TEST_F(AppTest, AFileThatIsNoProcessDocumentIsReportedAndLeavesNothingBehind) {
