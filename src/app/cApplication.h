@@ -262,6 +262,9 @@ private:
     // active document.
     void forgetDocument(const std::shared_ptr<cDocument>& document);
     void AddToWindowList(const QString& caption);
+    // An opened document into the recent files: each step on its own, a failure (a settings
+    // store that cannot be written) goes to log and costs that step only.
+    void addToRecentFiles(const QString& caption, const std::function<void(const Failure&)>& log);
 
     qint32 GetIndexFormMRU(const QString& text) const;
     void MoveMRUItemToTop(const QString& path, qint32 index);

@@ -76,6 +76,12 @@ bool cApplication::ExistFileInApp(const QString& pFileName) {
     });
 }
 
+void cApplication::addToRecentFiles(const QString& caption, const std::function<void(const Failure&)>& log) {
+    step([&] { AddMRUItem(caption); }, log);
+    step([&] { MakeMRU(); }, log);
+    step([&] { SaveMRUFileList(); }, log);
+}
+
 void cApplication::openedCountCheck() {
     if (Documents.Count() == 1) {
         ToolbarChangeStatus(true);
@@ -170,9 +176,7 @@ void cApplication::AppDocOpen(const QString& pDocByMRU) {
                         AddToWindowList(document->Caption());
                     },
                     log);
-                step([&] { AddMRUItem(document->Caption()); }, log);
-                step([&] { MakeMRU(); }, log);
-                step([&] { SaveMRUFileList(); }, log);
+                addToRecentFiles(document->Caption(), log);
                 step([&] { CargarPerfilesComboMenu(document.get()); }, log);
                 step([&] { document->ActualizarPlantillaActivity(); }, log);
                 step([&] { SetToolbarRedraw(true); }, log);
@@ -206,13 +210,17 @@ void cApplication::AppDocOpenByShell(const QString& pFile) {
                     DocumentView::required(*document).DocShow();
                     lNewDocumentCaption = false;
                     AddToWindowList(document->Caption());
-                    AddMRUItem(document->Caption());
-                    MakeMRU();
-                    SaveMRUFileList();
                 } catch (...) {
                     forgetDocument(document);
                     throw;
                 }
+                // The document is open: settings that cannot be written cost its recent-file
+                // entry, never the document (a double-click in a file manager opens it as the
+                // Open tool does).
+                addToRecentFiles(document->Caption(), [](const Failure& f) {
+                    DialogKit::report(f, nullptr, QStringLiteral("cApplication.AppDocOpenByShell"),
+                                      DialogKit::Report::Logged);
+                });
             }
         }
         openedCountCheck();
