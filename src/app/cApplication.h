@@ -77,6 +77,7 @@ public:
     QString VarMsgDefaultBPName;
     QString VarMsgPromptNewBPName;
     QString VarMsgFileNotExist;
+    QString VarMsgFileNotDocument;
     QString MsgBoxActividad;
     QString MsgBoxYaFue;
     QString MsgBoxDesea;

@@ -98,10 +98,13 @@ void cApplication::AppDocOpen(const QString& pDocByMRU) {
         QString path;
         bool fromDialog = false;
         if (!pDocByMRU.isEmpty()) {
-            if (!QFileInfo(pDocByMRU).isFile()) {
-                // The recent-file entry stays; nothing else happens.
-                ui().message({QStringLiteral("'") + pDocByMRU + QStringLiteral("' ") + VarMsgFileNotExist,
-                              General::ApplicationTitle(), MsgIcon::Information, MsgButtons::Ok});
+            const QFileInfo entry(pDocByMRU);
+            if (!entry.isFile()) {
+                // The recent-file entry stays; nothing else happens. A folder or a pipe that
+                // took the file's place exists: it is no document file.
+                const QString why = entry.exists() ? VarMsgFileNotDocument : VarMsgFileNotExist;
+                ui().message({QStringLiteral("'") + pDocByMRU + QStringLiteral("' ") + why, General::ApplicationTitle(),
+                              MsgIcon::Information, MsgButtons::Ok});
                 return;
             }
             path = pDocByMRU;

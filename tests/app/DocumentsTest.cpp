@@ -123,24 +123,43 @@ TEST_F(AppTest, FileIdentityIsTheExactCanonicalPath) {
     EXPECT_EQ(recentFileTools(), (QStringList{id(lower), upper}));
 }
 
-TEST_F(AppTest, ARecentFileThatWasDeletedIsNamedAndStaysInTheList) {
-    const QString gone = id(writeDocument(QStringLiteral("docs/gone.qmf")));
+// A recent file that is gone, or whose path now names a folder or a pipe: the box says which,
+// the entry stays, nothing is read and no document number is used.
+TEST_F(AppTest, ARecentFileThatIsGoneOrNoLongerAFileIsNamedAndStaysInTheList) {
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> replace;
+        QString says;
+    } cases[] = {
+        {"gone.qmf", [](const QString&) { return true; }, QStringLiteral("does not exist.")},
+        {"folder.qmf", [](const QString& path) { return QDir().mkdir(path); },
+         QStringLiteral("is not a document file.")},
+        {"pipe.qmf", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         QStringLiteral("is not a document file.")},
+    };
     start();
-    openThroughDialog(gone);
-    closeActive();
-    QFile::remove(gone);
-    driver->answerMessage(MsgResult::Ok);
-    const qsizetype before = driver->messages().size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = id(writeDocument(QStringLiteral("docs/") + QLatin1String(c.name)));
+        openThroughDialog(path);
+        closeActive();
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(c.replace(path));
+        const QString key = app().ActiveDocument() ? app().ActiveDocument()->DocKey : QString();
+        driver->answerMessage(MsgResult::Ok);
+        const qsizetype before = driver->messages().size();
 
-    click(QStringLiteral("ID_MRU1"));
+        click(QStringLiteral("ID_MRU1"));
 
-    ASSERT_EQ(driver->messages().size(), before + 1);
-    EXPECT_EQ(driver->messages().last().message.text, QStringLiteral("'") + gone + QStringLiteral("' does not exist."));
-    EXPECT_EQ(driver->messages().last().message.icon, MsgIcon::Information);
-    EXPECT_EQ(recentFileTools(), QStringList{gone});
+        ASSERT_EQ(driver->messages().size(), before + 1);
+        EXPECT_EQ(driver->messages().last().message.text, QStringLiteral("'") + path + QStringLiteral("' ") + c.says);
+        EXPECT_EQ(driver->messages().last().message.icon, MsgIcon::Information);
+        EXPECT_EQ(recentFileTools().value(0), path);
+        EXPECT_EQ(app().Documents.Count(), 0);
+    }
     // No document number was used.
     openThroughDialog(writeDocument(QStringLiteral("docs/next.qmf")));
-    EXPECT_EQ(app().ActiveDocument()->DocKey, QStringLiteral("K|2"));
+    EXPECT_EQ(app().ActiveDocument()->DocKey, QStringLiteral("K|4"));
 }
 
 // One file through a second path: not a second document that a second save would overwrite
