@@ -77,6 +77,7 @@ public:
     QString VarMsgDefaultBPName;
     QString VarMsgPromptNewBPName;
     QString VarMsgFileNotExist;
+    QString VarMsgFileNotDocument;
     QString MsgBoxActividad;
     QString MsgBoxYaFue;
     QString MsgBoxDesea;
@@ -104,12 +105,14 @@ public:
     // ---- documents
     void AppDocOpen(const QString& pDocByMRU);
     void AppDocOpenByShell(const QString& pFile);
-    // True when an open document has the file: file identity is the canonical path,
-    // compared exactly (letter case counts).
+    // True when an open document has the file (SameFile).
     bool ExistFileInApp(const QString& pFileName);
     // The identity of a file: its canonical path ('/' separated, links resolved) when it
     // exists, else its cleaned absolute path. Relative texts are taken in the working folder.
     static QString FileIdentity(const QString& path);
+    // True when two paths reach one file: the same identity (compared exactly, letter case
+    // counts), or the same device and inode (a hard link, a second mount of its folder).
+    static bool SameFile(const QString& a, const QString& b);
     void AppDocNew();
     void AppDocSave();
     void AppDocSaveAs();
@@ -260,6 +263,9 @@ private:
     // active document.
     void forgetDocument(const std::shared_ptr<cDocument>& document);
     void AddToWindowList(const QString& caption);
+    // An opened document into the recent files: each step on its own, a failure (a settings
+    // store that cannot be written) goes to log and costs that step only.
+    void addToRecentFiles(const QString& caption, const std::function<void(const Failure&)>& log);
 
     qint32 GetIndexFormMRU(const QString& text) const;
     void MoveMRUItemToTop(const QString& path, qint32 index);

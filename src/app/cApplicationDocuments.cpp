@@ -12,7 +12,10 @@
 #include "platform/controls/ToolBarControl.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 const QString OpenFilter = QStringLiteral("DAZUVA Files (*.qmf)|*.qmf|(*.*)|*.*");
@@ -31,6 +34,17 @@ QString cApplication::FileIdentity(const QString& path) {
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
+bool cApplication::SameFile(const QString& a, const QString& b) {
+    if (FileIdentity(a) == FileIdentity(b)) return true;
+    // One share mounted at two places, or a hard link: two paths, one file. Saved from two
+    // windows, the second save would silently take the first one's work away.
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 platform::Tool* cApplication::windowListEntry(const QString& caption) const {
     if (!oToolMain) return nullptr;
     platform::Tool* tool = oToolMain->findTool(caption);
@@ -41,26 +55,31 @@ platform::Tool* cApplication::windowListEntry(const QString& caption) const {
 }
 
 platform::Tool* cApplication::openFileEntry(const QString& path) const {
-    const QString wanted = FileIdentity(path);
     for (platform::Tool* tool : oToolMain->tools()) {
         if (tool->group() != QLatin1String("WindowList")) continue;
         // Only a document read from or saved to a file has a path as its caption.
         if (!QDir::isAbsolutePath(tool->id())) continue;
-        if (FileIdentity(tool->id()) == wanted) return tool;
+        if (SameFile(tool->id(), path)) return tool;
     }
     return nullptr;
 }
 
 bool cApplication::ExistFileInApp(const QString& pFileName) {
     return traced("cApplication.ExistFileInApp", [&] {
-        const QString wanted = FileIdentity(pFileName.trimmed());
+        const QString wanted = pFileName.trimmed();
         platform::Tool& menu = oToolMain->tool(QStringLiteral("ID_Window"));
         for (int i = 1; i <= menu.itemCount(); ++i) {
             const QString id = menu.item(i).id().trimmed();
-            if (QDir::isAbsolutePath(id) && FileIdentity(id) == wanted) return true;
+            if (QDir::isAbsolutePath(id) && SameFile(id, wanted)) return true;
         }
         return false;
     });
+}
+
+void cApplication::addToRecentFiles(const QString& caption, const std::function<void(const Failure&)>& log) {
+    step([&] { AddMRUItem(caption); }, log);
+    step([&] { MakeMRU(); }, log);
+    step([&] { SaveMRUFileList(); }, log);
 }
 
 void cApplication::openedCountCheck() {
@@ -79,10 +98,13 @@ void cApplication::AppDocOpen(const QString& pDocByMRU) {
         QString path;
         bool fromDialog = false;
         if (!pDocByMRU.isEmpty()) {
-            if (!QFileInfo(pDocByMRU).isFile()) {
-                // The recent-file entry stays; nothing else happens.
-                ui().message({QStringLiteral("'") + pDocByMRU + QStringLiteral("' ") + VarMsgFileNotExist,
-                              General::ApplicationTitle(), MsgIcon::Information, MsgButtons::Ok});
+            const QFileInfo entry(pDocByMRU);
+            if (!entry.isFile()) {
+                // The recent-file entry stays; nothing else happens. A folder or a pipe that
+                // took the file's place exists: it is no document file.
+                const QString why = entry.exists() ? VarMsgFileNotDocument : VarMsgFileNotExist;
+                ui().message({QStringLiteral("'") + pDocByMRU + QStringLiteral("' ") + why, General::ApplicationTitle(),
+                              MsgIcon::Information, MsgButtons::Ok});
                 return;
             }
             path = pDocByMRU;
@@ -157,9 +179,7 @@ void cApplication::AppDocOpen(const QString& pDocByMRU) {
                         AddToWindowList(document->Caption());
                     },
                     log);
-                step([&] { AddMRUItem(document->Caption()); }, log);
-                step([&] { MakeMRU(); }, log);
-                step([&] { SaveMRUFileList(); }, log);
+                addToRecentFiles(document->Caption(), log);
                 step([&] { CargarPerfilesComboMenu(document.get()); }, log);
                 step([&] { document->ActualizarPlantillaActivity(); }, log);
                 step([&] { SetToolbarRedraw(true); }, log);
@@ -193,13 +213,17 @@ void cApplication::AppDocOpenByShell(const QString& pFile) {
                     DocumentView::required(*document).DocShow();
                     lNewDocumentCaption = false;
                     AddToWindowList(document->Caption());
-                    AddMRUItem(document->Caption());
-                    MakeMRU();
-                    SaveMRUFileList();
                 } catch (...) {
                     forgetDocument(document);
                     throw;
                 }
+                // The document is open: settings that cannot be written cost its recent-file
+                // entry, never the document (a double-click in a file manager opens it as the
+                // Open tool does).
+                addToRecentFiles(document->Caption(), [](const Failure& f) {
+                    DialogKit::report(f, nullptr, QStringLiteral("cApplication.AppDocOpenByShell"),
+                                      DialogKit::Report::Logged);
+                });
             }
         }
         openedCountCheck();

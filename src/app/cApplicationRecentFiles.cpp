@@ -29,9 +29,8 @@ QString cApplication::ShortenMRUPath(const QString& path) {
 
 qint32 cApplication::CheckForDuplicateMRU(const QString& path) const {
     // File identity is case-sensitive: one file, one entry.
-    const QString wanted = FileIdentity(path);
     for (qint32 i = 0; i < mMRUFileList.size(); ++i)
-        if (FileIdentity(mMRUFileList.at(i)) == wanted) return i;
+        if (SameFile(mMRUFileList.at(i), path)) return i;
     return -1;
 }
 

@@ -43,6 +43,7 @@ void cApplication::ChangeLanguageApplication() {
     VarMsgDefaultBPName = texts->get(AppSection, QStringLiteral("MsgAppDocNewDefaultBusinessProcessName"));
     VarMsgPromptNewBPName = texts->get(AppSection, QStringLiteral("MsgAppDocNewPromptNewBusinessProcessName"));
     VarMsgFileNotExist = texts->get(AppSection, QStringLiteral("VarMsgFileNotExist"));
+    VarMsgFileNotDocument = texts->get(AppSection, QStringLiteral("VarMsgFileNotDocument"));
     MsgBoxActividad = texts->get(AppSection, QStringLiteral("msgboxActividad"));
     MsgBoxYaFue = texts->get(AppSection, QStringLiteral("msgboxYaFue"));
     MsgBoxDesea = texts->get(AppSection, QStringLiteral("msgboxDesea"));

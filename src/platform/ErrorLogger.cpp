@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 QString isoTimestamp() {
     const QDateTime now = QDateTime::currentDateTime();
@@ -18,12 +20,29 @@ QString isoTimestamp() {
 
 bool appendTo(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // A log holds the server's texts and the user's paths: readable by its owner only, from the
+    // moment it is made; a log an older version left readable by others is closed up.
+    constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    constexpr QFileDevice::Permissions Others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append, OwnerOnly)) {
         qWarning("cannot write the error log %s: %s", qPrintable(path), qPrintable(f.errorString()));
         return false;
     }
+    if (f.permissions() & Others) f.setPermissions(OwnerOnly);
     return f.write(bytes) == bytes.size();
+}
+
+// A secret as a request carries it in its XML text.
+QString asRequestWrites(const QString& secret) {
+    QString out = secret;
+    out.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+        .replace(QLatin1Char('>'), QLatin1String("&gt;"))
+        .replace(QLatin1Char('\r'), QLatin1String("&#13;"));
+    return out;
 }
 }  // namespace
 
@@ -33,12 +52,38 @@ QString ErrorLogger::programName() {
     return name.isEmpty() ? QStringLiteral("procyra") : name;
 }
 
-QString ErrorLogger::redactCredentials(const QString& text) {
+QString ErrorLogger::redactCredentials(const QString& text, const QStringList& secrets) {
     // The password may hold an unencoded "@": the match runs to the last "@" of the authority.
     static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.\\-]*://)[^\\s/:@]*:[^\\s/]*@"));
-    if (!text.contains(QLatin1String("://"))) return text;
+    // The note that ends a shortened server text (boundedServerText).
+    static const QRegularExpression shortened(QStringLiteral(" \u2026 \\(\\d+ more characters\\)$"));
     QString out = text;
-    out.replace(userInfo, QStringLiteral("\\1***:***@"));
+    if (out.contains(QLatin1String("://"))) out.replace(userInfo, QStringLiteral("\\1***:***@"));
+
+    QStringList forms;
+    for (const QString& secret : secrets) {
+        if (secret.isEmpty()) continue;
+        forms << secret << asRequestWrites(secret);
+    }
+    if (forms.isEmpty()) return out;
+    // The longest first: no piece of a longer form stays beside the mask of a shorter one.
+    std::sort(forms.begin(), forms.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& form : std::as_const(forms)) out.replace(form, QLatin1String("***"));
+
+    // A shortened text may have been cut inside a secret: the beginning it kept goes too.
+    const QRegularExpressionMatch note = shortened.match(out);
+    if (!note.hasMatch()) return out;
+    const QStringView shown = QStringView(out).left(note.capturedStart());
+    qsizetype cut = 0;
+    for (const QString& form : std::as_const(forms)) {
+        for (qsizetype k = form.size() - 1; k > cut; --k) {
+            if (shown.endsWith(QStringView(form).left(k))) {
+                cut = k;
+                break;
+            }
+        }
+    }
+    if (cut > 0) out.replace(shown.size() - cut, cut, QLatin1String("***"));
     return out;
 }
 

@@ -6,11 +6,13 @@
 // tab-separated fields timestamp (ISO 8601), kind, number, title, source, description, extra.
 // Tabs, line breaks and backslashes inside a field are escaped (\t \n \r \\). When an entry
 // would take the file past the size limit, the file becomes "<base>.log.1" (replacing an older
-// one) and a new file is started. Credentials in URLs ("scheme://user:pass@") never reach a log.
+// one) and a new file is started. Credentials in URLs ("scheme://user:pass@") never reach a log,
+// and the file is readable by its owner only.
 
 #include "base/Failure.h"
 
 #include <QString>
+#include <QStringList>
 
 class ErrorLogger {
 public:
@@ -29,8 +31,11 @@ public:
 
     // The program's executable name without its extension ("procyra").
     static QString programName();
-    // Replaces the user and password of every "scheme://user:pass@" in text.
-    static QString redactCredentials(const QString& text);
+    // What must never be shown or logged in clear, masked as "***": the user and password of
+    // every "scheme://user:pass@" in text, and each of secrets (the password a client sent, ...)
+    // as it stands and as a request's XML carries it, also the beginning of one that a
+    // shortened server text was cut in. Empty secrets are ignored.
+    static QString redactCredentials(const QString& text, const QStringList& secrets = {});
     // Escapes one field of a log line.
     static QString escapeField(const QString& text);
 };

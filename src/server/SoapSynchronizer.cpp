@@ -52,8 +52,7 @@ auto SoapSynchronizer::recorded(const char* operation, F&& body) -> decltype(bod
             return result;
         }
     } catch (const Failure& f) {
-        recordFailure(f);
-        throw;
+        throw recordFailure(f);
     }
 }
 
@@ -78,7 +77,7 @@ void SoapSynchronizer::Connect(const QString&) {
         if (service.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 && !settings.requireTls) {
             // Asked before anything goes out: the user sees the risk before the password travels.
             if (!consent_ || !consent_(url_))
-                throw Failure(SoapFailure::InsecureRefused,
+                throw Failure(SynchronizerFailure::Declined,
                               QStringLiteral("The log-on over plain http was not accepted: nothing was sent"));
             plainHttpAccepted_ = true;
             settings.allowPlainHttp = true;

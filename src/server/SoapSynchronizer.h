@@ -6,7 +6,8 @@
 //
 // The connection settings (time-out, proxy, secure transport) are read afresh for every
 // call. A plain http address is used only when the consent function, asked before anything
-// is sent, says yes; the settings' secure-transport option refuses http altogether.
+// is sent, says yes (a no fails the log-on as Declined); the settings' secure-transport option
+// refuses http altogether.
 
 #include "platform/soap/SoapClient.h"
 #include "server/Synchronizer.h"
@@ -54,6 +55,9 @@ public:
     ServerOrganizations GetServerOrganizations() override;
     ServerUser GetConnectedUser() override;
     ServerProfileList GetServerProfiles() override;
+
+protected:
+    QStringList sentSecrets() const override { return {password_, session_}; }
 
 private:
     // Runs one call of the session with the current settings; records its outcome.

@@ -1,6 +1,7 @@
 #include "server/Synchronizer.h"
 
 #include "base/Failure.h"
+#include "platform/ErrorLogger.h"
 #include "platform/soap/SoapClient.h"
 
 void Synchronizer::recordSuccess() {
@@ -10,19 +11,22 @@ void Synchronizer::recordSuccess() {
     lastSource_.clear();
 }
 
-void Synchronizer::recordFailure(const Failure& failure) {
+Failure Synchronizer::recordFailure(const Failure& failure) {
+    Failure masked = failure;
+    const QStringList secrets = sentSecrets();
+    masked.description = ErrorLogger::redactCredentials(failure.description, secrets);
+    masked.source = ErrorLogger::redactCredentials(failure.source, secrets);
     lastFailed_ = true;
     lastNumber_ = failure.number;
     // The dialogs show and log these: a server's text is kept bounded.
-    lastDescription_ = boundedServerText(failure.description);
-    lastSource_ = boundedServerText(failure.source);
+    lastDescription_ = boundedServerText(masked.description);
+    lastSource_ = boundedServerText(masked.source);
+    return masked;
 }
 
 void Synchronizer::refuseNotConnected(const char* operation) {
-    Failure f(SynchronizerFailure::NotConnected, QStringLiteral("not connected"),
-              QStringLiteral(" Synchronizer.%1() ").arg(QLatin1String(operation)));
-    recordFailure(f);
-    throw f;
+    throw recordFailure(Failure(SynchronizerFailure::NotConnected, QStringLiteral("not connected"),
+                                QStringLiteral(" Synchronizer.%1() ").arg(QLatin1String(operation))));
 }
 
 qint32 Synchronizer::GetNewProcessId() { refuseNotConnected("GetNewProcessId"); }

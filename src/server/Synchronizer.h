@@ -5,18 +5,23 @@
 // answers every server call with a "not connected" failure; SoapSynchronizer is the real one.
 //
 // Every server call either succeeds or throws a Failure; either way the outcome is kept, so
-// LastCallFailed and the GetLastError* texts describe the last call until the next one.
+// LastCallFailed and the GetLastError* texts describe the last call until the next one. A
+// server may answer with a text that repeats the request: what the client sent in confidence
+// (sentSecrets) is masked in every failure it records and throws, so no dialog, box or log
+// gets it back in clear.
 
 #include "server/ServerProfiles.h"
 #include "server/ServerResults.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 namespace SynchronizerFailure {
 constexpr int NotConnected = 1400;
 constexpr int LogOnRefused = 1401;  // the server did not give a session
+constexpr int Declined = 1402;      // the user chose not to log on over plain http: nothing was sent
 }  // namespace SynchronizerFailure
 
 class Failure;
@@ -66,7 +71,10 @@ public:
 
 protected:
     void recordSuccess();
-    void recordFailure(const Failure& failure);
+    // Keeps the failure, its texts masked and bounded, and gives it back masked.
+    Failure recordFailure(const Failure& failure);
+    // What the client sent that no text may show: its password, its session.
+    virtual QStringList sentSecrets() const { return {}; }
     // Records and throws the "not connected" failure of operation.
     [[noreturn]] void refuseNotConnected(const char* operation);
 

@@ -66,6 +66,7 @@ frmConnect::frmConnect()
 
     panelData->captionLabel()->hide();
     auto* data = qobject_cast<QBoxLayout*>(panelData->layout());
+    data->setDirection(QBoxLayout::TopToBottom);  // a panel lays its children out in a row
     data->setContentsMargins(tw(75), tw(30), tw(75), tw(75));
     data->setSpacing(0);
     for (QWidget* w : std::initializer_list<QWidget*>{lblUrl, cmbURL, lblUser, txtUser, lblPassword, txtPassword})
@@ -238,7 +239,8 @@ bool frmConnect::Validate() {
                                    boundedServerText(oSyncro->GetLastErrorSource())),
                           true);
                 EnabledMouse(true);
-                if (failure.number == SoapFailure::Cancelled) return;  // the user's own Cancel: the log says it
+                // The user's own Cancel, or No to the plain-http question: the log says it, no box.
+                if (failure.number == SoapFailure::Cancelled || failure.number == SynchronizerFailure::Declined) return;
                 MessageRequest request;
                 request.text = msgConnectError.isEmpty() ? QStringLiteral("The connection to the server failed.")
                                                          : msgConnectError;

@@ -16,6 +16,15 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString id(const QString& path) { return cApplication::FileIdentity(path); }
@@ -114,24 +123,99 @@ TEST_F(AppTest, FileIdentityIsTheExactCanonicalPath) {
     EXPECT_EQ(recentFileTools(), (QStringList{id(lower), upper}));
 }
 
-TEST_F(AppTest, ARecentFileThatWasDeletedIsNamedAndStaysInTheList) {
-    const QString gone = id(writeDocument(QStringLiteral("docs/gone.qmf")));
+// A recent file that is gone, or whose path now names a folder or a pipe: the box says which,
+// the entry stays, nothing is read and no document number is used.
+TEST_F(AppTest, ARecentFileThatIsGoneOrNoLongerAFileIsNamedAndStaysInTheList) {
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> replace;
+        QString says;
+    } cases[] = {
+        {"gone.qmf", [](const QString&) { return true; }, QStringLiteral("does not exist.")},
+        {"folder.qmf", [](const QString& path) { return QDir().mkdir(path); },
+         QStringLiteral("is not a document file.")},
+        {"pipe.qmf", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         QStringLiteral("is not a document file.")},
+    };
     start();
-    openThroughDialog(gone);
-    closeActive();
-    QFile::remove(gone);
-    driver->answerMessage(MsgResult::Ok);
-    const qsizetype before = driver->messages().size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = id(writeDocument(QStringLiteral("docs/") + QLatin1String(c.name)));
+        openThroughDialog(path);
+        closeActive();
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(c.replace(path));
+        const QString key = app().ActiveDocument() ? app().ActiveDocument()->DocKey : QString();
+        driver->answerMessage(MsgResult::Ok);
+        const qsizetype before = driver->messages().size();
 
-    click(QStringLiteral("ID_MRU1"));
+        click(QStringLiteral("ID_MRU1"));
 
-    ASSERT_EQ(driver->messages().size(), before + 1);
-    EXPECT_EQ(driver->messages().last().message.text, QStringLiteral("'") + gone + QStringLiteral("' does not exist."));
-    EXPECT_EQ(driver->messages().last().message.icon, MsgIcon::Information);
-    EXPECT_EQ(recentFileTools(), QStringList{gone});
+        ASSERT_EQ(driver->messages().size(), before + 1);
+        EXPECT_EQ(driver->messages().last().message.text, QStringLiteral("'") + path + QStringLiteral("' ") + c.says);
+        EXPECT_EQ(driver->messages().last().message.icon, MsgIcon::Information);
+        EXPECT_EQ(recentFileTools().value(0), path);
+        EXPECT_EQ(app().Documents.Count(), 0);
+    }
     // No document number was used.
     openThroughDialog(writeDocument(QStringLiteral("docs/next.qmf")));
-    EXPECT_EQ(app().ActiveDocument()->DocKey, QStringLiteral("K|2"));
+    EXPECT_EQ(app().ActiveDocument()->DocKey, QStringLiteral("K|4"));
+}
+
+// One file through a second path: not a second document that a second save would overwrite
+// without a word, but the open one, brought to the front; the command line says it is open.
+class SecondPathTest : public AppTest {
+protected:
+    void expectOneDocument(const QString& first, const QString& second) {
+        openThroughDialog(first);
+        const QString key = app().ActiveDocument()->DocKey;
+        openThroughDialog(writeDocument(QStringLiteral("docs/other.qmf")));
+        openThroughDialog(second);
+        EXPECT_EQ(app().Documents.Count(), 2);
+        EXPECT_EQ(app().ActiveDocument()->DocKey, key);
+        EXPECT_EQ(app().ActiveDocument()->Caption(), id(first));
+        EXPECT_TRUE(General::ExistFile(second));  // a save under it is a save over an open file
+        driver->answerMessage(MsgResult::Ok);
+        app().AppDocOpenByShell(second);
+        EXPECT_EQ(driver->messages().last().message.text,
+                  QStringLiteral("'") + second + QStringLiteral("' is already open."));
+        EXPECT_EQ(app().Documents.Count(), 2);
+        EXPECT_EQ(nextKey(), QStringLiteral("K|3"));
+    }
+    QString nextKey() {
+        openThroughDialog(writeDocument(QStringLiteral("docs/next.qmf")));
+        return app().ActiveDocument()->DocKey;
+    }
+};
+
+TEST_F(SecondPathTest, AHardLinkToAnOpenFileIsThatFile) {
+    start();
+    const QString file = writeDocument(QStringLiteral("docs/a.qmf"));
+    const QString link = root.filePath(QStringLiteral("elsewhere/a-too.qmf"));
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("elsewhere"))));
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
+    const QString copy = root.filePath(QStringLiteral("elsewhere/a-copy.qmf"));
+    ASSERT_TRUE(QFile::copy(file, copy));
+    EXPECT_TRUE(cApplication::SameFile(file, link));
+    EXPECT_FALSE(cApplication::SameFile(file, copy));  // the same text, another file
+    EXPECT_FALSE(cApplication::SameFile(file, root.filePath(QStringLiteral("docs/missing.qmf"))));
+    expectOneDocument(file, link);
+}
+
+TEST_F(SecondPathTest, TheSameFileThroughASecondMountOfItsFolderIsThatFile) {
+    start();
+    const QString file = writeDocument(QStringLiteral("share/a.qmf"));
+    const QString mirror = root.filePath(QStringLiteral("mirror"));
+    ASSERT_TRUE(QDir().mkpath(mirror));
+    if (::mount(QFile::encodeName(root.filePath(QStringLiteral("share"))).constData(),
+                QFile::encodeName(mirror).constData(), nullptr, MS_BIND, nullptr) != 0) {
+        if (errno == EPERM || errno == EACCES) GTEST_SKIP() << "this machine allows no bind mount";
+        FAIL() << "mount: " << std::strerror(errno);
+    }
+    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(mirror).constData(), MNT_DETACH); });
+    const QString second = mirror + QStringLiteral("/a.qmf");
+    ASSERT_NE(id(file), id(second));  // two canonical paths, one file
+    expectOneDocument(file, second);
 }
 
 TEST_F(AppTest, AFileThatIsNoProcessDocumentIsReportedAndLeavesNothingBehind) {

@@ -4,6 +4,7 @@
 
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
+#include "platform/ErrorLogger.h"
 #include "platform/ThreeD.h"
 #include "core/General.h"
 #include "document/cDocument.h"
@@ -80,6 +81,30 @@ TEST_F(AppTest, TheCommandLineOpensAnExistingDocumentAndNothingElse) {
     EXPECT_EQ(windowMenu().last(), cApplication::FileIdentity(file));
     EXPECT_EQ(recentFileTools(), QStringList{cApplication::FileIdentity(file)});
     EXPECT_TRUE(tool(QStringLiteral("ID_Save")).enabled());
+}
+
+// A double-click in a file manager with settings that cannot be written (their folder's path
+// is a plain file, which fails even for the superuser): the document stays open as through the
+// Open tool; the recent files that could not be stored are logged, without a box.
+TEST_F(AppTest, TheCommandLinesDocumentStaysOpenWhenTheSettingsCannotBeWritten) {
+    const QString file = writeDocument(QStringLiteral("docs/Orders.qmf"));
+    ASSERT_TRUE(QDir(root.filePath(QStringLiteral("config"))).removeRecursively());
+    writeFile(QStringLiteral("config"), "a file where the settings folder belongs");
+    SettingsBackend::resetForTests(root.path());
+
+    start(file);
+
+    ASSERT_EQ(app().Documents.Count(), 1);
+    EXPECT_EQ(app().ActiveDocument()->Caption(), cApplication::FileIdentity(file));
+    EXPECT_EQ(windowMenu().last(), cApplication::FileIdentity(file));
+    EXPECT_EQ(recentFileTools(), QStringList{cApplication::FileIdentity(file)});
+    EXPECT_TRUE(tool(QStringLiteral("ID_Save")).enabled());
+    EXPECT_TRUE(driver->messages().isEmpty());
+    QFile log(cCustomize().GetLogFolder() + QLatin1Char('/') + ErrorLogger::programName() + QStringLiteral(".log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("cCustomize.ClearRecentFiles()"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("cApplication.AppDocOpenByShell()"))) << logged.toStdString();
 }
 
 TEST_F(AppTest, ClosingTheMainWindowAsksAboutEachChangedDocumentInOrderThenEnds) {

@@ -109,6 +109,49 @@ TEST_F(ErrorLog, CredentialsInUrlsNeverReachTheLog) {
     }
 }
 
+TEST_F(ErrorLog, TheSecretsAClientSentAreMaskedAsTheyStandAndAsItsRequestWroteThem) {
+    const QString note = QStringLiteral(" \u2026 (900 more characters)");
+    struct Case {
+        const char* what;
+        QString text;
+        QStringList secrets;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"plain", "Logon(ana, pw-Xyzzy) refused", {"pw-Xyzzy"}, "Logon(ana, ***) refused"},
+        {"as the request wrote it",
+         "<password>p&amp;ss&lt;1&gt;</password> or p&ss<1>",
+         {"p&ss<1>"},
+         "<password>***</password> or ***"},
+        {"several, the longest first", "S1-abc then pw then pw2", {"pw", "pw2", "S1-abc"}, "*** then *** then ***"},
+        {"with a URL's credentials", "http://bob:pw9@h/ and pw9", {"pw9"}, "http://***:***@h/ and ***"},
+        {"no secret, an empty one", "nothing here", {QString()}, "nothing here"},
+        {"cut by a shortened text", "<password>pw-Xyz" + note, {"pw-Xyzzy"}, "<password>***" + note},
+        {"shortened, nothing cut", "<password>ok" + note, {"pw-Xyzzy"}, "<password>ok" + note},
+        {"cut, as the request wrote it", "<password>a&amp;" + note, {"a&b"}, "<password>***" + note},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ErrorLogger::redactCredentials(c.text, c.secrets), c.expected) << c.what;
+}
+
+// The log holds the server's texts and the user's paths: no one else reads it, whether the file
+// is new or an older version left it readable by others.
+TEST_F(ErrorLog, TheLogIsReadableByItsOwnerOnly) {
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(write(QStringLiteral("new")));
+    EXPECT_EQ(QFile::permissions(log) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), ownerOnly);
+
+    ASSERT_TRUE(QFile::setPermissions(log, ownerOnly | others));
+    ASSERT_TRUE(write(QStringLiteral("older")));
+    EXPECT_EQ(QFile::permissions(log) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), ownerOnly);
+
+    ASSERT_TRUE(ErrorLogger::writeGridDataEntry(1, QStringLiteral("s"), QStringLiteral("d")));
+    const QString grid =
+        cCustomize().GetLogFolder() + QLatin1Char('/') + ErrorLogger::programName() + QStringLiteral(".Log");
+    EXPECT_EQ(QFile::permissions(grid) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), ownerOnly);
+    EXPECT_EQ(logLines(log).size(), 2);
+}
+
 TEST_F(ErrorLog, AnUnwritableLogAnswersFalseAndDoesNotThrow) {
     writeFile(QStringLiteral("plain"), "a file, not a folder");
     base = root.filePath(QStringLiteral("plain/procyra"));

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace {
 
 void typeInto(QWidget* box, const QString& text) {
@@ -111,13 +113,62 @@ TEST_F(ConnectRoadTest, ARefusedLogOnKeepsTheDialogOpenWithTheServersTextInItsLo
     EXPECT_TRUE(cCustomize().GetServers().isEmpty());
 }
 
-TEST_F(ConnectRoadTest, RefusingThePlainHttpWarningSendsNothing) {
-    fillAndOk(server.url(), QStringLiteral("ana"), QStringLiteral("s3cret"),
-              [](frmConnect& dialog) { QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton); });
-    driver->answerMessage(MsgResult::No).answerMessage(MsgResult::Ok);
+// The user chose not to connect: nothing is sent and nothing more is said, no failure box.
+TEST_F(ConnectRoadTest, RefusingThePlainHttpWarningSendsNothingAndSaysNothingMore) {
+    bool stillOpen = false;
+    fillAndOk(server.url(), QStringLiteral("ana"), QStringLiteral("s3cret"), [&](frmConnect& dialog) {
+        stillOpen = dialog.isVisible() && dialog.cmdOk->isEnabled();
+        QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+    });
+    driver->answerMessage(MsgResult::No);
     click(QStringLiteral("ID_ConnectDisconnect"));
     EXPECT_TRUE(server.requests.isEmpty());
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_EQ(driver->messages().first().message.buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(stillOpen);
     expectOffline();
+}
+
+// A server that answers a bad log-on with the request itself: the dialog's log and the error
+// log show its text with the password masked, as typed and as the request wrote it, and the
+// error log is readable by its owner only.
+TEST_F(ConnectRoadTest, AFaultThatRepeatsTheRequestShowsAndLogsNoPassword) {
+    const QString errorLog =
+        cCustomize().GetLogFolder() + QLatin1Char('/') + ErrorLogger::programName() + QStringLiteral(".log");
+    const struct {
+        QString password;
+        QString asSent;
+    } cases[] = {
+        {QStringLiteral("pw-Xyzzy42"), QStringLiteral("pw-Xyzzy42")},
+        {QStringLiteral("a&b<Secret>"), QStringLiteral("a&amp;b&lt;Secret&gt;")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password.toStdString());
+        QFile::remove(errorLog);
+        server.misbehaveNext(StubProcessServer::Misbehaviour::Echo);
+        QString log;
+        fillAndOk(server.url(), QStringLiteral("ana"), c.password, [&](frmConnect& dialog) {
+            log = dialog.txtErrors->toPlainText();
+            QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+        });
+        driver->answerMessage(MsgResult::Yes).answerMessage(MsgResult::Ok);  // warning, failure box
+        click(QStringLiteral("ID_ConnectDisconnect"));
+        ASSERT_TRUE(server.requests.last().body.contains(c.asSent.toUtf8()));  // it was sent, and echoed
+
+        QFile written(errorLog);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(written.readAll());
+        for (const QString& text : {log, logged}) {
+            EXPECT_FALSE(text.contains(c.password)) << text.toStdString();
+            EXPECT_FALSE(text.contains(c.asSent)) << text.toStdString();
+        }
+        EXPECT_TRUE(log.contains(QStringLiteral("<user>ana</user><password>***</password>"))) << log.toStdString();
+        EXPECT_TRUE(logged.contains(QStringLiteral("<password>***</password>"))) << logged.toStdString();
+        struct stat mode {};
+        ASSERT_EQ(::stat(QFile::encodeName(errorLog).constData(), &mode), 0);
+        EXPECT_EQ(mode.st_mode & 0777, 0600u);
+        expectOffline();
+    }
 }
 
 TEST_F(ConnectRoadTest, CancelWhileConnectingEndsTheWaitAndKeepsTheDialogOpen) {
@@ -205,6 +256,22 @@ TEST_F(ConnectRoadTest, AHugeFaultNeitherFloodsTheLogNorKeepsCancelFromClosingTh
         EXPECT_EQ(entries.contains(QString(2000 - 8, QLatin1Char('x')).toUtf8()), c.trickle == 0);
         expectOffline();
     }
+}
+
+// Address, user, password and the log stand one above the other, each as wide as the dialog.
+TEST_F(ConnectRoadTest, TheLogOnDialogStandsItsFieldsOneAboveTheOther) {
+    driver->answerModal([](QDialog& d) {
+        auto& dialog = dynamic_cast<frmConnect&>(d);
+        const QWidget* column[] = {dialog.cmbURL, dialog.txtUser, dialog.txtPassword, dialog.txtErrors};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_GT(column[i]->width(), dialog.width() * 3 / 4) << column[i]->objectName().toStdString();
+            if (i > 0) {
+                EXPECT_GT(column[i]->y(), column[i - 1]->y()) << column[i]->objectName().toStdString();
+            }
+        }
+        QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+    });
+    click(QStringLiteral("ID_ConnectDisconnect"));
 }
 
 TEST_F(ConnectRoadTest, AnIncompleteAddressIsRefusedBeforeAnythingIsSent) {

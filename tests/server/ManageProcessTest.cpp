@@ -5,7 +5,9 @@
 
 #include "ConnectedApp.h"
 
+#include "platform/ErrorLogger.h"
 #include "platform/ThreeD.h"
+#include "platform/cCustomize.h"
 #include "platform/controls/ToolBarControl.h"
 #include "platform/controls/TreeViewX.h"
 #include "platform/Xml.h"
@@ -229,6 +231,33 @@ TEST_F(ManageProcessTest, WithoutAConnectionTheToolSaysSoAndOpensNothing) {
     ASSERT_EQ(driver->asked.size(), 1);
     EXPECT_EQ(driver->asked.first().kind, QStringLiteral("message"));
     EXPECT_EQ(driver->asked.first().message.icon, MsgIcon::Information);
+}
+
+// A server that answers the manager's call with the call itself: the box and the error log show
+// its text with the session the client sent masked, as every server dialog gets its texts from
+// the client.
+TEST_F(ManageProcessTest, AFaultThatRepeatsTheRequestShowsNoSessionOfTheClient) {
+    startConnected();
+    const QString session = server.sessions.value(0);
+    ASSERT_FALSE(session.isEmpty());
+    server.misbehaveNext(StubProcessServer::Misbehaviour::Echo);
+    driver->answerModal([](QDialog& d) { QTest::mouseClick(control<SSCommand>(d, "cmdCancel"), Qt::LeftButton); });
+    driver->answerMessage(MsgResult::Ok);  // the refused listing, as the manager opens
+    click(QStringLiteral("ID_ManageProcesses"));
+
+    ASSERT_TRUE(server.requests.last().body.contains(session.toUtf8()));
+    ASSERT_EQ(driver->messages().size(), 1);
+    const QString shown = driver->messages().first().message.text;
+    EXPECT_TRUE(shown.contains(QStringLiteral("<GetProcesses"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("***"))) << shown.toStdString();
+    QFile log(cCustomize().GetLogFolder() + QLatin1Char('/') + ErrorLogger::programName() + QStringLiteral(".log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("<GetProcesses")));
+    for (const QString& text : {shown, logged}) {
+        EXPECT_FALSE(text.contains(session)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("s3cret")));
+    }
 }
 
 // What a version was published for: its organisations with their profiles, read from the

@@ -51,7 +51,8 @@ TEST_F(SoapSynchronizerTest, LogOnWithGoodCredentialsGivesASessionThatLaterCalls
 
 TEST_F(SoapSynchronizerTest, ARefusedLogOnKeepsTheServersTextAndLeavesTheClientOffline) {
     const auto sync = client();
-    const Failure f = failureOf([&] { logOn(*sync, QStringLiteral("wrong")); });
+    // A password that is no word of the server's text: what the client sent is masked in it.
+    const Failure f = failureOf([&] { logOn(*sync, QStringLiteral("n0t-it")); });
     EXPECT_EQ(f.number, SoapFailure::Fault);
     EXPECT_EQ(f.description, QStringLiteral("The user name or the password is wrong"));
     EXPECT_FALSE(sync->IsConnected());
@@ -64,7 +65,7 @@ TEST_F(SoapSynchronizerTest, ARefusedLogOnKeepsTheServersTextAndLeavesTheClientO
 TEST_F(SoapSynchronizerTest, PlainHttpRefusedByTheUserSendsNothing) {
     const auto sync = client(/*consent=*/false);
     const Failure f = failureOf([&] { logOn(*sync); });
-    EXPECT_EQ(f.number, SoapFailure::InsecureRefused);
+    EXPECT_EQ(f.number, SynchronizerFailure::Declined);  // the user's choice, no failure of the server
     EXPECT_EQ(asked.size(), 1);
     EXPECT_TRUE(server.requests.isEmpty());
     EXPECT_FALSE(sync->IsConnected());
@@ -75,6 +76,38 @@ TEST_F(SoapSynchronizerTest, PlainHttpRefusedByTheUserSendsNothing) {
     EXPECT_EQ(failureOf([&] { logOn(*strict); }).number, SoapFailure::InsecureRefused);
     EXPECT_EQ(asked.size(), 1);
     EXPECT_TRUE(server.requests.isEmpty());
+}
+
+// A server that answers a bad call with the call itself: what the client sent in confidence (the
+// password at the log-on, the session later) comes back masked, in the failure thrown and in
+// the texts kept for the dialogs.
+TEST_F(SoapSynchronizerTest, AFaultThatRepeatsTheRequestKeepsNoSecretOfTheClient) {
+    const QString password = QStringLiteral("p&ss<Word>9");
+    const auto sync = client();
+    server.addUser(QStringLiteral("ana"), password, QStringLiteral("Ana Ruiz"));
+
+    server.misbehaveNext(StubProcessServer::Misbehaviour::Echo);
+    const Failure refused = failureOf([&] { logOn(*sync, password); });
+    ASSERT_EQ(refused.number, SoapFailure::Fault);
+    logOn(*sync, password);
+    ASSERT_TRUE(sync->IsConnected());
+    const QString session = server.sessions.value(0);
+    ASSERT_FALSE(session.isEmpty());
+    server.misbehaveNext(StubProcessServer::Misbehaviour::Echo);
+    const Failure later = failureOf([&] { sync->GetNewProcessId(); });
+
+    const QString escaped = QStringLiteral("p&amp;ss&lt;Word&gt;9");
+    for (const QString& text : {refused.description, refused.source, later.description, later.source,
+                                sync->GetLastErrorDescription(), sync->GetLastErrorSource()}) {
+        for (const QString& secret : {password, escaped, session})
+            EXPECT_FALSE(text.contains(secret)) << text.toStdString();
+    }
+    // What is shown is the server's text, with the mask where the secret was.
+    EXPECT_TRUE(refused.description.contains(QStringLiteral("<user>ana</user><password>***</password>")))
+        << refused.description.toStdString();
+    EXPECT_TRUE(later.description.contains(QStringLiteral("***"))) << later.description.toStdString();
+    EXPECT_EQ(sync->GetLastErrorDescription(), later.description);
+    EXPECT_TRUE(later.description.contains(QStringLiteral("GetNewProcessId")));
 }
 
 TEST_F(SoapSynchronizerTest, AServerThatFailsMidSessionFailsTheCallAndKeepsTheSession) {

@@ -204,6 +204,11 @@ void StubProcessServer::onReadable(QTcpSocket* socket) {
         body = envelope("<soap:Fault><faultcode>soap:Server</faultcode><faultstring>" +
                         faultText_.toHtmlEscaped().toUtf8() + "</faultstring></soap:Fault>");
         break;
+    case Misbehaviour::Echo:
+        status = "500 Internal Server Error";
+        body = envelope("<soap:Fault><faultcode>soap:Client</faultcode><faultstring>Bad request: " +
+                        QString::fromUtf8(request.body).toHtmlEscaped().toUtf8() + "</faultstring></soap:Fault>");
+        break;
     case Misbehaviour::None:
         try {
             body = answer(request);

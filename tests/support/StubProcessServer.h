@@ -16,7 +16,8 @@ class QTcpSocket;
 class StubProcessServer : public QObject {
     Q_OBJECT
 public:
-    enum class Misbehaviour { None, Fault, Silent, Garbage, Oversized, NotFound };
+    // Echo: a fault whose text is the request as it came, as some servers report a bad call.
+    enum class Misbehaviour { None, Fault, Silent, Garbage, Oversized, NotFound, Echo };
 
     // tls: serve HTTPS with tests/support/data/server.pem, signed by the test authority.
     explicit StubProcessServer(bool tls = false, QObject* parent = nullptr);
