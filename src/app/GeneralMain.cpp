@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QPointer>
+#include <QSessionManager>
 
 namespace General {
 
@@ -40,6 +41,37 @@ std::function<void()>& endHook() {
     static std::function<void()> hook = [] { QCoreApplication::exit(exitCode()); };
     return hook;
 }
+
+#if QT_CONFIG(sessionmanager)
+class QtSessionCommit final : public SessionCommit {
+public:
+    explicit QtSessionCommit(QSessionManager& manager) : manager_(manager) {}
+    bool allowsInteraction() override { return manager_.allowsInteraction(); }
+    bool allowsErrorInteraction() override { return manager_.allowsErrorInteraction(); }
+    void cancel() override { manager_.cancel(); }
+    void release() override { manager_.release(); }
+
+private:
+    QSessionManager& manager_;
+};
+#endif
+
+// The session manager ends the session with a quit from the window system; a quit posted
+// inside the program (its last window closed) is no end of the session.
+class SessionEndWatch final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != QCoreApplication::instance() || event->type() != QEvent::Quit || !event->spontaneous())
+            return false;
+        if (gApplication) {
+            gApplication->AppEndSession();
+        } else {
+            setSessionEnding(true);
+            EndApplication();
+        }
+        return true;
+    }
+};
 }  // namespace
 
 QString ActualizarTitulos() {
@@ -68,6 +100,22 @@ void EndOnSignal(int number) {
     // last saved.
     setSessionEnding(true);
     EndApplication(128 + number);
+}
+
+std::unique_ptr<QObject> WatchSessionManager() {
+    auto watch = std::make_unique<SessionEndWatch>();
+    QCoreApplication::instance()->installEventFilter(watch.get());
+#if QT_CONFIG(sessionmanager)
+    QObject::connect(
+        qGuiApp, &QGuiApplication::commitDataRequest, watch.get(),
+        [](QSessionManager& manager) {
+            if (!gApplication) return;
+            QtSessionCommit commit(manager);
+            gApplication->AppCommitData(commit);
+        },
+        Qt::DirectConnection);
+#endif
+    return watch;
 }
 
 bool StartUp() {
@@ -118,6 +166,9 @@ int Main(int argc, char** argv) {
     // go with them; those a crash left behind go now. Should the loop not get round to it, the
     // watchdog ends the program all the same.
     TerminationSignals::install([](int number) { EndOnSignal(number); }, std::chrono::seconds(5));
+    // A log-out through the desktop's session manager asks about the changed documents before
+    // the session ends, and ends the program when it does.
+    const std::unique_ptr<QObject> sessionWatch = WatchSessionManager();
     quietStep([] { SnapshotFolder::removeStale(QDir::tempPath()); });
     SetCommandLine(QCoreApplication::arguments().mid(1).join(u' '));
     const bool started = StartUp();

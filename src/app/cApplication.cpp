@@ -21,6 +21,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 
 cApplication::cApplication() {
@@ -210,6 +211,40 @@ void cApplication::AppInit() {
     });
 }
 
+void cApplication::storeAtEnd(const std::function<void(const Failure&)>& report) {
+    step([&] { SaveMRUFileList(); }, report);
+    step([&] { DeleteMRUs(); }, report);
+    step([&] { cCustomize().SaveToolbar(*oToolMain); }, report);
+}
+
+bool cApplication::settleDocuments(bool close, const std::function<void(const Failure&)>& report) {
+    const QList<DocumentCollection::Ptr> open = Documents.list();
+    for (const DocumentCollection::Ptr& document : open) {
+        if (!Documents.holds(document.get())) continue;
+        bool letGo = false;
+        if (close) {
+            step(
+                [&] {
+                    setActiveDocument(document);
+                    document->DocClose(true);
+                },
+                report);
+            letGo = !Documents.holds(document.get());
+        } else if (!document->IsChanged()) {
+            letGo = true;
+        } else {
+            step(
+                [&] {
+                    const MsgResult answer = ui().message(document->SaveChangesQuestion());
+                    letGo = answer == MsgResult::No || (answer == MsgResult::Yes && document->DocSave(false));
+                },
+                report);
+        }
+        if (!letGo) return false;
+    }
+    return true;
+}
+
 void cApplication::AppClose() {
     // A second close request while the questions of the first are open changes nothing.
     if (mClosing) return;
@@ -217,32 +252,49 @@ void cApplication::AppClose() {
     const auto reportStep = [](const Failure& f) { General::ReportError(f, QStringLiteral("cApplication.AppClose")); };
 
     // The stores come first; a failure there is reported and the documents are still asked.
-    step([&] { SaveMRUFileList(); }, reportStep);
-    step([&] { DeleteMRUs(); }, reportStep);
-    step([&] { cCustomize().SaveToolbar(*oToolMain); }, reportStep);
-
-    // Every document is asked about once, in the order of Documents. A document that stays
-    // open (the question cancelled or closed, its save cancelled or failed) keeps its changes
-    // and ends the shut-down: the program goes on and nothing more is asked.
-    const QList<DocumentCollection::Ptr> open = Documents.list();
-    for (const DocumentCollection::Ptr& document : open) {
-        if (!Documents.holds(document.get())) continue;
-        step(
-            [&] {
-                setActiveDocument(document);
-                document->DocClose(true);
-            },
-            reportStep);
-        if (Documents.holds(document.get())) break;
-    }
-    if (!Documents.isEmpty()) {
-        // The program goes on with the documents that stayed open.
+    storeAtEnd(reportStep);
+    // A document that stays open ends the shut-down: the program goes on with the documents
+    // that stayed open, and nothing more is asked.
+    if (!settleDocuments(true, reportStep)) {
         quietStep([&] { MakeMRU(); });
         return;
     }
 
     step([&] { ofrmMain->UnloadByCode(); }, reportStep);
     oTabDockMain = nullptr;
+    General::EndApplication();
+}
+
+void cApplication::AppCommitData(SessionCommit& session) {
+    // The questions of a shut-down are open: the log-out is called off, and the user answers
+    // them first.
+    if (mClosing) {
+        session.cancel();
+        return;
+    }
+    // Nothing to ask: the session manager is not kept waiting for a turn to ask.
+    const QList<DocumentCollection::Ptr> open = Documents.list();
+    if (std::none_of(open.begin(), open.end(), [](const auto& document) { return document->IsChanged(); })) return;
+    // Work that would be lost is reason enough to ask where only faults may be told. Not let
+    // ask, the program saves nothing unasked and does not hold the session up: the documents
+    // end with the session, their files as last saved.
+    if (!session.allowsInteraction() && !session.allowsErrorInteraction()) return;
+    ScopedFlag<bool> closing(mClosing, true);
+    const auto report = [](const Failure& f) { General::ReportError(f, QStringLiteral("cApplication.AppCommitData")); };
+    if (settleDocuments(false, report)) {
+        session.release();
+    } else {
+        // Called off: the program goes on with its documents as they were. The interaction is
+        // not released first, which would tell the session manager to go on.
+        session.cancel();
+    }
+}
+
+void cApplication::AppEndSession() {
+    // The questions, where the session manager allowed them, came with its commit request;
+    // what was answered No, or could not be asked, ends unsaved, the files as last saved.
+    setSessionEnding(true);
+    storeAtEnd([](const Failure& f) { General::ReportError(f, QStringLiteral("cApplication.AppEndSession")); });
     General::EndApplication();
 }
 

@@ -42,6 +42,21 @@ class Tool;
 }  // namespace platform
 class MainStatusBar;
 
+// The session manager's request to commit the data before the desktop ends the session, as
+// the program answers it. The program adapts QSessionManager; tests pass their own.
+class SessionCommit {
+public:
+    virtual ~SessionCommit() = default;
+    // Whether the program may ask the user (for any reason, or only about a fault); the
+    // session manager may keep the program waiting for its turn.
+    virtual bool allowsInteraction() = 0;
+    virtual bool allowsErrorInteraction() = 0;
+    // The user called the end of the session off.
+    virtual void cancel() = 0;
+    // The questions are over; the session manager may go on.
+    virtual void release() = 0;
+};
+
 class cApplication : public QObject {
     Q_OBJECT
 
@@ -94,6 +109,13 @@ public:
     // each changed one) and ends the program. When a document refuses to close (its save was
     // cancelled or failed) the program goes on running with the documents that stay open.
     void AppClose();
+    // Before the desktop ends the session: where the session manager lets the program ask,
+    // each changed document is asked about as AppClose asks, Yes saving it; the documents stay
+    // open. Cancel, or a save that fails or is refused, calls the end of the session off.
+    void AppCommitData(SessionCommit& session);
+    // The session manager ends the session: the recent files and the toolbar layout are
+    // stored and the program ends, asking nothing and saving nothing more.
+    void AppEndSession();
     void ofrmMain_Destroy();
     void AppEnabled(bool pEnabled);
 
@@ -251,6 +273,15 @@ private:
     qint32 GetNextDocId();
     // Makes the document active and receives its events from now on.
     void setActiveDocument(const std::shared_ptr<cDocument>& document);
+    // The end of the program and of the session: the recent files and the toolbar layout go
+    // to the settings, a failure reported with report.
+    void storeAtEnd(const std::function<void(const Failure&)>& report);
+    // Asks about the documents in the order of Documents, each once: with close, each closes
+    // after its answer (shut-down); without, each changed one is asked Yes, No or Cancel, Yes
+    // saving it, and all stay open. False when a document was not let go (Cancel, Esc or the
+    // question closed, its save cancelled, refused or failed): it keeps its changes and
+    // nothing more is asked.
+    bool settleDocuments(bool close, const std::function<void(const Failure&)>& report);
     // The window-list entry whose ID is caption, compared exactly; null when none.
     platform::Tool* windowListEntry(const QString& caption) const;
     // The window-list entry of an open file: the entry whose ID names the same file.
@@ -309,7 +340,7 @@ private:
     bool lNewDocumentCaption = false;
     bool lTemplatesVisible = false;
     qint16 nOfficeLaunch = 0;
-    bool mClosing = false;  // AppClose is running
+    bool mClosing = false;  // the questions of AppClose or AppCommitData are open
     QStringList mMRUFileList;
     QHash<QString, Command> mCommands;
     std::unique_ptr<Synchronizer> oSynchronizer;  // made by AppInit, never replaced
@@ -341,5 +372,9 @@ void SetEndHook(std::function<void()> hook);
 // question already open is answered as Esc answers it) and saves nothing; exit code 128 +
 // number.
 void EndOnSignal(int number);
+// The desktop's session manager, watched while the returned object lives: its commit request
+// before the end of a session goes to AppCommitData, its end of the session (a quit that comes
+// from the window system) to AppEndSession.
+std::unique_ptr<QObject> WatchSessionManager();
 
 }  // namespace General

@@ -4,8 +4,9 @@
 // bar and the docking host TabDockMain, in which the patterns navigator is docked.
 //
 // A close request that does not come from the program's own code (the close box, the window
-// manager, the session ending) is refused and turned into Destroy, whose handler shuts the
-// program down; only UnloadByCode closes the window.
+// manager) is refused and turned into Destroy, whose handler shuts the program down; only
+// UnloadByCode closes the window. The end of a desktop session does not come this way
+// (General::WatchSessionManager).
 
 #include "app/ToolPictures.h"
 #include "base/Failure.h"

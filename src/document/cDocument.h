@@ -50,6 +50,7 @@ class SnapshotStore;
 class DocumentSurface;
 class DiagramControl;
 class cFind;
+struct MessageRequest;
 struct RestoreWatch;
 
 class cDocument : public QObject {
@@ -164,6 +165,8 @@ public:
     bool DocSave(bool pCloseApp = false);
     bool DocSaveAs();
     void DocClose(bool pCloseApp);
+    // The question of a changed document's close: save the changes, Yes, No or Cancel.
+    MessageRequest SaveChangesQuestion() const;
 
     // ---- the document object
     QString GetDocumentAsXML();

@@ -2,7 +2,9 @@
 
 #include "document/cDocument.h"
 
+#include "core/General.h"
 #include "core/TextLoader.h"
+#include "base/UiServices.h"
 
 void cDocument::ChangeLanguage(bool pWithForm) {
     // Every step on its own: a text that cannot be read keeps its previous value.
@@ -38,4 +40,9 @@ void cDocument::ChangeLanguage(bool pWithForm) {
             quietStep([&] { *row.member = texts->get(QStringLiteral("Document"), QLatin1String(row.key)); });
     }
     if (pWithForm) quietStep([&] { raise([&] { Q_EMIT languageChanged(QPrivateSignal()); }); });
+}
+
+MessageRequest cDocument::SaveChangesQuestion() const {
+    return {msgDocCloseSaveChanges + QStringLiteral(" '") + Caption() + QStringLiteral("' ?"),
+            General::ApplicationTitle(), MsgIcon::Question, MsgButtons::YesNoCancel};
 }

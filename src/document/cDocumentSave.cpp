@@ -138,10 +138,7 @@ void cDocument::DocClose(bool pCloseApp) {
         };
         bool keptOpen = false;
         if (mChanged) {
-            const MessageRequest question{
-                msgDocCloseSaveChanges + QStringLiteral(" '") + Caption() + QStringLiteral("' ?"),
-                General::ApplicationTitle(), MsgIcon::Question, MsgButtons::YesNoCancel};
-            const MsgResult answer = ui().message(question);
+            const MsgResult answer = ui().message(SaveChangesQuestion());
             if (answer == MsgResult::Yes) {
                 Unloading = true;
                 bool saved = false;
