@@ -1,12 +1,21 @@
-// Builds examples/sample.qmf with the program's own code: the document template, the net
-// manager (nets, entities, links, titles) and the process-model library (activities, states,
-// the subprocess), then opens the result as a document and saves it.
+// Builds examples/sample.qmf with the program's own code. The entities of the sample's first
+// version are made on the tree from the document template, with the net manager and the
+// process-model library, so that they keep their ids; then the document is opened in its
+// window and everything else is drawn there as the user draws it (a drawing tool and a click,
+// the text command, a drag from one entity's rim onto another), so that every link passes the
+// link rules and the process definition holds what drawing it records. Then it is saved.
 //   make_sample <file>     (run it in examples/ with "sample.qmf", so FileName stays relative)
 
+#include "ShownDocument.h"
+
+#include "diagram/DocumentView.h"
 #include "document/DocumentLanguages.h"
 #include "document/cDocument.h"
 #include "platform/XmlTemplates.h"
 #include "platform/cCustomize.h"
+#include "platform/diagram/DiagramControl.h"
+#include "platform/diagram/DiagramNode.h"
+#include "platform/diagram/NetFormat.h"
 #include "platform/diagram/NetManager.h"
 #include "platform/processmodel/ProcessModel.h"
 
@@ -52,9 +61,8 @@ public:
     }
 
     // An entity with its text; activities, states and subprocesses get their model object.
-    qint32 entity(XmlNode& net, double x, double y, const QString& type, const QString& text,
-                  qint32 parentEntityId = 0) {
-        XmlNode e = manager_.addEntity(net, x, y, type, EntitiesFolder, languagesOf(dom_), parentEntityId);
+    qint32 entity(XmlNode& net, double x, double y, const QString& type, const QString& text) {
+        XmlNode e = manager_.addEntity(net, x, y, type, EntitiesFolder, languagesOf(dom_), 0);
         const qint32 id = e.child(QStringLiteral("EntityId")).text().toInt();
         const QString key = QStringLiteral("K|%1").arg(id);
         manager_.setEntitiesText(nets_, net, {id}, textNode(text));
@@ -93,24 +101,10 @@ public:
             ProcessSubprocesses all = process_.GetSubprocesses();
             all.Add(subprocess);
             manager_.SetEntityProcessIds(net, type, key, subProId, -1, -1);
-            subprocessOf_.insert(id, subProId);
         }
         return id;
     }
 
-    // The state a subprocess stands on, as drawing one makes it; taken after the drawing, so
-    // that the drawing's ids stay as they are.
-    void ownState(qint32 subprocessEntity) {
-        ProcessState state;
-        state.InitNew();
-        const qint32 sttId = nextId();
-        state.SetId(sttId);
-        ProcessStates states = process_.GetStates();
-        states.Add(state);
-        process_.GetSubprocesses().Item(subprocessOf_.value(subprocessEntity)).SetSttId(sttId);
-    }
-
-    void link(XmlNode& net, qint32 from, qint32 to) { manager_.addLink(net, from, to, EntitiesFolder); }
     void refine(XmlNode& net, qint32 refined, qint32 subNetId) {
         manager_.SetEntitySubNetId(net, QStringLiteral("K|%1").arg(refined), QStringLiteral("Refined_Activity"),
                                    subNetId);
@@ -127,53 +121,27 @@ private:
     XmlNode nets_;
     BusinessProcess process_;
     NetManager manager_;
-    QHash<qint32, qint32> subprocessOf_;  // entity id -> subprocess id
 };
 
-void build(XmlDocument& dom) {
+// The entities of the sample's first version, made on the tree so that they keep their ids: the
+// root net and its process objects, and the subnet of the refined activity with its title alone.
+// Their links, the subnet's entities and whatever came later are drawn in the document's window.
+void buildFirstEntities(XmlDocument& dom) {
     SampleBuilder b(dom);
-    // Root net: an order runs from its reception through a refined check to shipping.
     XmlNode root = b.net(1, 0, QStringLiteral("Order handling"));
-    const qint32 receive =
-        b.entity(root, 600, 1500, QStringLiteral("Initial_Activity"), QStringLiteral("Receive order"));
-    const qint32 received = b.entity(root, 2700, 1500, QStringLiteral("State"), QStringLiteral("Order received"));
-    const qint32 check = b.entity(root, 4800, 1500, QStringLiteral("Refined_Activity"), QStringLiteral("Check order"));
-    const qint32 checked = b.entity(root, 6900, 1500, QStringLiteral("State"), QStringLiteral("Order checked"));
-    const qint32 shipping = b.entity(root, 9000, 1500, QStringLiteral("Subprocess"), QStringLiteral("Shipping"));
-    const qint32 invoice = b.entity(root, 6900, 3300, QStringLiteral("Activity"), QStringLiteral("Send invoice"));
-    const qint32 paid = b.entity(root, 9000, 3300, QStringLiteral("State"), QStringLiteral("Invoice paid"));
-    const qint32 close = b.entity(root, 11100, 3300, QStringLiteral("FinalActivity"), QStringLiteral("Close order"));
-    const qint32 pack = b.entity(root, 11100, 1500, QStringLiteral("Activity"), QStringLiteral("Pack goods"));
-    const qint32 shipped = b.entity(root, 13200, 1500, QStringLiteral("State"), QStringLiteral("Goods shipped"));
-    const qint32 note =
-        b.entity(root, 600, 3300, QStringLiteral("Note"), QStringLiteral("Orders above 10,000 need a second check."));
-    Q_UNUSED(note);
-    b.link(root, receive, received);
-    b.link(root, received, check);
-    b.link(root, check, checked);
-    b.link(root, checked, shipping);
-    b.link(root, checked, invoice);
-    b.link(root, invoice, paid);
-    b.link(root, paid, close);
-    b.link(root, shipping, pack);
-    b.link(root, pack, shipped);
-    b.link(root, shipped, close);
-
-    // The subnet of the refined activity, with the border entities of its two links.
-    XmlNode sub = b.net(2, 1, QStringLiteral("Check order"));
+    b.entity(root, 600, 1200, QStringLiteral("Initial_Activity"), QStringLiteral("Receive order"));
+    b.entity(root, 6240, 1200, QStringLiteral("State"), QStringLiteral("Order received"));
+    const qint32 check = b.entity(root, 7560, 1200, QStringLiteral("Refined_Activity"), QStringLiteral("Check order"));
+    b.entity(root, 9600, 1200, QStringLiteral("State"), QStringLiteral("Order checked"));
+    b.entity(root, 6240, 2700, QStringLiteral("Subprocess"), QStringLiteral("Shipping"));
+    b.entity(root, 10920, 1200, QStringLiteral("Activity"), QStringLiteral("Send invoice"));
+    b.entity(root, 12960, 1200, QStringLiteral("State"), QStringLiteral("Invoice paid"));
+    b.entity(root, 10920, 2700, QStringLiteral("FinalActivity"), QStringLiteral("Close order"));
+    b.entity(root, 7560, 2700, QStringLiteral("Activity"), QStringLiteral("Pack goods"));
+    b.entity(root, 9600, 2700, QStringLiteral("State"), QStringLiteral("Goods shipped"));
+    b.entity(root, 600, 2700, QStringLiteral("Note"), QStringLiteral("Orders above 10,000 need a second check."));
+    b.net(2, 1, QStringLiteral("Check order"));
     b.refine(root, check, 2);
-    const qint32 in =
-        b.entity(sub, 600, 1500, QStringLiteral("InputEntity"), QStringLiteral("Order received"), received);
-    const qint32 stock = b.entity(sub, 2700, 1500, QStringLiteral("Activity"), QStringLiteral("Check stock"));
-    const qint32 inStock = b.entity(sub, 4800, 1500, QStringLiteral("State"), QStringLiteral("Stock confirmed"));
-    const qint32 credit = b.entity(sub, 6900, 1500, QStringLiteral("Activity"), QStringLiteral("Check credit"));
-    const qint32 out =
-        b.entity(sub, 9000, 1500, QStringLiteral("OutputEntity"), QStringLiteral("Order checked"), checked);
-    b.link(sub, in, stock);
-    b.link(sub, stock, inStock);
-    b.link(sub, inStock, credit);
-    b.link(sub, credit, out);
-    b.ownState(shipping);
 
     // The process is named after the root net.
     XmlNode description =
@@ -181,6 +149,112 @@ void build(XmlDocument& dom) {
     description.removeAllChildren();
     description.appendChild(
         textNode(QStringLiteral("Order handling")).child(QStringLiteral("Languages")).cloneNode(true));
+}
+
+// The user at the document's window: the drawing tools, the text command, the pointer.
+class Drawing {
+public:
+    explicit Drawing(cDocument& doc) : doc_(doc), view_(DocumentView::required(doc)), diagram_(*view_.Diagram()) {}
+
+    // An entity of the tool's type with its top left corner at x, y (twips), and its text.
+    qint32 entity(const char* tool, double x, double y, const QString& text) {
+        bool pressed = true;
+        view_.DiagramToolClick(QLatin1String(tool), pressed);
+        view_.CreateEntityByDrawing(x, y, EntitiesFolder);
+        view_.ChangeEntityText(textNode(text));
+        return NetFormat::keyId(diagram_.SelectedNode()->Key());
+    }
+    // A link dragged from the rim of the entity from onto the entity to. The link rules refuse a
+    // link silently, so a link that did not land stops the maker.
+    void link(qint32 from, qint32 to) {
+        DiagramNode* org = node(from);
+        DiagramNode* dst = node(to);
+        const qsizetype before = diagram_.allLinks().size();
+        diagram_.ClearSelection();
+        const Pointer pointer{diagram_};
+        pointer.drag(pointer.x(org, org->Width() / 2), pointer.y(org, org->Height() - 40),
+                     pointer.x(dst, dst->Width() / 2), pointer.y(dst, dst->Height() / 2));
+        if (diagram_.allLinks().size() != before + 1)
+            throw Failure(
+                FailureNo::InvalidArgument,
+                QStringLiteral("The link %1 -> %2 of net %3 was not drawn").arg(from).arg(to).arg(doc_.CurrentNetId()));
+    }
+    // The entity dragged by its centre until its top left corner is at x, y.
+    void move(qint32 id, double x, double y) {
+        DiagramNode* n = node(id);
+        diagram_.ClearSelection();
+        const Pointer pointer{diagram_};
+        const double cx = pointer.x(n, n->Width() / 2), cy = pointer.y(n, n->Height() / 2);
+        pointer.drag(cx, cy, cx + x - n->Left(), cy + y - n->Top());
+    }
+    void show(qint32 netId) { view_.ofrmDocument_ChangeNet(netId); }
+
+private:
+    DiagramNode* node(qint32 id) {
+        DiagramNode* n = diagram_.Nodes().Item(NetFormat::makeKey(id));
+        if (!n) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The net shows no entity %1").arg(id));
+        return n;
+    }
+
+    cDocument& doc_;
+    DocumentView& view_;
+    DiagramControl& diagram_;
+};
+
+// The state a subprocess stands on, as drawing one makes it; taken after the subnet's entities,
+// so that their ids stay as the first version gave them.
+void ownState(BusinessProcess& process, qint32 subProId) {
+    ProcessState state;
+    state.InitNew();
+    const qint32 sttId = process.GetLastId() + 1;
+    process.SetLastId(sttId);
+    state.SetId(sttId);
+    ProcessStates states = process.GetStates();
+    states.Add(state);
+    process.GetSubprocesses().Item(subProId).SetSttId(sttId);
+}
+
+// Root net: an order is received, starts the subprocess of orders, is registered and checked
+// in the refined activity, and invoiced; shipping is a subprocess of its own, started by its
+// request. Both end in closing the order.
+void drawTheRest(cDocument& doc) {
+    Drawing d(doc);
+    const qint32 receive = 2, received = 3, check = 4, checked = 5, shipping = 6, invoice = 7, paid = 8, close = 9,
+                 pack = 10, shipped = 11;
+    // Each link into or out of the refined activity brings its border entity into the subnet.
+    d.link(received, check);
+    d.show(2);
+    d.move(2, 600, 1500);
+    const qint32 stock = d.entity("ID_Activity", 2700, 1500, QStringLiteral("Check stock"));
+    const qint32 inStock = d.entity("ID_State", 4800, 1500, QStringLiteral("Stock confirmed"));
+    const qint32 credit = d.entity("ID_Activity", 6900, 1500, QStringLiteral("Check credit"));
+    d.show(1);
+    d.link(check, checked);
+    d.show(2);
+    d.move(6, 9000, 1500);
+    d.link(2, stock);
+    d.link(stock, inStock);
+    d.link(inStock, credit);
+    d.link(credit, 6);
+    d.show(1);
+    ownState(doc.GetBusinessProcess(), 4);
+
+    const qint32 orders = d.entity("ID_Subprocess", 2640, 1200, QStringLiteral("Orders"));
+    const qint32 enter = d.entity("ID_Activity", 4200, 1200, QStringLiteral("Register order"));
+    const qint32 request = d.entity("ID_InitialActivity", 4200, 2700, QStringLiteral("Request shipment"));
+    d.link(receive, orders);
+    d.link(orders, enter);
+    d.link(enter, received);
+    d.link(checked, invoice);
+    d.link(invoice, paid);
+    d.link(paid, close);
+    d.link(request, shipping);
+    d.link(shipping, pack);
+    d.link(pack, shipped);
+    d.link(shipped, close);
+    // The net shown goes to the end of the list: the subnet last leaves the root net first in
+    // the file, as it always was.
+    d.show(2);
 }
 }  // namespace
 
@@ -199,15 +273,20 @@ int main(int argc, char** argv) {
         // Pattern folders stay relative: they are found in the templates folder of any machine.
         dom.selectSingleNode(QStringLiteral("//Properties/FileName")).writeValue(path);
         applyDocumentLanguage(dom, QStringLiteral("English"));
-        build(dom);
+        buildFirstEntities(dom);
         dom.save(path);
 
-        // Open it as the program does and save it: upgrade completions and save preparation.
-        cDocument doc;
-        if (!doc.DocLoad(1, path, QString()))
-            throw Failure(FailureNo::InvalidArgument, QStringLiteral("The sample does not load"));
-        doc.MarkChanged();
-        if (!doc.DocSave(false)) throw Failure(FailureNo::InvalidArgument, QStringLiteral("The sample was not saved"));
+        // Open it in its window as the program does, draw the rest and save it.
+        const WindowMaker windows;
+        std::unique_ptr<cDocument> doc = openAndDraw(path);
+        if (!doc) throw Failure(FailureNo::InvalidArgument, QStringLiteral("The sample does not open"));
+        // Room for the whole net, so that the pointer reaches every entity.
+        shownDiagram()->window()->resize(2000, 1200);
+        QCoreApplication::processEvents();
+        drawTheRest(*doc);
+        doc->MarkChanged();
+        if (!doc->DocSave(false)) throw Failure(FailureNo::InvalidArgument, QStringLiteral("The sample was not saved"));
+        close(doc);
     } catch (const Failure& f) {
         std::fprintf(stderr, "%s%s\n", qPrintable(f.description), qPrintable(f.source));
         return 1;

@@ -237,6 +237,8 @@ TEST_F(AppTest, APipeAFolderOrADeviceIsRefusedAtOnceAndNothingWaitsOnIt) {
     const int writer = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
     ASSERT_GE(writer, 0);
     const QByteArray document = sampleWith(QStringLiteral("Order handling")).toUtf8();
+    // Room for the whole sample, which is larger than a pipe holds by default.
+    ASSERT_GE(::fcntl(writer, F_SETPIPE_SZ, int(document.size())), document.size());
     ASSERT_EQ(::write(writer, document.constData(), size_t(document.size())), document.size());
     const QString folder = root.filePath(QStringLiteral("docs/folder.qmf"));
     QDir().mkpath(folder);

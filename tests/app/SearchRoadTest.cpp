@@ -64,13 +64,14 @@ TEST_F(SearchRoadTest, TheMatchingRulesOfTheSearch) {
         QList<Hit> hits;
     };
     // Net 1: 2 "Receive order" (id 1), 4 refined "Check order", 7 "Send invoice" (5),
-    // 9 "Close order" (7), 10 "Pack goods" (8); net 2: 3 "Check stock" (10), 5 "Check credit" (12).
+    // 9 "Close order" (7), 10 "Pack goods" (8), 14 "Register order" (16), 15 "Request shipment"
+    // (17); net 2: 3 "Check stock" (10), 5 "Check credit" (12).
     const Case cases[] = {
         {"check", false, false, {{1, 4}, {2, 3}, {2, 5}}},
         {"  CHECK  ", false, false, {{1, 4}, {2, 3}, {2, 5}}},
         {"check ORDER", true, false, {{1, 4}}},
         {"check", true, false, {}},
-        {"1", false, true, {{1, 2}, {2, 3}, {2, 5}}},
+        {"1", false, true, {{1, 2}, {1, 14}, {1, 15}, {2, 3}, {2, 5}}},
         {" 1 ", true, true, {{1, 2}}},
         {"07", true, true, {}},
         {"0", false, true, {{2, 3}}},    // the refined activity's id 0 is never searched

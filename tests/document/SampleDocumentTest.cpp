@@ -1,5 +1,8 @@
 #include "DocumentTestSupport.h"
 
+#include "ConsistencyCheck.h"
+#include "nets/cGraphicRestriction.h"
+#include "platform/diagram/NetFormat.h"
 #include "platform/processmodel/ProcessModel.h"
 #include "ProcyraPaths.h"
 
@@ -51,4 +54,49 @@ TEST_F(DocumentTest, TheShippedSampleOpensWithoutQuestionsAndItsDrawingMatchesIt
         EXPECT_TRUE(types.contains(QLatin1String(needed))) << needed;
     EXPECT_EQ(dom.selectNodes(QStringLiteral("//Nets/Net")).size(), 2);
     EXPECT_TRUE(dom.selectNodes(QStringLiteral("//Entity[Mark!='0']")).isEmpty());
+}
+
+// A newcomer copies the sample's links: each one must be a link the diagram lets the user draw,
+// asked of the rules as a drawn link asks them (the net holding every other link).
+TEST_F(DocumentTest, EveryLinkOfTheSampleIsOneTheUserCouldDraw) {
+    cDocument doc;
+    ASSERT_TRUE(doc.DocLoad(1, SamplePath, QString()));
+    const auto describe = [](const XmlNode& entity) {
+        return QStringLiteral("%1 \"%2\" (%3)")
+            .arg(entity.child(QStringLiteral("EntityId")).text(),
+                 entity.selectText(QStringLiteral("Languages/Language[Default='1']/Description")),
+                 entity.child(QStringLiteral("Type")).text());
+    };
+    QStringList refused;
+    int links = 0;
+    for (const XmlNode& net : doc.Definition().selectNodes(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net"))) {
+        for (const XmlNode& link : net.selectNodes(QStringLiteral("Entities/Entity/OutLinks/Link"))) {
+            ++links;
+            const XmlNode origin = link.parent().parent();
+            const int org = number(origin, "EntityId"), dst = number(link, "EntityDstId");
+            const XmlNode destination = net.selectSingleNode(QStringLiteral("Entities/Entity[EntityId=$id]"),
+                                                             {{QStringLiteral("id"), double(dst)}});
+            ASSERT_FALSE(destination.isNull());
+            const QString orgType = origin.child(QStringLiteral("Type")).text();
+            const QString dstType = destination.child(QStringLiteral("Type")).text();
+            // The net as it was before this link was drawn.
+            XmlNode before = net.cloneNode(true);
+            XmlNode drawn = before.selectSingleNode(
+                QStringLiteral("Entities/Entity[EntityId=$o]/OutLinks/Link[LinkId=$l]"),
+                {{QStringLiteral("o"), double(org)}, {QStringLiteral("l"), double(number(link, "LinkId"))}});
+            drawn.parent().removeChild(drawn);
+            cGraphicRestriction rules;
+            if (!rules.ValidateLink(orgType, dstType) ||
+                !rules.ValidateLinkInOut(before, NetFormat::makeKey(org), NetFormat::makeKey(dst), orgType, dstType))
+                refused << QStringLiteral("net %1: %2 -> %3")
+                               .arg(net.child(QStringLiteral("NetId")).text(), describe(origin), describe(destination));
+        }
+    }
+    EXPECT_GT(links, 10);
+    EXPECT_EQ(refused.join(QLatin1Char('\n')).toStdString(), "");
+    // What drawing these links records, the process definition holds. The save works the member
+    // lists out again from the drawing, which leaves a subprocess's own state out of them.
+    QStringList disagreements = consistencyDisagreements(doc);
+    disagreements.removeIf([](const QString& d) { return d.contains(QLatin1String("does not list its own state")); });
+    EXPECT_EQ(disagreements.join(QLatin1Char('\n')).toStdString(), "");
 }

@@ -274,6 +274,7 @@ void frmEditAttribute::ChangeLanguage() {
 // ---- loading ----------------------------------------------------------------------------------
 
 void frmEditAttribute::Form_Load() {
+    fitTextsAfterLoad();
     auto shown = [&](const Failure& f) { report(f, QStringLiteral("Form_Load"), true); };
     step(
         [&] {

@@ -195,6 +195,7 @@ void ConditionEditor::ChangeLanguage() {
 }
 
 void ConditionEditor::Form_Load() {
+    fitTextsAfterLoad();
     auto log = [&](const Failure& f) { report(f, QStringLiteral("Form_Load"), false); };
     step(
         [&] {

@@ -111,6 +111,7 @@ void EntityRightsDialog::ChangeLanguage() {
 }
 
 void EntityRightsDialog::Form_Load() {
+    fitTextsAfterLoad();
     const auto log = [&](const Failure& f) { report(f, QStringLiteral("Form_Load"), false); };
     {
         ScopedFlag<bool> loading(lUpdating, true);

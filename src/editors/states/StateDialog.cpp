@@ -80,13 +80,14 @@ StateDialog::StateDialog(const QString& name, const QString& caption, int height
     pvCost->setDecimals(2);
     lblBy = label(fraCost, "lblBy", QStringLiteral("/"));
     cmbUnitTime = make<platform::ComboBox>(fraCost, "cmbUnitTime");
-    place(fraCapacity, 135, 135, 3600, 1500);
-    place(lblQuantity, 120, 300, 2400, 240);
+    // The load under the quantity: side by side the quantity's caption ran into the load's.
+    place(fraCapacity, 135, 135, 3600, 1620);
+    place(lblQuantity, 120, 300, 3360, 240);
     place(pvQuantity, 120, 540, 1500, 315);
-    place(lblLoad, 1800, 300, 1200, 240);
-    place(pvLoad, 1800, 540, 1200, 315);
-    place(lblPercentage, 3060, 540, 300, 315);
-    place(fraCost, 3900, 135, 3900, 1500);
+    place(lblLoad, 120, 900, 3360, 240);
+    place(pvLoad, 120, 1140, 1200, 315);
+    place(lblPercentage, 1380, 1140, 300, 315);
+    place(fraCost, 3900, 135, 3900, 1620);
     place(pvCost, 120, 540, 1800, 315);
     place(lblBy, 1980, 540, 240, 315);
     place(cmbUnitTime, 2280, 540, 1500, 315);
@@ -172,6 +173,7 @@ void StateDialog::ChangeSettings() {
 }
 
 void StateDialog::Form_Load() {
+    fitTextsAfterLoad();
     auto log = [&](const Failure& f) { report(f, QStringLiteral("Form_Load"), false); };
     step([&] { ChangeSettings(); }, log);
     step([&] { ChangeLanguage(); }, log);

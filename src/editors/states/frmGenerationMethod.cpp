@@ -62,4 +62,7 @@ frmGenerationMethod::frmGenerationMethod() : DialogForm(QStringLiteral("frmGener
     resize(tw(4095), tw(2565) + CaptionHeight);
 }
 
-void frmGenerationMethod::Form_Load() { setWindowTitle(QLatin1Char(' ') + windowTitle()); }
+void frmGenerationMethod::Form_Load() {
+    fitTextsAfterLoad();
+    setWindowTitle(QLatin1Char(' ') + windowTitle());
+}

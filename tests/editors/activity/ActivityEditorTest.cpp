@@ -312,28 +312,20 @@ TEST_F(ActivityEditor, AnActivityThatIsNotThereCannotBeHandedBack) {
 
 TEST_F(ActivityEditor, PreStatesShowTheirConditionsAndOpenTheScriptReadOnly) {
     const QString script = QStringLiteral("Function EvalCondition\r\n\tEvalCondition=True\r\nEnd Function");
-    StateConditions conditions;
-    conditions.LoadXml(doc.GetBusinessProcess().GetStates().Item(3).GetConditionsXml(false));
-    StateCondition condition;
-    condition.LoadXml(parseXmlElement(
-        QStringLiteral("<Condition><ConditionId>4</ConditionId><TargetType>L</TargetType><ActId>5</ActId>"
-                       "<Script><![CDATA[%1]]></Script><Description><Languages><Language><LanguageId><![CDATA["
-                       "English]]></LanguageId><Description><![CDATA[Checked]]></Description><Default>1</Default>"
-                       "</Language></Languages></Description><MonoInstanceAttributes/><Simulation>"
-                       "<ExecutionPercentage>0</ExecutionPercentage></Simulation></Condition>")
-            .arg(script)));
-    conditions.Add(condition);
-    ActivityPreState pre;
-    pre.SetSttId(3);
-    pre.SetConditionId(4);
-    activity(5).GetActivityPreStates().Add(pre);
+    // The sample's link from "Order checked" (state 3) to "Send invoice" gave the activity its
+    // pre-state under the state's condition 1, with the new condition's script; here the
+    // condition gets a text.
+    XmlNode text = doc.GetBusinessProcess().GetStates().Item(3).GetConditionsXml(false).selectSingleNode(
+        QStringLiteral("Condition[ConditionId=1]/Description/Languages/Language[LanguageId='English']/Description"));
+    ASSERT_FALSE(text.isNull());
+    text.writeValue(QStringLiteral("Checked"));
     before = doc.GetDocumentAsXML();
 
     edit(5, [&](QDialog& d) {
         platform::DataTable* grid = table(d, "dtPreStates");
         ASSERT_EQ(grid->rowCount(), 1);
         EXPECT_EQ(grid->text(0, 0), QStringLiteral("3"));
-        EXPECT_EQ(grid->text(0, 1), QStringLiteral("4"));
+        EXPECT_EQ(grid->text(0, 1), QStringLiteral("1"));
         EXPECT_EQ(grid->text(0, 2), QStringLiteral("Checked"));
         driver->answerModal([&](QDialog& view) {
             EXPECT_EQ(view.objectName(), QStringLiteral("frmCodeScript"));

@@ -34,9 +34,9 @@
 namespace {
 const QString GoodScript = QStringLiteral("Function EvalCondition\r\n\tEvalCondition=True\r\nEnd Function");
 
-// The shipped sample with a second content language, a condition on the state "Order received"
-// (state 2, entity 3) carried by its link to "Check order", and a unit of time on the own state
-// of the subprocess "Shipping".
+// The shipped sample with a second content language, a text on the condition of the state
+// "Order received" (state 2, entity 3) that its link to "Check order" carries, and a unit of time
+// on the own state of the subprocess "Shipping".
 QByteArray sampleWithCondition() {
     QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
     EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
@@ -57,13 +57,15 @@ QByteArray sampleWithCondition() {
             "</Languages></Description><MonoInstanceAttributes/><Simulation><ExecutionPercentage>50"
             "</ExecutionPercentage></Simulation></Condition></Conditions>")
             .arg(GoodScript);
+    // The sample's own condition 1 of the state, which drawing the link recorded, in full.
     const qsizetype state = text.indexOf(QStringLiteral("<State><SttId>2</SttId>"));
-    const qsizetype conditions = text.indexOf(QStringLiteral("<Conditions/>"), state);
-    text.replace(conditions, 13, condition);
-    replaceOnce(QStringLiteral("<LinkId>2</LinkId><EntityDstId>4</EntityDstId><Type>Common_Link</Type><SttId>0</SttId>"
-                               "<ConditionId>0</ConditionId>"),
-                QStringLiteral("<LinkId>2</LinkId><EntityDstId>4</EntityDstId><Type>Common_Link</Type><SttId>2</SttId>"
-                               "<ConditionId>1</ConditionId>"));
+    const qsizetype conditions = text.indexOf(QStringLiteral("<Conditions>"), state);
+    const qsizetype end = text.indexOf(QStringLiteral("</Conditions>"), conditions) + 13;
+    EXPECT_GT(conditions, state);
+    text.replace(conditions, end - conditions, condition);
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("<EntityDstId>4</EntityDstId><Type>Common_Link</Type><SttId>2</SttId>"
+                                     "<ConditionId>1</ConditionId>")));
     replaceOnce(
         QStringLiteral("<State><SttId>13</SttId><SubProId>0</SubProId><Description><Languages/></Description>"
                        "<Simulation><Quantity>0</Quantity><Load>100</Load><Cost>0</Cost><UnitTime>0</UnitTime>"),
@@ -192,7 +194,7 @@ TEST_F(StateEditors, AStateEditedOnTheDiagramIsSavedAndReadBackAfterReopening) {
     EXPECT_EQ(MultiLanguageText::text(state.raw(), "Spanish"), "Pedido recibido");
     EXPECT_EQ(MultiLanguageText::defaultLanguage(state.raw()), "Spanish");
     EXPECT_EQ(DocumentView::of(*doc)->Diagram()->Nodes().Item(QStringLiteral("K|3"))->Text(), "Pedido recibido");
-    const XmlNode link = state.selectSingleNode(QStringLiteral("OutLinks/Link[LinkId=2]"));
+    const XmlNode link = state.selectSingleNode(QStringLiteral("OutLinks/Link[EntityDstId=4]"));
     EXPECT_EQ(MultiLanguageText::text(link.raw(), "English"), "Checked");
 
     ASSERT_TRUE(doc->DocSave());
