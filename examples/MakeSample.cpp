@@ -460,12 +460,8 @@ void drawTheRest(cDocument& doc, Answers& answers) {
     d.document(
         QStringLiteral("The warehouse ships from 8:00 to 16:00; a request made later is shipped the next "
                        "working day."));
-    // The conditions the links out of two states carry.
-    d.condition(checked, QStringLiteral("Order approved"),
-                QStringLiteral("Function EvalCondition\n"
-                               "\t' The check of the order approved it: it is invoiced.\n"
-                               "\tEvalCondition=True\n"
-                               "End Function"));
+    // The conditions that two links out of states carry, on links long enough to show their
+    // texts: one in each net.
     d.condition(paid, QStringLiteral("Paid in full"),
                 QStringLiteral("Function EvalCondition\n"
                                "\t' A paid invoice closes the order once its goods have gone out.\n"
@@ -474,6 +470,11 @@ void drawTheRest(cDocument& doc, Answers& answers) {
     // The net shown goes to the end of the list: the subnet last leaves the root net first in
     // the file, as it always was.
     d.show(2);
+    d.condition(inStock, QStringLiteral("In stock"),
+                QStringLiteral("Function EvalCondition\n"
+                               "\t' Credit is checked once every line of the order is in stock.\n"
+                               "\tEvalCondition=True\n"
+                               "End Function"));
 }
 }  // namespace
 
