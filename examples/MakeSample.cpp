@@ -3,16 +3,24 @@
 // process-model library, so that they keep their ids; then the document is opened in its
 // window and everything else is drawn there as the user draws it (a drawing tool and a click,
 // the text command, a drag from one entity's rim onto another), so that every link passes the
-// link rules and the process definition holds what drawing it records. Then it is saved.
+// link rules and the process definition holds what drawing it records. There the user also
+// types documentation into the documentation panel and gives two conditions a description and a
+// script in the state and condition editors. Then it is saved.
 //   make_sample <file>     (run it in examples/ with "sample.qmf", so FileName stays relative)
 
 #include "ShownDocument.h"
 
+#include "base/UiServices.h"
 #include "diagram/DocumentView.h"
 #include "document/DocumentLanguages.h"
 #include "document/cDocument.h"
+#include "docwindow/frmDocument.h"
+#include "panels/frmDocumentation.h"
 #include "platform/XmlTemplates.h"
 #include "platform/cCustomize.h"
+#include "platform/controls/DataTable.h"
+#include "platform/controls/RichTextBox.h"
+#include "platform/controls/TabControl.h"
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramNode.h"
 #include "platform/diagram/NetFormat.h"
@@ -20,9 +28,13 @@
 #include "platform/processmodel/ProcessModel.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QKeyEvent>
+#include <QTabBar>
 
 #include <cstdio>
+#include <deque>
 
 namespace {
 const QString EntitiesFolder = QStringLiteral("Entities/Petri");
@@ -151,10 +163,98 @@ void buildFirstEntities(XmlDocument& dom) {
         textNode(QStringLiteral("Order handling")).child(QStringLiteral("Languages")).cloneNode(true));
 }
 
+// The user's hand on a widget of a window: clicks and keys as the window system delivers them.
+namespace hand {
+void mouse(QWidget* w, QEvent::Type type, const QPoint& at) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+void click(QWidget* w, const QPoint& at) {
+    mouse(w, QEvent::MouseButtonPress, at);
+    mouse(w, QEvent::MouseButtonRelease, at);
+}
+void click(QWidget* w) { click(w, w->rect().center()); }
+void doubleClick(QWidget* w, const QPoint& at) {
+    click(w, at);
+    mouse(w, QEvent::MouseButtonDblClick, at);
+    mouse(w, QEvent::MouseButtonRelease, at);
+}
+void key(QWidget* w, int code, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
+    QApplication::sendEvent(w, &release);
+}
+// Types text key by key: a line break is the Return key, a tab the Tab key.
+void type(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            key(w, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        else if (c == QLatin1Char('\t'))
+            key(w, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        else
+            key(w, c.unicode() < 128 ? c.toUpper().unicode() : 0, Qt::NoModifier, QString(c));
+    }
+}
+void selectAll(QWidget* w) { key(w, Qt::Key_A, Qt::ControlModifier, QString()); }
+void clickTab(platform::TabControl* tabs, int index) {
+    QTabBar* bar = tabs->tabBar();
+    click(bar, bar->tabRect(index).center());
+}
+}  // namespace hand
+
+// The program's services with the maker's answers: each dialog the program opens modally is
+// answered by the next answer given, and a message box, which would mean that a step went
+// wrong, is noted and answered with its first button. What went wrong stops the maker at the
+// end (an answer runs inside the program's handlers, which would only report a failure).
+class Answers : public QtUiServices {
+public:
+    using Answer = std::function<void(QDialog&)>;
+    void next(Answer answer) { answers_.push_back(std::move(answer)); }
+    void wrong(const QString& what) { wrong_ << what; }
+    void check() const {
+        QStringList all = wrong_;
+        if (!answers_.empty()) all << QStringLiteral("%1 dialogs were not opened").arg(answers_.size());
+        if (!all.isEmpty()) throw Failure(FailureNo::InvalidArgument, all.join(QLatin1Char('\n')));
+    }
+
+    int runModal(QDialog& dialog) override {
+        if (answers_.empty()) {
+            wrong(QStringLiteral("The dialog %1 was not expected").arg(dialog.objectName()));
+            return QDialog::Rejected;
+        }
+        const Answer answer = std::move(answers_.front());
+        answers_.pop_front();
+        dialog.setResult(QDialog::Rejected);
+        dialog.show();
+        answer(dialog);
+        dialog.hide();
+        return dialog.result();
+    }
+    MsgResult message(const MessageRequest& request) override {
+        wrong(request.text);
+        return request.buttons == MsgButtons::YesNo || request.buttons == MsgButtons::YesNoCancel ? MsgResult::Yes
+                                                                                                  : MsgResult::Ok;
+    }
+
+private:
+    std::deque<Answer> answers_;
+    QStringList wrong_;
+};
+
+template <class Widget>
+Widget* control(QWidget& form, const char* name, Answers& answers) {
+    auto* w = form.findChild<Widget*>(QLatin1String(name));
+    if (!w) answers.wrong(QStringLiteral("%1 has no %2").arg(form.objectName(), QLatin1String(name)));
+    return w;
+}
+
 // The user at the document's window: the drawing tools, the text command, the pointer.
 class Drawing {
 public:
-    explicit Drawing(cDocument& doc) : doc_(doc), view_(DocumentView::required(doc)), diagram_(*view_.Diagram()) {}
+    Drawing(cDocument& doc, Answers& answers)
+        : doc_(doc), view_(DocumentView::required(doc)), diagram_(*view_.Diagram()), answers_(answers) {}
 
     // An entity of the tool's type with its top left corner at x, y (twips), and its text.
     qint32 entity(const char* tool, double x, double y, const QString& text) {
@@ -189,7 +289,99 @@ public:
     }
     void show(qint32 netId) { view_.ofrmDocument_ChangeNet(netId); }
 
+    // A click on the net where it is empty: the documentation panel shows the net's own.
+    void selectNet() {
+        const Active active;
+        diagram_.ClearSelection();
+        const Pointer pointer{diagram_};
+        // Below the note, where nothing is drawn.
+        pointer.click((600 - diagram_.ScrollX()) * 100 / diagram_.XZoom(),
+                      (4500 - diagram_.ScrollY()) * 100 / diagram_.YZoom());
+        expectDocumented(QStringLiteral("the net"), documentation().netId() == doc_.CurrentNetId());
+    }
+    // A click on the entity: the documentation panel shows the entity's.
+    void select(qint32 id) {
+        const Active active;
+        DiagramNode* n = node(id);
+        diagram_.ClearSelection();
+        const Pointer pointer{diagram_};
+        pointer.click(pointer.x(n, n->Width() / 2), pointer.y(n, n->Height() / 2));
+        expectDocumented(n->Text(), documentation().varCaption.contains(n->Text()));
+    }
+    // The user clicks into the documentation panel's editor and types text; the panel stores
+    // each change at once.
+    void document(const QString& text) {
+        const Active active;
+        platform::RichTextBox& editor = documentation().editor();
+        hand::click(editor.viewport(), editor.viewport()->rect().center());
+        hand::type(&editor, text);
+        QCoreApplication::processEvents();
+        if (editor.text() != text) answers_.wrong(QStringLiteral("The documentation panel did not take: ") + text);
+    }
+
+    // The state's editor, opened by a double-click on it: on its conditions tab the state's one
+    // condition is opened, given a description on its general tab and script on its code tab,
+    // and both editors are left with OK.
+    void condition(qint32 state, const QString& description, const QString& script) {
+        answers_.next([this](QDialog& d) {
+            auto* tabs = control<platform::TabControl>(d, "ssTabProperties", answers_);
+            auto* grid = control<platform::DataTable>(d, "dtConditions", answers_);
+            auto* ok = control<QWidget>(d, "cmdOk", answers_);
+            if (!tabs || !grid || !ok) return;
+            hand::clickTab(tabs, 1);
+            if (grid->rowCount() != 1) {
+                answers_.wrong(QStringLiteral("The state has %1 conditions, not one").arg(grid->rowCount()));
+                return;
+            }
+            const QPoint cell = grid->cellRect(0, 0).center();
+            hand::click(grid->viewport(), cell);
+            hand::doubleClick(grid->viewport(), cell);
+            hand::click(ok);
+        });
+        answers_.next([this, description, script](QDialog& d) {
+            auto* tabs = control<platform::TabControl>(d, "ssTabProperties", answers_);
+            auto* text = control<platform::RichTextBox>(d, "rtfDescription", answers_);
+            auto* code = control<platform::RichTextBox>(d, "rtfScript", answers_);
+            auto* ok = control<QWidget>(d, "cmdOk", answers_);
+            if (!tabs || !text || !code || !ok) return;
+            hand::selectAll(text);
+            hand::type(text, description);
+            hand::clickTab(tabs, 1);
+            hand::selectAll(code);
+            hand::type(code, script);
+            // The box holds its lines with CR LF between them, as the script is stored.
+            if (code->text() != QString(script).replace(QLatin1Char('\n'), QStringLiteral("\r\n")))
+                answers_.wrong(QStringLiteral("The script box did not take: ") + script);
+            hand::click(ok);
+        });
+        DiagramNode* n = node(state);
+        diagram_.ClearSelection();
+        const Pointer pointer{diagram_};
+        const double x = pointer.x(n, n->Width() / 2), y = pointer.y(n, n->Height() / 2);
+        pointer.click(x, y);
+        pointer.send(QEvent::MouseButtonDblClick, pointer.pixel(x, y), Qt::LeftButton);
+        pointer.send(QEvent::MouseButtonRelease, pointer.pixel(x, y), Qt::NoButton);
+        QCoreApplication::processEvents();
+    }
+
 private:
+    // The documentation panel follows the clicks of the active document only. The drawing's
+    // clicks leave it alone, so that it merges the document's languages into no documentation
+    // but what is written.
+    struct Active {
+        Active() {
+            cDocument::SetActiveDocumentQuery([](const cDocument&) { return true; });
+        }
+        ~Active() { cDocument::SetActiveDocumentQuery({}); }
+        Active(const Active&) = delete;
+        Active& operator=(const Active&) = delete;
+    };
+
+    frmDocumentation& documentation() const { return *view_.Window()->documentationPanel(); }
+    void expectDocumented(const QString& what, bool shown) {
+        if (!shown) answers_.wrong(QStringLiteral("The documentation panel does not show ") + what);
+    }
+
     DiagramNode* node(qint32 id) {
         DiagramNode* n = diagram_.Nodes().Item(NetFormat::makeKey(id));
         if (!n) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The net shows no entity %1").arg(id));
@@ -199,6 +391,7 @@ private:
     cDocument& doc_;
     DocumentView& view_;
     DiagramControl& diagram_;
+    Answers& answers_;
 };
 
 // The state a subprocess stands on, as drawing one makes it; taken after the subnet's entities,
@@ -217,8 +410,8 @@ void ownState(BusinessProcess& process, qint32 subProId) {
 // Root net: an order is received, starts the subprocess of orders, is registered and checked
 // in the refined activity, and invoiced; shipping is a subprocess of its own, started by its
 // request. Both end in closing the order.
-void drawTheRest(cDocument& doc) {
-    Drawing d(doc);
+void drawTheRest(cDocument& doc, Answers& answers) {
+    Drawing d(doc, answers);
     const qint32 receive = 2, received = 3, check = 4, checked = 5, shipping = 6, invoice = 7, paid = 8, close = 9,
                  pack = 10, shipped = 11;
     // Each link into or out of the refined activity brings its border entity into the subnet.
@@ -252,9 +445,36 @@ void drawTheRest(cDocument& doc) {
     d.link(shipping, pack);
     d.link(pack, shipped);
     d.link(shipped, close);
+
+    // What the user writes down about the process and two of its steps.
+    d.selectNet();
+    d.document(
+        QStringLiteral("An order is received, registered, checked for stock and credit, and invoiced; it is "
+                       "closed once its invoice is paid and its goods have gone out. Shipping runs as a "
+                       "subprocess of its own, started by a shipment request."));
+    d.select(receive);
+    d.document(
+        QStringLiteral("Orders arrive by mail, by phone and from the web shop; the clerk takes each one in "
+                       "on the day it arrives."));
+    d.select(shipping);
+    d.document(
+        QStringLiteral("The warehouse ships from 8:00 to 16:00; a request made later is shipped the next "
+                       "working day."));
+    // The conditions that two links out of states carry, on links long enough to show their
+    // texts: one in each net.
+    d.condition(paid, QStringLiteral("Paid in full"),
+                QStringLiteral("Function EvalCondition\n"
+                               "\t' A paid invoice closes the order once its goods have gone out.\n"
+                               "\tEvalCondition=True\n"
+                               "End Function"));
     // The net shown goes to the end of the list: the subnet last leaves the root net first in
     // the file, as it always was.
     d.show(2);
+    d.condition(inStock, QStringLiteral("In stock"),
+                QStringLiteral("Function EvalCondition\n"
+                               "\t' Credit is checked once every line of the order is in stock.\n"
+                               "\tEvalCondition=True\n"
+                               "End Function"));
 }
 }  // namespace
 
@@ -276,14 +496,19 @@ int main(int argc, char** argv) {
         buildFirstEntities(dom);
         dom.save(path);
 
-        // Open it in its window as the program does, draw the rest and save it.
+        // Open it in its window as the program does, draw the rest and save it. The maker's answers
+        // take the program's dialogs.
+        auto answers = std::make_unique<Answers>();
+        Answers& answered = *answers;
+        setUi(std::move(answers));
         const WindowMaker windows;
         std::unique_ptr<cDocument> doc = openAndDraw(path);
         if (!doc) throw Failure(FailureNo::InvalidArgument, QStringLiteral("The sample does not open"));
         // Room for the whole net, so that the pointer reaches every entity.
         shownDiagram()->window()->resize(2000, 1200);
         QCoreApplication::processEvents();
-        drawTheRest(*doc);
+        drawTheRest(*doc, answered);
+        answered.check();
         doc->MarkChanged();
         if (!doc->DocSave(false)) throw Failure(FailureNo::InvalidArgument, QStringLiteral("The sample was not saved"));
         close(doc);

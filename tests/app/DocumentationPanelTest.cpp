@@ -215,19 +215,23 @@ TEST_F(DocumentationPanelTest, DocumentationTypedAndFormattedInTwoLanguagesIsSav
 
 TEST_F(DocumentationPanelTest, EveryChangeMarksTheDocumentAndLeavingThePanelStartsTheUndoHistoryAgain) {
     openInTwoLanguages();
-    // The net's own documentation is shown from the start; looking at it changes nothing.
+    // The net's own documentation (the sample's) is shown from the start; looking at it changes
+    // nothing.
     ASSERT_FALSE(doc().IsChanged());
     EXPECT_EQ(panel().netId(), 1);
+    const QString stored = readBack(netDocumentation(doc().Definition(), 1), QStringLiteral("English")).plain;
+    ASSERT_FALSE(stored.isEmpty());
+    EXPECT_EQ(editor().text(), stored);
     QTest::mouseClick(editor().viewport(), Qt::LeftButton);
     editor().clearFocus();
     QCoreApplication::processEvents();
     EXPECT_FALSE(doc().IsChanged());
 
-    // Typing marks the document and lands in the net's documentation at once.
-    typeInEditor(QStringLiteral("Net notes"));
+    // Typing at its end marks the document and lands in the net's documentation at once.
+    typeInEditor(QStringLiteral(" Net notes"));
     EXPECT_TRUE(doc().IsChanged());
     EXPECT_EQ(readBack(netDocumentation(doc().Definition(), 1), QStringLiteral("English")).plain,
-              QStringLiteral("Net notes"));
+              stored + QStringLiteral(" Net notes"));
 
     // A diagram step leaves something to undo; leaving the panel after a change starts the
     // history again.

@@ -1,10 +1,15 @@
 #include "DocumentTestSupport.h"
 
 #include "ConsistencyCheck.h"
+#include "editors/conditions/ConditionScripts.h"
 #include "nets/cGraphicRestriction.h"
 #include "platform/diagram/NetFormat.h"
 #include "platform/processmodel/ProcessModel.h"
+#include "platform/rtf/Rtf.h"
+#include "platform/script/ScriptControl.h"
 #include "ProcyraPaths.h"
+
+#include <QTextDocument>
 
 namespace {
 const QString SamplePath = QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf");
@@ -99,4 +104,49 @@ TEST_F(DocumentTest, EveryLinkOfTheSampleIsOneTheUserCouldDraw) {
     QStringList disagreements = consistencyDisagreements(doc);
     disagreements.removeIf([](const QString& d) { return d.contains(QLatin1String("does not list its own state")); });
     EXPECT_EQ(disagreements.join(QLatin1Char('\n')).toStdString(), "");
+}
+
+// Besides its drawing the sample shows what a user writes into a process: documentation of the
+// net and of some of its steps, conditions that say what they ask with a script the condition
+// editor accepts, each shown on the link that carries it, and a note.
+TEST_F(DocumentTest, TheSampleHoldsDocumentationConditionsAndANote) {
+    cDocument doc;
+    ASSERT_TRUE(doc.DocLoad(1, SamplePath, QString()));
+    const auto english = [](const XmlNode& holder) {
+        return holder.selectText(QStringLiteral("Languages/Language[LanguageId='English']/Description"));
+    };
+    const auto plain = [&](const XmlNode& documentation) {
+        QTextDocument text;
+        platform::rtf::read(english(documentation), text);
+        return text.toPlainText().trimmed();
+    };
+    const XmlNode root =
+        doc.Definition().selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets/Net[NetId=1]"));
+    EXPECT_FALSE(plain(root.child(QStringLiteral("Documentation"))).isEmpty());
+    QStringList documented, notes;
+    for (const XmlNode& entity : root.selectNodes(QStringLiteral("Entities/Entity"))) {
+        if (!plain(entity.child(QStringLiteral("Documentation"))).isEmpty()) documented << english(entity);
+        if (entity.child(QStringLiteral("Type")).text() == NetFormat::Note) notes << english(entity);
+    }
+    EXPECT_FALSE(documented.isEmpty());
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_FALSE(notes.first().isEmpty());
+
+    ScriptControl checker;
+    QStringList described;
+    for (const ProcessState& state : doc.GetBusinessProcess().GetStates().GetList())
+        for (const StateCondition& condition : state.GetConditionList()) {
+            const QString description = condition.GetDescription(QStringLiteral("English"));
+            if (description.isEmpty()) continue;
+            described << description;
+            SCOPED_TRACE(description.toStdString());
+            QString report;
+            EXPECT_TRUE(ConditionScripts::CheckSyntax(checker, condition.GetScript(), report)) << report.toStdString();
+            const XmlNode link = doc.Definition().selectSingleNode(
+                QStringLiteral("//Nets/Net/Entities/Entity/OutLinks/Link[SttId=$s and ConditionId=$c]"),
+                {{QStringLiteral("s"), double(state.GetId())}, {QStringLiteral("c"), double(condition.GetId())}});
+            ASSERT_FALSE(link.isNull());
+            EXPECT_EQ(english(link), description);
+        }
+    EXPECT_FALSE(described.isEmpty());
 }
