@@ -436,7 +436,8 @@ private:
     // Binds the process model to the tree's BusinessProcess element (made on first use).
     void reloadModel();
     QString modelProcessName();
-    void modelRemovePublications();
+    // Removes the publication records; the step returned puts them back where they were.
+    std::function<void()> modelRemovePublications();
     struct UndoScroll;
     UndoScroll currentScroll() const;
     void resetHistory();

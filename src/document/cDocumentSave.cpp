@@ -95,7 +95,13 @@ bool cDocument::saveDocument(bool alwaysAsk, const char* procedure) {
             ui().message({MsgDocSaveFileReadOnly, General::ApplicationTitle(), MsgIcon::Information, MsgButtons::Ok});
             return false;
         }
-        if (alwaysAsk) modelRemovePublications();
+        // The publication records leave only the copy a Save As writes: a save that fails puts
+        // them back, so the document still knows its process on the server.
+        std::function<void()> putBackPublications;
+        const auto restorePublications = qScopeGuard([&] {
+            if (!written && putBackPublications) putBackPublications();
+        });
+        if (alwaysAsk) putBackPublications = modelRemovePublications();
         if (!wait) wait.emplace(Qt::WaitCursor);
 
         raise([&] { Q_EMIT diagramStoreRequested(entitiesPatternPath, QPrivateSignal()); });
