@@ -69,7 +69,8 @@ std::function<void()> cDocument::modelRemovePublications() {
     const XmlNode container =
         mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Publications"));
     if (container)
-        for (const XmlNode& record : container.children("Publication")) records.emplace_back(record, record.nextSibling());
+        for (const XmlNode& record : container.children("Publication"))
+            records.emplace_back(record, record.nextSibling());
     bool ok = true;
     mBusinessProcess->GetPublications().RemoveAll(&ok);
     return [container, records = std::move(records)]() mutable {

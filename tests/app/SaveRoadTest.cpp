@@ -1,5 +1,6 @@
-// Saving as the user does it through the Save and Save As tools: a save that fails leaves the
-// document as it was, publication records included, and the next save writes them.
+// Saving as the user does it through the Save, Save As, Close and Exit tools: a save that fails
+// leaves the document as it was, publication records included, and the next save writes them; a
+// file that another program changed since it was opened is written over only after the user's Yes.
 
 #include "DiagramRoad.h"
 
@@ -114,4 +115,94 @@ TEST_F(SaveRoadTest, AFailedSaveAsKeepsThePublicationRecordsForTheNextSave) {
     EXPECT_EQ(publications(original), records);
     EXPECT_EQ(driver->messages().size(), 1);
     EXPECT_TRUE(errorLog().size() > 0);  // the failed Save As, logged
+}
+
+TEST_F(SaveRoadTest, TheSaveToolAsksBeforeWritingOverAFileAnotherProgramChanged) {
+    cDocument& document = openSampleWithPublications();
+    const QString file = document.Caption();
+    // Written well before: a change now shows in the file's times.
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    // Not changed elsewhere: the save asks nothing.
+    edit();
+    click(QStringLiteral("ID_Save"));
+    EXPECT_TRUE(driver->messages().isEmpty());
+    EXPECT_FALSE(document.IsChanged());
+
+    // A second copy of the program saves the same file.
+    edit();
+    cDocument second;
+    ASSERT_TRUE(second.DocLoad(9, file, QString()));
+    second.Definition().selectSingleNode(QStringLiteral("//Nets/Net/Description")).setText(QStringLiteral("Theirs"));
+    second.MarkChanged();
+    ASSERT_TRUE(second.DocSave(false));
+    EXPECT_TRUE(driver->messages().isEmpty()) << "the second copy wrote the file it had read";
+    const QByteArray theirs = contentOf(file);
+
+    // No: nothing written, the document stays changed.
+    driver->answerMessage(MsgResult::No);
+    click(QStringLiteral("ID_Save"));
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_EQ(driver->messages().at(0).message.text, changedQuestion(file));
+    EXPECT_EQ(contentOf(file), theirs);
+    EXPECT_TRUE(document.IsChanged());
+    // Yes: this document replaces theirs.
+    driver->answerMessage(MsgResult::Yes);
+    click(QStringLiteral("ID_Save"));
+    ASSERT_EQ(driver->messages().size(), 2);
+    EXPECT_FALSE(document.IsChanged());
+    EXPECT_EQ(contentOf(file), printed(document));
+
+    // Plain bytes written into the file by another program, the same two answers.
+    edit();
+    const QByteArray plain = contentOf(file).replace("<Publications>", "<Publications><!-- theirs -->");
+    writeOver(file, plain);
+    driver->answerMessage(MsgResult::No);
+    click(QStringLiteral("ID_Save"));
+    EXPECT_EQ(contentOf(file), plain);
+    EXPECT_TRUE(document.IsChanged());
+    driver->answerMessage(MsgResult::Yes);
+    click(QStringLiteral("ID_Save"));
+    EXPECT_EQ(driver->messages().size(), 4);
+    EXPECT_EQ(driver->messages().at(3).message.text, changedQuestion(file));
+    EXPECT_EQ(contentOf(file), printed(document));
+    EXPECT_FALSE(document.IsChanged());
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}
+
+TEST_F(SaveRoadTest, NoToTheChangedQuestionKeepsTheDocumentOpenAtCloseAndAtExit) {
+    cDocument& document = openSampleWithPublications();
+    const QString file = document.Caption();
+    edit();
+    const QByteArray plain = contentOf(file).replace("<Publications>", "<Publications><!-- theirs -->");
+    writeOver(file, plain);
+
+    // Close: Yes to saving the changes, No to writing over their file.
+    driver->answerMessage(MsgResult::Yes).answerMessage(MsgResult::No);
+    click(QStringLiteral("ID_Close"));
+    ASSERT_EQ(driver->messages().size(), 2);
+    EXPECT_EQ(driver->messages().at(1).message.text, changedQuestion(file));
+    EXPECT_EQ(app().Documents.Count(), 1);
+    EXPECT_TRUE(document.IsChanged());
+    EXPECT_EQ(contentOf(file), plain);
+
+    // Exit: the same answers keep the program running with the document.
+    driver->answerMessage(MsgResult::Yes).answerMessage(MsgResult::No);
+    click(QStringLiteral("ID_Exit"));
+    EXPECT_EQ(driver->messages().size(), 4);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(app().Documents.Count(), 1);
+    EXPECT_EQ(contentOf(file), plain);
+
+    // Yes at Exit writes this document and ends the program.
+    driver->answerMessage(MsgResult::Yes).answerMessage(MsgResult::Yes);
+    click(QStringLiteral("ID_Exit"));
+    EXPECT_EQ(ended, 1);
+    XmlDocument saved;
+    ASSERT_TRUE(saved.loadFile(file));
+    EXPECT_EQ(publications(saved).size(), 2);
+    EXPECT_FALSE(contentOf(file).contains("theirs"));
 }
