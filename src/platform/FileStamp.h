@@ -10,8 +10,8 @@
 #include <QtGlobal>
 
 struct FileStamp {
-    bool exists = false;  // something was at the path
-    bool link = false;    // the path was a symbolic link
+    bool exists = false;   // something was at the path
+    bool link = false;     // the path was a symbolic link
     bool regular = false;  // what the path led to was a regular file
     quint64 device = 0;
     quint64 inode = 0;
