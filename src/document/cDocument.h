@@ -24,6 +24,7 @@
 
 #include "base/Failure.h"
 #include "platform/EventRaiser.h"
+#include "platform/FileStamp.h"
 #include "platform/Xml.h"
 
 #include <QList>
@@ -105,6 +106,7 @@ public:
     QString msgDocSaveFileExist;
     QString msgDocSaveAsFileExist;
     QString msgDocCloseSaveChanges;
+    QString msgDocFileChanged;
     QString msgEntityName;
     QString msgDiagramName;
     QString msgLinkName;
@@ -167,6 +169,9 @@ public:
     void DocClose(bool pCloseApp);
     // The question of a changed document's close: save the changes, Yes, No or Cancel.
     MessageRequest SaveChangesQuestion() const;
+    // The question before a save writes over the document's file that another program changed
+    // since this document read or wrote it: replace it, Yes or No (the default).
+    MessageRequest FileChangedQuestion(const QString& path) const;
 
     // ---- the document object
     QString GetDocumentAsXML();
@@ -436,7 +441,8 @@ private:
     // Binds the process model to the tree's BusinessProcess element (made on first use).
     void reloadModel();
     QString modelProcessName();
-    void modelRemovePublications();
+    // Removes the publication records; the step returned puts them back where they were.
+    std::function<void()> modelRemovePublications();
     struct UndoScroll;
     UndoScroll currentScroll() const;
     void resetHistory();
@@ -493,6 +499,9 @@ private:
     qint32 mRootNetId = 0;
     std::shared_ptr<BusinessProcess> mBusinessProcess;
     bool mHasFile = false;
+    // The document's file as this document last read or wrote it: a save asks before it writes
+    // over what another program put there since.
+    FileStamp mFileStamp;
     // Reads and assigns like a bool; a new value is announced (changedStateChanged).
     class ChangedFlag {
     public:

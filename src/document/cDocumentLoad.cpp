@@ -91,6 +91,9 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
 
         const bool fromText = !pDocString.trimmed().isEmpty();
         XmlFileRead read;  // the file's bytes: the first snapshot when loading changes nothing
+        // Looked at before it is read: a change while it is read shows at the next save.
+        FileStamp stamp;
+        if (!fromText) stamp = FileStamp::of(pDocFileName);
         const bool parsed = fromText ? dom.loadText(pDocString) : dom.loadFile(pDocFileName, &read);
         if (!parsed)
             throw Failure(
@@ -133,6 +136,9 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
             // of the path the next save writes to.
             if (fileName.text() != pDocFileName) fileName.setCData(pDocFileName);
             mHasFile = true;
+            mFileStamp = stamp;
+            mFileStamp.size = read.size;
+            mFileStamp.digest = read.digest;
         }
 
         // Pattern folders.

@@ -24,6 +24,7 @@ void cDocument::ChangeLanguage(bool pWithForm) {
             {"MsgDocSaveFileExist", &msgDocSaveFileExist},
             {"MsgDocSaveAsFileExist", &msgDocSaveAsFileExist},
             {"MsgDocCloseSaveChanges", &msgDocCloseSaveChanges},
+            {"MsgDocFileChanged", &msgDocFileChanged},
             {"MsgEntityName", &msgEntityName},
             {"MsgDiagramName", &msgDiagramName},
             {"MsgLinkName", &msgLinkName},
@@ -45,4 +46,10 @@ void cDocument::ChangeLanguage(bool pWithForm) {
 MessageRequest cDocument::SaveChangesQuestion() const {
     return {msgDocCloseSaveChanges + QStringLiteral(" '") + Caption() + QStringLiteral("' ?"),
             General::ApplicationTitle(), MsgIcon::Question, MsgButtons::YesNoCancel};
+}
+
+MessageRequest cDocument::FileChangedQuestion(const QString& path) const {
+    // No is the default: Enter keeps what the other program wrote.
+    return {QString(msgDocFileChanged).replace(QLatin1String("%1"), path), General::ApplicationTitle(),
+            MsgIcon::Exclamation, MsgButtons::YesNo, 1};
 }

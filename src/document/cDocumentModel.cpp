@@ -61,8 +61,26 @@ void cDocument::reloadModel() {
 
 QString cDocument::modelProcessName() { return mBusinessProcess ? mBusinessProcess->GetName() : QString(); }
 
-void cDocument::modelRemovePublications() {
-    if (!mBusinessProcess) return;
+std::function<void()> cDocument::modelRemovePublications() {
+    if (!mBusinessProcess) return [] {};
+    // Each record with the node that followed it: put back in reverse order, every one finds
+    // its follower in place again, and the tree reads as before, blanks between them included.
+    std::vector<std::pair<XmlNode, XmlNode>> records;
+    const XmlNode container =
+        mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Publications"));
+    if (container)
+        for (const XmlNode& record : container.children("Publication"))
+            records.emplace_back(record, record.nextSibling());
     bool ok = true;
     mBusinessProcess->GetPublications().RemoveAll(&ok);
+    return [container, records = std::move(records)]() mutable {
+        XmlNode parent = container;
+        for (auto it = records.rbegin(); it != records.rend(); ++it) {
+            if (!it->first.parent().isNull()) continue;  // still in the tree
+            if (it->second && it->second.parent() == parent)
+                parent.insertBefore(it->first, it->second);
+            else
+                parent.appendChild(it->first);
+        }
+    };
 }

@@ -67,6 +67,7 @@ bool cDocument::saveDocument(bool alwaysAsk, const char* procedure) {
         UpdateBPForSave();
         if (alwaysAsk) wait.reset();
         const QString oldCaption = Caption();
+        const bool ownFile = !alwaysAsk && mHasFile;  // no dialog: the file this document read or wrote
 
         XmlNode fileName = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/Properties/FileName"));
         if (!fileName)
@@ -95,7 +96,27 @@ bool cDocument::saveDocument(bool alwaysAsk, const char* procedure) {
             ui().message({MsgDocSaveFileReadOnly, General::ApplicationTitle(), MsgIcon::Information, MsgButtons::Ok});
             return false;
         }
-        if (alwaysAsk) modelRemovePublications();
+        // The document's own file, changed by another program since this document read or wrote
+        // it (another copy of the program saved it, a sync client or an editor wrote it, a link
+        // or a folder took its place), is written over only when the user says so; a file only
+        // touched or deleted since is written without a question. A link put in the file's place
+        // is replaced, never the file it leads to.
+        WholeFile::Written wrote;
+        if (ownFile) {
+            const FileCheck check = checkFile(path, mFileStamp);
+            if (check.change == FileCheck::Change::Changed) {
+                wait.reset();
+                if (ui().message(FileChangedQuestion(path)) != MsgResult::Yes) return false;
+            }
+            wrote.replaceLink = !check.throughLink;
+        }
+        // The publication records leave only the copy a Save As writes: a save that fails puts
+        // them back, so the document still knows its process on the server.
+        std::function<void()> putBackPublications;
+        const auto restorePublications = qScopeGuard([&] {
+            if (!written && putBackPublications) putBackPublications();
+        });
+        if (alwaysAsk) putBackPublications = modelRemovePublications();
         if (!wait) wait.emplace(Qt::WaitCursor);
 
         raise([&] { Q_EMIT diagramStoreRequested(entitiesPatternPath, QPrivateSignal()); });
@@ -103,8 +124,11 @@ bool cDocument::saveDocument(bool alwaysAsk, const char* procedure) {
         // written, so the snapshot does not print the document a second time.
         SnapshotCopy copy;
         WholeFile::write(
-            path, [&](QIODevice& file) { return mDomDefinition.write(file); }, {}, copy.side());
+            path, [&](QIODevice& file) { return mDomDefinition.write(file); }, {}, copy.side(), &wrote);
         written = true;
+        mFileStamp = FileStamp::of(path);
+        mFileStamp.size = wrote.size;
+        mFileStamp.digest = wrote.digest;
         const PrintedDocument printed{&copy, mDomDefinition.edits()};
 
         mHasFile = true;

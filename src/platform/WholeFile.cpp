@@ -2,9 +2,12 @@
 
 #include "base/Failure.h"
 #include "platform/HeldFile.h"
+#include "platform/Xml.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <atomic>
@@ -115,11 +118,12 @@ private:
 // Where no thread can be started, each piece is written by the caller.
 class PieceSink : public QIODevice {
 public:
-    PieceSink(int fd, bool writeback, SideCopy* copy)
+    PieceSink(int fd, bool writeback, SideCopy* copy, Written* written)
         : fd_(fd),
           copyFd_(copy && copy->file && !copy->failed ? copy->file->handle() : -1),
           writeback_(writeback),
-          copy_(copy) {
+          copy_(copy),
+          written_(written) {
         copyFailed_ = copy_ && copyFd_ < 0;
         current_.reserve(Piece);
         try {
@@ -137,6 +141,10 @@ public:
         if (!current_.empty()) hand(false);
         stop();
         if (copy_ && copyFailed_) copy_->failed = true;
+        if (written_ && !fault_) {
+            written_->size = offset_;
+            written_->digest = digest_;
+        }
         return fault_;
     }
 
@@ -157,6 +165,8 @@ protected:
 private:
     static constexpr std::size_t Piece = 1024 * 1024;
     static constexpr int Pieces = 8;
+    // The digest of what was written is taken piece by piece, as loading takes it of what it reads.
+    static_assert(qint64(Piece) == XmlDocument::DigestPiece);
 
     // Passes the current piece on and, when more follow, takes an empty one.
     void hand(bool more) {
@@ -204,12 +214,15 @@ private:
                 fault_ =
                     faultOf(QFileDevice::NoError, err > 0 ? err : 0, QStringLiteral("the file took no more bytes"));
                 failed_.store(true, std::memory_order_relaxed);
-            } else if (flusher_.joinable()) {
-                {
-                    std::lock_guard lock(mutex_);
-                    written_ = offset_ + size;
+            } else {
+                if (written_) digest_ = XmlDocument::digestOf(digest_, piece.data(), size);
+                if (flusher_.joinable()) {
+                    {
+                        std::lock_guard lock(mutex_);
+                        writtenBytes_ = offset_ + size;
+                    }
+                    diskWork_.notify_all();
                 }
-                diskWork_.notify_all();
             }
             offset_ += size;
         }
@@ -237,9 +250,9 @@ private:
         std::unique_lock lock(mutex_);
         qint64 started = 0;
         for (;;) {
-            diskWork_.wait(lock, [&] { return diskDone_ || written_ > started; });
+            diskWork_.wait(lock, [&] { return diskDone_ || writtenBytes_ > started; });
             if (diskDone_) return;
-            const qint64 to = written_;
+            const qint64 to = writtenBytes_;
             lock.unlock();
             ::sync_file_range(fd_, started, to - started, SYNC_FILE_RANGE_WRITE);
             started = to;
@@ -268,6 +281,7 @@ private:
     const int copyFd_;
     const bool writeback_;
     SideCopy* const copy_;
+    Written* const written_;
     std::vector<char> current_;
     // Between the threads, under mutex_.
     std::mutex mutex_;
@@ -275,12 +289,13 @@ private:
     std::deque<std::vector<char>> full_, free_;
     int made_ = 1;
     bool done_ = false;
-    qint64 written_ = 0;  // bytes of the target written, for startDisk
+    qint64 writtenBytes_ = 0;  // bytes of the target written, for startDisk
     bool diskDone_ = false;
     // Touched only by the writing thread until it has ended.
     std::optional<Fault> fault_;
     bool copyFailed_ = false;
     qint64 offset_ = 0;
+    quint64 digest_ = 0;
     std::atomic<bool> failed_{false};
     std::thread thread_, flusher_;
 };
@@ -291,9 +306,9 @@ private:
 }
 
 // Writes into file, which is open, through another thread, as PieceSink says.
-void fillInPieces(QFileDevice& file, bool writeback, SideCopy* copy, const QString& path,
+void fillInPieces(QFileDevice& file, bool writeback, SideCopy* copy, Written* written, const QString& path,
                   const std::function<bool(QIODevice&)>& fill) {
-    PieceSink sink(file.handle(), writeback, copy);
+    PieceSink sink(file.handle(), writeback, copy, written);
     const bool filled = fill(sink);
     if (const std::optional<Fault> fault = sink.finish()) fail(path, *fault);
     if (!filled) fail(path, faultOf(file.error(), 0, file.errorString()));
@@ -309,16 +324,11 @@ void fillChecked(QFileDevice& file, const QString& path, const std::function<boo
 }
 }  // namespace
 
-void write(const QString& path, const std::function<bool(QIODevice&)>& fill, QFileDevice::Permissions permissions,
-           SideCopy* copy) {
-    if (!redirect().isEmpty()) {
-        QFile device(redirect());
-        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            fail(path, faultOf(device.error(), 0, device.errorString()));
-        fillInPieces(device, false, copy, path, fill);
-        return;
-    }
-    QSaveFile f(path);
+namespace {
+// The whole-file write of target; a failure names path, the file the caller writes.
+void saveInto(const QString& target, const QString& path, const std::function<bool(QIODevice&)>& fill,
+              QFileDevice::Permissions permissions, SideCopy* copy, Written* written) {
+    QSaveFile f(target);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const bool denied = f.error() == QFileDevice::PermissionsError;
         throw Failure(denied ? FailureNo::PermissionDenied : FailureNo::PathNotFound,
@@ -326,14 +336,61 @@ void write(const QString& path, const std::function<bool(QIODevice&)>& fill, QFi
                       QStringLiteral(" WholeFile.write() "));
     }
     if (permissions) f.setPermissions(permissions);
-    fillInPieces(f, true, copy, path, fill);
+    fillInPieces(f, true, copy, written, path, fill);
     // QSaveFile ignores a failure of its own flush to disk, where a full disk may show only now.
     errno = 0;
     if (::fsync(f.handle()) != 0) fail(path, faultOf(QFileDevice::NoError, errno, f.errorString()));
-    handOnCreation(f.handle(), path);
+    handOnCreation(f.handle(), target);
     // The file replaced is freed by the background thread, not by the rename.
-    const HeldFile replaced(path);
+    const HeldFile replaced(target);
     if (!f.commit()) fail(path, faultOf(f.error(), 0, f.errorString()));
+}
+
+bool isSymbolicLink(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// A name beside path that nothing has yet.
+QString freshNameBeside(const QString& path) {
+    const QFileInfo info(path);
+    for (;;) {
+        const QString name =
+            info.dir().filePath(QStringLiteral(".%1.%2")
+                                    .arg(info.fileName())
+                                    .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        struct stat taken {};
+        if (::lstat(QFile::encodeName(name).constData(), &taken) != 0 && errno == ENOENT) return name;
+    }
+}
+}  // namespace
+
+void write(const QString& path, const std::function<bool(QIODevice&)>& fill, QFileDevice::Permissions permissions,
+           SideCopy* copy, Written* written) {
+    if (written) {
+        written->size = 0;
+        written->digest = 0;
+    }
+    if (!redirect().isEmpty()) {
+        QFile device(redirect());
+        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            fail(path, faultOf(device.error(), 0, device.errorString()));
+        fillInPieces(device, false, copy, written, path, fill);
+        return;
+    }
+    if (written && written->replaceLink && isSymbolicLink(path)) {
+        // QSaveFile writes the file a link leads to: the new file is made whole under a name of
+        // its own beside the link, and then takes the link's place.
+        const QString fresh = freshNameBeside(path);
+        saveInto(fresh, path, fill, permissions, copy, written);
+        if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) != 0) {
+            const int error = errno;
+            QFile::remove(fresh);
+            fail(path, faultOf(QFileDevice::NoError, error, QString()));
+        }
+        return;
+    }
+    saveInto(path, path, fill, permissions, copy, written);
 }
 
 QDateTime created(const QString& path) {

@@ -22,15 +22,27 @@ struct SideCopy {
     bool failed = false;
 };
 
+// What a write of a document's own file asks and learns beyond the bytes.
+struct Written {
+    // A symbolic link at the path is replaced by the new file, which then stands at the path
+    // itself; the file the link leads to is left as it is. Otherwise (and always for a file
+    // that is no link) the write replaces the file the path leads to.
+    bool replaceLink = false;
+    // The number and digest (XmlDocument::digestOf, piece by piece) of the bytes written.
+    qint64 size = 0;
+    quint64 digest = 0;
+};
+
 // fill writes the content into the device it is given; false when a write failed. A file that
 // cannot be written fails, naming path and why, and the old file stays as it was:
 // 70 no permission, 76 no such folder, 61 the disk is full, 57 any other fault. permissions,
-// when given, are the new file's; copy, when given, receives the same bytes.
+// when given, are the new file's; copy, when given, receives the same bytes; written, when
+// given, says how to treat a link and learns what was written.
 // fill runs on the caller's thread while another thread hands what it wrote to the file (and
 // the copy) piece by piece and has the disk start on each piece at once, so the flush that
 // ends the write waits only for the last pieces.
 void write(const QString& path, const std::function<bool(QIODevice&)>& fill, QFileDevice::Permissions permissions = {},
-           SideCopy* copy = nullptr);
+           SideCopy* copy = nullptr, Written* written = nullptr);
 
 // When the file at path came into being: a write that replaces a file hands on the time of the
 // file it replaced, so that the time stays the first write's and not the last's. Invalid when

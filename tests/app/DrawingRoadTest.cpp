@@ -59,13 +59,17 @@ protected:
     }
     // The file at path holds what a save that works the whole process out again writes: that of
     // a document opened from it, never prepared.
+    // Opened from a copy and saved there: the document's own file stays as its save left it.
     static void expectWhatAWholePreparationWrites(const QString& path) {
         const QByteArray saved = bytesOf(path);
+        const QString copy = path + QStringLiteral(".again.qmf");
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(path, copy));
         cDocument reloaded;
-        ASSERT_TRUE(reloaded.DocLoad(7, path, QString()));
+        ASSERT_TRUE(reloaded.DocLoad(7, copy, QString()));
         reloaded.MarkChanged();
         ASSERT_TRUE(reloaded.DocSave(false));
-        EXPECT_EQ(withoutViews(bytesOf(path)), withoutViews(saved));
+        EXPECT_EQ(withoutViews(bytesOf(copy).replace(copy.toUtf8(), path.toUtf8())), withoutViews(saved));
     }
 };
 

@@ -28,12 +28,26 @@ QList<std::pair<QString, QString>> requiredKeys() {
                            "Schedule2", "Schedule3", "Schedule4", "UnitTime0", "UnitTime1", "UnitTime2", "UnitTime3",
                            "UnitTime4", "UnitTime5", "UnitTime6"});
     add("frmMain", {"Caption", "Err60009", "MsgOfficeBad"});
-    add("Document",
-        {"MsgDocUpdatePath", "MsgDocUpdateVersion", "MsgDocUpdateVersionGreater", "MsgDocSaveFileReadOnly",
-         "MsgDocImportArisError", "MsgDocImportArisOk", "MsgDocSaveFileExist", "MsgDocSaveAsFileExist",
-         "MsgDocCloseSaveChanges", "MsgEntityName", "MsgDiagramName", "MsgLinkName",
-         "MsgDocPromptNewPatternDescription", "MsgPromptExportToDisk", "MsgPromptExportToClipboard", "MsgRemoveLink",
-         "MsgRemoveEntitiesByRelated", "MsgRemoveEntityByRelatedToRefined", "MsgRemoveEntityByRelatedButAsk"});
+    add("Document", {"MsgDocUpdatePath",
+                     "MsgDocUpdateVersion",
+                     "MsgDocUpdateVersionGreater",
+                     "MsgDocSaveFileReadOnly",
+                     "MsgDocImportArisError",
+                     "MsgDocImportArisOk",
+                     "MsgDocSaveFileExist",
+                     "MsgDocSaveAsFileExist",
+                     "MsgDocCloseSaveChanges",
+                     "MsgDocFileChanged",
+                     "MsgEntityName",
+                     "MsgDiagramName",
+                     "MsgLinkName",
+                     "MsgDocPromptNewPatternDescription",
+                     "MsgPromptExportToDisk",
+                     "MsgPromptExportToClipboard",
+                     "MsgRemoveLink",
+                     "MsgRemoveEntitiesByRelated",
+                     "MsgRemoveEntityByRelatedToRefined",
+                     "MsgRemoveEntityByRelatedButAsk"});
     return keys;
 }
 }  // namespace
