@@ -71,7 +71,8 @@ Generated& generated(int entities) {
             QDir().mkpath(templates + QLatin1Char('/') + QLatin1String(folder));
         QByteArray bytes = generateProcessDocument(shape, templates);
         const QByteArray last = QByteArray("<LastEntityId>") + QByteArray::number(entities + 2) + "</LastEntityId>";
-        const QByteArray usedUp = QByteArray("<LastEntityId>") + QByteArray::number(NetFormat::MaxId) + "</LastEntityId>";
+        const QByteArray usedUp =
+            QByteArray("<LastEntityId>") + QByteArray::number(NetFormat::MaxId) + "</LastEntityId>";
         bytes.replace(bytes.indexOf(last), last.size(), usedUp);
         Generated raw;
         raw.path = raw.dir.filePath(QStringLiteral("Generated.qmf"));
