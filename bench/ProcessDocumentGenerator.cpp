@@ -39,14 +39,15 @@ std::string defaultXml() {
 
 QByteArray generateProcessDocument(const GeneratedDocumentShape& shape, const QString& templatesFolder) {
     const std::string templates = templatesFolder.toStdString();
-    const int perNet = shape.entitiesPerNet;
+    const int perRoot = shape.entitiesPerNet;
     std::string nets, activities, states, subprocesses;
-    nets.reserve(size_t(shape.nets) * size_t(perNet) * 900);
+    nets.reserve(size_t(shape.nets) * size_t(perRoot) * 900);
     int nextModelId = 0;
     const std::string analysis = defaultXml<ActivityAnalysis>();
     const std::string activitySimulation = defaultXml<ActivitySimulation>();
     const std::string stateSimulation = defaultXml<StateSimulation>();
     for (int net = 1; net <= shape.nets; ++net) {
+        const int perNet = net == 1 || shape.entitiesPerSubnet < 0 ? perRoot : shape.entitiesPerSubnet;
         put(nets, "<Net><NetId>", net, "</NetId><NetParentId>", net == 1 ? 0 : 1, "</NetParentId><Description>Net ",
             net,
             "</Description><Properties><ShowGrid>1</ShowGrid><SnapToGrid>0</SnapToGrid><GridSize>120</GridSize>"

@@ -7,11 +7,12 @@
 #include <QString>
 
 struct GeneratedDocumentShape {
-    int nets = 1;              // the root net and nets - 1 subnets
-    int entitiesPerNet = 100;  // besides the title entity (at most 32000)
-    int linksPerEntity = 1;    // each entity links to the next ones in its net
-    bool closed = false;       // the last entities link round to the first ones: one cycle
-    bool looks = true;         // entities carry a stored look (Graphic); without, the program places them
+    int nets = 1;                // the root net and nets - 1 subnets
+    int entitiesPerNet = 100;    // besides the title entity (at most 32000)
+    int entitiesPerSubnet = -1;  // the same in each subnet; -1: entitiesPerNet
+    int linksPerEntity = 1;      // each entity links to the next ones in its net
+    bool closed = false;         // the last entities link round to the first ones: one cycle
+    bool looks = true;           // entities carry a stored look (Graphic); without, the program places them
 };
 
 // The document as UTF-8 XML text; its pattern folders lie under templatesFolder.

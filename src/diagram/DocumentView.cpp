@@ -136,8 +136,12 @@ void DocumentView::LoadDocumentationToForm(const XmlNode& documentation, const Q
                                            qint32 subNetId, const XmlNode& extendedDocumentation) {
     traced("cDocument.LoadDocumentationToForm", [&] {
         if (!ofrmDocument) return;
+        // The panel gives the documentation shown an entry per language at most: whether the
+        // definition agrees with the nets stays known.
+        cDocument::DefinitionKept kept(doc_);
         ofrmDocument->LoadDocumentation(documentation, caption, doc_.GetLanguagesAvailablesforDoc(), netId, subNetId,
                                         extendedDocumentation);
+        kept.done();
     });
 }
 

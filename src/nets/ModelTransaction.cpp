@@ -2,6 +2,7 @@
 
 #include "platform/processmodel/ModelCollection.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -23,6 +24,40 @@ struct Log {
 Log& log() {
     static Log l;
     return l;
+}
+
+// Whether two subtrees read alike: the same nodes in the same order, with the same names, values
+// and attributes.
+bool alike(pugi::xml_node a, pugi::xml_node b) {
+    if (a.type() != b.type() || std::strcmp(a.name(), b.name()) != 0 || std::strcmp(a.value(), b.value()) != 0)
+        return false;
+    pugi::xml_attribute x = a.first_attribute(), y = b.first_attribute();
+    for (; x && y; x = x.next_attribute(), y = y.next_attribute())
+        if (std::strcmp(x.name(), y.name()) != 0 || std::strcmp(x.value(), y.value()) != 0) return false;
+    if (x || y) return false;
+    pugi::xml_node c = a.first_child(), d = b.first_child();
+    for (; c && d; c = c.next_sibling(), d = d.next_sibling())
+        if (!alike(c, d)) return false;
+    return !c && !d;
+}
+
+// Whether the element is still as the entry recorded it: then there is nothing to take back, and
+// taking it back would only make every index of the tree read its part again.
+bool unchanged(const Entry& e) {
+    switch (e.kind) {
+    case Kind::Keep: {
+        pugi::xml_node c = e.element.raw().first_child(), d = e.copy.raw().first_child();
+        for (; c && d; c = c.next_sibling(), d = d.next_sibling())
+            if (!alike(c, d)) return false;
+        return !c && !d;
+    }
+    case Kind::Grow:
+        return e.anchor.isNull() ? e.element.firstChild().isNull()
+                                 : e.anchor.parent() == e.element && e.anchor.nextSibling().isNull();
+    case Kind::Removing:
+        return e.parent.isNull() || (e.element.parent() == e.parent && e.element.nextSibling() == e.anchor);
+    }
+    return false;
 }
 
 void undo(Entry& e) {
@@ -67,22 +102,28 @@ bool ModelTransaction::open() { return log().depth > 0; }
 
 void ModelTransaction::rollback() {
     Log& l = log();
+    bool tookBack = false;
     // Newest first, so that every edit is taken back on the tree it was made on. Nothing here
-    // may fail: a failure is already on its way.
+    // may fail: a failure is already on its way. An action refused before it changed anything
+    // (a net whose ids are used up) leaves the tree and every index of it as they were.
     while (l.entries.size() > mark_) {
         try {
             Entry& e = l.entries.back();
-            undo(e);
-            // Elements came back deep inside others (links into their entity): indexes of
-            // a part of the tree read it again.
-            if (!e.element.isNull()) e.element.ownerDocument().noteEdit();
+            if (!e.element.isNull() && !unchanged(e)) {
+                undo(e);
+                tookBack = true;
+                // Elements came back deep inside others (links into their entity): indexes of
+                // a part of the tree read it again.
+                e.element.ownerDocument().noteEdit();
+            }
         } catch (...) {
+            tookBack = true;
             qWarning("ModelTransaction: an edit could not be taken back");
         }
         l.entries.pop_back();
     }
     // Items came back in the middle of their containers: the collections' key indexes look again.
-    CollectionBase::bumpGeneration();
+    if (tookBack) CollectionBase::bumpGeneration();
 }
 
 void ModelTransaction::keep(const XmlNode& element) {

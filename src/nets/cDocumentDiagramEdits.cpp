@@ -72,11 +72,15 @@ void cDocument::RemoveSelectedLink(NetManager& netManager, DiagramControl& diagr
 }
 
 void cDocument::SaveDiagramToNet(DiagramControl& diagram, const QString& entityPatternFolder) {
+    DefinitionKept kept(*this);  // looks only
     NetManager().SaveDiagram(mCurrentNet, diagram, entityPatternFolder);
+    kept.done();
 }
 
 void cDocument::StoreShownNet(const QString& entityPatternFolder) {
+    DefinitionKept kept(*this);  // looks only
     if (mSurface && mCurrentNet) mSurface->storeNet(mCurrentNet, entityPatternFolder);
+    kept.done();
 }
 
 void cDocument::SetSelectedEntitiesText(DiagramControl& diagram, const XmlNode& texts) {

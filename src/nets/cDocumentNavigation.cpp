@@ -21,6 +21,9 @@ QString entityPatternFolder(const XmlDocument& dom) {
 void cDocument::DrawNet() {
     traced("cDocument.DrawNet", [&] {
         if (mCurrentNet.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("There is no net on display"));
+        // Drawing writes the net's look and the documentation's language entries at most: whether
+        // the definition agrees with the nets stays known.
+        DefinitionKept kept(*this);
         if (mSurface) {
             mSurface->clear();
             mSurface->refresh();
@@ -54,6 +57,7 @@ void cDocument::DrawNet() {
                                           QPrivateSignal());
             });
         }
+        kept.done();
     });
 }
 
@@ -75,6 +79,8 @@ void cDocument::NotifyNetShown() {
 
 void cDocument::GoToParentNet() {
     traced("cDocument.GoToParentNet", [&] {
+        // The looks of the net left written back, the other drawn: the definition is untouched.
+        DefinitionKept kept(*this);
         const QString folder = entityPatternFolder(mDomDefinition);
         if (mSurface) mSurface->storeNet(mCurrentNet, folder);
         const qint32 parent = NetManager().GetNetParentId(mCurrentNet);
@@ -82,17 +88,21 @@ void cDocument::GoToParentNet() {
         NetId = parent;
         DrawNet();
         raise([&] { Q_EMIT netSelected(parent, QPrivateSignal()); });
+        kept.done();
     });
 }
 
 void cDocument::GoToRootNet() {
     traced("cDocument.GoToRootNet", [&] {
+        // The looks of the net left written back, the other drawn: the definition is untouched.
+        DefinitionKept kept(*this);
         const QString folder = entityPatternFolder(mDomDefinition);
         if (mSurface) mSurface->storeNet(mCurrentNet, folder);
         LoadNet(mRootNetId);
         NetId = mRootNetId;
         DrawNet();
         raise([&] { Q_EMIT netSelected(mRootNetId, QPrivateSignal()); });
+        kept.done();
     });
 }
 

@@ -668,6 +668,107 @@ TEST_F(DrawingRoadTest, ASwitchInTheNetsTreeKeepsTheDefinitionKnownInStep) {
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
 }
 
+// Going into a subnet and back (by double-clicks, by the parent-net tool, by the root-net tool)
+// and a draw the net refuses (its ids used up) keep the knowledge that the definition agrees
+// with the nets; the refused draw takes nothing back, so the tree keeps its count of edits and
+// every index of it stays. The deletion after each looks only at what it touches, and its saved
+// file is byte for byte the one saved after the whole pass on the same tree.
+TEST_F(DrawingRoadTest, TheDeletionAfterARedrawOrARefusedDrawSavesWhatTheWholePassSaves) {
+    newProcess();
+    DiagramNode* refined = draw(QStringLiteral("ID_RefinedActivity"), 6000, 1500);
+    DiagramNode* feeding = draw(QStringLiteral("ID_State"), 1500, 1500);
+    ASSERT_TRUE(refined && feeding);
+    const QString refinedKey = refined->Key();
+    drag(rim(feeding), centre(refined));  // the subnet gets its input entity
+    const qint32 rootId = doc().CurrentNetId();
+    const QString path = root.filePath(QStringLiteral("Redrawn.qmf"));
+    driver->answerSaveFile(path);
+    control(Qt::Key_S);
+
+    const auto intoSubnet = [&] {
+        DiagramNode* node = diagram().Nodes().Find(refinedKey);
+        ASSERT_NE(node, nullptr);
+        doubleClick(node);
+        ASSERT_NE(doc().CurrentNetId(), rootId);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> road;
+    };
+    const Case cases[] = {
+        {"into the subnet and back by double-clicks",
+         [&] {
+             intoSubnet();
+             for (DiagramNode* n : diagram().Nodes())
+                 if (n->Tag() == NetFormat::InputEntity) {
+                     doubleClick(n);
+                     break;
+                 }
+         }},
+        {"into the subnet, back by the parent-net tool",
+         [&] {
+             intoSubnet();
+             click(QStringLiteral("ID_ParentNet"));
+         }},
+        {"into the subnet, back by the root-net tool",
+         [&] {
+             intoSubnet();
+             click(QStringLiteral("ID_RootNet"));
+         }},
+        {"draws the net refuses",
+         [&] {
+             const quint64 edits = doc().Definition().edits();
+             const qsizetype nodes = diagram().Nodes().Count();
+             for (int i = 0; i < 2; ++i) {
+                 driver->answerMessage(MsgResult::Ok);
+                 click(QStringLiteral("ID_State"));
+                 clickAt(at(9000 + i * 1800, 6000));
+             }
+             click(QStringLiteral("ID_Mouse"));
+             EXPECT_EQ(diagram().Nodes().Count(), nodes);
+             EXPECT_EQ(doc().Definition().edits(), edits) << "a refused draw took something back";
+             EXPECT_EQ(driver->pendingAnswers(), 0) << "each refusal is said";
+         }},
+    };
+    double y = 3000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // An activity linked to a state, which the deletion takes with the activity's post-state;
+        // a lone state deleted first, whose whole pass leaves the definition known in step.
+        DiagramNode* activity = draw(QStringLiteral("ID_Activity"), 1500, y);
+        DiagramNode* state = drawStateLinkedFrom(activity, 6000, y);
+        DiagramNode* lone = draw(QStringLiteral("ID_State"), 10500, y);
+        ASSERT_TRUE(activity && state && lone);
+        y += 1500;
+        const QString stateKey = state->Key();
+        if (QLatin1String(c.what) == QLatin1String("draws the net refuses")) {
+            // The root net's ids used up, as a net of 32,767 entities has them.
+            doc().CurrentNet().child(QStringLiteral("LastEntityId")).setText(QString::number(NetFormat::MaxId));
+        }
+        clickAt(centre(lone));
+        key(Qt::Key_Delete);
+        ASSERT_TRUE(doc().DefinitionKnownConsistent());
+
+        c.road();
+        ASSERT_EQ(doc().CurrentNetId(), rootId);
+        EXPECT_TRUE(doc().DefinitionKnownConsistent());
+        DiagramNode* linked = diagram().Nodes().Find(stateKey);
+        ASSERT_NE(linked, nullptr);
+        clickAt(centre(linked));
+        driver->answerMessage(MsgResult::Yes);
+        key(Qt::Key_Delete);
+        ASSERT_EQ(diagram().Nodes().Find(stateKey), nullptr);
+        EXPECT_TRUE(isConsistent(doc()));
+        control(Qt::Key_S);
+        const QByteArray afterRoad = bytesOf(path);
+
+        doc().RefreshBPByDelete2();
+        doc().MarkChanged();
+        control(Qt::Key_S);
+        EXPECT_EQ(bytesOf(path), afterRoad);
+    }
+}
+
 // Each switch in the nets tree starts a history of its own: an undo after it goes back to the
 // state of the switch and no further, the same after many switches to and fro, and redo draws
 // the entity again.
