@@ -159,9 +159,10 @@ void BM_SwitchDocumentationPanel(benchmark::State& state) {
 
 // The documentation panel showing long documentation: one click on the entity costs what this
 // does (the text taken from the document, read, laid out). Shown in part: 50 million characters
-// in one paragraph (arg 0) and a manual of short paragraphs over 64 MiB (arg 1); shown whole,
-// the worst cases the bounds let through: a manual just within RichTextBox::WholeRtfLimit (arg 2)
-// and one paragraph of RichTextBox::ParagraphLimit characters (arg 3). The aim is under a second.
+// in one paragraph (arg 0) and a manual of short paragraphs over 64 MiB (arg 1); a manual just
+// within RichTextBox::WholeRtfLimit (arg 2, more paragraphs than ParagraphCountLimit: shown in
+// part) and one paragraph of RichTextBox::ParagraphLimit characters (arg 3, shown whole). The
+// worst texts shown whole are timed on the user's road in DocumentationPanelBench.cpp.
 QString longDocumentation(int shape) {
     using platform::RichTextBox;
     const QString head = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs20 ");

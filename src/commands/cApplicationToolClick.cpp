@@ -325,6 +325,10 @@ void cApplication::oToolMain_ToolClick(platform::Tool* tool) {
         [&] {
             nOfficeLaunch = 0;
             if (lUpdatingTools || !tool) return;
+            // Whatever the command reads of a document holds what was typed into its
+            // documentation panel: the panel stores keys lazily.
+            for (const DocumentCollection::Ptr& document : Documents.list())
+                if (DocumentView* view = DocumentView::of(*document)) view->StoreTypedDocumentation();
             // Read before the command runs: a command may change the toolbar.
             const QString id = tool->id();
             const QString group = tool->group();

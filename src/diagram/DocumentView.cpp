@@ -53,7 +53,10 @@ DocumentView::DocumentView(cDocument& document, frmDocument* window, QObject* wi
         if (ofrmDocument) ofrmDocument->BaUnload = cancel;
     });
     on(&cDocument::unloadRequested, "", [this] { Unload(); });
-    on(&cDocument::diagramStoreRequested, "", [this](const QString& folder) { StoreDiagram(folder); });
+    on(&cDocument::diagramStoreRequested, "", [this](const QString& folder) {
+        StoreTypedDocumentation();
+        StoreDiagram(folder);
+    });
     on(&cDocument::netCaptionChanged, "", [this](const QString& text) {
         if (ofrmDocument) ofrmDocument->PanelNet->setCaption(text);
     });
@@ -99,6 +102,11 @@ void DocumentView::StoreDiagram(const QString& entityPatternPath) {
         if (!AddFlow || !doc_.CurrentNet()) return;
         doc_.StoreShownNet(entityPatternPath);
     });
+}
+
+void DocumentView::StoreTypedDocumentation() {
+    if (ofrmDocument)
+        if (frmDocumentation* panel = ofrmDocument->documentationPanel()) panel->StoreTyped();
 }
 
 // ---- showing -------------------------------------------------------------------------------

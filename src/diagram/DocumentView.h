@@ -58,6 +58,9 @@ public:
     // Stores the diagram into the net on display (NetManager.SaveDiagram); the element handed
     // back becomes the document's net on display.
     void StoreDiagram(const QString& entityPatternPath);
+    // Stores what the user typed into the documentation panel and the document does not hold
+    // yet: the panel stores keys lazily (frmDocumentation::StoreTyped).
+    void StoreTypedDocumentation();
 
     // ---- the document's surface (DocumentViewSurface.cpp): nothing happens without a diagram
     double scrollX() const override;

@@ -466,6 +466,7 @@ void frmDocumentation::ToolbarDocumentation__CtlClick(platform::Tool* tool) {
     if (!tool || tool->id() != ToolLanguages) return;
     lCambio = true;
     if (lLoading) return;
+    StoreTyped();
     DialogKit::reportStep(this, QStringLiteral("frmDocumentation.ToolbarDocumentation__CtlClick"),
                           DialogKit::Report::Shown, [&] {
                               ScopedFlag<bool> loading(lLoading, true);
@@ -553,12 +554,15 @@ void frmDocumentation::ssTabDocumentation_TabClick() {
     quietStep([&] { UpdateToolStates(); });
 }
 
+// A key only marks the document changed: writing the whole text as RTF at every key would
+// cost a long text more than a key may take. The text goes into the document when it is next
+// needed (StoreTyped).
 void frmDocumentation::txtDocumentation_Change() {
     lCambio = true;
     if (lLoading) return;
     unstored_ = true;
     DialogKit::reportStep(this, QStringLiteral("frmDocumentation.txtDocumentation_Change"), DialogKit::Report::Shown,
-                          [&] { SaveDescriptionData(); });
+                          [&] { raise([&] { Q_EMIT DocumentChange(); }); });
 }
 
 void frmDocumentation::txtDocumentation_SelChange() {
@@ -598,7 +602,14 @@ bool frmDocumentation::eventFilter(QObject* watched, QEvent* event) {
     return PanelForm::eventFilter(watched, event);
 }
 
+void frmDocumentation::StoreTyped() {
+    DialogKit::reportStep(this, QStringLiteral("frmDocumentation.StoreTyped"), DialogKit::Report::Shown,
+                          [&] { SaveDescriptionData(); });
+}
+
 void frmDocumentation::Form_Deactivate() {
+    // What was typed is in the document before the document starts its history again.
+    StoreTyped();
     quietStep([&] { raise([&] { Q_EMIT InformarCambio(lCambio); }); });
     // The attributes and profiles are the document's own elements, edited in place: handing
     // them back after a visit that touched nothing would only mark the document changed.

@@ -6,16 +6,18 @@
 // with find and the clipboard.
 //
 // The panel edits the document in place: the description nodes it is given are the document's
-// own elements, and every change of the editor is stored into them at once. Documentation the
-// user does not change is never written: showing, switching tabs or languages and leaving the
-// panel store nothing, so a text keeps its stored RTF byte for byte until it is edited. A text
-// too long to show at once (or that cannot be read) is shown in part, read-only, under a note
-// (RichTextBox), and is never written from the editor.
+// own elements. A change of the editor marks the document changed at once; the text goes into
+// the nodes when something may read it (StoreTyped), since writing a long text as RTF at every
+// key would cost more than a key may take. Documentation the user does not change is never
+// written: showing, switching tabs or languages and leaving the panel store nothing, so a text
+// keeps its stored RTF byte for byte until it is edited. A text too long to show at once (or
+// that cannot be read) is shown in part, read-only, under a note (RichTextBox), and is never
+// written from the editor.
 //
 // Events raised to the window: ChangeDocToSubNet / ChangeDocToEntity (the twin of a net or of
-// a refined activity gets a copy of the documentation after each change of tab 1),
+// a refined activity gets a copy of the documentation when a change of tab 1 is stored),
 // InformarCambio and ActualizarDocumentacion when the panel loses the focus, DocumentChange
-// after each change of the document.
+// after each change of the editor and each store.
 
 #include "panels/PanelForm.h"
 #include "platform/Xml.h"
@@ -66,6 +68,13 @@ public:
     // Stores the text of one language into the nodes shown and tells the twin, when there is one
     // and tab 1 is shown.
     void SetDescriptionInLanguage(const QString& pLang, const QString& pDescription);
+
+    // Stores what the user typed and the document does not hold yet (nothing when the editor
+    // is unchanged): keys are stored lazily, and whatever reads the document (leaving the panel,
+    // another item, tab or language, a command, a save) calls this first.
+    void StoreTyped();
+    // Whether the editor holds a change the document does not hold yet.
+    bool holdsUnstored() const { return unstored_; }
 
     // For the window, tests and the benchmark.
     XmlNode nodes() const { return oNodos; }

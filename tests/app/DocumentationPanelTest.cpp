@@ -1,7 +1,8 @@
 // The documentation panel as the user meets it on an open document in two languages: the
-// selection on the diagram decides what it shows, typing and the formatting tools change the
-// document at once and mark it changed, leaving the panel after a change starts the undo
-// history again, and what nobody edited is saved exactly as it was read.
+// selection on the diagram decides what it shows, typing and the formatting tools mark the
+// document changed at once and change it before anything reads it (leaving the panel, a
+// command, a save), leaving the panel after a change starts the undo history again, and what
+// nobody edited is saved exactly as it was read.
 
 #include "DiagramRoad.h"
 #include "diagram/DocumentView.h"
@@ -100,6 +101,11 @@ protected:
         end.movePosition(QTextCursor::End);
         editor().setTextCursor(end);
         QTest::keyClicks(&editor(), text);
+        QCoreApplication::processEvents();
+    }
+    // The focus goes to the diagram: the panel is left and stores what was typed.
+    void leavePanel() {
+        diagram().setFocus(Qt::MouseFocusReason);
         QCoreApplication::processEvents();
     }
     void pickLanguage(const char* id) {
@@ -227,9 +233,11 @@ TEST_F(DocumentationPanelTest, EveryChangeMarksTheDocumentAndLeavingThePanelStar
     QCoreApplication::processEvents();
     EXPECT_FALSE(doc().IsChanged());
 
-    // Typing at its end marks the document and lands in the net's documentation at once.
+    // Typing at its end marks the document at once; the text lands in the net's documentation
+    // when the panel is left.
     typeInEditor(QStringLiteral(" Net notes"));
     EXPECT_TRUE(doc().IsChanged());
+    leavePanel();
     EXPECT_EQ(readBack(netDocumentation(doc().Definition(), 1), QStringLiteral("English")).plain,
               stored + QStringLiteral(" Net notes"));
 
@@ -271,6 +279,7 @@ TEST_F(DocumentationPanelTest, ARefinedActivityAndItsSubnetShareTheirDocumentati
     select(4);
     EXPECT_EQ(panel().subNetId(), 2);
     typeInEditor(QStringLiteral("Checking"));
+    leavePanel();
     EXPECT_EQ(readBack(netDocumentation(doc().Definition(), 2), QStringLiteral("English")).plain,
               QStringLiteral("Checking"));
 
@@ -278,6 +287,7 @@ TEST_F(DocumentationPanelTest, ARefinedActivityAndItsSubnetShareTheirDocumentati
     QTabBar* tabs = panel().tabs().tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     typeInEditor(QStringLiteral("Only a note"));
+    leavePanel();
     EXPECT_EQ(readBack(netDocumentation(doc().Definition(), 2), QStringLiteral("English")).plain,
               QStringLiteral("Checking"));
     const XmlNode notes = entityDocumentation(doc().Definition(), 1, 4)
@@ -293,6 +303,7 @@ TEST_F(DocumentationPanelTest, ARefinedActivityAndItsSubnetShareTheirDocumentati
     EXPECT_EQ(panel().netId(), 2);
     EXPECT_EQ(editor().text(), QStringLiteral("Checking"));
     typeInEditor(QStringLiteral(" twice"));
+    leavePanel();
     EXPECT_EQ(readBack(entityDocumentation(doc().Definition(), 1, 4), QStringLiteral("English")).plain,
               QStringLiteral("Checking twice"));
     EXPECT_TRUE(driver->messages().isEmpty());
@@ -426,5 +437,74 @@ TEST_F(DocumentationPanelTest, OneLongParagraphIsShownInPartAndSavedByteForByte)
     const QString edited = readBack(entityDocumentation(saved, 1, 8), QStringLiteral("English")).plain;
     EXPECT_EQ(edited.size(), platform::RichTextBox::ParagraphLimit);
     EXPECT_TRUE(edited.endsWith(QLatin1Char('!')));
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+// Keys are stored lazily, yet nothing reads the document without them: a save from the toolbar
+// while the caret is still in the editor, the history started again when the panel is left (an
+// undo after a diagram step keeps the text), and the save after that.
+TEST_F(DocumentationPanelTest, TypedKeysReachTheSaveAndSurviveAnUndoAfterLeavingThePanel) {
+    openInTwoLanguages();
+    select(7);
+    typeInEditor(QStringLiteral("Approve"));
+    ASSERT_TRUE(editor().hasFocus());
+    click(QStringLiteral("ID_Save"));
+    ASSERT_FALSE(doc().IsChanged());
+    XmlDocument saved;
+    ASSERT_TRUE(saved.loadFile(path));
+    EXPECT_EQ(readBack(entityDocumentation(saved, 1, 7), QStringLiteral("English")).plain, QStringLiteral("Approve"));
+
+    typeInEditor(QStringLiteral(" it"));
+    EXPECT_TRUE(doc().IsChanged());
+    leavePanel();
+    EXPECT_FALSE(undoEnabled());
+    EXPECT_EQ(readBack(entityDocumentation(doc().Definition(), 1, 7), QStringLiteral("English")).plain,
+              QStringLiteral("Approve it"));
+    DiagramNode* activity = node(7);
+    drag(centre(activity), centre(activity) + QPoint(30, 0));
+    ASSERT_TRUE(undoEnabled());
+    click(QStringLiteral("ID_Undo"));
+    EXPECT_EQ(readBack(entityDocumentation(doc().Definition(), 1, 7), QStringLiteral("English")).plain,
+              QStringLiteral("Approve it"));
+    click(QStringLiteral("ID_Save"));
+    ASSERT_TRUE(saved.loadFile(path));
+    EXPECT_EQ(readBack(entityDocumentation(saved, 1, 7), QStringLiteral("English")).plain,
+              QStringLiteral("Approve it"));
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+// More paragraphs, or a longer word, than the editor shows whole: the beginning is shown,
+// read-only, and the saved document holds the text byte for byte; a text just within both
+// bounds is shown whole and edited as ever.
+TEST_F(DocumentationPanelTest, TooManyParagraphsOrAWordTooLongAreShownInPartAndSavedByteForByte) {
+    using platform::RichTextBox;
+    const QString paragraphs =
+        RtfHead + QStringLiteral("a\\par ").repeated(RichTextBox::ParagraphCountLimit + 1) + QLatin1Char('}');
+    const QString word = RtfHead + QStringLiteral("a ") + QString(RichTextBox::WordLimit + 1, QLatin1Char('w')) +
+                         QStringLiteral("\\par}");
+    const QString within = RtfHead + QStringLiteral("a ") + QString(RichTextBox::WordLimit, QLatin1Char('w')) +
+                           QStringLiteral("\\par ").repeated(RichTextBox::ParagraphCountLimit - 2) + QLatin1Char('}');
+    openInTwoLanguages({{3, paragraphs}, {5, word}, {8, within}});
+    const struct {
+        int entity;
+        const char* begins;
+    } parts[] = {{3, "a\r\na\r\n"}, {5, "a www"}};
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.entity);
+        select(part.entity);
+        expectShownInPart(QString::fromLatin1(part.begins));
+        tryToEdit();
+    }
+    select(8);
+    EXPECT_FALSE(editor().partial());
+    typeInEditor(QStringLiteral("!"));
+
+    click(QStringLiteral("ID_Save"));
+    ASSERT_FALSE(doc().IsChanged());
+    const QByteArray bytes = fileBytes(path);
+    for (const QString* kept : {&paragraphs, &word}) EXPECT_TRUE(bytes.contains(cdata(*kept)));
+    XmlDocument saved;
+    ASSERT_TRUE(saved.loadFile(path));
+    EXPECT_TRUE(readBack(entityDocumentation(saved, 1, 8), QStringLiteral("English")).plain.endsWith(QLatin1Char('!')));
     EXPECT_TRUE(driver->messages().isEmpty());
 }

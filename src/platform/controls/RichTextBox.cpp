@@ -88,6 +88,32 @@ bool editingKey(const QKeyEvent* event) {
            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
+// Whether rtf ends more paragraphs (\par) than limit, counted without reading it: a text of
+// very many short paragraphs costs its reading and layout more than the box may take.
+bool moreParagraphsThan(const QString& rtf, int limit) {
+    int count = 0;
+    const QStringView text(rtf);
+    for (qsizetype at = text.indexOf(QLatin1String("\\par")); at >= 0;
+         at = text.indexOf(QLatin1String("\\par"), at + 4)) {
+        const qsizetype after = at + 4;
+        if (after < text.size() && text.at(after).unicode() < 0x80 && text.at(after).isLetter()) continue;
+        if (++count > limit) return true;
+    }
+    return false;
+}
+
+// Whether text holds a word longer than limit: a run of characters with no space,
+// punctuation or ideograph (where a line may break) between them.
+bool hasWordLongerThan(const QString& text, int limit) {
+    int run = 0;
+    for (const QChar c : text) {
+        const bool breaks = c.isSpace() || c.isPunct() || c.unicode() >= 0x2E80;
+        run = breaks ? 0 : run + 1;
+        if (run > limit) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 RichTextBox::RichTextBox(QWidget* parent, Mode mode) : QTextEdit(parent), mode_(mode) {
@@ -232,11 +258,13 @@ QString RichTextBox::beginningNote(qsizetype wholeLength) {
 QTextDocument* RichTextBox::readForShowing(const QString& rtfText) {
     std::unique_ptr<QTextDocument> fresh(freshDocument());
     QString unread;  // why the text could not be read
-    if (rtfText.size() <= WholeRtfLimit) {
+    if (rtfText.size() <= WholeRtfLimit && !moreParagraphsThan(rtfText, ParagraphCountLimit)) {
         try {
             rtf::read(rtfText, *fresh);
-            bool fits = true;
-            for (QTextBlock b = fresh->begin(); b.isValid() && fits; b = b.next()) fits = b.length() <= ParagraphLimit;
+            bool fits = fresh->blockCount() <= ParagraphCountLimit;
+            for (QTextBlock b = fresh->begin(); b.isValid() && fits; b = b.next())
+                fits = b.length() <= ParagraphLimit &&
+                       (b.length() <= WordLimit || !hasWordLongerThan(b.text(), WordLimit));
             if (fits) {
                 setPartial(false);
                 return fresh.release();

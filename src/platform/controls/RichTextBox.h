@@ -55,9 +55,10 @@ public:
     // which spares laying out every piece as it arrives); in the plain mode the document stays.
     //
     // In the rich mode a text the box cannot show at once is shown in part: one longer than
-    // WholeRtfLimit characters, one with a paragraph longer than ParagraphLimit characters (the
-    // layout of one paragraph grows faster than its length, and every key lays it out again) or
-    // one that cannot be read. The box then shows at most BeginningLimit characters of its
+    // WholeRtfLimit characters, one of more than ParagraphCountLimit paragraphs, one with a
+    // paragraph longer than ParagraphLimit characters (the layout of one paragraph grows faster
+    // than its length, and every key lays it out again) or a word longer than WordLimit, or one
+    // that cannot be read. The box then shows at most BeginningLimit characters of its
     // beginning under a note that says so, takes no edit of any kind (typing, cut, paste, drop,
     // formatting, text set into the selection) until another text is set, and textRtf() gives
     // back the text as it was set, so a host that stores it stores the same string.
@@ -68,8 +69,13 @@ public:
     // is the length of all of it. textRtf() then gives back only that beginning: a host stores
     // nothing from a box shown in part.
     void setTextRtfBeginning(const QString& beginning, qsizetype wholeLength);
-    static constexpr qsizetype WholeRtfLimit = 2 * 1024 * 1024;
-    static constexpr int ParagraphLimit = 32 * 1024;
+    static constexpr qsizetype WholeRtfLimit = 1024 * 1024;
+    static constexpr int ParagraphLimit = 16 * 1024;
+    // Characters of one word the box shows whole: a word wider than the line is broken
+    // anywhere, and finding where costs its layout far more than words of a sentence.
+    static constexpr int WordLimit = 1024;
+    // Paragraphs the box shows whole: each costs its layout when shown and its place at every key.
+    static constexpr int ParagraphCountLimit = 16 * 1024;
     static constexpr int BeginningLimit = 16 * 1024;
     // The box shows only the beginning of the text set last (or nothing of a text it could
     // not read), read-only.

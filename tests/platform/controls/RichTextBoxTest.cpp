@@ -399,6 +399,24 @@ TEST_F(RichModeTest, ATextTooLongToShowAtOnceIsShownInPartAndComesBackAsItWasSet
         {"short paragraphs, more than the box reads whole", manyParagraphs(RichTextBox::WholeRtfLimit + 1), true},
         {"more than the reader takes at all", manyParagraphs(platform::rtf::maxInputSize + 1), true},
         {"plain text in one long line", QString(RichTextBox::ParagraphLimit * 2, QLatin1Char('p')), true},
+        {"as many paragraphs as the box shows whole",
+         QStringLiteral("{\\rtf1 ") + QStringLiteral("a\\par ").repeated(RichTextBox::ParagraphCountLimit - 1) +
+             QLatin1Char('}'),
+         false},
+        {"one paragraph more",
+         QStringLiteral("{\\rtf1 ") + QStringLiteral("a\\par ").repeated(RichTextBox::ParagraphCountLimit + 1) +
+             QLatin1Char('}'),
+         true},
+        {"plain text of more lines than that", QStringLiteral("l\n").repeated(RichTextBox::ParagraphCountLimit + 1),
+         true},
+        {"a word as long as the box shows whole",
+         QStringLiteral("{\\rtf1 a ") + QString(RichTextBox::WordLimit, QLatin1Char('w')) + QStringLiteral(" b}"),
+         false},
+        {"a longer word",
+         QStringLiteral("{\\rtf1 a ") + QString(RichTextBox::WordLimit + 1, QLatin1Char('w')) + QStringLiteral(" b}"),
+         true},
+        {"ideographs, where a line breaks anywhere",
+         QStringLiteral("{\\rtf1 ") + QString(RichTextBox::WordLimit * 2, QChar(0x6587)) + QLatin1Char('}'), false},
     };
     driver->clipboard.insert(QStringLiteral("text/rtf"), "{\\rtf1 pasted}");
     driver->clipboard.insert(QStringLiteral("text/plain"), "pasted");
