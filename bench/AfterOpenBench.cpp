@@ -98,9 +98,16 @@ void BM_ProgramFirstDrag(benchmark::State& state) {
     auto previous = setUi(std::move(answers));
     double total = 0;
     for (auto _ : state) {
-        restore(g);
         const QTemporaryDir settings;
         SettingsBackend::resetForTests(settings.path());
+        // Else the document names the pattern folders of these settings, made anew.
+        if (foreign) {
+            restore(g);
+        } else {
+            GeneratedDocumentShape shape;
+            shape.entitiesPerNet = int(state.range(0));
+            writeGeneratedDocument(shape, g.path);
+        }
         user.asked = 0;
         General::SetEndHook([] {});
         General::SetCommandLine(g.path);
