@@ -781,7 +781,7 @@ BENCHMARK(BM_UserKeysPasteUndoRedo)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserFirstDrag)
-    ->ArgsProduct({{1000, 10000}, {0, 1}})
+    ->ArgsProduct({{1000, 10000, 50000}, {0, 1}})
     ->ArgNames({"N", "looks"})
     ->Iterations(5)
     ->UseManualTime()
@@ -792,7 +792,13 @@ BENCHMARK(BM_OpenAndDraw)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSaveDrawn)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholeSaveAfterMove)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeSaveAfterMove)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 // Edits that make entities run up to 30,000 (a net holds ids up to 32,767).
 BENCHMARK(BM_WholeSaveAfterDescription)
     ->Arg(1000)

@@ -530,7 +530,10 @@ void cDocument::storeDrawnLooks() {
     if (!mSurface || !mCurrentNet || mWholeSnapshots) return;
     const XmlChangeLog* log = mDomDefinition.changeLog();
     const pugi::xml_node root = mDomDefinition.documentElement().raw();
-    if (!log || log->whole() || log->root() != root || log->marked(root)) return;
+    if (!log || log->whole() || log->root() != root) return;
+    // Edits made since the last snapshot (an activation's documentation placeholders, written
+    // before the net was drawn) belong to the next step.
+    const bool pending = log->marked(root);
     if (!mSurface->differsFrom(mCurrentNet)) return;
     // The looks written show what every state of the history shows: no undo step holds them.
     // Written on the whole state at position 1 (at the open) into a net that is a small part of
@@ -540,15 +543,24 @@ void cDocument::storeDrawnLooks() {
     // save then checks the whole tree for texts that read back otherwise, as after an undo.
     const bool keep = mUndoPosition == 1 && (!mOffHistoryEdits || !mOffHistoryLooks.isEmpty()) &&
                       smallPartOfNets(mNets.raw(), mCurrentNet.raw());
+    // Such a step would carry the pending edits with it: the looks are written by the first edit.
+    if (keep && pending) return;
     if (!keep) {
         mOffHistoryLooks.clear();
-        mDomDefinition.stopChangeLog();
+        // The log keeps the pending edits, and notes nothing of the looks.
+        if (pending)
+            mDomDefinition.pauseChangeLog(true);
+        else
+            mDomDefinition.stopChangeLog();
     }
     // Kept as a step, what they wrote tells whether the tree still reads back alike; else it is
     // not known until the next whole snapshot walks the tree.
     bool followed = false;
     const auto restart = qScopeGuard([&] {
-        mDomDefinition.startChangeLog();
+        if (pending)
+            mDomDefinition.pauseChangeLog(false);
+        else
+            mDomDefinition.startChangeLog();
         if (!followed) {
             mReadBackKnown = false;
             mReadsBackOtherwise.clear();

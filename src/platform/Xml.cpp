@@ -1417,6 +1417,10 @@ void XmlDocument::startChangeLog() { holder_->changes.reset(new XmlChangeLog(doc
 
 void XmlDocument::stopChangeLog() { holder_->changes.reset(); }
 
+void XmlDocument::pauseChangeLog(bool paused) {
+    if (holder_->changes) holder_->changes->paused_ = paused;
+}
+
 const XmlChangeLog* XmlDocument::changeLog() const { return holder_->changes.get(); }
 
 pugi::xml_node XmlDocument::attic() const { return holder_->atticNode(); }

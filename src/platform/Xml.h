@@ -247,6 +247,9 @@ public:
     // history's steps; a log already running starts again. A new parse ends the log.
     void startChangeLog();
     void stopChangeLog();
+    // While paused, the running log keeps what it noted and notes no change but those of lists
+    // it holds as they were: for changes that belong to no step of the history.
+    void pauseChangeLog(bool paused);
     // The running log, or null.
     const XmlChangeLog* changeLog() const;
 

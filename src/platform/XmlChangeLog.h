@@ -77,6 +77,7 @@ private:
     explicit XmlChangeLog(pugi::xml_node root) : root_(root) {}
     pugi::xml_node root_;  // the root element when the log started
     bool whole_ = false;
+    bool paused_ = false;  // XmlDocument::pauseChangeLog
     // How one element's children were. Whole: the list as it was, in old_ (a list whose change
     // the layer could not name is copied at its first change: sixteen bytes a child). Else the
     // stretch between left and right (none: the list's start or end) is all that changed; both

@@ -347,3 +347,72 @@ TEST_F(UndoStepsTest, LooksCompletedAtShowingAreCarriedOverBySwitchesOfNets) {
         both([](cDocument& d) { d.setSurface(nullptr); });
     }
 }
+
+// Looks completed when the document is shown after edits that the history holds no step of yet
+// (the placeholders the documentation panel writes when the window is activated before its net
+// is drawn) are stored at the showing, outside the history, and the edits go into the next step:
+// whether the edits lie beside the looks or in a list the looks change too. Shown on a net that is
+// a small part of the document, the looks wait for the first step, as they did.
+TEST_F(UndoStepsTest, LooksCompletedAtShowingAfterEditsNotYetInTheHistoryStayOutOfItsSteps) {
+    struct Case {
+        const char* name;
+        bool smallNet;
+        bool sameList;
+        bool storedAtShowing;
+    };
+    const Case cases[] = {{"placeholders in the net's documentation", false, false, true},
+                          {"an element added to an entity whose look is completed", false, true, true},
+                          {"on a small part of the document", true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SideBySide pair = sideBySide(5);
+        LookWritingSurface surface;
+        const auto both = [&](const auto& step) { pair.both(step); };
+        const auto writeLooks = [&](cDocument& d) {
+            XmlNode net = d.CurrentNet();
+            surface.storeNet(net, QString());
+        };
+        both([&](cDocument& d) {
+            if (c.smallNet) {
+                XmlNode other = d.Nets().selectSingleNode(QStringLiteral("Net[NetId=2]"));
+                for (int i = 0; i < 8; ++i)
+                    NetManager().AddEntity(
+                        other, 300 * i, 200, NetFormat::State, kPatterns,
+                        d.Definition().selectSingleNode(QStringLiteral("/BPDefinition/Languages")).cloneNode(true), 0,
+                        0);
+            }
+            d.InicializarVector();
+            d.setSurface(&surface);
+            XmlNode net = d.CurrentNet();
+            if (c.sameList) {
+                net.child(QStringLiteral("Entities"))
+                    .lastChild()
+                    .appendElementText(QStringLiteral("Note"), QStringLiteral("kept"));
+            } else {
+                XmlNode language = NetManager()
+                                       .GetNetDocumentation(net)
+                                       .child(QStringLiteral("Languages"))
+                                       .appendElement(QStringLiteral("Language"));
+                language.appendElementCData(QStringLiteral("LanguageId"), QStringLiteral("English"));
+                language.appendElementCData(QStringLiteral("Description"), QString());
+            }
+            d.storeDrawnLooks();
+        });
+        const XmlNode last = pair.steps->CurrentNet().child(QStringLiteral("Entities")).lastChild();
+        EXPECT_EQ(!last.child(QStringLiteral("Shade")).isNull(), c.storedAtShowing);
+        // A history of whole documents holds no step: its diagram writes the looks now.
+        writeLooks(*pair.reference);
+        both([](cDocument& d) {
+            edit(d, 2, 1);  // moved
+            d.SaveNet();
+        });
+        pair.expectAlike("after a move");
+        both([](cDocument& d) { d.Undo(); });
+        // Those the step took back are written again by the diagram.
+        both(writeLooks);
+        pair.expectAlike("undone, the looks written again");
+        both([](cDocument& d) { d.Redo(); });
+        pair.expectAlike("redone");
+        both([](cDocument& d) { d.setSurface(nullptr); });
+    }
+}

@@ -1,0 +1,175 @@
+// The first steps after an open, on one net of N entities and N-1 links, every entity drawn.
+//
+// BM_ProgramFirstDrag: the first drag of a node of the chain (as BM_UserFirstDrag of
+// bench/LargeNetBench.cpp drags it in the document's window alone), timed from the first mouse
+// event until the events it posted are handled and its frame is painted, on the whole program
+// started with fresh settings on the document as from its command line (main window, tools,
+// trees and the documentation panel included). With asked:1 the document names pattern folders
+// that do not exist, as a document brought from another machine does: the open asks whether to
+// take the program's own, answered Yes. The start and the end of the program are untimed.
+//
+// BM_FirstSaveAfterMove: the whole save right after the first drag after an open, set against
+// the bare print of the file it wrote, taken right after it (so that the two stand side by side
+// while a shared machine's load moves); each iteration opens the document again.
+
+#include "BenchFigures.h"
+#include "ProcessDocumentGenerator.h"
+#include "ShownDocument.h"
+
+#include "app/cApplication.h"
+#include "base/UiServices.h"
+#include "platform/cCustomize.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace {
+
+const bool heapKept = (keepHeap(), true);
+
+// One net of N, made once per size and form in this run. foreign: its pattern folders name a
+// folder that does not exist.
+const Generated& generated(int entities, bool foreign = false) {
+    static std::map<std::pair<int, bool>, std::unique_ptr<Generated>> made;
+    auto& g = made[{entities, foreign}];
+    if (!g) {
+        g = std::make_unique<Generated>();
+        GeneratedDocumentShape shape;
+        shape.nets = 1;
+        shape.entitiesPerNet = entities;
+        g->path = g->dir.filePath(QStringLiteral("Net.qmf"));
+        if (foreign) {
+            g->bytes = generateProcessDocument(shape, g->dir.filePath(QStringLiteral("elsewhere/templates")))
+                           .replace("<FileName><![CDATA[Generated]]>",
+                                    QByteArray("<FileName><![CDATA[" + g->path.toUtf8() + "]]>"));
+            QFile out(g->path);
+            if (!out.open(QIODevice::WriteOnly) || out.write(g->bytes) != g->bytes.size()) g->bytes.clear();
+        } else {
+            g->bytes = writeGeneratedDocument(shape, g->path);
+        }
+    }
+    return *g;
+}
+
+// The file as generated again: a save of an earlier iteration wrote over it.
+void restore(const Generated& g) {
+    if (QFile file(g.path); file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(g.bytes);
+}
+
+// The first drag: node 2 of the chain, 450 twips to the right, in view at the top left.
+void firstDrag(benchmark::State& state, double& total, DiagramControl& diagram) {
+    diagram.setScrollX(0);
+    diagram.setScrollY(0);
+    const Pointer pointer{diagram};
+    const DiagramNode* moved = diagram.Nodes().Item(2);
+    timedStep(state, total, [&] { pointer.dragToAndFro(moved, 0); });
+}
+
+// The answers of a new user: Yes to the question whether to take the program's pattern folders
+// (the one Yes/No question of an open), No to saving at the end, OK to anything said.
+class NewUser : public QtUiServices {
+public:
+    int asked = 0;
+    MsgResult message(const MessageRequest& request) override {
+        switch (request.buttons) {
+        case MsgButtons::YesNo:
+            ++asked;
+            return MsgResult::Yes;
+        case MsgButtons::YesNoCancel:
+            return MsgResult::No;
+        default:
+            return MsgResult::Ok;
+        }
+    }
+};
+
+void BM_ProgramFirstDrag(benchmark::State& state) {
+    const bool foreign = state.range(1) != 0;
+    const Generated& g = generated(int(state.range(0)), foreign);
+    auto answers = std::make_unique<NewUser>();
+    NewUser& user = *answers;
+    auto previous = setUi(std::move(answers));
+    double total = 0;
+    for (auto _ : state) {
+        const QTemporaryDir settings;
+        SettingsBackend::resetForTests(settings.path());
+        // Else the document names the pattern folders of these settings, made anew.
+        if (foreign) {
+            restore(g);
+        } else {
+            GeneratedDocumentShape shape;
+            shape.entitiesPerNet = int(state.range(0));
+            writeGeneratedDocument(shape, g.path);
+        }
+        user.asked = 0;
+        General::SetEndHook([] {});
+        General::SetCommandLine(g.path);
+        cDocument* doc =
+            General::StartUp() && General::gApplication ? General::gApplication->ActiveDocument() : nullptr;
+        QCoreApplication::processEvents();
+        DocumentView* view = doc ? DocumentView::of(*doc) : nullptr;
+        if (!view || !view->Diagram()) {
+            state.SkipWithError("the program did not start with the document shown");
+            break;
+        }
+        if (user.asked != (foreign ? 1 : 0)) {
+            state.SkipWithError("the open did not ask about the pattern folders as expected");
+            break;
+        }
+        firstDrag(state, total, *view->Diagram());
+        delete std::exchange(General::gApplication, nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    delete std::exchange(General::gApplication, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setUi(std::move(previous));
+    report(state, total, barePrint(g.bytes));
+}
+
+void BM_FirstSaveAfterMove(benchmark::State& state) {
+    const Generated& g = generated(int(state.range(0)));
+    const WindowMaker windows;
+    double total = 0, bareTotal = 0;
+    for (auto _ : state) {
+        restore(g);
+        auto doc = openAndDraw(g.path);
+        if (!doc) {
+            state.SkipWithError("the document did not open into a shown diagram");
+            break;
+        }
+        DiagramControl& diagram = *DocumentView::of(*doc)->Diagram();
+        diagram.setScrollX(0);
+        diagram.setScrollY(0);
+        Pointer{diagram}.dragToAndFro(diagram.Nodes().Item(2), 0);
+        QCoreApplication::processEvents();
+        timedIteration(state, total, [&] { benchmark::DoNotOptimize(doc->DocSave(false)); });
+        close(doc);
+        QFile saved(g.path);
+        saved.open(QIODevice::ReadOnly);
+        bareTotal += barePrint(saved.readAll(), 3);
+    }
+    report(state, total, bareTotal / double(std::max<benchmark::IterationCount>(state.iterations(), 1)));
+}
+
+}  // namespace
+
+BENCHMARK(BM_ProgramFirstDrag)
+    ->ArgsProduct({{10000, 50000}, {0, 1}})
+    ->ArgNames({"N", "asked"})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSaveAfterMove)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(50000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
