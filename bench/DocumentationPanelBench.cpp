@@ -51,8 +51,9 @@ QString documentationShape(int shape) {
         break;
     default:  // a manual of sentences, as much as is shown whole
         for (int sentence = 1; rtf.size() + 256 < RichTextBox::WholeRtfLimit; ++sentence) {
-            rtf += QStringLiteral("The \\b clerk\\b0  checks the order against the contract and the register, then "
-                                  "records it; urgent cases go to the supervisor within two days. ");
+            rtf += QStringLiteral(
+                "The \\b clerk\\b0  checks the order against the contract and the register, then "
+                "records it; urgent cases go to the supervisor within two days. ");
             if (sentence % 3 == 0) rtf += QStringLiteral("\\par ");
         }
     }
