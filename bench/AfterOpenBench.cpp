@@ -10,7 +10,8 @@
 //
 // BM_FirstSaveAfterMove: the whole save right after the first drag after an open, set against
 // the bare print of the file it wrote, taken right after it (so that the two stand side by side
-// while a shared machine's load moves); each iteration opens the document again.
+// while a shared machine's load moves); each iteration opens the document again, generated or as
+// the program saved it.
 
 #include "BenchFigures.h"
 #include "ProcessDocumentGenerator.h"
@@ -133,8 +134,21 @@ void BM_ProgramFirstDrag(benchmark::State& state) {
     report(state, total, barePrint(g.bytes));
 }
 
+// One net of N as the program saved it, made once per size in this run.
+const Generated& savedForm(int entities) {
+    static std::map<int, std::unique_ptr<Generated>> made;
+    auto& g = made[entities];
+    if (!g) {
+        g = std::make_unique<Generated>();
+        savedCopy(generated(entities).path, *g, QStringLiteral("Saved.qmf"));
+    }
+    return *g;
+}
+
 void BM_FirstSaveAfterMove(benchmark::State& state) {
-    const Generated& g = generated(int(state.range(0)));
+    // saved:0 the generated form, whose first save also completes what the generator leaves out;
+    // saved:1 the document as the program saved it, as a user opens it.
+    const Generated& g = state.range(1) != 0 ? savedForm(int(state.range(0))) : generated(int(state.range(0)));
     const WindowMaker windows;
     double total = 0, bareTotal = 0;
     for (auto _ : state) {
@@ -167,9 +181,8 @@ BENCHMARK(BM_ProgramFirstDrag)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstSaveAfterMove)
-    ->Arg(10000)
-    ->Arg(30000)
-    ->Arg(50000)
+    ->ArgsProduct({{10000, 30000, 50000}, {0, 1}})
+    ->ArgNames({"N", "saved"})
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
