@@ -1,5 +1,6 @@
 #include "platform/BackgroundFileEngine.h"
 
+#include "platform/FileStamp.h"
 #include "platform/HeldFile.h"
 #include "platform/SnapshotFolders.h"
 #include "platform/WholeFile.h"
@@ -57,33 +58,9 @@ void SnapshotCopy::keepFile(const QString& path, const XmlFileRead& read) {
     waitForKeep();  // one write at a time, in order
     if (failed_) return;
     const auto copyAll = [file = file_.get(), path, read] {
-        // Never waits on a pipe that took the file's place since the load: it is no copy.
-        QFile in;
-        QString error;
-        if (!WholeFile::openForReading(path, in, error)) return false;
-        // One piece at a time through a buffer that stays in the cache. A file smaller than a
-        // piece needs one byte more than it held at the read (a longer file is no copy of it),
-        // and the buffer is left unfilled: a small document's snapshot touches no megabyte.
-        const qint64 pieceSize = qMin(XmlDocument::DigestPiece, read.size + 1);
-        const std::unique_ptr<char[]> piece(new char[static_cast<size_t>(pieceSize)]);
-        qint64 size = 0;
-        quint64 digest = 0;
-        for (;;) {
-            qint64 got = 0;
-            while (got < pieceSize) {
-                const qint64 n = in.read(piece.get() + got, pieceSize - got);
-                if (n < 0) return false;
-                if (n == 0) break;
-                got += n;
-            }
-            if (got == 0) break;
-            if (size + got > read.size) return false;
-            digest = XmlDocument::digestOf(digest, piece.get(), got);
-            size += got;
-            if (file->write(piece.get(), got) != got) return false;
-            if (got < pieceSize) break;
-        }
-        return size == read.size && digest == read.digest;
+        // Never a pipe or another file that took the file's place since the load: it is no copy.
+        return readsAs(path, read.size, read.digest,
+                       [file](const char* piece, qint64 got) { return file->write(piece, got) == got; });
     };
     try {
         kept_ = std::async(std::launch::async, copyAll);

@@ -5,7 +5,6 @@
 
 #include <QFile>
 
-#include <cerrno>
 #include <memory>
 
 #include <sys/stat.h>
@@ -23,12 +22,16 @@ void describe(FileStamp& stamp, const struct stat& info) {
     stamp.changedNs = nanoseconds(info.st_ctim);
 }
 
-// Whether the file at path (a regular file) holds exactly size bytes of that digest: read again,
-// piece by piece as loading digests them, and given up at the first byte beyond size.
-bool sameBytes(const QString& path, qint64 size, quint64 digest) {
+}  // namespace
+
+bool readsAs(const QString& path, qint64 size, quint64 digest,
+             const std::function<bool(const char*, qint64)>& eachPiece) {
+    // Never waits on a pipe that took the file's place: it is not the file.
     QFile in;
     QString error;
     if (!WholeFile::openForReading(path, in, error)) return false;
+    // A file smaller than a piece needs one byte more than it should hold (a longer file is not
+    // it), and the buffer is left unfilled: a small document touches no megabyte.
     const qint64 pieceSize = qMin(XmlDocument::DigestPiece, size + 1);
     const std::unique_ptr<char[]> piece(new char[size_t(pieceSize)]);
     qint64 read = 0;
@@ -45,11 +48,11 @@ bool sameBytes(const QString& path, qint64 size, quint64 digest) {
         if (read + got > size) return false;
         sum = XmlDocument::digestOf(sum, piece.get(), got);
         read += got;
+        if (eachPiece && !eachPiece(piece.get(), got)) return false;
         if (got < pieceSize) break;
     }
     return read == size && sum == digest;
 }
-}  // namespace
 
 FileStamp FileStamp::of(const QString& path) {
     FileStamp stamp;
@@ -76,7 +79,7 @@ FileCheck checkFile(const QString& path, const FileStamp& stamp) {
     if (now.statSize == stamp.statSize && now.modifiedNs == stamp.modifiedNs && now.changedNs == stamp.changedNs)
         return {Change::Unchanged, throughLink};
     // Written to, or only touched: the bytes tell.
-    if (stamp.size < 0 || now.statSize != stamp.size || !sameBytes(path, stamp.size, stamp.digest))
+    if (stamp.size < 0 || now.statSize != stamp.size || !readsAs(path, stamp.size, stamp.digest))
         return {Change::Changed, throughLink};
     return {Change::Unchanged, throughLink};
 }

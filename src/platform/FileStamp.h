@@ -9,6 +9,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 struct FileStamp {
     bool exists = false;   // something was at the path
     bool link = false;     // the path was a symbolic link
@@ -42,3 +44,9 @@ struct FileCheck {
 };
 
 FileCheck checkFile(const QString& path, const FileStamp& stamp);
+
+// Whether the file at path holds exactly size bytes of that digest (XmlDocument::digestOf piece by
+// piece, as loading takes it), read piece by piece and given up at the first byte beyond size;
+// eachPiece, when given, is handed every piece read and stops the read by returning false.
+bool readsAs(const QString& path, qint64 size, quint64 digest,
+             const std::function<bool(const char*, qint64)>& eachPiece = {});
