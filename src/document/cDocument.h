@@ -438,6 +438,10 @@ private:
     // The opened document's definition agrees with its nets: marked so, with the indexes of
     // the definition that the pass after a deletion asks read now (src/nets/).
     void markAgreedAtOpen();
+    // An opened document that is as its last save left it: what a save's preparation would work
+    // out is worked out now and kept, so that the first save takes the short way as later ones
+    // do. Changes nothing: a document that preparing would change keeps nothing (src/nets/).
+    void keepPreparationAtOpen();
     // Binds the process model to the tree's BusinessProcess element (made on first use).
     void reloadModel();
     QString modelProcessName();

@@ -197,6 +197,7 @@ bool cDocument::DocLoad(qint32 pDocId, const QString& pDocFileName, const QStrin
         const PrintedDocument printed{asRead ? &*asRead : nullptr, 0, readSettles};
         addSnapshot(asRead ? &printed : nullptr);
         if (agreed) markAgreedAtOpen();
+        if (!fromText) keepPreparationAtOpen();
         RaiseActualizarRedraw(true);
 
         ChangeLanguage(true);

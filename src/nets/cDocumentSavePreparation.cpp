@@ -967,3 +967,18 @@ void cDocument::UpdateBPForSave() {
         definition.attachment(&PrunedTag) = std::make_shared<Pruned>(Pruned{mDomDefinition.loudEdits()});
     });
 }
+
+void cDocument::keepPreparationAtOpen() {
+    // As a save prepares: the permissions pruned, then the definition brought in step.
+    const bool alike = mDomDefinition.changesNothing([&] {
+        ActualizarEntidades();
+        UpdateBPForSave();
+    });
+    if (alike) return;
+    // Nothing was written; what the attempt kept would say the tree is prepared.
+    const XmlNode definition = mDomDefinition.documentElement();
+    if (definition.isNull()) return;
+    definition.attachment(PreparationKeep::tag()).reset();
+    definition.attachment(&PreparedTag).reset();
+    definition.attachment(&PrunedTag).reset();
+}

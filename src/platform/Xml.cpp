@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QHashFunctions>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <cstring>
@@ -38,6 +39,17 @@ struct XmlHolder {
     pugi::xml_node attic;   // removed and not yet appended nodes live here
     bool fragment = false;  // top-level nodes are detached nodes, not a document's root
     quint64 edits = 0;      // changes since the tree was parsed
+    bool refusing = false;  // XmlDocument::changesNothing runs: every change is refused
+    bool refused = false;   // one was, since it began
+
+    // Every change through the layer counts here first, before anything changes.
+    void edit() {
+        if (refusing) {
+            refused = true;
+            throw XmlChangeRefused("The tree was to stay as it is");
+        }
+        ++edits;
+    }
     quint64 structure = 0;  // insertions and removals of nodes, ever (never reset)
     QString parseError;
     std::unique_ptr<XmlChangeLog> changes;  // running while the undo history notes steps
@@ -658,7 +670,7 @@ QString XmlNode::text() const {
 
 void XmlNode::setText(const QString& value) {
     require("setText");
-    ++holder_->edits;
+    holder_->edit();
     if (node_.type() == pugi::node_pcdata || node_.type() == pugi::node_cdata || node_.type() == pugi::node_comment) {
         holder_->noteChange(node_.parent());
         node_.set_value(storedText(value).c_str());
@@ -688,7 +700,7 @@ void XmlNode::setFirstChildText(const QString& value) {
 
 void XmlNode::writeValue(const QString& value) {
     require("writeValue");
-    ++holder_->edits;
+    holder_->edit();
     holder_->noteChange(node_);
     if (node_.first_child()) {
         setFirstChildText(value);
@@ -715,7 +727,7 @@ void XmlNode::writeValue(const QString& value) {
 
 void XmlNode::setCData(const QString& value) {
     require("setCData");
-    ++holder_->edits;
+    holder_->edit();
     holder_->noteChange(node_);
     pugi::xml_node only = node_.first_child();
     if (only && only.type() == pugi::node_cdata && !only.next_sibling()) {
@@ -813,8 +825,8 @@ XmlNode XmlNode::parent() const {
 
 pugi::xml_node XmlNode::moveInto(XmlNode& child, pugi::xml_node parent, pugi::xml_node before) {
     child.require("appendChild");
-    ++holder_->edits;
-    ++child.holder_->edits;
+    holder_->edit();
+    child.holder_->edit();
     holder_->structural(parent);
     child.holder_->structural(child.node_.parent());
     if (child.node_.type() == pugi::node_document || child.node_ == child.holder_->attic)
@@ -864,7 +876,7 @@ XmlNode XmlNode::insertBefore(XmlNode& newChild, const XmlNode& reference) {
 
 XmlNode XmlNode::removeChild(const XmlNode& child) {
     require("removeChild");
-    ++holder_->edits;
+    holder_->edit();
     child.require("removeChild");
     if (child.holder_ != holder_ || child.node_.parent() != node_ || child.node_ == holder_->attic)
         throw invalid(QStringLiteral("The node is not a child of this node"), "removeChild");
@@ -886,7 +898,7 @@ XmlNode XmlNode::replaceChild(XmlNode& newChild, const XmlNode& oldChild) {
 
 void XmlNode::removeAllChildren() {
     require("removeAllChildren");
-    ++holder_->edits;
+    holder_->edit();
     holder_->noteChange(node_);
     while (pugi::xml_node c = node_.first_child()) {
         if (c == holder_->attic) {
@@ -906,7 +918,7 @@ XmlNode XmlNode::appendElement(const QString& name) { return appendElement(utf8(
 
 XmlNode XmlNode::appendElement(const char* name) {
     require("appendElement");
-    ++holder_->edits;
+    holder_->edit();
     holder_->structural(node_);
     holder_->noteChange(node_, XmlChangeLog::Op::inserted({}, true), {}, name);
     pugi::xml_node c = node_.append_child(name);
@@ -917,7 +929,7 @@ XmlNode XmlNode::appendElement(const char* name) {
 
 XmlNode XmlNode::appendCData(const QString& value) {
     require("appendCData");
-    ++holder_->edits;
+    holder_->edit();
     holder_->structural(node_);
     holder_->noteChange(node_, XmlChangeLog::Op::inserted({}, false));
     pugi::xml_node c = node_.append_child(pugi::node_cdata);
@@ -929,7 +941,7 @@ XmlNode XmlNode::appendCData(const QString& value) {
 
 XmlNode XmlNode::appendText(const QString& value) {
     require("appendText");
-    ++holder_->edits;
+    holder_->edit();
     holder_->structural(node_);
     holder_->noteChange(node_, XmlChangeLog::Op::inserted({}, false));
     pugi::xml_node c = node_.append_child(pugi::node_pcdata);
@@ -1205,7 +1217,7 @@ XmlNode XmlDocument::documentNode() const { return XmlNode(holder_, holder_->doc
 void XmlDocument::setDocumentElement(XmlNode& element) {
     XmlNode old = documentElement();
     if (old == element) return;
-    ++holder_->edits;
+    holder_->edit();
     holder_->noteChange(holder_->doc);
     XmlNode docNode = documentNode();
     if (!old.isNull()) docNode.removeChild(old);
@@ -1335,7 +1347,7 @@ pugi::xml_node XmlFields::findOrAppend(const char* name, bool& changed) {
     changed = !c;
     if (c || checkOnly_) return c;
     XmlHolder& h = *element_.holder_;
-    ++h.edits;
+    h.edit();
     h.structural(element_.node_);
     h.noteFieldChange(this, element_.node_, element_.node_);
     c = element_.node_.append_child(name);
@@ -1361,7 +1373,7 @@ bool XmlFields::set(const char* name, std::string_view value) {
             return false;
     }
     if (checkOnly_) return true;
-    ++element_.holder_->edits;
+    element_.holder_->edit();
     element_.holder_->noteFieldChange(this, element_.node_, c);
     pugi::xml_node only = c.first_child();
     if (!value.empty() && only && only.type() == pugi::node_pcdata && !only.next_sibling()) {
@@ -1385,7 +1397,7 @@ bool XmlFields::setCData(const char* name, std::string_view value) {
     const bool lone = only && only.type() == pugi::node_cdata && !only.next_sibling();
     if (!changed && lone && value == only.value()) return false;
     if (checkOnly_) return true;
-    ++element_.holder_->edits;
+    element_.holder_->edit();
     element_.holder_->noteFieldChange(this, element_.node_, c);
     if (lone) {
         only.set_value(value.data(), value.size());
@@ -1412,6 +1424,21 @@ void XmlDocument::setQuietPaths(std::vector<std::vector<std::string>> paths) {
 }
 
 quint64 XmlDocument::loudEdits() const { return holder_->loud; }
+
+bool XmlDocument::changesNothing(const std::function<void()>& body) {
+    XmlHolder& h = *holder_;
+    if (h.refusing) throw Failure(FailureNo::InvalidArgument, QStringLiteral("changesNothing does not nest"));
+    h.refusing = true;
+    h.refused = false;
+    const auto restore = qScopeGuard([&] { h.refusing = false; });
+    try {
+        body();
+    } catch (...) {
+        return false;
+    }
+    // A refusal that body swallowed still counts.
+    return !h.refused;
+}
 
 void XmlDocument::startChangeLog() { holder_->changes.reset(new XmlChangeLog(documentElement().node_)); }
 

@@ -16,7 +16,9 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +28,14 @@
 
 class QIODevice;
 class XmlChangeLog;
+
+// What a change through the layer throws, before it is made, while XmlDocument::changesNothing
+// refuses the tree's changes.
+class XmlChangeRefused : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
 class XmlDocument;
 struct XmlHolder;
 struct XmlWatchState;
@@ -218,6 +228,10 @@ public:
     // cannot place and a new parse. With no paths every change counts.
     void setQuietPaths(std::vector<std::vector<std::string>> paths);
     quint64 loudEdits() const;
+    // Runs body with every change of this tree refused (XmlChangeRefused): true when body ran to
+    // its end and asked for no change, even one it caught. For work that leaves a tree it already
+    // went over as it is, and keeps what it learnt of it.
+    bool changesNothing(const std::function<void()>& body);
 
     XmlNode documentElement() const;
     XmlNode documentNode() const;  // the node above the root element

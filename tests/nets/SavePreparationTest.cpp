@@ -3,6 +3,7 @@
 #include "nets/PreparationKeep.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <random>
 
@@ -89,6 +90,64 @@ TreeEdit append(const QString& xpath, const QString& fragment) {
 TreeEdit together(std::vector<TreeEdit> edits) {
     return [=](cDocument& doc) {
         for (const TreeEdit& edit : edits) edit(doc);
+    };
+}
+
+// One edit of each kind on the document of saveNets and saveEngine, prepared once.
+std::vector<std::pair<const char*, TreeEdit>> editsOfTheSaveDocument() {
+    const QString net1 = QStringLiteral("//Nets/Net[NetId=1]/Entities/Entity");
+    const QString description = QStringLiteral("/Properties/Description/Languages/Language/Description");
+    const QString activity = QStringLiteral("//Activities/Activity");
+    return {
+        {"the description of an activity's first entity", setText(net1 + "[EntityId=2]" + description, "Verify")},
+        {"the description of its second entity", setText(net1 + "[EntityId=6]" + description, "Other")},
+        {"the description of a subprocess entity", setText(net1 + "[EntityId=1]" + description, "Audit")},
+        {"the description of a state entity", setText(net1 + "[EntityId=3]" + description, "Done")},
+        {"an activity's own description",
+         setText(activity + "[ActId=5]/Description/Languages/Language/Description", "x")},
+        {"a reached subprocess added by hand",
+         append(activity + "[ActId=6]/ActivitySubprocesses",
+                "<ActivitySubprocess><SubProId>9</SubProId></ActivitySubprocess>")},
+        {"the subprocess the walks gave an initial activity", setText(activity + "[ActId=4]/SubProId", "0")},
+        {"an activity made initial", setText(activity + "[ActId=5]/Kind", "I")},
+        {"an initial activity made plain", setText(activity + "[ActId=4]/Kind", "N")},
+        {"an activity's data for the menus", setText(activity + "[ActId=5]/AuxValue", "43")},
+        {"a menu item's data written by hand", setText("//Profiles/Profile/MenuItems/MenuItem/RefId", "7")},
+        {"a member state's condition", setText("//States/State[SttId=3]/Conditions/Condition/Script", "stop")},
+        {"a state's subprocess", setText("//States/State[SttId=3]/SubProId", "9")},
+        {"a member taken from a walked subprocess",
+         removeAt("//Subprocesses/Subprocess[SubProId=9]/MemberActivities/ActId")},
+        {"a copy of conditions edited",
+         setText(
+             "//Subprocesses/Subprocess[SubProId=9]/StateConditions/StateConditionsCopy/Conditions/Condition/Script",
+             "y")},
+        {"a subprocess's own description",
+         setText("//Subprocesses/Subprocess[SubProId=8]/Description/Languages/Language/Description", "z")},
+        {"the root net's documentation",
+         append("//Nets/Net[NetId=1]/ExtendedDocumentation", "<Item><Name>More</Name></Item>")},
+        {"a net's zoom", setText("//Nets/Net[NetId=2]/Properties/ZoomLevel", "150")},
+        {"a mark left set", setText(net1 + "[EntityId=6]/Mark", "1")},
+        {"an entity's id", setText(net1 + "[EntityId=8]/EntityId", "18")},
+        {"an entity's type", setText(net1 + "[EntityId=8]/Type", "External_Process")},
+        {"a link's end", setText(net1 + "[EntityId=2]/OutLinks/Link/EntityDstId", "6")},
+        {"an activity's id", setText(activity + "[ActId=11]/ActId", "12")},
+        {"an entity moved to the end of its net",
+         [=](cDocument& doc) {
+             at(doc, QStringLiteral("//Nets/Net[NetId=1]/Entities")).appendChild(at(doc, net1 + "[EntityId=2]"));
+         }},
+        {"an entity replaced by its copy",
+         [=](cDocument& doc) {
+             XmlNode old = at(doc, net1 + "[EntityId=3]");
+             XmlNode list = old.parent();
+             XmlNode copy = old.cloneNode(true);
+             list.insertBefore(copy, old);
+             list.removeChild(old);
+         }},
+        {"a state added", append("//States", stateXml(30))},
+        {"a permission of a frame the net lacks",
+         append("//Profiles/Profile/Entities",
+                "<Entity><EntityId>40</EntityId><NetId>1</NetId><SubNetId>0</SubNetId>"
+                "<EntityType><![CDATA[Organizational_Frame]]></EntityType><Rights/></Entity>")},
     };
 }
 
@@ -430,58 +489,7 @@ TEST_F(SavePreparationTest, APreparedTreeIsLeftAsItIsUntilAnEdit) {
 TEST_F(SavePreparationTest, APreparationAfterAnyEditLeavesWhatTheWholePreparationLeaves) {
     const QString net1 = QStringLiteral("//Nets/Net[NetId=1]/Entities/Entity");
     const QString description = QStringLiteral("/Properties/Description/Languages/Language/Description");
-    const QString activity = QStringLiteral("//Activities/Activity");
-    const std::vector<std::pair<const char*, std::function<void(cDocument&)>>> edits = {
-        {"the description of an activity's first entity", setText(net1 + "[EntityId=2]" + description, "Verify")},
-        {"the description of its second entity", setText(net1 + "[EntityId=6]" + description, "Other")},
-        {"the description of a subprocess entity", setText(net1 + "[EntityId=1]" + description, "Audit")},
-        {"the description of a state entity", setText(net1 + "[EntityId=3]" + description, "Done")},
-        {"an activity's own description",
-         setText(activity + "[ActId=5]/Description/Languages/Language/Description", "x")},
-        {"a reached subprocess added by hand",
-         append(activity + "[ActId=6]/ActivitySubprocesses",
-                "<ActivitySubprocess><SubProId>9</SubProId></ActivitySubprocess>")},
-        {"the subprocess the walks gave an initial activity", setText(activity + "[ActId=4]/SubProId", "0")},
-        {"an activity made initial", setText(activity + "[ActId=5]/Kind", "I")},
-        {"an initial activity made plain", setText(activity + "[ActId=4]/Kind", "N")},
-        {"an activity's data for the menus", setText(activity + "[ActId=5]/AuxValue", "43")},
-        {"a menu item's data written by hand", setText("//Profiles/Profile/MenuItems/MenuItem/RefId", "7")},
-        {"a member state's condition", setText("//States/State[SttId=3]/Conditions/Condition/Script", "stop")},
-        {"a state's subprocess", setText("//States/State[SttId=3]/SubProId", "9")},
-        {"a member taken from a walked subprocess",
-         removeAt("//Subprocesses/Subprocess[SubProId=9]/MemberActivities/ActId")},
-        {"a copy of conditions edited",
-         setText(
-             "//Subprocesses/Subprocess[SubProId=9]/StateConditions/StateConditionsCopy/Conditions/Condition/Script",
-             "y")},
-        {"a subprocess's own description",
-         setText("//Subprocesses/Subprocess[SubProId=8]/Description/Languages/Language/Description", "z")},
-        {"the root net's documentation",
-         append("//Nets/Net[NetId=1]/ExtendedDocumentation", "<Item><Name>More</Name></Item>")},
-        {"a net's zoom", setText("//Nets/Net[NetId=2]/Properties/ZoomLevel", "150")},
-        {"a mark left set", setText(net1 + "[EntityId=6]/Mark", "1")},
-        {"an entity's id", setText(net1 + "[EntityId=8]/EntityId", "18")},
-        {"an entity's type", setText(net1 + "[EntityId=8]/Type", "External_Process")},
-        {"a link's end", setText(net1 + "[EntityId=2]/OutLinks/Link/EntityDstId", "6")},
-        {"an activity's id", setText(activity + "[ActId=11]/ActId", "12")},
-        {"an entity moved to the end of its net",
-         [&](cDocument& doc) {
-             at(doc, QStringLiteral("//Nets/Net[NetId=1]/Entities")).appendChild(at(doc, net1 + "[EntityId=2]"));
-         }},
-        {"an entity replaced by its copy",
-         [&](cDocument& doc) {
-             XmlNode old = at(doc, net1 + "[EntityId=3]");
-             XmlNode list = old.parent();
-             XmlNode copy = old.cloneNode(true);
-             list.insertBefore(copy, old);
-             list.removeChild(old);
-         }},
-        {"a state added", append("//States", stateXml(30))},
-        {"a permission of a frame the net lacks",
-         append("//Profiles/Profile/Entities",
-                "<Entity><EntityId>40</EntityId><NetId>1</NetId><SubNetId>0</SubNetId>"
-                "<EntityType><![CDATA[Organizational_Frame]]></EntityType><Rights/></Entity>")},
-    };
+    const auto edits = editsOfTheSaveDocument();
     for (const auto& [what, edit] : edits) {
         SCOPED_TRACE(what);
         auto doc = load(documentText(saveNets(), saveEngine()));
@@ -497,6 +505,75 @@ TEST_F(SavePreparationTest, APreparationAfterAnyEditLeavesWhatTheWholePreparatio
         prepare(*doc);
         EXPECT_EQ(doc->Definition().xml().toStdString(), wholePreparationOf(edited));
     }
+}
+
+// A document opened as its last save left it keeps what the save's preparation works out, so that
+// its first save takes the short way as later saves do: the tree must come out as the whole
+// preparation of the edited tree leaves it. A document that preparing would change keeps nothing
+// and opens as it would without the attempt.
+TEST_F(SavePreparationTest, AnOpenKeepsThePreparationOfAPreparedDocumentForTheFirstSave) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Order.qmf"));
+    // The text with its FileName set to where it lies, as a save leaves it.
+    const auto put = [&](cDocument& doc) {
+        at(doc, QStringLiteral("/BPDefinition/Properties/FileName")).setCData(path);
+        const QString text = doc.Definition().xml();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        EXPECT_EQ(file.write(text.toUtf8()), text.toUtf8().size());
+        return text;
+    };
+    const auto open = [&] {
+        auto doc = std::make_unique<cDocument>();
+        doc->DocKey = QStringLiteral("K|1");
+        EXPECT_TRUE(doc->DocLoad(1, path, QString()));
+        cDocumentNetsAccess::BindModel(*doc);
+        return doc;
+    };
+    const auto keepOf = [](const cDocument& doc) { return PreparationKeep::of(doc.Definition().documentElement()); };
+
+    {
+        SCOPED_TRACE("a document never prepared");
+        auto raw = load(documentText(saveNets(), saveEngine()));
+        const QString text = put(*raw);
+        auto doc = open();
+        EXPECT_EQ(keepOf(*doc), nullptr);
+        EXPECT_FALSE(doc->IsChanged());
+        EXPECT_EQ(doc->Definition().xml(), text);
+        const QString opened = doc->Definition().xml();
+        prepare(*doc);
+        EXPECT_EQ(doc->Definition().xml().toStdString(), wholePreparationOf(opened));
+    }
+
+    auto saved = load(documentText(saveNets(), saveEngine()));
+    prepare(*saved);
+    const QString text = put(*saved);
+    {
+        SCOPED_TRACE("no edit");
+        auto doc = open();
+        ASSERT_NE(keepOf(*doc), nullptr);
+        EXPECT_FALSE(doc->IsChanged());
+        const quint64 edits = doc->Definition().edits();
+        prepare(*doc);
+        EXPECT_EQ(doc->Definition().edits(), edits);
+        EXPECT_EQ(doc->Definition().xml(), text);
+    }
+    for (const auto& [what, edit] : editsOfTheSaveDocument()) {
+        SCOPED_TRACE(what);
+        auto doc = open();
+        ASSERT_NE(keepOf(*doc), nullptr);
+        edit(*doc);
+        const QString edited = doc->Definition().xml();
+        prepare(*doc);
+        EXPECT_EQ(doc->Definition().xml().toStdString(), wholePreparationOf(edited));
+    }
+    // A description is brought in step by the short way.
+    auto doc = open();
+    editsOfTheSaveDocument().front().second(*doc);
+    prepare(*doc);
+    ASSERT_NE(keepOf(*doc), nullptr);
+    EXPECT_EQ(keepOf(*doc)->shortWays(), 1);
 }
 
 // Entities added, removed, renumbered or relinked, with the model's objects that go with them, in

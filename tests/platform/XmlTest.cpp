@@ -532,6 +532,52 @@ TEST(Xml, ChangesBelowQuietPathsAreCountedApart) {
     EXPECT_NE(plain.loudEdits(), before) << "with no quiet paths every change counts";
 }
 
+// Work tried on a tree that must stay as it is: every change is refused before it is made, and
+// the answer says whether the work asked for one, even one it caught itself.
+TEST(Xml, ChangesNothingRefusesEveryChangeBeforeItIsMade) {
+    const QString text = QStringLiteral("<R><A><B>1</B><C><![CDATA[x]]></C></A><D/></R>");
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadText(text));
+    const XmlNode a = doc.documentElement().child("A");
+    struct Case {
+        const char* what;
+        std::function<void()> body;
+        bool nothing;
+    };
+    const std::vector<Case> cases = {
+        {"reads only", [&] { EXPECT_EQ(a.child("B").text(), QStringLiteral("1")); }, true},
+        {"a value written as it stands", [&] { XmlFields(a).set("B", "1"); }, true},
+        {"a text set", [&] { a.child("B").setText(QStringLiteral("2")); }, false},
+        {"a value set through fields", [&] { XmlFields(a).set("B", "2"); }, false},
+        {"a field appended", [&] { XmlFields(a).set("E", "1"); }, false},
+        {"a CDATA value", [&] { a.child("C").writeValue(QStringLiteral("y")); }, false},
+        {"an element appended", [&] { XmlNode(a).appendElement("E"); }, false},
+        {"a child removed", [&] { XmlNode(a).removeChild(a.child("B")); }, false},
+        {"a child moved", [&] { doc.documentElement().child("D").appendChild(a.child("B")); }, false},
+        {"every child removed", [&] { XmlNode(a).removeAllChildren(); }, false},
+        {"a refusal caught by the work",
+         [&] {
+             try {
+                 a.child("B").setText(QStringLiteral("2"));
+             } catch (const std::exception&) {
+             }
+         },
+         false},
+        {"a failure of its own", [&] { throw Failure(FailureNo::InvalidArgument, QStringLiteral("no")); }, false},
+    };
+    XmlDocument fresh;
+    ASSERT_TRUE(fresh.loadText(text));
+    for (const Case& c : cases) {
+        const quint64 edits = doc.edits();
+        EXPECT_EQ(doc.changesNothing(c.body), c.nothing) << c.what;
+        EXPECT_EQ(doc.edits(), edits) << c.what;
+        EXPECT_EQ(doc.xml(), fresh.xml()) << c.what;
+    }
+    // Afterwards the tree takes changes again.
+    a.child("B").setText(QStringLiteral("3"));
+    EXPECT_EQ(a.child("B").text(), QStringLiteral("3"));
+}
+
 // An index of an element's children kept by its watch reads, after any sequence of edits, what
 // a fresh read of the children gives.
 TEST(Xml, AnIndexKeptByAWatchMatchesAFreshReadAfterRandomEdits) {
