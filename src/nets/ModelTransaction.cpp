@@ -1,8 +1,8 @@
 #include "nets/ModelTransaction.h"
 
+#include "platform/processmodel/ModelBase.h"
 #include "platform/processmodel/ModelCollection.h"
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -26,31 +26,12 @@ Log& log() {
     return l;
 }
 
-// Whether two subtrees read alike: the same nodes in the same order, with the same names, values
-// and attributes.
-bool alike(pugi::xml_node a, pugi::xml_node b) {
-    if (a.type() != b.type() || std::strcmp(a.name(), b.name()) != 0 || std::strcmp(a.value(), b.value()) != 0)
-        return false;
-    pugi::xml_attribute x = a.first_attribute(), y = b.first_attribute();
-    for (; x && y; x = x.next_attribute(), y = y.next_attribute())
-        if (std::strcmp(x.name(), y.name()) != 0 || std::strcmp(x.value(), y.value()) != 0) return false;
-    if (x || y) return false;
-    pugi::xml_node c = a.first_child(), d = b.first_child();
-    for (; c && d; c = c.next_sibling(), d = d.next_sibling())
-        if (!alike(c, d)) return false;
-    return !c && !d;
-}
-
 // Whether the element is still as the entry recorded it: then there is nothing to take back, and
 // taking it back would only make every index of the tree read its part again.
 bool unchanged(const Entry& e) {
     switch (e.kind) {
-    case Kind::Keep: {
-        pugi::xml_node c = e.element.raw().first_child(), d = e.copy.raw().first_child();
-        for (; c && d; c = c.next_sibling(), d = d.next_sibling())
-            if (!alike(c, d)) return false;
-        return !c && !d;
-    }
+    case Kind::Keep:
+        return modelxml::sameChildren(e.element.raw(), e.copy.raw());
     case Kind::Grow:
         return e.anchor.isNull() ? e.element.firstChild().isNull()
                                  : e.anchor.parent() == e.element && e.anchor.nextSibling().isNull();

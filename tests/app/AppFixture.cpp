@@ -56,16 +56,38 @@ void AppTest::openThroughDialog(const QString& path) {
     click(QStringLiteral("ID_Open"));
 }
 
-cDocument& AppTest::startWithSample() {
+cDocument& AppTest::startWithFile(const QString& path) {
     start();
     app().ofrmMain->activateWindow();
     QApplication::setActiveWindow(app().ofrmMain);
-    QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
-    EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
-    openThroughDialog(writeFile(QStringLiteral("docs/Sample.qmf"), sample.readAll()));
+    openThroughDialog(path);
     EXPECT_EQ(app().Documents.Count(), 1);
     QCoreApplication::processEvents();
     return *app().ActiveDocument();
+}
+
+cDocument& AppTest::startWithSample() {
+    QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
+    EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
+    return startWithFile(writeFile(QStringLiteral("docs/Sample.qmf"), sample.readAll()));
+}
+
+QString AppTest::sampleWithPublications() {
+    QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
+    EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(sample.readAll());
+    const auto publication = [](const char* url, int id) {
+        return QStringLiteral(
+                   "<Publication><ServerUrl><![CDATA[%1]]></ServerUrl><ServerProcessId>%2</ServerProcessId>"
+                   "<Version>3</Version><Date>45000</Date><Time>5</Time><Organizations/><User><UserId/>"
+                   "<Name><![CDATA[ann]]></Name><OrgId/><UOId/><PrfId/></User></Publication>")
+            .arg(QString::fromLatin1(url))
+            .arg(id);
+    };
+    EXPECT_TRUE(text.contains(QLatin1String("<Publications/>")));
+    return text.replace(QLatin1String("<Publications/>"),
+                        QStringLiteral("<Publications>") + publication("http://one.example", 7) +
+                            publication("http://two.example", 9) + QStringLiteral("</Publications>"));
 }
 
 void AppTest::answerNoForChanged(const QList<DocumentCollection::Ptr>& documents) {

@@ -27,9 +27,14 @@ protected:
     void click(const QString& id) const { tool(id).action()->trigger(); }
     // Opens a file through the Open tool and its dialog.
     void openThroughDialog(const QString& path);
+    // Starts the program, its main window active, and opens the file through the Open tool.
+    cDocument& startWithFile(const QString& path);
     // Starts the program, its main window active, and opens a copy of examples/sample.qmf
     // (docs/Sample.qmf below the root) through the Open tool.
     cDocument& startWithSample();
+    // The text of examples/sample.qmf with two publication records (http://one.example, process
+    // 7; http://two.example, process 9).
+    static QString sampleWithPublications();
     // Answers No to the save question of each of these documents that will ask (the changed
     // ones).
     void answerNoForChanged(const QList<DocumentCollection::Ptr>& documents);

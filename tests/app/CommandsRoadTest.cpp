@@ -50,16 +50,6 @@ protected:
         }
         return QDir::cleanPath(writeFile(name, xml));
     }
-    // Starts the program, its main window active, and opens the file through the Open tool.
-    cDocument& startWith(const QString& path) {
-        start();
-        app().ofrmMain->activateWindow();
-        QApplication::setActiveWindow(app().ofrmMain);
-        openThroughDialog(path);
-        EXPECT_EQ(app().Documents.Count(), 1);
-        QCoreApplication::processEvents();
-        return doc();
-    }
     // Finds the node again after an undo or redo redrew the net.
     DiagramNode* again(const QString& key) const { return diagram().Nodes().Find(key); }
     static QString typeOf(const cDocument& document) {
@@ -175,7 +165,7 @@ TEST_F(CommandsRoadTest, TheConversionRefusesWhatItCannotConvertAndChangesNothin
 // undone without losing the new type, which the saved file keeps.
 TEST_F(CommandsRoadTest, TheConversionGivesTheGenericTypeThatUndoAndSaveKeep) {
     const QString path = writeTyped(QStringLiteral("retail.qmf"), QStringLiteral("Retail"));
-    startWith(path);
+    startWithFile(path);
     ASSERT_EQ(typeOf(doc()), QStringLiteral("Retail"));
     // Clear of the sample's entities.
     DiagramNode* state = draw(QStringLiteral("ID_State"), 2000, 5500);
@@ -473,7 +463,7 @@ QList<std::pair<QString, QString>> definedTools(const QString& path) {
 // command. The forms are those the program opens, with a document open; each one's toolbar
 // must hold every tool of the definition file read here.
 TEST_F(CommandsRoadTest, EveryToolOfEveryToolbarHasACommandOrAReasonForNone) {
-    startWith(writeDocument(QStringLiteral("a.qmf")));
+    startWithFile(writeDocument(QStringLiteral("a.qmf")));
     using Walk = std::function<void(QWidget&, const Served&)>;
     // A modal dialog that a tool of the main toolbar opens, walked while it is shown.
     const auto throughTool = [this]<class Form>(const char* toolId, const Walk& walk, Form*) {

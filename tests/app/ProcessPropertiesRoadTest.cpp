@@ -27,26 +27,12 @@
 #include <QTest>
 
 #include <sys/xattr.h>
-#include "ProcyraPaths.h"
 
 class ProcessPropertiesRoadTest : public AppTest {
 protected:
     // The sample with a second content language and two publication records.
     QString writeSample() {
-        QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
-        EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
-        QString text = QString::fromUtf8(sample.readAll());
-        const auto publication = [](const char* url, int id) {
-            return QStringLiteral(
-                       "<Publication><ServerUrl><![CDATA[%1]]></ServerUrl><ServerProcessId>%2</ServerProcessId>"
-                       "<Version>3</Version><Date>45000</Date><Time>5</Time><Organizations/><User><UserId/>"
-                       "<Name><![CDATA[ann]]></Name><OrgId/><UOId/><PrfId/></User></Publication>")
-                .arg(QString::fromLatin1(url))
-                .arg(id);
-        };
-        text.replace(QLatin1String("<Publications/>"),
-                     QStringLiteral("<Publications>") + publication("http://one.example", 7) +
-                         publication("http://two.example", 9) + QStringLiteral("</Publications>"));
+        QString text = sampleWithPublications();
         text.replace(QLatin1String("<Default>1</Default></Language></Languages><Panels>"),
                      QLatin1String("<Default>1</Default></Language><Language><LanguageId><![CDATA[Spanish]]>"
                                    "</LanguageId><Default>0</Default></Language></Languages><Panels>"));

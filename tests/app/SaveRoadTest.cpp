@@ -4,8 +4,6 @@
 
 #include "DiagramRoad.h"
 
-#include "ProcyraPaths.h"
-
 #include <QBuffer>
 #include <QFile>
 
@@ -13,29 +11,8 @@ class SaveRoadTest : public DiagramRoadTest {
 protected:
     // The sample with two publication records, opened through the Open tool.
     cDocument& openSampleWithPublications() {
-        QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
-        EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
-        QString text = QString::fromUtf8(sample.readAll());
-        const auto publication = [](const char* url, int id) {
-            return QStringLiteral(
-                       "<Publication><ServerUrl><![CDATA[%1]]></ServerUrl><ServerProcessId>%2</ServerProcessId>"
-                       "<Version>3</Version><Date>45000</Date><Time>5</Time><Organizations/><User><UserId/>"
-                       "<Name><![CDATA[ann]]></Name><OrgId/><UOId/><PrfId/></User></Publication>")
-                .arg(QString::fromLatin1(url))
-                .arg(id);
-        };
-        EXPECT_TRUE(text.contains(QLatin1String("<Publications/>")));
-        text.replace(QLatin1String("<Publications/>"),
-                     QStringLiteral("<Publications>") + publication("http://one.example", 7) +
-                         publication("http://two.example", 9) + QStringLiteral("</Publications>"));
-        path = writeFile(QStringLiteral("docs/Process.qmf"), text.toUtf8());
-        start();
-        app().ofrmMain->activateWindow();
-        QApplication::setActiveWindow(app().ofrmMain);
-        openThroughDialog(path);
-        EXPECT_EQ(app().Documents.Count(), 1);
-        QCoreApplication::processEvents();
-        return doc();
+        path = writeFile(QStringLiteral("docs/Process.qmf"), sampleWithPublications().toUtf8());
+        return startWithFile(path);
     }
     static QStringList publications(const XmlDocument& definition) {
         QStringList urls;
