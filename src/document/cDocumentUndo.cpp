@@ -539,12 +539,13 @@ void cDocument::storeDrawnLooks() {
     // Written on the whole state at position 1 (at the open) into a net that is a small part of
     // the document, they are kept as a step of their own, which a switch of nets carries over
     // after that state. Otherwise the next switch prints the document whole, the change log is
-    // spared noting them (a large net's looks would cost the open more than that print) and a
-    // save then checks the whole tree for texts that read back otherwise, as after an undo.
+    // spared noting them (a large net's looks would cost the open more than that print).
     const bool keep = mUndoPosition == 1 && (!mOffHistoryEdits || !mOffHistoryLooks.isEmpty()) &&
                       smallPartOfNets(mNets.raw(), mCurrentNet.raw());
     // Such a step would carry the pending edits with it: the looks are written by the first edit.
     if (keep && pending) return;
+    const bool known = readBackKnown();
+    const quint64 unsettling = mDomDefinition.unsettlingChanges();
     if (!keep) {
         mOffHistoryLooks.clear();
         // The log keeps the pending edits, and notes nothing of the looks.
@@ -554,14 +555,15 @@ void cDocument::storeDrawnLooks() {
             mDomDefinition.stopChangeLog();
     }
     // Kept as a step, what they wrote tells whether the tree still reads back alike; else it is
-    // not known until the next whole snapshot walks the tree.
+    // known while the layer saw no write that may read back otherwise, and otherwise not known
+    // until the next whole snapshot (or a save) walks the tree.
     bool followed = false;
     const auto restart = qScopeGuard([&] {
         if (pending)
             mDomDefinition.pauseChangeLog(false);
         else
             mDomDefinition.startChangeLog();
-        if (!followed) {
+        if (!followed && !(known && mDomDefinition.unsettlingChanges() == unsettling)) {
             mReadBackKnown = false;
             mReadsBackOtherwise.clear();
         }

@@ -50,7 +50,18 @@ struct XmlHolder {
         }
         ++edits;
     }
-    quint64 structure = 0;  // insertions and removals of nodes, ever (never reset)
+    quint64 structure = 0;   // insertions and removals of nodes, ever (never reset)
+    quint64 unsettling = 0;  // XmlDocument::unsettlingChanges
+
+    // A text node that got its value or its place (or any node but an element put in place).
+    void placed(pugi::xml_node n) {
+        if (!XmlStep::readsBackInPlace(n)) ++unsettling;
+    }
+    // A node about to leave its siblings: the texts on either side of it come together.
+    void leaving(pugi::xml_node n) {
+        if (n.previous_sibling().type() == pugi::node_pcdata && n.next_sibling().type() == pugi::node_pcdata)
+            ++unsettling;
+    }
     QString parseError;
     std::unique_ptr<XmlChangeLog> changes;  // running while the undo history notes steps
 
@@ -377,6 +388,7 @@ void beginParse(XmlHolder& h) {
     h.replaced();
     h.parseError.clear();
     h.edits = 0;
+    ++h.unsettling;  // a new tree: whether it reads back alike is not the layer's to tell
 }
 
 // Leaves the document empty with the reason; false.
@@ -674,6 +686,7 @@ void XmlNode::setText(const QString& value) {
     if (node_.type() == pugi::node_pcdata || node_.type() == pugi::node_cdata || node_.type() == pugi::node_comment) {
         holder_->noteChange(node_.parent());
         node_.set_value(storedText(value).c_str());
+        holder_->placed(node_);
         return;
     }
     holder_->noteChange(node_);
@@ -682,12 +695,15 @@ void XmlNode::setText(const QString& value) {
     pugi::xml_node only = node_.first_child();
     if (!value.isEmpty() && only && only.type() == pugi::node_pcdata && !only.next_sibling()) {
         only.set_value(storedText(value).c_str());
+        holder_->placed(only);
         return;
     }
     removeAllChildren();
     if (!value.isEmpty()) {
         holder_->structural(node_);
-        node_.append_child(pugi::node_pcdata).set_value(storedText(value).c_str());
+        pugi::xml_node text = node_.append_child(pugi::node_pcdata);
+        text.set_value(storedText(value).c_str());
+        holder_->placed(text);
     }
 }
 
@@ -721,7 +737,9 @@ void XmlNode::writeValue(const QString& value) {
         }
     } else {
         holder_->structural(node_);
-        node_.append_child(pugi::node_cdata).set_value(storedText(value).c_str());
+        pugi::xml_node text = node_.append_child(pugi::node_cdata);
+        text.set_value(storedText(value).c_str());
+        holder_->placed(text);
     }
 }
 
@@ -732,11 +750,14 @@ void XmlNode::setCData(const QString& value) {
     pugi::xml_node only = node_.first_child();
     if (only && only.type() == pugi::node_cdata && !only.next_sibling()) {
         only.set_value(storedText(value).c_str());
+        holder_->placed(only);
         return;
     }
     removeAllChildren();
     holder_->structural(node_);
-    node_.append_child(pugi::node_cdata).set_value(storedText(value).c_str());
+    pugi::xml_node text = node_.append_child(pugi::node_cdata);
+    text.set_value(storedText(value).c_str());
+    holder_->placed(text);
 }
 
 bool XmlNode::hasChildNodes() const {
@@ -838,19 +859,28 @@ pugi::xml_node XmlNode::moveInto(XmlNode& child, pugi::xml_node parent, pugi::xm
         child.holder_->noteChange(child.node_.parent(), XmlChangeLog::Op::removed(child.node_), {}, name);
     }
     child.holder_->noteChild(child.node_.parent(), child.node_);
+    child.holder_->leaving(child.node_);
     if (child.holder_ == holder_) {
+        // An element from elsewhere in the tree brings what the tree held already; one taken out
+        // before brings what it held, unseen (a new one holds nothing yet).
+        if (child.node_.type() == pugi::node_element && child.node_.first_child() &&
+            inAttic(child.node_, holder_->attic))
+            ++holder_->unsettling;
         if (isAncestorOrSelf(child.node_, parent))
             throw invalid(QStringLiteral("A node cannot be inserted below itself"), "appendChild");
         pugi::xml_node moved =
             before ? parent.insert_move_before(child.node_, before) : parent.append_move(child.node_);
         if (!moved) throw invalid(QStringLiteral("The node cannot be inserted here"), "appendChild");
         holder_->noteChild(parent, moved);
+        holder_->placed(moved);
         return moved;
     }
     // Another document: copy it in, take the source out of its tree, and re-point the handle.
     pugi::xml_node copy = before ? parent.insert_copy_before(child.node_, before) : parent.append_copy(child.node_);
     if (!copy) throw invalid(QStringLiteral("The node cannot be inserted here"), "appendChild");
     holder_->noteChild(parent, copy);
+    holder_->placed(copy);
+    if (copy.type() == pugi::node_element && !XmlStep::settled(copy)) ++holder_->unsettling;
     pugi::xml_node srcParent = child.node_.parent();
     if (srcParent && srcParent != child.holder_->attic &&
         !(child.holder_->fragment && srcParent.type() == pugi::node_document))
@@ -884,6 +914,7 @@ XmlNode XmlNode::removeChild(const XmlNode& child) {
     holder_->noteChange(node_, XmlChangeLog::Op::removed(child.node_), {},
                         child.node_.type() == pugi::node_element ? child.node_.name() : nullptr);
     holder_->noteChild(node_, child.node_);
+    holder_->leaving(child.node_);
     holder_->atticNode().append_move(child.node_);
     return child;
 }
@@ -936,6 +967,7 @@ XmlNode XmlNode::appendCData(const QString& value) {
     if (!c) throw invalid(QStringLiteral("A CDATA section cannot be added here"), "appendCData");
     holder_->noteChild(node_, c);
     c.set_value(storedText(value).c_str());
+    holder_->placed(c);
     return XmlNode(holder_, c);
 }
 
@@ -948,6 +980,7 @@ XmlNode XmlNode::appendText(const QString& value) {
     if (!c) throw invalid(QStringLiteral("Text cannot be added here"), "appendText");
     holder_->noteChild(node_, c);
     c.set_value(storedText(value).c_str());
+    holder_->placed(c);
     return XmlNode(holder_, c);
 }
 
@@ -1378,12 +1411,15 @@ bool XmlFields::set(const char* name, std::string_view value) {
     pugi::xml_node only = c.first_child();
     if (!value.empty() && only && only.type() == pugi::node_pcdata && !only.next_sibling()) {
         only.set_value(value.data(), value.size());
+        element_.holder_->placed(only);
         return true;
     }
     if (only) element_.handleOf(c).removeAllChildren();
     if (!value.empty()) {
         element_.holder_->structural(c);
-        c.append_child(pugi::node_pcdata).set_value(value.data(), value.size());
+        pugi::xml_node text = c.append_child(pugi::node_pcdata);
+        text.set_value(value.data(), value.size());
+        element_.holder_->placed(text);
     }
     return true;
 }
@@ -1401,11 +1437,14 @@ bool XmlFields::setCData(const char* name, std::string_view value) {
     element_.holder_->noteFieldChange(this, element_.node_, c);
     if (lone) {
         only.set_value(value.data(), value.size());
+        element_.holder_->placed(only);
         return true;
     }
     if (c.first_child()) element_.handleOf(c).removeAllChildren();
     element_.holder_->structural(c);
-    c.append_child(pugi::node_cdata).set_value(value.data(), value.size());
+    pugi::xml_node text = c.append_child(pugi::node_cdata);
+    text.set_value(value.data(), value.size());
+    element_.holder_->placed(text);
     return true;
 }
 
@@ -1440,6 +1479,8 @@ bool XmlDocument::changesNothing(const std::function<void()>& body) {
     return !h.refused;
 }
 
+quint64 XmlDocument::unsettlingChanges() const { return holder_->unsettling; }
+
 void XmlDocument::startChangeLog() { holder_->changes.reset(new XmlChangeLog(documentElement().node_)); }
 
 void XmlDocument::stopChangeLog() { holder_->changes.reset(); }
@@ -1455,6 +1496,7 @@ pugi::xml_node XmlDocument::attic() const { return holder_->atticNode(); }
 // An undo step moves nodes in and out behind the layer's back: indexes kept about the tree go stale.
 void XmlDocument::noteEdit() const {
     ++holder_->edits;
+    ++holder_->unsettling;
     holder_->structuralAnywhere();
 }
 

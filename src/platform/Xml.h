@@ -232,6 +232,11 @@ public:
     // its end and asked for no change, even one it caught. For work that leaves a tree it already
     // went over as it is, and keeps what it learnt of it.
     bool changesNothing(const std::function<void()>& body);
+    // Changes that may have left in the tree what a parse of its print reads back otherwise (a
+    // blank text, a CR, a CDATA section holding "]]>", two texts side by side, an element moved
+    // in with all it holds, a change the layer cannot place), ever: while it stands still, the
+    // changes made read back alike, noted by the undo history or not.
+    quint64 unsettlingChanges() const;
 
     XmlNode documentElement() const;
     XmlNode documentNode() const;  // the node above the root element

@@ -531,18 +531,25 @@ XmlStep XmlStep::between(const XmlDocument& doc) {
 
 namespace {
 // True when a print and a parse give back n's own children as they are (not what lies below them).
+// Whether a child of this type and value reads back as it stands, its neighbours aside.
+bool readsBackAlone(pugi::xml_node_type t, const char* v) {
+    switch (t) {
+    case pugi::node_element:
+        return true;
+    case pugi::node_pcdata:
+        return !blank(v) && !std::strchr(v, '\r');
+    case pugi::node_cdata:
+        return !std::strchr(v, '\r') && !std::strstr(v, "]]>");
+    default:
+        return false;
+    }
+}
+
 bool childrenReadBackAlike(pugi::xml_node n) {
     pugi::xml_node_type previous = pugi::node_null;
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
         const pugi::xml_node_type t = c.type();
-        const char* v = c.value();
-        if (t == pugi::node_pcdata) {
-            if (blank(v) || std::strchr(v, '\r') || previous == pugi::node_pcdata) return false;
-        } else if (t == pugi::node_cdata) {
-            if (std::strchr(v, '\r') || std::strstr(v, "]]>")) return false;
-        } else if (t != pugi::node_element) {
-            return false;
-        }
+        if (!readsBackAlone(t, c.value()) || (t == pugi::node_pcdata && previous == pugi::node_pcdata)) return false;
         previous = t;
     }
     return true;
@@ -739,6 +746,13 @@ bool XmlStep::settledBytes(const QByteArray& bytes) {
         }))
         return false;
     return true;
+}
+
+bool XmlStep::readsBackInPlace(pugi::xml_node child) {
+    const pugi::xml_node_type t = child.type();
+    return readsBackAlone(t, child.value()) &&
+           (t != pugi::node_pcdata ||
+            (child.previous_sibling().type() != pugi::node_pcdata && child.next_sibling().type() != pugi::node_pcdata));
 }
 
 bool XmlStep::settled(pugi::xml_node node) {

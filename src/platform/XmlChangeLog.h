@@ -139,6 +139,10 @@ public:
     // leaving what lies below it: every text under node that settled() refuses lies at or
     // below one of them.
     static void unsettledBelow(pugi::xml_node node, std::vector<pugi::xml_node>& out);
+    // True when a parse of the print of child's parent reads child back as it stands, as far as
+    // child and its neighbours go: an element, or a text that is not blank, holds no CR (nor
+    // "]]>" in a CDATA section) and has no plain text beside it.
+    static bool readsBackInPlace(pugi::xml_node child);
     // True when the tree the layer parses from these bytes surely passes settled(): UTF-8 text
     // with no character reference, comment, processing instruction past the declaration or
     // document type. False says nothing; it costs a scan of the bytes, not a walk of the tree.

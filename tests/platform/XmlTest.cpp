@@ -488,6 +488,57 @@ TEST(Xml, AWatchLeavesOutWhatLiesBelowItsQuietPaths) {
     for (const Case& c : cases) EXPECT_EQ(changedAfter(c.edit), c.named) << c.what;
 }
 
+// A write that may leave what a parse of the print reads back otherwise is counted; one that is
+// not counted must leave a tree that reads back alike.
+TEST(Xml, WritesThatMayReadBackOtherwiseAreCounted) {
+    struct Case {
+        const char* what;
+        std::function<void(XmlDocument&)> edit;
+        bool counts;
+    };
+    const auto el = [](XmlDocument& doc, const char* name) { return doc.documentElement().child(name); };
+    const std::vector<Case> cases = {
+        {"a plain value", [&](XmlDocument& d) { el(d, "A").setText(QStringLiteral("y")); }, false},
+        {"a value through fields", [&](XmlDocument& d) { XmlFields(el(d, "C")).set("D", "2"); }, false},
+        {"a CDATA value", [&](XmlDocument& d) { el(d, "B").setCData(QStringLiteral("z")); }, false},
+        {"a value written in place", [&](XmlDocument& d) { el(d, "A").writeValue(QStringLiteral("w")); }, false},
+        {"a new empty element", [&](XmlDocument& d) { d.documentElement().appendElement("E"); }, false},
+        {"an element moved within the tree", [&](XmlDocument& d) { d.documentElement().appendChild(el(d, "A")); },
+         false},
+        {"a settled element parsed apart and put in",
+         [&](XmlDocument& d) { d.documentElement().appendChild(parseXmlElement(QStringLiteral("<F><G>1</G></F>"))); },
+         false},
+        {"a blank text", [&](XmlDocument& d) { el(d, "B").setText(QStringLiteral(" ")); }, true},
+        {"a CR", [&](XmlDocument& d) { el(d, "A").setText(QStringLiteral("a\rb")); }, true},
+        {"a CR through fields", [&](XmlDocument& d) { XmlFields(el(d, "C")).set("D", "a\rb"); }, true},
+        {"a CDATA section holding its end", [&](XmlDocument& d) { el(d, "B").setCData(QStringLiteral("a]]>b")); },
+         true},
+        {"two texts brought together", [&](XmlDocument& d) { el(d, "H").removeChild(el(d, "H").child("I")); }, true},
+        {"an element with what it holds put back in",
+         [&](XmlDocument& d) {
+             XmlNode c = el(d, "C");
+             d.documentElement().removeChild(c);
+             d.documentElement().appendChild(c);
+         },
+         true},
+        {"an unsettled element parsed apart and put in",
+         [&](XmlDocument& d) { d.documentElement().appendChild(parseXmlElement(QStringLiteral("<F>a&#13;b</F>"))); },
+         true},
+        {"an undo step", [&](XmlDocument& d) { d.noteEdit(); }, true},
+        {"a new parse", [&](XmlDocument& d) { ASSERT_TRUE(d.loadText(QStringLiteral("<R/>"))); }, true},
+    };
+    for (const Case& c : cases) {
+        XmlDocument doc;
+        ASSERT_TRUE(doc.loadText(QStringLiteral("<R><A>x</A><B/><C><D>1</D></C><H>a<I/>b</H></R>")));
+        const quint64 before = doc.unsettlingChanges();
+        c.edit(doc);
+        EXPECT_EQ(doc.unsettlingChanges() != before, c.counts) << c.what;
+        if (!c.counts) {
+            EXPECT_TRUE(XmlStep::settled(doc.documentElement().raw())) << c.what;
+        }
+    }
+}
+
 // Changes below the elements at the quiet paths are counted apart; those elements coming or
 // going, changes elsewhere, what the layer cannot place and a new parse all count.
 TEST(Xml, ChangesBelowQuietPathsAreCountedApart) {
