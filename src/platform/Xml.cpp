@@ -53,7 +53,7 @@ struct XmlHolder {
     quint64 structure = 0;   // insertions and removals of nodes, ever (never reset)
     quint64 unsettling = 0;  // XmlDocument::unsettlingChanges
 
-    // A text node that got its value or its place (or any node but an element put in place).
+    // A node that got its value or its place: counted when a parse may not read it back there.
     void placed(pugi::xml_node n) {
         if (!XmlStep::readsBackInPlace(n)) ++unsettling;
     }

@@ -530,7 +530,6 @@ XmlStep XmlStep::between(const XmlDocument& doc) {
 // ---------------------------------------------------------------- applying a step
 
 namespace {
-// True when a print and a parse give back n's own children as they are (not what lies below them).
 // Whether a child of this type and value reads back as it stands, its neighbours aside.
 bool readsBackAlone(pugi::xml_node_type t, const char* v) {
     switch (t) {
@@ -545,6 +544,7 @@ bool readsBackAlone(pugi::xml_node_type t, const char* v) {
     }
 }
 
+// True when a print and a parse give back n's own children as they are (not what lies below them).
 bool childrenReadBackAlike(pugi::xml_node n) {
     pugi::xml_node_type previous = pugi::node_null;
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
