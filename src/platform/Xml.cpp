@@ -895,6 +895,27 @@ XmlNode XmlNode::appendChild(XmlNode& child) {
     return XmlNode(holder_, moveInto(child, node_, pugi::xml_node()));
 }
 
+XmlNode XmlNode::appendCopy(const XmlNode& source) {
+    require("appendCopy");
+    source.require("appendCopy");
+    const pugi::xml_node from = source.node_;
+    if (from.type() == pugi::node_document || from == source.holder_->attic)
+        throw invalid(QStringLiteral("This node cannot be inserted"), "appendCopy");
+    if (source.holder_ == holder_ && isAncestorOrSelf(from, node_))
+        throw invalid(QStringLiteral("A node cannot be copied below itself"), "appendCopy");
+    const bool element = from.type() == pugi::node_element;
+    holder_->edit();
+    holder_->structural(node_);
+    holder_->noteChange(node_, XmlChangeLog::Op::inserted({}, element), {}, element ? from.name() : nullptr);
+    pugi::xml_node copy = node_.append_copy(from);
+    if (!copy) throw invalid(QStringLiteral("The node cannot be inserted here"), "appendCopy");
+    if (element && holder_->changes) holder_->changes->created(copy);
+    holder_->noteChild(node_, copy);
+    holder_->placed(copy);
+    if (element && !XmlStep::settled(copy)) ++holder_->unsettling;
+    return XmlNode(holder_, copy);
+}
+
 XmlNode XmlNode::insertBefore(XmlNode& newChild, const XmlNode& reference) {
     require("insertBefore");
     if (reference.isNull()) return appendChild(newChild);
@@ -954,6 +975,7 @@ XmlNode XmlNode::appendElement(const char* name) {
     holder_->noteChange(node_, XmlChangeLog::Op::inserted({}, true), {}, name);
     pugi::xml_node c = node_.append_child(name);
     if (!c) throw invalid(QStringLiteral("An element cannot be added here"), "appendElement");
+    if (holder_->changes) holder_->changes->created(c);
     holder_->noteChild(node_, c);
     return XmlNode(holder_, c);
 }
@@ -992,7 +1014,13 @@ XmlNode XmlNode::appendElementCData(const QString& name, const QString& value) {
 
 XmlNode XmlNode::appendElementText(const QString& name, const QString& value) {
     XmlNode e = appendElement(name);
-    if (!value.isEmpty()) e.appendText(value);
+    if (value.isEmpty()) return e;
+    // The element has just come in, and was told as it came: nothing watches, indexes or notes
+    // its own children yet, so its text needs no note of its own.
+    pugi::xml_node text = e.node_.append_child(pugi::node_pcdata);
+    if (!text) throw invalid(QStringLiteral("Text cannot be added here"), "appendElementText");
+    text.set_value(storedText(value).c_str());
+    holder_->placed(text);
     return e;
 }
 
@@ -1261,6 +1289,7 @@ void XmlDocument::setDocumentElement(XmlNode& element) {
 
 XmlNode XmlDocument::createElement(const QString& name) {
     pugi::xml_node n = holder_->atticNode().append_child(name.toStdString().c_str());
+    if (holder_->changes) holder_->changes->created(n);
     return XmlNode(holder_, n);
 }
 
@@ -1385,6 +1414,7 @@ pugi::xml_node XmlFields::findOrAppend(const char* name, bool& changed) {
     h.noteFieldChange(this, element_.node_, element_.node_);
     c = element_.node_.append_child(name);
     if (!c) throw invalid(QStringLiteral("An element cannot be added here"), "XmlFields.set");
+    if (h.changes) h.changes->created(c);
     h.noteChild(element_.node_, c);
     if (!next_ && h.fieldsRun.owner == this && h.fieldsRun.element == element_.node_) {
         prefix_ |= nameBit(name);
@@ -1481,12 +1511,19 @@ bool XmlDocument::changesNothing(const std::function<void()>& body) {
 
 quint64 XmlDocument::unsettlingChanges() const { return holder_->unsettling; }
 
-void XmlDocument::startChangeLog() { holder_->changes.reset(new XmlChangeLog(documentElement().node_)); }
+void XmlDocument::startChangeLog() {
+    holder_->changes.reset(new XmlChangeLog(documentElement().node_));
+    holder_->changes->unsettlingAtStart_ = holder_->unsettling;
+}
 
 void XmlDocument::stopChangeLog() { holder_->changes.reset(); }
 
 void XmlDocument::pauseChangeLog(bool paused) {
-    if (holder_->changes) holder_->changes->paused_ = paused;
+    if (!holder_->changes) return;
+    holder_->changes->paused_ = paused;
+    // An element made before may come into the tree unnoted while paused: from here on, what is
+    // written inside it is noted again.
+    if (paused) holder_->changes->created_.clear();
 }
 
 const XmlChangeLog* XmlDocument::changeLog() const { return holder_->changes.get(); }

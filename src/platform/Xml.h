@@ -126,6 +126,8 @@ public:
     // to the copy (another document). Returns the appended node.
     XmlNode appendChild(XmlNode& child);
     XmlNode appendChild(XmlNode&& child) { return appendChild(child); }
+    // Appends a deep copy of source (of this document or another) and leaves source as it is.
+    XmlNode appendCopy(const XmlNode& source);
     // Detaches child into the attic; the handle stays usable.
     XmlNode removeChild(const XmlNode& child);
     XmlNode replaceChild(XmlNode& newChild, const XmlNode& oldChild);

@@ -181,6 +181,7 @@ bool XmlChangeLog::widenStretch(pugi::xml_node element, const Op& op, Entry& e) 
 void XmlChangeLog::touch(pugi::xml_node element) { touch(element, Op()); }
 
 void XmlChangeLog::touch(pugi::xml_node element, const Op& op) {
+    if (created_.count(element.internal_object()) != 0) return;
     // Paused, a change of a list the log holds as it was is noted still, so that its old form
     // stays true; any other change goes unnoted and shows alike in the old and the new prints
     // of what the log holds (they print unchanged elements as the tree has them).

@@ -4,15 +4,17 @@
 //
 // Once a change log is attached to a document (XmlDocument::startChangeLog), every change made
 // through the XML layer notes the element whose children or text it changes and marks the
-// element's ancestors. Where the layer says which element child comes or goes, the log keeps
-// only the stretch of the list that changed: the two children that bound it (which stand as
-// they stood, as does everything beyond them) and the old children between them. Any other
-// change keeps the element's whole child list as it was before the first change (copy on
-// write). A step (XmlStep::between) walks only the marked elements and records, for each changed
-// element, the range of its children that differs: the old children printed as the tree had
-// them, the new ones as it has them now, and the element's place as a path of children counted
-// from the nearer end of each list. A step costs in proportion to what changed and to how far
-// the changes lie from the end of their lists, not to the document.
+// element's ancestors; a change inside an element the layer made while the log runs needs no
+// note, as the element's coming in was noted and the step prints it whole. Where the layer says
+// which element child comes or goes, the log keeps only the stretch of the list that changed:
+// the two children that bound it (which stand as they stood, as does everything beyond them) and
+// the old children between them. Any other change keeps the element's whole child list as it
+// was before the first change (copy on write). A step (XmlStep::between) walks only the marked
+// elements and records, for each changed element, the range of its children that differs: the
+// old children printed as the tree had them, the new ones as it has them now, and the element's
+// place as a path of children counted from the nearer end of each list. A step costs in
+// proportion to what changed and to how far the changes lie from the end of their lists, not to
+// the document.
 //
 // Applying a step parses its pieces first and then moves whole children in and out, so the
 // tree comes out exactly as a parse of the printed document would have it: elements whose
@@ -60,6 +62,12 @@ public:
     // Called by the XML layer before it changes the children (or a text child) of element.
     void touch(pugi::xml_node element, const Op& op);
     void touch(pugi::xml_node element);
+    // Called by the XML layer for an element it made while the log runs: the element comes into
+    // the tree by a change noted at its parent, so the step prints it whole as it then stands, and
+    // what is later written inside it needs no note of its own.
+    void created(pugi::xml_node element) {
+        if (!paused_) created_.insert(element.internal_object());
+    }
     // The document node itself changed (a new root, a new parse): the next step is whole.
     void touchDocument() { whole_ = true; }
 
@@ -70,12 +78,16 @@ public:
     const std::string& text(const Child& child) const { return texts_[child.text]; }
     bool marked(pugi::xml_node node) const { return marked_.count(node.internal_object()) != 0; }
     pugi::xml_node root() const { return root_; }
+    // XmlDocument::unsettlingChanges when the log started: while the document's count stands
+    // there, nothing the log holds put a text into the tree that reads back otherwise.
+    quint64 unsettlingAtStart() const { return unsettlingAtStart_; }
 
 private:
     friend class XmlDocument;
     friend struct StepBuilder;
     explicit XmlChangeLog(pugi::xml_node root) : root_(root) {}
     pugi::xml_node root_;  // the root element when the log started
+    quint64 unsettlingAtStart_ = 0;
     bool whole_ = false;
     bool paused_ = false;  // XmlDocument::pauseChangeLog
     // How one element's children were. Whole: the list as it was, in old_ (a list whose change
@@ -102,6 +114,7 @@ private:
     mutable std::vector<std::string> texts_;  // grows also when before() puts a list together
     std::unordered_map<pugi::xml_node_struct*, Entry> before_;
     std::unordered_set<pugi::xml_node_struct*> marked_;
+    std::unordered_set<pugi::xml_node_struct*> created_;
 };
 
 // The change from one state of a document's tree to another, both ways.

@@ -82,6 +82,22 @@ TEST(Xml, AppendingFromAnotherDocumentCopiesAndRepointsTheHandle) {
     EXPECT_EQ(b.documentElement().text(), QStringLiteral("2"));
 }
 
+TEST(Xml, ACopyAppendedLeavesItsSourceAndIsRefusedBelowItself) {
+    XmlDocument a = parse("<a><x><y>1</y></x><z/></a>");
+    XmlDocument b = parse("<b/>");
+    XmlNode x = a.documentElement().child("x");
+    const XmlNode fromOther = b.documentElement().appendCopy(x);
+    const XmlNode fromSame = a.documentElement().child("z").appendCopy(x);
+    EXPECT_TRUE(fromOther.sameDocument(b.documentElement()));
+    EXPECT_NE(fromSame, x);
+    EXPECT_EQ(x.parent(), a.documentElement());
+    EXPECT_EQ(a.documentElement().xml(), QStringLiteral("<a><x><y>1</y></x><z><x><y>1</y></x></z></a>"));
+    EXPECT_EQ(b.documentElement().xml(), QStringLiteral("<b><x><y>1</y></x></b>"));
+    EXPECT_THROW(x.child("y").appendCopy(x), Failure);
+    EXPECT_THROW(x.appendCopy(x), Failure);
+    EXPECT_EQ(a.documentElement().xml(), QStringLiteral("<a><x><y>1</y></x><z><x><y>1</y></x></z></a>"));
+}
+
 TEST(Xml, HandlesOutliveTheirDocumentAndDetachedClones) {
     XmlNode held;
     XmlNode clone;
@@ -283,6 +299,7 @@ TEST(XmlFieldsTest, AWatchReadBetweenWritesHearsOfTheNextOne) {
     ASSERT_TRUE(doc.loadText(QStringLiteral("<R><L><E><G><X>1</X></G></E><F/></L></R>")));
     XmlNode list = doc.documentElement().child("L");
     XmlChildWatch watch = list.watchChildren();
+    const QByteArray before = doc.toBytes();
     doc.startChangeLog();
     XmlFields fields(list.child("E").child("G"));
     EXPECT_TRUE(fields.set("X", "2"));
@@ -299,7 +316,13 @@ TEST(XmlFieldsTest, AWatchReadBetweenWritesHearsOfTheNextOne) {
     const pugi::xml_node g = list.child("E").child("G").raw();
     EXPECT_TRUE(log->marked(g));
     EXPECT_TRUE(log->marked(g.child("X")));
-    EXPECT_TRUE(log->marked(g.child("Z")));
+    // The fields it made came in with the change of their element: the step takes them back too.
+    const QByteArray after = doc.toBytes();
+    const XmlStep step = XmlStep::between(doc);
+    step.apply(doc, false);
+    EXPECT_EQ(doc.toBytes(), before);
+    step.apply(doc, true);
+    EXPECT_EQ(doc.toBytes(), after);
 }
 
 // An index of one element's children keeps while nothing is inserted or removed among them,
@@ -1264,6 +1287,35 @@ TEST(XmlStepTest, AStepOfSeveralChangesOfALongListGoesBackAndForthExactly) {
              l.removeAllChildren();
              l.appendElement("alone");
          }},
+        {"new children filled after they came in, through every way of writing",
+         [&](XmlNode& l) {
+             XmlNode made = l.appendElement("made");
+             made.appendElementText("id", QStringLiteral("1"));
+             XmlNode inner = made.appendElement("inner");
+             inner.appendElementCData("name", QStringLiteral("n"));
+             XmlFields fields(inner);
+             fields.set("Left", "5");
+             fields.set("Left", "6");
+             inner.child("name").setCData(QStringLiteral("renamed"));
+             made.child("id").setText(QStringLiteral("2"));
+             made.appendCopy(at(l, 5)).appendElementText("copied", QStringLiteral("c"));
+             at(l, 3).appendElement("below").appendElementText("v", QStringLiteral("x"));
+         }},
+        {"an element made apart, filled, put in the list and written again",
+         [&](XmlNode& l) {
+             XmlNode made = l.ownerDocument().createElement("apart");
+             made.appendElementText("v", QStringLiteral("1"));
+             l.insertBefore(made, at(l, 2));
+             made.appendElement("more").setText(QStringLiteral("2"));
+             made.child("v").setText(QStringLiteral("3"));
+         }},
+        {"a new child taken out again and written while out",
+         [&](XmlNode& l) {
+             XmlNode made = l.appendElement("gone");
+             l.removeChild(made);
+             made.appendElementText("v", QStringLiteral("1"));
+             l.removeChild(at(l, 0));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1283,6 +1335,25 @@ TEST(XmlStepTest, AStepOfSeveralChangesOfALongListGoesBackAndForthExactly) {
         step.apply(d, false);
         EXPECT_EQ(d.toBytes(), before);
     }
+}
+
+// An element made before the change log paused may come into the tree unnoted while it is
+// paused; what is written inside it afterwards is still a change the step takes back.
+TEST(XmlStepTest, WritesInsideAnElementThatCameInWhileThePauseLastedAreNoted) {
+    XmlDocument d = parse("<R><L/></R>");
+    d.startChangeLog();
+    XmlNode made = d.createElement(QStringLiteral("E"));
+    d.pauseChangeLog(true);
+    d.documentElement().child("L").appendChild(made);
+    d.pauseChangeLog(false);
+    const QByteArray placed = d.toBytes();
+    made.appendElementText("V", QStringLiteral("1"));
+    const QByteArray written = d.toBytes();
+    const XmlStep step = XmlStep::between(d);
+    step.apply(d, false);
+    EXPECT_EQ(d.toBytes(), placed);
+    step.apply(d, true);
+    EXPECT_EQ(d.toBytes(), written);
 }
 
 // Random steps of a few changes each on a long list, most of them near one of its ends: each
