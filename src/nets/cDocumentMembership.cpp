@@ -37,15 +37,11 @@ void writeMembers(const QList<qint32>& order, QHash<qint32, Members>& walked, bo
     for (const qint32 id : order) {
         Members& m = walked[id];
         const pugi::xml_node element = m.subprocess.GetXml(true).raw();
-        if (!memberListHolds(element.child("MemberActivities"), "ActId", m.activities)) {
-            m.subprocess.ClearActivities();
-            for (const qint32 actId : m.activities) m.subprocess.AddActivity(actId);
-        }
+        if (!memberListHolds(element.child("MemberActivities"), "ActId", m.activities))
+            m.subprocess.SetActivities(m.activities);
         const bool copies = dropCopies && element.child("StateConditions").child("StateConditionsCopy");
-        if (copies || !memberListHolds(element.child("MemberStates"), "SttId", m.states)) {
-            m.subprocess.ClearStates();
-            for (const qint32 sttId : m.states) m.subprocess.AddState(sttId);
-        }
+        if (copies || !memberListHolds(element.child("MemberStates"), "SttId", m.states))
+            m.subprocess.SetStates(m.states);
     }
 }
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "platform/processmodel/MultiLanguageText.h"
 
+#include <QSet>
+
 using namespace modelxml;
 
 namespace {
@@ -48,6 +50,26 @@ void ProcessSubprocess::addMember(const char* list, const char* item, qint32 id,
     appended(l, l.appendElementText(QLatin1String(item), QString::number(id)), id);
 }
 
+void ProcessSubprocess::appendMembers(const char* list, const char* item, const QList<qint32>& ids, const Where& w) {
+    if (ids.isEmpty()) return;
+    XmlNode l = ensureChild(node(w), list);
+    const QString name = QLatin1String(item);
+    QSet<qint32> added;
+    added.reserve(ids.size());
+    // The list's number index sees its children change and is read again when next asked.
+    for (const qint32 id : ids)
+        if (!added.contains(id)) {
+            added.insert(id);
+            l.appendElementText(name, QString::number(id));
+        }
+}
+
+void ProcessSubprocess::SetStates(const QList<qint32>& ids) {
+    PM_OP;
+    ClearStates();
+    appendMembers("MemberStates", "SttId", ids, w);
+}
+
 KeyIndex& ProcessSubprocess::numberIndex(const XmlNode& list) const {
     std::shared_ptr<KeyIndex>& slot = b_->indexes[QByteArray("ProcessSubprocess/") + list.raw().name()];
     if (!slot) slot = std::make_shared<KeyIndex>();
@@ -88,6 +110,10 @@ bool ProcessSubprocess::SetStateConditions(qint32 sttId, const XmlNode& conditio
                               ? sameTree(old.raw(), conditions.raw())
                               : !old.raw().first_attribute() && sameChildren(old.raw(), conditions.raw())))
         return true;
+    if (old.isNull() && conditions.name() == QLatin1String("Conditions")) {
+        copy.appendCopy(conditions);
+        return true;
+    }
     XmlNode held = conditions.cloneNode(true);
     if (held.name() != QLatin1String("Conditions")) {
         // Keep the layout whatever the caller's element is called.

@@ -54,6 +54,14 @@ public:
     }
     // Also drops the copies of the member states' conditions.
     void ClearStates();
+    // The member list emptied and filled with ids in their order, each once, as clearing it and
+    // adding each id does, without a look-up per id (SetStates drops the copies, as ClearStates).
+    void SetActivities(const QList<qint32>& ids) {
+        PM_OP;
+        clearList("MemberActivities", "ActId", w);
+        appendMembers("MemberActivities", "ActId", ids, w);
+    }
+    void SetStates(const QList<qint32>& ids);
     // Member state ids, in list order.
     QList<qint32> GetStateList() const {
         PM_OP;
@@ -66,6 +74,8 @@ public:
 private:
     QList<qint32> members(const char* list, const char* item, const Where& w) const;
     void addMember(const char* list, const char* item, qint32 id, const Where& w);
+    // Appends ids to a list that holds no item of theirs, each once.
+    void appendMembers(const char* list, const char* item, const QList<qint32>& ids, const Where& w);
     // A save adds every member and every member state's conditions copy: the lists are looked
     // up by number through an index kept with this handle, so an addition never scans the list.
     KeyIndex& numberIndex(const XmlNode& list) const;

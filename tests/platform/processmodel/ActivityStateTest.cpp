@@ -407,6 +407,35 @@ TEST(ActivityModel, SavePreparationListsAreRebuiltInTheElementsThatBelongToTheMo
               QStringLiteral("Check"));
 }
 
+// A member list filled at once reads as emptying it and adding each id one by one, copies of
+// conditions dropped with the states, and the list's look-ups find what it holds afterwards.
+TEST(SubprocessModel, MemberListsFilledAtOnceReadAsAddedOneByOne) {
+    const QList<QList<qint32>> cases = {{}, {4}, {4, 5, 4, 7}, {9, 8, 7, 9}};
+    for (const QList<qint32>& ids : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::vector<qint32>(ids.begin(), ids.end())));
+        ProcessSubprocess one, all;
+        for (ProcessSubprocess* s : {&one, &all}) {
+            s->InitNew();
+            s->AddActivity(1);
+            s->AddState(2);
+            s->SetStateConditions(2, parseXmlElement(QStringLiteral("<Conditions><C>x</C></Conditions>")));
+        }
+        one.ClearActivities();
+        for (const qint32 id : ids) one.AddActivity(id);
+        one.ClearStates();
+        for (const qint32 id : ids) one.AddState(id);
+        all.SetActivities(ids);
+        all.SetStates(ids);
+        EXPECT_EQ(all.GetXml().xml(), one.GetXml().xml());
+        for (ProcessSubprocess* s : {&one, &all}) {
+            s->AddActivity(4);
+            s->AddState(7);
+            s->SetStateConditions(7, parseXmlElement(QStringLiteral("<Conditions/>")));
+        }
+        EXPECT_EQ(all.GetXml().xml(), one.GetXml().xml());
+    }
+}
+
 TEST(ActivityModel, UpgradedShapesReadTheFirstSimulationAndGainAPercentageWhenSet) {
     XmlDocument d = engineDocument(
         QStringLiteral("<Activities><Activity><ActId>1</ActId><Simulation><Priority>7</Priority></Simulation>"
