@@ -365,7 +365,11 @@ void cDocument::writeSnapshot(qint16 position, const PrintedDocument* printed, q
                 mReadsBackOtherwise.clear();
                 mReadBackKnown = true;
             } else {
-                if (readBackKnown()) readBackAdd(XmlStep::between(mDomDefinition).unsettled());
+                // The changes since the last snapshot add what they put in that reads back
+                // otherwise: nothing while the layer counted no such write since.
+                if (readBackKnown() &&
+                    mDomDefinition.changeLog()->unsettlingAtStart() != mDomDefinition.unsettlingChanges())
+                    readBackAdd(XmlStep::between(mDomDefinition).unsettled());
                 if (!treeReadsBackAlike()) mUnsettled.push_back(mDomDefinition.documentElement().raw());
             }
         }
