@@ -57,6 +57,9 @@ struct XmlHolder {
     void placed(pugi::xml_node n) {
         if (!XmlStep::readsBackInPlace(n)) ++unsettling;
     }
+    // A copy of a node just put under parent, whose coming the change log has noted: a made
+    // element for the log, told to the watches, and counted when it may not read back alike.
+    void copiedIn(pugi::xml_node parent, pugi::xml_node copy);
     // A node about to leave its siblings: the texts on either side of it come together.
     void leaving(pugi::xml_node n) {
         if (n.previous_sibling().type() == pugi::node_pcdata && n.next_sibling().type() == pugi::node_pcdata)
@@ -844,6 +847,14 @@ XmlNode XmlNode::parent() const {
     return XmlNode(holder_, p);
 }
 
+void XmlHolder::copiedIn(pugi::xml_node parent, pugi::xml_node copy) {
+    const bool element = copy.type() == pugi::node_element;
+    if (element && changes) changes->created(copy);
+    noteChild(parent, copy);
+    placed(copy);
+    if (element && !XmlStep::settled(copy)) ++unsettling;
+}
+
 pugi::xml_node XmlNode::moveInto(XmlNode& child, pugi::xml_node parent, pugi::xml_node before) {
     child.require("appendChild");
     holder_->edit();
@@ -878,9 +889,7 @@ pugi::xml_node XmlNode::moveInto(XmlNode& child, pugi::xml_node parent, pugi::xm
     // Another document: copy it in, take the source out of its tree, and re-point the handle.
     pugi::xml_node copy = before ? parent.insert_copy_before(child.node_, before) : parent.append_copy(child.node_);
     if (!copy) throw invalid(QStringLiteral("The node cannot be inserted here"), "appendChild");
-    holder_->noteChild(parent, copy);
-    holder_->placed(copy);
-    if (copy.type() == pugi::node_element && !XmlStep::settled(copy)) ++holder_->unsettling;
+    holder_->copiedIn(parent, copy);
     pugi::xml_node srcParent = child.node_.parent();
     if (srcParent && srcParent != child.holder_->attic &&
         !(child.holder_->fragment && srcParent.type() == pugi::node_document))
@@ -909,10 +918,7 @@ XmlNode XmlNode::appendCopy(const XmlNode& source) {
     holder_->noteChange(node_, XmlChangeLog::Op::inserted({}, element), {}, element ? from.name() : nullptr);
     pugi::xml_node copy = node_.append_copy(from);
     if (!copy) throw invalid(QStringLiteral("The node cannot be inserted here"), "appendCopy");
-    if (element && holder_->changes) holder_->changes->created(copy);
-    holder_->noteChild(node_, copy);
-    holder_->placed(copy);
-    if (element && !XmlStep::settled(copy)) ++holder_->unsettling;
+    holder_->copiedIn(node_, copy);
     return XmlNode(holder_, copy);
 }
 

@@ -24,6 +24,16 @@ XmlDocument parse(const char* text) {
     EXPECT_TRUE(d.loadText(QString::fromUtf8(text))) << d.parseError().toStdString();
     return d;
 }
+
+// The step of what changed in d since its log started takes d back to before and forth again.
+void expectStepJoins(XmlDocument& d, const QByteArray& before) {
+    const QByteArray after = d.toBytes();
+    const XmlStep step = XmlStep::between(d);
+    step.apply(d, false);
+    EXPECT_EQ(d.toBytes(), before);
+    step.apply(d, true);
+    EXPECT_EQ(d.toBytes(), after);
+}
 }  // namespace
 
 TEST(Xml, TextIsTheTextOfAllDescendantsAndSettingTheFirstChildKeepsItsKind) {
@@ -317,12 +327,7 @@ TEST(XmlFieldsTest, AWatchReadBetweenWritesHearsOfTheNextOne) {
     EXPECT_TRUE(log->marked(g));
     EXPECT_TRUE(log->marked(g.child("X")));
     // The fields it made came in with the change of their element: the step takes them back too.
-    const QByteArray after = doc.toBytes();
-    const XmlStep step = XmlStep::between(doc);
-    step.apply(doc, false);
-    EXPECT_EQ(doc.toBytes(), before);
-    step.apply(doc, true);
-    EXPECT_EQ(doc.toBytes(), after);
+    expectStepJoins(doc, before);
 }
 
 // An index of one element's children keeps while nothing is inserted or removed among them,
@@ -1348,12 +1353,7 @@ TEST(XmlStepTest, WritesInsideAnElementThatCameInWhileThePauseLastedAreNoted) {
     d.pauseChangeLog(false);
     const QByteArray placed = d.toBytes();
     made.appendElementText("V", QStringLiteral("1"));
-    const QByteArray written = d.toBytes();
-    const XmlStep step = XmlStep::between(d);
-    step.apply(d, false);
-    EXPECT_EQ(d.toBytes(), placed);
-    step.apply(d, true);
-    EXPECT_EQ(d.toBytes(), written);
+    expectStepJoins(d, placed);
 }
 
 // Random steps of a few changes each on a long list, most of them near one of its ends: each
