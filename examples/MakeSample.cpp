@@ -287,6 +287,18 @@ public:
         const double cx = pointer.x(n, n->Width() / 2), cy = pointer.y(n, n->Height() / 2);
         pointer.drag(cx, cy, cx + x - n->Left(), cy + y - n->Top());
     }
+    // The entity selected by a click, then its bottom right sizing handle dragged until it is w by
+    // h twips.
+    void resize(qint32 id, double w, double h) {
+        DiagramNode* n = node(id);
+        diagram_.ClearSelection();
+        const Pointer pointer{diagram_};
+        pointer.click(pointer.x(n, n->Width() / 2), pointer.y(n, n->Height() / 2));
+        pointer.drag(pointer.x(n, n->Width()), pointer.y(n, n->Height()), pointer.x(n, w), pointer.y(n, h));
+        if (n->Width() != w || n->Height() != h)
+            throw Failure(FailureNo::InvalidArgument,
+                          QStringLiteral("The entity %1 of net %2 was not resized").arg(id).arg(doc_.CurrentNetId()));
+    }
     void show(qint32 netId) { view_.ofrmDocument_ChangeNet(netId); }
 
     // A click on the net where it is empty: the documentation panel shows the net's own.
@@ -429,6 +441,14 @@ void drawTheRest(cDocument& doc, Answers& answers) {
     d.link(stock, inStock);
     d.link(inStock, credit);
     d.link(credit, 6);
+    // Wide enough for their names at 100 %: the border entities show the names of the root's states.
+    d.resize(2, 960, 960);
+    d.resize(6, 960, 960);
+    d.resize(inStock, 1080, 1080);
+    // Centred on the activities' line again, the state with room for its condition's text.
+    d.move(2, 600, 1380);
+    d.move(6, 9000, 1380);
+    d.move(inStock, 4560, 1320);
     d.show(1);
     ownState(doc.GetBusinessProcess(), 4);
 

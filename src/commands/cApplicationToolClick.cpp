@@ -326,9 +326,10 @@ void cApplication::oToolMain_ToolClick(platform::Tool* tool) {
             nOfficeLaunch = 0;
             if (lUpdatingTools || !tool) return;
             // Whatever the command reads of a document holds what was typed into its
-            // documentation panel: the panel stores keys lazily.
+            // documentation panel (the panel stores keys lazily), and its undo history starts
+            // after that text.
             for (const DocumentCollection::Ptr& document : Documents.list())
-                if (DocumentView* view = DocumentView::of(*document)) view->StoreTypedDocumentation();
+                if (DocumentView* view = DocumentView::of(*document)) view->SettleTypedDocumentation();
             // Read before the command runs: a command may change the toolbar.
             const QString id = tool->id();
             const QString group = tool->group();

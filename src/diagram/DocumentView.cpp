@@ -53,10 +53,8 @@ DocumentView::DocumentView(cDocument& document, frmDocument* window, QObject* wi
         if (ofrmDocument) ofrmDocument->BaUnload = cancel;
     });
     on(&cDocument::unloadRequested, "", [this] { Unload(); });
-    on(&cDocument::diagramStoreRequested, "", [this](const QString& folder) {
-        StoreTypedDocumentation();
-        StoreDiagram(folder);
-    });
+    on(&cDocument::typedTextStoreRequested, "", [this] { StoreTypedDocumentation(); });
+    on(&cDocument::diagramStoreRequested, "", [this](const QString& folder) { StoreDiagram(folder); });
     on(&cDocument::netCaptionChanged, "", [this](const QString& text) {
         if (ofrmDocument) ofrmDocument->PanelNet->setCaption(text);
     });
@@ -107,6 +105,13 @@ void DocumentView::StoreDiagram(const QString& entityPatternPath) {
 void DocumentView::StoreTypedDocumentation() {
     if (ofrmDocument)
         if (frmDocumentation* panel = ofrmDocument->documentationPanel()) panel->StoreTyped();
+}
+
+void DocumentView::SettleTypedDocumentation() {
+    frmDocumentation* panel = ofrmDocument ? ofrmDocument->documentationPanel() : nullptr;
+    if (!panel) return;
+    panel->StoreTyped();
+    if (panel->takeWritten()) ofrmDocument_InformarCambio(true);
 }
 
 // ---- showing -------------------------------------------------------------------------------

@@ -61,6 +61,10 @@ public:
     // Stores what the user typed into the documentation panel and the document does not hold
     // yet: the panel stores keys lazily (frmDocumentation::StoreTyped).
     void StoreTypedDocumentation();
+    // The same before a command: when the panel changed the document since the undo history last
+    // started again, it starts again now, as leaving the panel does, so that an undo never takes
+    // back typed text together with the step before it.
+    void SettleTypedDocumentation();
 
     // ---- the document's surface (DocumentViewSurface.cpp): nothing happens without a diagram
     double scrollX() const override;

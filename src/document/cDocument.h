@@ -400,6 +400,9 @@ Q_SIGNALS:
     void closeAnswered(qint32 cancel, QPrivateSignal);
     // The document closes: its window goes by code (no CloseForm).
     void unloadRequested(QPrivateSignal);
+    // What the user typed into the window and the document does not hold yet goes into it: a
+    // save asks first, before it reads anything.
+    void typedTextStoreRequested(QPrivateSignal);
     // The diagram is stored into the net on display (NetManager.SaveDiagram); the element
     // handed back becomes the net on display.
     void diagramStoreRequested(const QString& entityPatternPath, QPrivateSignal);

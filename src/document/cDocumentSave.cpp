@@ -62,6 +62,8 @@ bool cDocument::saveDocument(bool alwaysAsk, const char* procedure) {
     return traced(procedure, [&] {
         if (mDomDefinition.isEmpty())
             throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document holds no process document"));
+        // The preparation copies documentation of the nets into the definition: typed text first.
+        raise([&] { Q_EMIT typedTextStoreRequested(QPrivateSignal()); });
         ActualizarEntidades();
         std::optional<platform::PointerGuard> wait(std::in_place, Qt::WaitCursor);
         UpdateBPForSave();

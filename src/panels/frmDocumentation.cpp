@@ -302,6 +302,7 @@ void frmDocumentation::SetDescriptionInLanguage(const QString& pLang, const QStr
             throw Failure(FailureNo::ObjectNotSet,
                           QStringLiteral("The documentation of ") + pLang + QStringLiteral(" has no text"));
         description.writeValue(pDescription);
+        written_ = true;
         raise([&] { Q_EMIT DocumentChange(); });
         // An extended item's documentation is no documentation of the twin: only tab 1 has one.
         if (ssTabDocumentation->activeTab() > 1) return;
@@ -336,7 +337,9 @@ void frmDocumentation::SetDefaultForDisplay() {
         LanguageDefault = language;
         ClearDefaultLanguage();
         SetLanguageAsDefault(LanguageDefault);
-        if (before != language) raise([&] { Q_EMIT DocumentChange(); });
+        if (before == language) return;
+        written_ = true;
+        raise([&] { Q_EMIT DocumentChange(); });
     });
 }
 
@@ -610,7 +613,9 @@ void frmDocumentation::StoreTyped() {
 void frmDocumentation::Form_Deactivate() {
     // What was typed is in the document before the document starts its history again.
     StoreTyped();
-    quietStep([&] { raise([&] { Q_EMIT InformarCambio(lCambio); }); });
+    // A write that no history restart followed yet (a save that was cancelled) counts too.
+    const bool changed = takeWritten() || lCambio;
+    quietStep([&] { raise([&] { Q_EMIT InformarCambio(changed); }); });
     // The attributes and profiles are the document's own elements, edited in place: handing
     // them back after a visit that touched nothing would only mark the document changed.
     if (lCambio) quietStep([&] { raise([&] { Q_EMIT ActualizarDocumentacion(); }); });

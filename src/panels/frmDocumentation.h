@@ -24,6 +24,7 @@
 #include "platform/controls/ImageList.h"
 
 #include <memory>
+#include <utility>
 
 class DescriptionLanguages;
 
@@ -75,6 +76,9 @@ public:
     void StoreTyped();
     // Whether the editor holds a change the document does not hold yet.
     bool holdsUnstored() const { return unstored_; }
+    // Whether the panel changed the document since the undo history last started again for it,
+    // and forgets it: the caller starts the history again, as leaving the panel does.
+    bool takeWritten() { return std::exchange(written_, false); }
 
     // For the window, tests and the benchmark.
     XmlNode nodes() const { return oNodos; }
@@ -154,4 +158,7 @@ private:
     bool lCambio = false;
     // The editor holds a change of the user's that is not stored yet.
     bool unstored_ = false;
+    // The panel wrote the document and no history was started again since: an undo would take
+    // the text back to a snapshot that lacks it.
+    bool written_ = false;
 };

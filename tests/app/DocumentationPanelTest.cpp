@@ -86,6 +86,27 @@ protected:
         return doc();
     }
 
+    // A click on the tool's button of the main toolbar, as the user makes it: the button takes no
+    // focus, so the caret stays where it was.
+    void pressToolButton(const char* id) const {
+        QWidget* button = app()
+                              .oToolMain->band(QStringLiteral("Standard"))
+                              .toolBar()
+                              ->widgetForAction(tool(QString::fromLatin1(id)).action());
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->isVisible()) << id;
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+        QCoreApplication::processEvents();
+    }
+    // Where the node of the entity stands in the net, as the document holds it.
+    QString storedPlace(int entityId) const {
+        for (const XmlNode& e : doc().CurrentNet().child(QStringLiteral("Entities")).children(QStringLiteral("Entity")))
+            if (e.child(QStringLiteral("EntityId")).text() == QString::number(entityId))
+                return e.selectText(QStringLiteral("Graphic/Left")) + u',' +
+                       e.selectText(QStringLiteral("Graphic/Top"));
+        return {};
+    }
+
     frmDocumentation& panel() const { return *DocumentView::of(doc())->Window()->documentationPanel(); }
     platform::RichTextBox& editor() const { return panel().editor(); }
     platform::Tool& panelTool(const char* id) const { return panel().toolbar().tool(QString::fromLatin1(id)); }
@@ -471,6 +492,80 @@ TEST_F(DocumentationPanelTest, TypedKeysReachTheSaveAndSurviveAnUndoAfterLeaving
     EXPECT_EQ(readBack(entityDocumentation(saved, 1, 7), QStringLiteral("English")).plain,
               QStringLiteral("Approve it"));
     EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+// Typing in the panel is a change the history does not take back step by step: the first command
+// after it, Undo and Redo included, starts the history again after the text, as leaving the panel
+// does. So Undo never takes the text back with the diagram step before it, Redo gives back exactly
+// what stood before, and the save holds the text; the same when the text was already stored by a
+// change of language while the caret stayed in the panel.
+TEST_F(DocumentationPanelTest, UndoAndRedoRightAfterTypingInThePanelKeepTheText) {
+    openInTwoLanguages();
+    const auto english = [this] {
+        return readBack(entityDocumentation(doc().Definition(), 1, 7), QStringLiteral("English")).plain;
+    };
+    DiagramNode* activity = node(7);
+    struct Step {
+        const char* typed;
+        bool thenSpanish;  // the language changed after typing: the panel stored the text itself
+        const char* expected;
+    } steps[] = {{"Checked", false, "Checked"}, {" twice", true, "Checked twice"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.typed);
+        drag(centre(activity), centre(activity) + QPoint(30, 0));
+        ASSERT_TRUE(undoEnabled());
+        const QString moved = storedPlace(7);
+        typeInEditor(QString::fromLatin1(step.typed));
+        if (step.thenSpanish) {
+            pickLanguage("Spanish");
+            ASSERT_FALSE(panel().holdsUnstored());
+        }
+        ASSERT_TRUE(editor().hasFocus());
+
+        pressToolButton("ID_Undo");
+        EXPECT_EQ(english(), QString::fromLatin1(step.expected));
+        EXPECT_EQ(storedPlace(7), moved);
+        const QString afterUndo = doc().Definition().xml();
+        pressToolButton("ID_Redo");
+        EXPECT_EQ(doc().Definition().xml(), afterUndo);
+        EXPECT_TRUE(doc().IsChanged());
+
+        click(QStringLiteral("ID_Save"));
+        XmlDocument saved;
+        ASSERT_TRUE(saved.loadFile(path));
+        EXPECT_EQ(readBack(entityDocumentation(saved, 1, 7), QStringLiteral("English")).plain,
+                  QString::fromLatin1(step.expected));
+        if (step.thenSpanish) pickLanguage("English");
+    }
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+// A save that finds the text still in the editor (the close question answered while the caret
+// stays in the panel) stores it before it reads the document: the root net's documentation and
+// the process's, which the save copies from it, both hold it.
+TEST_F(DocumentationPanelTest, ASaveStoresTypedTextBeforeItCopiesTheNetsDocumentation) {
+    openInTwoLanguages();
+    ASSERT_EQ(panel().netId(), 1);
+    const QString stored = readBack(netDocumentation(doc().Definition(), 1), QStringLiteral("English")).plain;
+    typeInEditor(QStringLiteral(" Closed on Friday."));
+    ASSERT_TRUE(editor().hasFocus());
+    ASSERT_TRUE(panel().holdsUnstored());
+
+    // The window's own close, as its title bar offers it: no tool of the main window.
+    driver->answerMessage(MsgResult::Yes);
+    DocumentView::of(doc())->Window()->parentWidget()->close();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(app().Documents.Count(), 0);
+    XmlDocument saved;
+    ASSERT_TRUE(saved.loadFile(path));
+    const QString expected = stored + QStringLiteral(" Closed on Friday.");
+    EXPECT_EQ(readBack(netDocumentation(saved, 1), QStringLiteral("English")).plain, expected);
+    EXPECT_EQ(
+        readBack(saved.selectSingleNode(QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/Documentation")),
+                 QStringLiteral("English"))
+            .plain,
+        expected);
+    EXPECT_EQ(driver->messages().size(), 1);
 }
 
 // More paragraphs, or a longer word, than the editor shows whole: the beginning is shown,

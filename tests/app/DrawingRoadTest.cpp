@@ -1145,6 +1145,11 @@ TEST_F(DrawingRoadTest, ACutRefinedActivityPastesIntoAnotherNetWithANewSubnet) {
     EXPECT_TRUE(netLinks().isEmpty());
     EXPECT_TRUE(driver->clipboard.contains(DiagramControl::ClipMimeType));
     EXPECT_TRUE(isConsistent(doc()));
+    // As its warning says, a subnet deleted cannot be undone: the history starts again.
+    ASSERT_EQ(driver->messages().size(), 2);
+    EXPECT_TRUE(driver->messages().at(1).message.text.contains(QStringLiteral("cannot be undone")))
+        << driver->messages().at(1).message.text.toStdString();
+    EXPECT_FALSE(undoEnabled());
 
     DiagramNode* again = diagram().Nodes().Find(targetKey);
     ASSERT_NE(again, nullptr);

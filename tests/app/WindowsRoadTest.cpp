@@ -117,6 +117,30 @@ TEST_F(WindowsRoadTest, TheTitlesMarkUnsavedChanges) {
     EXPECT_FALSE(app().ActiveDocument()->IsChanged());
     EXPECT_FALSE(app().ofrmMain->isWindowModified());
     EXPECT_TRUE(window->isWindowModified());
+
+    // The unchanged one closed: the changed one is active again, and both titles mark it.
+    closeActive();
+    ASSERT_EQ(app().Documents.Count(), 1);
+    ASSERT_EQ(app().ActiveDocument(), &first);
+    EXPECT_TRUE(app().ofrmMain->isWindowModified());
+    EXPECT_TRUE(shownMainTitle().contains(first.Caption() + u'*')) << shownMainTitle().toStdString();
+
+    // The changed one closed without saving: the unchanged one left carries no mark.
+    openThroughDialog(writeDocument(QStringLiteral("third.qmf")));
+    ASSERT_EQ(app().Documents.Count(), 2);
+    cDocument& third = *app().ActiveDocument();
+    // Back to the changed one through the Window menu.
+    click(first.Caption());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(app().ActiveDocument(), &first);
+    EXPECT_TRUE(shownMainTitle().contains(first.Caption() + u'*')) << shownMainTitle().toStdString();
+    closeActive();
+    ASSERT_EQ(app().Documents.Count(), 1);
+    ASSERT_EQ(app().ActiveDocument(), &third);
+    EXPECT_FALSE(app().ofrmMain->isWindowModified());
+    EXPECT_FALSE(shownMainTitle().contains(u'*')) << shownMainTitle().toStdString();
+    // The one question: whether to save the changed one.
+    EXPECT_EQ(driver->messages().size(), 1);
 }
 
 // The undo and redo tools show the history of the active document when a document opens, when
