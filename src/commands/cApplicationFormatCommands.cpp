@@ -392,11 +392,11 @@ void cApplication::ChangeBPProperties() {
         if (!view) return;
         // The editor of what is selected, the process's own dialog when nothing is. That one
         // stores its OK as one undo step and leaves the history alone on Cancel; a change made
-        // in any other is not undone step by step: the history starts again.
+        // in any other is not undone step by step: the history starts again. No editor, no
+        // change: the history stays.
         const DiagramControl* diagram = view->Diagram();
         const bool processDialog = diagram && diagram->SelNodes().Count() == 0;
-        view->EditBPProperties();
-        if (processDialog) return;
+        if (!view->EditBPProperties() || processDialog) return;
         ActiveDocument_ActualizarRedraw(false);
         document->InicializarVector();
         ActiveDocument_ActualizarRedraw(true);

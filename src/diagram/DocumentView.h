@@ -90,7 +90,9 @@ public:
     qint32 GetAddFlowHandle();
 
     // ---- editors and texts
-    void EditBPProperties();
+    // Opens the editor of the selected entity, the process's own with nothing selected; false
+    // when none opened (two or more selected, or nothing to edit).
+    bool EditBPProperties();
     XmlNode GetTextEntitySelected(bool& canEdit);
     void ChangeEntityText(const XmlNode& texts);
     void ChangeBusinessProcesDescription(const XmlNode& description);

@@ -80,15 +80,34 @@ QPointF diagramPoint(const DiagramControl& diagram, double X, double Y) {
             diagram.ScrollY() + Y * 100.0 / double(diagram.YZoom())};
 }
 
-// The node under the pointer becomes the current one, unless several nodes are selected.
-DiagramNode* takeNodeAt(DiagramControl& diagram, const QPointF& p) {
-    if (diagram.SelNodes().Count() <= 1) diagram.setSelectedNode(diagram.NodeAt(p.x(), p.y()));
-    return diagram.SelectedNode();
+// Which button took the object under the pointer: the control has already answered a left
+// click (a Ctrl+click may have taken the object out), never a right one.
+enum class Taken { ByLeftClick, ByRightClick };
+
+// The object under the pointer becomes the current one while at most one of its kind is
+// selected; with more, the current one stays. Making it current never widens the selection: a
+// right click on an unselected object selects it alone, as a click would, and an object the
+// left click left unselected stays so.
+template <class Object>
+Object* takeAt(DiagramControl& diagram, Object* under, Object* current, int selected, Taken taken,
+               void (DiagramControl::*makeCurrent)(Object*)) {
+    if (selected > 1) return current;
+    if (under && under->Selectable() && !under->Selected()) {
+        if (taken == Taken::ByLeftClick) return current;
+        diagram.ClearSelection();
+    }
+    (diagram.*makeCurrent)(under);  // an unselectable object leaves none current
+    return under && under->Selected() ? under : nullptr;
 }
 
-DiagramLink* takeLinkAt(DiagramControl& diagram, const QPointF& p) {
-    if (diagram.SelLinks().Count() <= 1) diagram.setSelectedLink(diagram.LinkAt(p.x(), p.y()));
-    return diagram.SelectedLink();
+DiagramNode* takeNodeAt(DiagramControl& diagram, const QPointF& p, Taken taken) {
+    return takeAt(diagram, diagram.NodeAt(p.x(), p.y()), diagram.SelectedNode(), diagram.SelNodes().Count(), taken,
+                  &DiagramControl::setSelectedNode);
+}
+
+DiagramLink* takeLinkAt(DiagramControl& diagram, const QPointF& p, Taken taken) {
+    return takeAt(diagram, diagram.LinkAt(p.x(), p.y()), diagram.SelectedLink(), diagram.SelLinks().Count(), taken,
+                  &DiagramControl::setSelectedLink);
 }
 
 }  // namespace
@@ -258,11 +277,11 @@ void DocumentView::AddFlow_MouseUp(qint32 button, qint32, double x, double y) {
             return;
         }
         if (zone == DiagramCode::ZoneNode) {
-            if (DiagramNode* node = takeNodeAt(diagram, p)) NotifyClickEntity(node);
+            if (DiagramNode* node = takeNodeAt(diagram, p, Taken::ByRightClick)) NotifyClickEntity(node);
         } else if (zone == DiagramCode::ZoneDiagram) {
             NotifyClickInDiagram();
         } else if (zone == DiagramCode::ZoneLink) {
-            if (DiagramLink* link = takeLinkAt(diagram, p)) NotifyClickLink(link);
+            if (DiagramLink* link = takeLinkAt(diagram, p, Taken::ByRightClick)) NotifyClickLink(link);
         }
         if (mPendingTool != MouseTool || !doc_.oNotifier) return;
         const float px = float(x + diagram.Left());
@@ -294,7 +313,7 @@ void DocumentView::AddFlow_MouseUp(qint32 button, qint32, double x, double y) {
             diagram.setMousePointer(PointerDefault);
             platform::Cursors::setScreenPointer(platform::Cursors::Default);
         });
-        const DiagramNode* node = isNodeZone(zone) ? takeNodeAt(diagram, p) : nullptr;
+        const DiagramNode* node = isNodeZone(zone) ? takeNodeAt(diagram, p, Taken::ByLeftClick) : nullptr;
         const QString type = node ? node->Tag() : QString();
         if (type == QLatin1String("Activity") || type == QLatin1String("Initial_Activity") ||
             type == QLatin1String("External_Process")) {
@@ -328,9 +347,9 @@ void DocumentView::AddFlow_MouseUp(qint32 button, qint32, double x, double y) {
     if (zone == DiagramCode::ZoneDiagram) {
         NotifyClickInDiagram();
     } else if (zone == DiagramCode::ZoneLink) {
-        if (DiagramLink* link = takeLinkAt(diagram, p)) NotifyClickLink(link);
+        if (DiagramLink* link = takeLinkAt(diagram, p, Taken::ByLeftClick)) NotifyClickLink(link);
     } else if (isNodeZone(zone)) {
-        if (DiagramNode* node = takeNodeAt(diagram, p)) NotifyClickEntity(node);
+        if (DiagramNode* node = takeNodeAt(diagram, p, Taken::ByLeftClick)) NotifyClickEntity(node);
     }
 }
 

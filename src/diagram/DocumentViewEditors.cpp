@@ -44,39 +44,40 @@ ProcessPropertiesHooks processHooks(DocumentView& view) {
 }
 }  // namespace
 
-void DocumentView::EditBPProperties() {
-    traced("cDocument.EditBPProperties", [&] {
-        if (!AddFlow) return;
+bool DocumentView::EditBPProperties() {
+    return traced("cDocument.EditBPProperties", [&] {
+        if (!AddFlow) return false;
         DiagramControl& diagram = *AddFlow;
         // Nothing selected opens the process's own dialog, and two or more nothing.
         if (diagram.SelNodes().Count() == 0) {
             // The process's OK is one step of the undo history.
             if (EditProcessProperties(doc_, processHooks(*this)).accepted) doc_.SaveNet();
-            return;
+            return true;
         }
-        if (diagram.SelNodes().Count() != 1) return;
+        if (diagram.SelNodes().Count() != 1) return false;
         DiagramNode* node = diagram.SelectedNode();
-        if (!node) return;
+        if (!node) return false;
         const QString type = node->Tag();
         if (type == NetFormat::Note || type == NetFormat::FreeEntity) {
-            if (mShapeTextEditor) mShapeTextEditor();
-            return;
+            if (!mShapeTextEditor) return false;
+            mShapeTextEditor();
+            return true;
         }
         if (isActivityKind(type)) {
             editActivityOf(*node);
-            return;
+            return true;
         }
         if (type == NetFormat::RefinedActivity) {
             editRightsOf(*node, true);
-            return;
+            return true;
         }
         if (type == NetFormat::OrganizationalFrame) {
             editRightsOf(*node, false);
-            return;
+            return true;
         }
         const bool isState = type == NetFormat::State;
         const bool isSubprocess = type == NetFormat::Subprocess;
-        if (!isState && !isSubprocess) return;
+        if (!isState && !isSubprocess) return false;
 
         NetManager nets;
         const qint32 entityId = NetFormat::keyId(node->Key());
@@ -84,7 +85,7 @@ void DocumentView::EditBPProperties() {
         const StateEditResult result =
             isState ? EditState(doc_, nets.GetEntitySttId(doc_.CurrentNet(), entityId, type), entity)
                     : EditSubprocess(doc_, nets.GetEntitySubProId(doc_.CurrentNet(), entityId, type), entity);
-        if (!result.accepted) return;
+        if (!result.accepted) return true;
 
         ChangeEntityText(result.entity);
         doc_.MarkChanged();
@@ -92,6 +93,7 @@ void DocumentView::EditBPProperties() {
         doc_.SetStateConditionTexts(result.stateId);
         nets.RefreshNodeLinks(doc_.CurrentNet(), node);
         diagram.Refresh();
+        return true;
     });
 }
 

@@ -151,8 +151,10 @@ TEST_F(FormatRoadTest, AlignmentAndSameSizeWorkOnTheSelection) {
     EXPECT_NE(xmlOf(activity), xmlBefore);
 
     const QString activityKey = activity->Key();
+    clickAt(at(12000, 9000));  // from nothing selected: the state first, then the activity
     clickAt(centre(state));
     QTest::mouseClick(surface(), Qt::LeftButton, Qt::ControlModifier, centre(activity));
+    ASSERT_EQ(diagram().SelNodes().Count(), 2);
     const QSizeF first(state->Width(), state->Height());
     ASSERT_NE(QSizeF(activity->Width(), activity->Height()), first);
     position = doc().UndoPosition();
