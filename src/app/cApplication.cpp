@@ -128,6 +128,7 @@ void cApplication::AppInit() {
 
         ofrmMain = new frmMain();
         ofrmMain->setDestroyHandler([this] { ofrmMain_Destroy(); });
+        ofrmMain->setUnsavedQuery([this] { return mActiveDocument && mActiveDocument->IsChanged(); });
         ofrmMain->Load();
         oToolMain = ofrmMain->ssToolMain;
         oStatusBar = ofrmMain->StatusBar;

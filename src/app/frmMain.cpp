@@ -181,7 +181,12 @@ void frmMain::showEvent(QShowEvent* event) {
 
 bool frmMain::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) Form_Activate();
-    return QMainWindow::event(event);
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::ModifiedChange && unsavedQuery_) {
+        const bool unsaved = unsavedQuery_();
+        if (isWindowModified() != unsaved) setWindowModified(unsaved);
+    }
+    return handled;
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

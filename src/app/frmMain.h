@@ -79,6 +79,9 @@ public:
 
     // The handler of Destroy (cApplication.ofrmMain_Destroy). Its failure is logged.
     void setDestroyHandler(std::function<void()> handler) { onDestroy_ = std::move(handler); }
+    // Whether the active document has unsaved changes: the title's mark follows it, also where a
+    // maximised document window that closes takes the mark away after the next one set it.
+    void setUnsavedQuery(std::function<bool()> query) { unsavedQuery_ = std::move(query); }
 
     // Whether the first activation docks the patterns navigator shown.
     bool WinTemplatesVisible = false;
@@ -111,4 +114,5 @@ private:
     bool loaded_ = false;
     bool unloadingByCode_ = false;
     std::function<void()> onDestroy_;
+    std::function<bool()> unsavedQuery_;
 };

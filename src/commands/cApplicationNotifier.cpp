@@ -172,9 +172,6 @@ void cApplication::oNotifier_DocDestroy(const QString& DocKey) {
     }
     if (Documents.isEmpty()) ToolbarChangeStatus(false);
     ChangeStatusConnectTool();
-    // A maximised window takes the main window's mark of unsaved changes with it as it hides,
-    // after the document now active set it.
-    if (ofrmMain) ofrmMain->setWindowModified(mActiveDocument && mActiveDocument->IsChanged());
 }
 
 void cApplication::oNotifier_DisconnectByError() { Disconnect(); }

@@ -118,8 +118,11 @@ TEST_F(WindowsRoadTest, TheTitlesMarkUnsavedChanges) {
     EXPECT_FALSE(app().ofrmMain->isWindowModified());
     EXPECT_TRUE(window->isWindowModified());
 
-    // The unchanged one closed: the changed one is active again, and both titles mark it.
+    // The unchanged one closed: the changed one is active again, and both titles mark it, also
+    // once the closed window is gone.
     closeActive();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     ASSERT_EQ(app().Documents.Count(), 1);
     ASSERT_EQ(app().ActiveDocument(), &first);
     EXPECT_TRUE(app().ofrmMain->isWindowModified());
@@ -135,6 +138,8 @@ TEST_F(WindowsRoadTest, TheTitlesMarkUnsavedChanges) {
     ASSERT_EQ(app().ActiveDocument(), &first);
     EXPECT_TRUE(shownMainTitle().contains(first.Caption() + u'*')) << shownMainTitle().toStdString();
     closeActive();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     ASSERT_EQ(app().Documents.Count(), 1);
     ASSERT_EQ(app().ActiveDocument(), &third);
     EXPECT_FALSE(app().ofrmMain->isWindowModified());
