@@ -74,11 +74,14 @@ void firstDrag(benchmark::State& state, double& total, DiagramControl& diagram) 
 }
 
 // The answers of a new user: Yes to the question whether to take the program's pattern folders
-// (the one Yes/No question of an open), No to saving at the end, OK to anything said.
+// (the one Yes/No question of an open), No to saving at the end, OK to anything said. Nothing
+// waits for a real user: a case that expects no question fails on any.
 class NewUser : public QtUiServices {
 public:
-    int asked = 0;
+    int asked = 0;  // Yes/No questions
+    int said = 0;   // every message
     MsgResult message(const MessageRequest& request) override {
+        ++said;
         switch (request.buttons) {
         case MsgButtons::YesNo:
             ++asked;
@@ -91,9 +94,17 @@ public:
     }
 };
 
+// The run's own settings (BenchMain's PROCYRA_HOME), put back when a case that started the
+// program on fresh settings ends: the documents of later cases name the run's pattern folders,
+// and on the settings of a removed folder their open would ask about them.
+struct RunSettingsBack {
+    ~RunSettingsBack() { SettingsBackend::resetForTests(qEnvironmentVariable("PROCYRA_HOME")); }
+};
+
 void BM_ProgramFirstDrag(benchmark::State& state) {
     const bool foreign = state.range(1) != 0;
     const Generated& g = generated(int(state.range(0)), foreign);
+    const RunSettingsBack settingsBack;
     auto answers = std::make_unique<NewUser>();
     NewUser& user = *answers;
     auto previous = setUi(std::move(answers));
@@ -140,7 +151,10 @@ const Generated& savedForm(int entities) {
     auto& g = made[entities];
     if (!g) {
         g = std::make_unique<Generated>();
-        savedCopy(generated(entities).path, *g, QStringLiteral("Saved.qmf"));
+        // From the file as generated, not as an earlier case's save left it.
+        const Generated& source = generated(entities);
+        restore(source);
+        savedCopy(source.path, *g, QStringLiteral("Saved.qmf"));
     }
     return *g;
 }
@@ -148,6 +162,9 @@ const Generated& savedForm(int entities) {
 void BM_FirstSaveAfterMove(benchmark::State& state) {
     // saved:0 the generated form, whose first save also completes what the generator leaves out;
     // saved:1 the document as the program saved it, as a user opens it.
+    auto answers = std::make_unique<NewUser>();
+    NewUser& user = *answers;
+    auto previous = setUi(std::move(answers));
     const Generated& g = state.range(1) != 0 ? savedForm(int(state.range(0))) : generated(int(state.range(0)));
     const WindowMaker windows;
     double total = 0, bareTotal = 0;
@@ -156,6 +173,11 @@ void BM_FirstSaveAfterMove(benchmark::State& state) {
         auto doc = openAndDraw(g.path);
         if (!doc) {
             state.SkipWithError("the document did not open into a shown diagram");
+            break;
+        }
+        if (user.said != 0) {
+            close(doc);
+            state.SkipWithError("the open asked or said something");
             break;
         }
         DiagramControl& diagram = *DocumentView::of(*doc)->Diagram();
@@ -168,7 +190,12 @@ void BM_FirstSaveAfterMove(benchmark::State& state) {
         QFile saved(g.path);
         saved.open(QIODevice::ReadOnly);
         bareTotal += barePrint(saved.readAll(), 3);
+        if (user.said != 0) {
+            state.SkipWithError("the save asked or said something");
+            break;
+        }
     }
+    setUi(std::move(previous));
     report(state, total, bareTotal / double(std::max<benchmark::IterationCount>(state.iterations(), 1)));
 }
 
