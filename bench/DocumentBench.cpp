@@ -263,16 +263,22 @@ void BM_EditRedo(benchmark::State& state) { editStep(state, EditPart::Redo); }
 
 }  // namespace
 
+// Each iteration's untimed edit and steps cost hundreds of times its timed step: a tenth
+// of the usual timed total (still a thousand iterations of the shortest step) keeps a case to a
+// minute.
 BENCHMARK(BM_EditSnapshot)
     ->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2}, {0, 1}})
+    ->MinTime(0.05)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditUndo)
     ->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2}, {0, 1}})
+    ->MinTime(0.05)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditRedo)
     ->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2}, {0, 1}})
+    ->MinTime(0.05)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The whole process, from its launch until the diagram has painted the net of a generated
-# document: one net of N entities and N-1 links, all drawn (N = 1,000, 10,000 and 50,000 unless
+# document: one net of N entities and N-1 links, all drawn (N = 1,000, 10,000 and 30,000 unless
 # given), in two forms: as generated (each entity stores only its place and size, no link its
 # look) and as the program saves it (opened, drawn and saved once by generate_document ...
 # saved: every look whole, what a user's document holds). The program runs under a virtual X server (Xvfb); with PROCYRA_PAINT_MARK it writes
@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-5}
 shift || true
 sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(1000 10000 50000)
+[ ${#sizes[@]} -gt 0 ] || sizes=(1000 10000 30000)
 build="$(pwd)/${BUILD_DIR:-build}"
 program="$build/procyra"
 work=$(mktemp -d)
