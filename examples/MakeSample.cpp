@@ -299,6 +299,13 @@ public:
             throw Failure(FailureNo::InvalidArgument,
                           QStringLiteral("The entity %1 of net %2 was not resized").arg(id).arg(doc_.CurrentNetId()));
     }
+    // Resized as above, then moved back so that its centre stays where it was.
+    void resizeAboutCentre(qint32 id, double w, double h) {
+        const DiagramNode* n = node(id);
+        const double cx = n->Left() + n->Width() / 2, cy = n->Top() + n->Height() / 2;
+        resize(id, w, h);
+        move(id, cx - w / 2, cy - h / 2);
+    }
     void show(qint32 netId) { view_.ofrmDocument_ChangeNet(netId); }
 
     // A click on the net where it is empty: the documentation panel shows the net's own.
@@ -465,6 +472,8 @@ void drawTheRest(cDocument& doc, Answers& answers) {
     d.link(shipping, pack);
     d.link(pack, shipped);
     d.link(shipped, close);
+    // The root's states as wide as their names at 100 %, centred where they stood.
+    for (const qint32 state : {received, checked, paid, shipped}) d.resizeAboutCentre(state, 960, 960);
 
     // What the user writes down about the process and two of its steps.
     d.selectNet();
