@@ -118,11 +118,15 @@ TEST_F(WindowsRoadTest, TheTitlesMarkUnsavedChanges) {
     EXPECT_FALSE(app().ofrmMain->isWindowModified());
     EXPECT_TRUE(window->isWindowModified());
 
+    // Closed as the user closes it, then its frame deleted as the event loop deletes it.
+    const auto closeAndLetTheWindowGo = [&] {
+        closeActive();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    };
     // The unchanged one closed: the changed one is active again, and both titles mark it, also
     // once the closed window is gone.
-    closeActive();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    closeAndLetTheWindowGo();
     ASSERT_EQ(app().Documents.Count(), 1);
     ASSERT_EQ(app().ActiveDocument(), &first);
     EXPECT_TRUE(app().ofrmMain->isWindowModified());
@@ -137,9 +141,7 @@ TEST_F(WindowsRoadTest, TheTitlesMarkUnsavedChanges) {
     QCoreApplication::processEvents();
     ASSERT_EQ(app().ActiveDocument(), &first);
     EXPECT_TRUE(shownMainTitle().contains(first.Caption() + u'*')) << shownMainTitle().toStdString();
-    closeActive();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    closeAndLetTheWindowGo();
     ASSERT_EQ(app().Documents.Count(), 1);
     ASSERT_EQ(app().ActiveDocument(), &third);
     EXPECT_FALSE(app().ofrmMain->isWindowModified());
