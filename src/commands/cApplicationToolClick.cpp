@@ -330,6 +330,13 @@ void cApplication::oToolMain_ToolClick(platform::Tool* tool) {
             // after that text.
             for (const DocumentCollection::Ptr& document : Documents.list())
                 if (DocumentView* view = DocumentView::of(*document)) view->SettleTypedDocumentation();
+            // A command that took out what a documentation panel shows (a cut, a deletion, a
+            // pattern) leaves it showing the net; so does one that failed halfway.
+            const auto panelsBack = qScopeGuard([this] {
+                for (const DocumentCollection::Ptr& document : Documents.list())
+                    if (DocumentView* view = DocumentView::of(*document))
+                        quietStep([&] { view->ShowNetIfShownRemoved(); });
+            });
             // Read before the command runs: a command may change the toolbar.
             const QString id = tool->id();
             const QString group = tool->group();

@@ -114,6 +114,11 @@ void DocumentView::SettleTypedDocumentation() {
     if (panel->takeWritten()) ofrmDocument_InformarCambio(true);
 }
 
+void DocumentView::ShowNetIfShownRemoved() {
+    frmDocumentation* panel = ofrmDocument ? ofrmDocument->documentationPanel() : nullptr;
+    if (panel && panel->showsRemoved()) traced("cDocument.ShowNetIfShownRemoved", [&] { showNetDocumentation(); });
+}
+
 // ---- showing -------------------------------------------------------------------------------
 
 void DocumentView::DocShow() {
@@ -173,13 +178,16 @@ void DocumentView::NotifyClickInDiagram() {
             doc_.oNotifier->RaiseDiagramGridStyle(AddFlow ? AddFlow->GridStyle()
                                                           : look.GetNetGridStyle(doc_.CurrentNet()));
         }
-        if (ofrmDocument && doc_.CurrentNet()) {
-            NetManager nets;
-            LoadDocumentationToForm(nets.GetNetDocumentation(doc_.CurrentNet()),
-                                    doc_.msgDiagramName + QStringLiteral(": ") + nets.GetNetName(doc_.CurrentNet()),
-                                    doc_.CurrentNetId(), -1, nets.GetNetExtendedDocumentation(doc_.CurrentNet()));
-        }
+        showNetDocumentation();
     });
+}
+
+void DocumentView::showNetDocumentation() {
+    if (!ofrmDocument || !doc_.CurrentNet()) return;
+    NetManager nets;
+    LoadDocumentationToForm(nets.GetNetDocumentation(doc_.CurrentNet()),
+                            doc_.msgDiagramName + QStringLiteral(": ") + nets.GetNetName(doc_.CurrentNet()),
+                            doc_.CurrentNetId(), -1, nets.GetNetExtendedDocumentation(doc_.CurrentNet()));
 }
 
 void DocumentView::DocShowForm() {

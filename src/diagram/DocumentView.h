@@ -65,6 +65,9 @@ public:
     // started again, it starts again now, as leaving the panel does, so that an undo never takes
     // back typed text together with the step before it.
     void SettleTypedDocumentation();
+    // After a step that may have taken out what the documentation panel shows (a deletion, a
+    // cut): when the document no longer holds it, the panel shows the net on display.
+    void ShowNetIfShownRemoved();
 
     // ---- the document's surface (DocumentViewSurface.cpp): nothing happens without a diagram
     double scrollX() const override;
@@ -227,6 +230,8 @@ private:
     void LinkDrawn();
     void MakeOffset();
     void setPanelShown(const QString& panelKey, bool shown);
+    // The documentation panel shows the net on display's own documentation.
+    void showNetDocumentation();
 
     cDocument& doc_;
     frmDocument* ofrmDocument = nullptr;

@@ -80,14 +80,15 @@ QPointF diagramPoint(const DiagramControl& diagram, double X, double Y) {
             diagram.ScrollY() + Y * 100.0 / double(diagram.YZoom())};
 }
 
-// Which button took the object under the pointer: the control has already answered a left
-// click (a Ctrl+click may have taken the object out), never a right one.
-enum class Taken { ByLeftClick, ByRightClick };
+// What took the object under the pointer: the control has already answered a left click (a
+// Ctrl+click may have taken the object out), never a right one; the release that ends a drawn
+// link selected the link, not what lies under it.
+enum class Taken { ByLeftClick, ByRightClick, ByLinkDrawn };
 
 // The object under the pointer becomes the current one while at most one of its kind is
 // selected; with more, the current one stays. Making it current never widens the selection: a
-// right click on an unselected object selects it alone, as a click would, and an object the
-// left click left unselected stays so.
+// right click, or the end of a drawn link, on an unselected object selects it alone, as a click
+// would, and an object the left click left unselected (Ctrl+click) stays so.
 template <class Object>
 Object* takeAt(DiagramControl& diagram, Object* under, Object* current, int selected, Taken taken,
                void (DiagramControl::*makeCurrent)(Object*)) {
@@ -254,7 +255,7 @@ void DocumentView::Addflow_MouseMove(qint32 button, qint32, double x, double y) 
     }
 }
 
-void DocumentView::AddFlow_MouseUp(qint32 button, qint32, double x, double y) {
+void DocumentView::AddFlow_MouseUp(qint32 button, qint32 shift, double x, double y) {
     if (!AddFlow || (button != 1 && button != 2)) return;
     // A drawn link lands with its place in the definition, a move touches looks, and the
     // reports of a click give the clicked element its documentation placeholders: none of it
@@ -331,9 +332,11 @@ void DocumentView::AddFlow_MouseUp(qint32 button, qint32, double x, double y) {
     }
 
     doc_.MarkChanged();
+    Taken taken = Taken::ByLeftClick;
     switch (diagram.LastUserAction()) {
     case DiagramCode::ActionLinkDrawn:
         LinkDrawn();
+        if (!(shift & DiagramCode::ShiftCtrl)) taken = Taken::ByLinkDrawn;
         break;
     case DiagramCode::ActionMoved:
     case DiagramCode::ActionResized:
@@ -349,7 +352,7 @@ void DocumentView::AddFlow_MouseUp(qint32 button, qint32, double x, double y) {
     } else if (zone == DiagramCode::ZoneLink) {
         if (DiagramLink* link = takeLinkAt(diagram, p, Taken::ByLeftClick)) NotifyClickLink(link);
     } else if (isNodeZone(zone)) {
-        if (DiagramNode* node = takeNodeAt(diagram, p, Taken::ByLeftClick)) NotifyClickEntity(node);
+        if (DiagramNode* node = takeNodeAt(diagram, p, taken)) NotifyClickEntity(node);
     }
 }
 
@@ -397,6 +400,8 @@ void DocumentView::Addflow_KeyDown(qint16 keyCode, qint16) {
 
     switch (keyCode) {
     case KeyDelete: {
+        // Whatever went, and also when a step of it failed, the panel shows nothing taken out.
+        const auto panelBack = qScopeGuard([this] { quietStep([&] { ShowNetIfShownRemoved(); }); });
         const qsizetype objectsBefore = diagram.Nodes().Count() + diagram.allLinks().size();
         const bool consistent = doc_.DefinitionKnownConsistent();
         if (diagram.SelectedNode()) doc_.RemoveSelectedNode(netManager, diagram);
@@ -455,8 +460,8 @@ void DocumentView::AddFlow_DblClick() {
     // own dialog opens, and what it changed is no step to undo.
     const QString tag = node ? node->Tag() : QString();
     if (!node) {
-        EditBPProperties();
-        doc_.RestartHistory();
+        // Two or more selected open nothing: nothing to start the history again after.
+        if (EditBPProperties()) doc_.RestartHistory();
     } else if (tag == NetFormat::RefinedActivity) {
         const QString folder = entitiesPatternFolder(doc_.Definition());
         doc_.SaveDiagramToNet(diagram, folder);
@@ -475,8 +480,7 @@ void DocumentView::AddFlow_DblClick() {
         doc_.RestartNetHistory();
     } else if (tag != NetFormat::TitleEntity) {
         // The editor's OK is one change of the document: the history starts again from it.
-        EditBPProperties();
-        doc_.RestartHistory();
+        if (EditBPProperties()) doc_.RestartHistory();
     }
 }
 

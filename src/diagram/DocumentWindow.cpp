@@ -7,6 +7,7 @@
 
 #include "core/General.h"
 #include "docwindow/frmDocument.h"
+#include "panels/frmDocumentation.h"
 #include "document/cDocument.h"
 #include "platform/Notifier.h"
 #include "platform/controls/Cursors.h"
@@ -74,6 +75,10 @@ void connectWindow(frmDocument* w, DocumentView* view) {
     on(&frmDocument::ActualizarAtributos, "ActualizarAtributos", &DocumentView::ofrmDocument_ActualizarAtributos);
     on(&frmDocument::ActualizarPerfiles, "ActualizarPerfiles", &DocumentView::ofrmDocument_ActualizarPerfiles);
     on(&frmDocument::ActualizarTareas, "ActualizarTareas", &DocumentView::ofrmDocument_ActualizarTareas);
+
+    // The panel writes into no element a step took out of the document.
+    if (frmDocumentation* panel = w->documentationPanel())
+        panel->setRemovedQuery([doc](const XmlNode& element) { return doc->TookOut(element); });
 
     DiagramControl* diagram = w->AddFlow;
     const auto onDiagram = [diagram, view](auto signal, const char* procedure, auto handler) {

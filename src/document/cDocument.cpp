@@ -26,6 +26,15 @@ QString cDocument::GetDocumentAsXML() {
     });
 }
 
+bool cDocument::TookOut(const XmlNode& element) const {
+    const XmlNode root = mDomDefinition.documentElement();
+    if (!element || !root || !element.sameDocument(root)) return false;
+    // A taken-out element hangs in the attic, where its ancestors end before the root.
+    for (XmlNode n = element; n; n = n.parent())
+        if (n == root) return false;
+    return true;
+}
+
 BusinessProcess& cDocument::GetBusinessProcess() {
     return traced("cDocument.GetBusinessProcess", [&]() -> BusinessProcess& {
         if (!mBusinessProcess)

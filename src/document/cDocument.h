@@ -314,6 +314,9 @@ public:
     // stored for one is copied into the other.
     void CopyDocumentationToRefinedActivity(qint32 netId, const XmlNode& documentation);
     void CopyDocumentationToNet(qint32 netId, const XmlNode& documentation);
+    // Whether element belonged to the document's tree and a step took it out (a deleted entity's
+    // documentation): a panel must no longer write into it. An element of another tree is none.
+    bool TookOut(const XmlNode& element) const;
     // The tree panel changed the profiles: the application's profile menus load them again.
     void ProfilesChanged();
     // The activities brought up to the current activity template (what they lack is added;

@@ -26,6 +26,8 @@ public:
     PanelForm(const QString& name, const QString& caption, QWidget* parent = nullptr);
 
     QString Caption() const { return windowTitle(); }
+    // Whether the focus is in the panel (between its Activate and its Deactivate).
+    bool focusInside() const { return inside_; }
     void setCaption(const QString& caption) { setWindowTitle(caption); }
 
     // Emits an event of this panel; throws the failure that a handler left (EventRaiser).

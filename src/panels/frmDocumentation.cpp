@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 const QString ToolLanguages = QStringLiteral("ID_Languages");
@@ -283,6 +284,11 @@ void frmDocumentation::SaveDescriptionData() {
         // Only a change of the user's is written: a text shown and left alone keeps its RTF, and
         // a text shown only in part (too long, or unreadable) is never written from the editor.
         if (LanguageSelected.isEmpty() || !unstored_ || txtDocumentation->partial()) return;
+        // Keys typed into an element a step took out go nowhere, and start no history again.
+        if (!storable()) {
+            unstored_ = false;
+            return;
+        }
         SetDescriptionInLanguage(LanguageSelected, txtDocumentation->textRtf());
         unstored_ = false;
         if (LanguageDefault == LanguageSelected) {
@@ -330,7 +336,7 @@ void frmDocumentation::SetLanguageAsDefault(const QString& pLang) {
 
 void frmDocumentation::SetDefaultForDisplay() {
     traced("frmDocumentation.SetDefaultForDisplay", [&] {
-        if (oNodos.isNull()) return;
+        if (oNodos.isNull() || !storable()) return;
         const QString language = ToolbarDocumentation->tool(ToolLanguages).text();
         if (language.isEmpty()) return;
         const QString before = MultiLanguageText::defaultLanguage(oNodos.raw());
@@ -424,14 +430,15 @@ void frmDocumentation::ToolbarDocumentation_ToolClick(platform::Tool* tool) {
     const auto* command = toolCommands().find(tool->id());
     if (!command) return;
     // Every command marks the panel used, also when it then fails.
-    lCambio = true;
+    markUsed();
     DialogKit::reportStep(this, QStringLiteral("frmDocumentation.ToolbarDocumentation_ToolClick"),
                           DialogKit::Report::Shown, [&] { (*command)(*this); });
+    settleOutside();
 }
 
 void frmDocumentation::ToolbarDocumentation_ToolDropDown(platform::Tool* tool) {
     if (lUpdating || !tool || tool->id() != ToolFontColor) return;
-    lCambio = true;
+    markUsed();
     DialogKit::reportStep(this, QStringLiteral("frmDocumentation.ToolbarDocumentation_ToolDropDown"),
                           DialogKit::Report::Shown,
                           [&] { ToolbarDocumentation->popupMenu(QStringLiteral("ID_Colors")); });
@@ -445,14 +452,14 @@ void frmDocumentation::ToolbarDocumentation_ComboCloseUp(platform::Tool* tool) {
                           DialogKit::Report::Logged);
     };
     if (id == QLatin1String("ID_Font")) {
-        lCambio = true;
+        markUsed();
         step(
             [&] {
                 if (!tool->text().isEmpty()) txtDocumentation->setSelFontName(tool->text());
             },
             log);
     } else if (id == QLatin1String("ID_Size")) {
-        lCambio = true;
+        markUsed();
         step(
             [&] {
                 bool ok = false;
@@ -463,11 +470,12 @@ void frmDocumentation::ToolbarDocumentation_ComboCloseUp(platform::Tool* tool) {
             },
             log);
     }
+    settleOutside();
 }
 
 void frmDocumentation::ToolbarDocumentation__CtlClick(platform::Tool* tool) {
     if (!tool || tool->id() != ToolLanguages) return;
-    lCambio = true;
+    markUsed();
     if (lLoading) return;
     StoreTyped();
     DialogKit::reportStep(this, QStringLiteral("frmDocumentation.ToolbarDocumentation__CtlClick"),
@@ -483,13 +491,14 @@ void frmDocumentation::ToolbarDocumentation__CtlClick(platform::Tool* tool) {
                               LanguageSelected = picked;
                               txtDocumentation->setLocked(false);
                           });
-    lCambio = true;
+    markUsed();
     quietStep([&] { UpdateToolStates(); });
+    settleOutside();
 }
 
 void frmDocumentation::ToolbarDocumentation_ToolKeyPress(platform::Tool* tool, int* keyAscii) {
     if (!tool || !keyAscii || tool->id() != ToolFindWhat) return;
-    lCambio = true;
+    markUsed();
     if (*keyAscii != 13) return;
     *keyAscii = 0;
     DialogKit::reportStep(this, QStringLiteral("frmDocumentation.ToolbarDocumentation_ToolKeyPress"),
@@ -555,13 +564,14 @@ void frmDocumentation::ssTabDocumentation_TabClick() {
                               MergeLanguages();
                           });
     quietStep([&] { UpdateToolStates(); });
+    settleOutside();
 }
 
 // A key only marks the document changed: writing the whole text as RTF at every key would
 // cost a long text more than a key may take. The text goes into the document when it is next
 // needed (StoreTyped).
 void frmDocumentation::txtDocumentation_Change() {
-    lCambio = true;
+    markUsed();
     if (lLoading) return;
     unstored_ = true;
     DialogKit::reportStep(this, QStringLiteral("frmDocumentation.txtDocumentation_Change"), DialogKit::Report::Shown,
@@ -610,11 +620,39 @@ void frmDocumentation::StoreTyped() {
                           [&] { SaveDescriptionData(); });
 }
 
+bool frmDocumentation::takeWritten() {
+    if (!std::exchange(written_, false)) return false;
+    usedSinceRestart_ = false;
+    return true;
+}
+
+bool frmDocumentation::storable() const { return !removed_ || !removed_(oNodos); }
+
+bool frmDocumentation::showsRemoved() const { return !oNodos.isNull() && !storable(); }
+
+void frmDocumentation::markUsed() {
+    lCambio = true;
+    usedSinceRestart_ = true;
+}
+
+void frmDocumentation::settleOutside() {
+    if (focusInside()) return;
+    StoreTyped();
+    if (!takeWritten()) return;
+    quietStep([&] { raise([&] { Q_EMIT InformarCambio(true); }); });
+}
+
+void frmDocumentation::Form_Activate() {
+    lCambio = false;
+    usedSinceRestart_ = false;
+}
+
 void frmDocumentation::Form_Deactivate() {
     // What was typed is in the document before the document starts its history again.
     StoreTyped();
-    // A write that no history restart followed yet (a save that was cancelled) counts too.
-    const bool changed = takeWritten() || lCambio;
+    // A write that no history restart followed yet (a save that was cancelled) counts too; a use
+    // the history already started again after (a command) does not.
+    const bool changed = takeWritten() || std::exchange(usedSinceRestart_, false);
     quietStep([&] { raise([&] { Q_EMIT InformarCambio(changed); }); });
     // The attributes and profiles are the document's own elements, edited in place: handing
     // them back after a visit that touched nothing would only mark the document changed.

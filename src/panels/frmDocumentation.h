@@ -12,7 +12,13 @@
 // written: showing, switching tabs or languages and leaving the panel store nothing, so a text
 // keeps its stored RTF byte for byte until it is edited. A text too long to show at once (or
 // that cannot be read) is shown in part, read-only, under a note (RichTextBox), and is never
-// written from the editor.
+// written from the editor. An element the document no longer holds (a deleted entity's) is never
+// written either: the window shows the net instead as soon as the step that took it out ends.
+//
+// The undo history starts again once after each stretch of use of the panel, whichever comes
+// first: leaving the panel, a command of the main window (takeWritten), a save. A change made
+// while the focus is outside the panel (its toolbar, language list and tabs take none) starts it
+// at once, so that no later step of the diagram is undone together with it.
 //
 // Events raised to the window: ChangeDocToSubNet / ChangeDocToEntity (the twin of a net or of
 // a refined activity gets a copy of the documentation when a change of tab 1 is stored),
@@ -23,8 +29,8 @@
 #include "platform/Xml.h"
 #include "platform/controls/ImageList.h"
 
+#include <functional>
 #include <memory>
-#include <utility>
 
 class DescriptionLanguages;
 
@@ -77,8 +83,13 @@ public:
     // Whether the editor holds a change the document does not hold yet.
     bool holdsUnstored() const { return unstored_; }
     // Whether the panel changed the document since the undo history last started again for it,
-    // and forgets it: the caller starts the history again, as leaving the panel does.
-    bool takeWritten() { return std::exchange(written_, false); }
+    // and forgets it: the caller starts the history again, as leaving the panel does, and leaving
+    // the panel afterwards needs no second start for the same use.
+    bool takeWritten();
+    // How the panel asks whether a step took an element out of the document; until set, none was.
+    void setRemovedQuery(std::function<bool(const XmlNode&)> removed) { removed_ = std::move(removed); }
+    // Whether the element shown is one a step took out of the document.
+    bool showsRemoved() const;
 
     // For the window, tests and the benchmark.
     XmlNode nodes() const { return oNodos; }
@@ -110,8 +121,14 @@ protected:
 
 private:
     void Form_Load();
-    void Form_Activate() { lCambio = false; }
+    void Form_Activate();
     void Form_Deactivate();
+    // The panel was used: the edited flag, and a use the history has not started again after.
+    void markUsed();
+    // After a change made with the focus outside the panel: the history starts again at once.
+    void settleOutside();
+    // Whether the element shown may be written: no step took it out of the document.
+    bool storable() const;
     void FillLanguages();
     void MergeLanguages();
     // Puts the stored text of a language into the editor (only its beginning when very long);
@@ -161,4 +178,7 @@ private:
     // The panel wrote the document and no history was started again since: an undo would take
     // the text back to a snapshot that lacks it.
     bool written_ = false;
+    // The panel was used since it was activated or the history last started again for it.
+    bool usedSinceRestart_ = false;
+    std::function<bool(const XmlNode&)> removed_;
 };

@@ -10,11 +10,15 @@
 #include "docwindow/frmDocument.h"
 #include "panels/frmDocumentation.h"
 #include "platform/cCustomize.h"
+#include "platform/diagram/NetManager.h"
+#include "platform/processmodel/MultiLanguageText.h"
 #include "platform/controls/RichTextBox.h"
 #include "platform/controls/TabControl.h"
 #include "platform/rtf/Rtf.h"
 
+#include <QMenu>
 #include <QTabBar>
+#include <QToolBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include "ProcyraPaths.h"
@@ -89,10 +93,15 @@ protected:
     // A click on the tool's button of the main toolbar, as the user makes it: the button takes no
     // focus, so the caret stays where it was.
     void pressToolButton(const char* id) const {
-        QWidget* button = app()
-                              .oToolMain->band(QStringLiteral("Standard"))
-                              .toolBar()
-                              ->widgetForAction(tool(QString::fromLatin1(id)).action());
+        clickButton(app().oToolMain->band(QStringLiteral("Standard")).toolBar(), tool(QString::fromLatin1(id)), id);
+    }
+    // The same on the panel's own toolbar, whose buttons take no focus either.
+    void pressPanelButton(const char* id) const {
+        clickButton(panel().toolbar().band(QStringLiteral("Formato")).toolBar(), panelTool(id), id);
+    }
+    static void clickButton(QToolBar* bar, platform::Tool& tool, const char* id) {
+        ASSERT_NE(bar, nullptr) << id;
+        QWidget* button = bar->widgetForAction(tool.action());
         ASSERT_NE(button, nullptr) << id;
         ASSERT_TRUE(button->isVisible()) << id;
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
@@ -481,10 +490,13 @@ TEST_F(DocumentationPanelTest, TypedKeysReachTheSaveAndSurviveAnUndoAfterLeaving
     EXPECT_FALSE(undoEnabled());
     EXPECT_EQ(readBack(entityDocumentation(doc().Definition(), 1, 7), QStringLiteral("English")).plain,
               QStringLiteral("Approve it"));
+    // The text left with the panel is in the history's start: the step after it is undone alone.
     DiagramNode* activity = node(7);
+    const QString place = storedPlace(7);
     drag(centre(activity), centre(activity) + QPoint(30, 0));
     ASSERT_TRUE(undoEnabled());
     click(QStringLiteral("ID_Undo"));
+    EXPECT_EQ(storedPlace(7), place);
     EXPECT_EQ(readBack(entityDocumentation(doc().Definition(), 1, 7), QStringLiteral("English")).plain,
               QStringLiteral("Approve it"));
     click(QStringLiteral("ID_Save"));
@@ -601,5 +613,217 @@ TEST_F(DocumentationPanelTest, TooManyParagraphsOrAWordTooLongAreShownInPartAndS
     XmlDocument saved;
     ASSERT_TRUE(saved.loadFile(path));
     EXPECT_TRUE(readBack(entityDocumentation(saved, 1, 8), QStringLiteral("English")).plain.endsWith(QLatin1Char('!')));
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+// Whatever takes out the entity or link the panel shows leaves the panel showing the net, as a
+// click on the empty diagram does: what is typed then goes into the net's documentation and the
+// save. A deletion with nothing typed after it stays one step that Undo takes back, after which a
+// click shows the entity's documentation again.
+TEST_F(DocumentationPanelTest, AfterWhatItShowsIsTakenOutThePanelShowsTheNet) {
+    openInTwoLanguages();
+    const QString stored = readBack(netDocumentation(doc().Definition(), 1), QStringLiteral("English")).plain;
+    enum class Way { DeleteKey, DeleteTool, MenuDelete, Cut };
+    const struct Row {
+        const char* what;
+        QString key;   // a node's key, or a link's as "origin>destination"
+        QString name;  // what the panel's caption names while it shows it
+        Way way;
+        int questions;  // each answered Yes
+        bool undone;    // Undo takes the deletion back (a refined activity's subnet goes for good)
+    } rows[] = {
+        {"Delete key", QStringLiteral("K|10"), QStringLiteral("Pack goods"), Way::DeleteKey, 1, true},
+        {"Delete tool", QStringLiteral("K|7"), QStringLiteral("Send invoice"), Way::DeleteTool, 1, true},
+        {"context menu's Delete", QStringLiteral("K|8"), QStringLiteral("Invoice paid"), Way::MenuDelete, 1, true},
+        {"Cut", QStringLiteral("K|11"), QStringLiteral("Goods shipped"), Way::Cut, 1, true},
+        {"a link", QStringLiteral("K|2>K|13"), QString(), Way::DeleteKey, 1, true},
+        {"refined activity", QStringLiteral("K|4"), QStringLiteral("Check order"), Way::DeleteKey, 2, false},
+    };
+    const auto linkOf = [this](const QString& ends) -> DiagramLink* {
+        for (DiagramLink* l : diagram().allLinks())
+            if (l->Org()->Key() + u'>' + l->Dst()->Key() == ends) return l;
+        return nullptr;
+    };
+    const auto there = [&](const Row& row) {
+        return row.key.contains(u'>') ? linkOf(row.key) != nullptr : diagram().Nodes().Find(row.key) != nullptr;
+    };
+    const auto pointAt = [&](const Row& row) {
+        if (!row.key.contains(u'>')) return centre(diagram().Nodes().Find(row.key));
+        const DiagramLink* l = linkOf(row.key);
+        return (centre(l->Org()) + centre(l->Dst())) / 2;
+    };
+    const auto showsNet = [this] {
+        return panel().netId() == 1 && panel().nodes() == netDocumentation(doc().Definition(), 1);
+    };
+    const auto takeOut = [&](const Row& row) {
+        clickAt(pointAt(row));
+        ASSERT_FALSE(showsNet());
+        if (!row.name.isEmpty()) {
+            ASSERT_TRUE(panel().Caption().contains(row.name)) << panel().Caption().toStdString();
+        }
+        const qsizetype asked = driver->messages().size();
+        for (int i = 0; i < row.questions; ++i) driver->answerMessage(MsgResult::Yes);
+        switch (row.way) {
+        case Way::DeleteKey:
+            key(Qt::Key_Delete);
+            break;
+        case Way::DeleteTool:
+            pressToolButton("ID_Delete");
+            break;
+        case Way::MenuDelete: {
+            clickAt(pointAt(row), Qt::RightButton);
+            QMenu* menu = app().oToolMain->activePopup();
+            ASSERT_NE(menu, nullptr);
+            QTest::mouseClick(menu, Qt::LeftButton, {},
+                              menu->actionGeometry(tool(QStringLiteral("ID_Delete")).action()).center());
+            QCoreApplication::processEvents();
+            break;
+        }
+        case Way::Cut:
+            pressToolButton("ID_Cut");
+            break;
+        }
+        EXPECT_EQ(driver->pendingAnswers(), 0);
+        EXPECT_EQ(driver->messages().size(), asked + row.questions);
+        ASSERT_FALSE(there(row));
+        EXPECT_TRUE(showsNet());
+        if (!row.name.isEmpty()) {
+            EXPECT_FALSE(panel().Caption().contains(row.name)) << panel().Caption().toStdString();
+        }
+    };
+
+    QString typed;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        takeOut(row);
+        EXPECT_EQ(undoEnabled(), row.undone);
+        if (row.undone) {
+            pressToolButton("ID_Undo");
+            ASSERT_TRUE(there(row));
+            clickAt(pointAt(row));
+            EXPECT_FALSE(showsNet());
+            if (!row.name.isEmpty()) {
+                EXPECT_TRUE(panel().Caption().contains(row.name));
+            }
+            takeOut(row);
+        }
+        const QString words = QStringLiteral(" Gone: %1.").arg(QString::fromLatin1(row.what));
+        typeInEditor(words);
+        typed += words;
+        pressToolButton("ID_Save");
+        XmlDocument saved;
+        ASSERT_TRUE(saved.loadFile(path));
+        EXPECT_EQ(readBack(netDocumentation(saved, 1), QStringLiteral("English")).plain, stored + typed);
+        leavePanel();
+    }
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}
+
+// Keys typed into an element that some step took out, on a road that did not show the net
+// instead, go nowhere: the next command writes nothing and leaves the history as it was, so Undo
+// still brings the entity back.
+TEST_F(DocumentationPanelTest, TextTypedIntoAnElementTakenOutIsStoredNowhereAndKeepsTheHistory) {
+    openInTwoLanguages();
+    select(12);  // the note: linked to nothing, taken out without a question
+    const XmlNode shown = panel().nodes();
+    ASSERT_EQ(shown, entityDocumentation(doc().Definition(), 1, 12));
+    typeInEditor(QStringLiteral("Lost words"));
+    ASSERT_TRUE(panel().holdsUnstored());
+    // The deletion as the document makes it, without the window's refresh of the panel.
+    NetManager netManager;
+    doc().RemoveSelectedNode(netManager, diagram());
+    doc().SaveNet();
+    ASSERT_TRUE(entityDocumentation(doc().Definition(), 1, 12).isNull());
+    ASSERT_EQ(panel().nodes(), shown);
+    ASSERT_TRUE(undoEnabled());
+
+    pressToolButton("ID_Undo");
+    EXPECT_FALSE(panel().holdsUnstored());
+    const XmlNode back = entityDocumentation(doc().Definition(), 1, 12);
+    ASSERT_FALSE(back.isNull());
+    EXPECT_FALSE(back.xml().contains(QStringLiteral("Lost words")));
+    EXPECT_FALSE(shown.xml().contains(QStringLiteral("Lost words")));
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+// A change made with the panel's own buttons while the focus stays on the diagram starts the
+// history again at once: the diagram step after it is undone alone, and the change stays.
+TEST_F(DocumentationPanelTest, AChangeMadeWithThePanelsButtonsIsNeverUndoneWithALaterDiagramStep) {
+    openInTwoLanguages();
+    const struct {
+        const char* button;
+        int entity;
+    } rows[] = {{"ID_Paste", 7}, {"ID_SetDefaultForDisplay", 3}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.button);
+        select(row.entity);
+        ASSERT_FALSE(panel().focusInside());
+        if (QLatin1String(row.button) == QLatin1String("ID_Paste"))
+            driver->clipboard.insert(QStringLiteral("text/plain"), "Pasted words");
+        else
+            pickLanguage("Spanish");
+        pressPanelButton(row.button);
+        ASSERT_FALSE(panel().focusInside());
+        const auto kept = [&] {
+            const XmlNode documentation = entityDocumentation(doc().Definition(), 1, row.entity);
+            if (QLatin1String(row.button) == QLatin1String("ID_Paste"))
+                return readBack(documentation, QStringLiteral("English"))
+                    .plain.contains(QStringLiteral("Pasted words"));
+            return MultiLanguageText::defaultLanguage(documentation.raw()) == QLatin1String("Spanish");
+        };
+        ASSERT_TRUE(kept());
+
+        DiagramNode* state = node(5);
+        const QString place = storedPlace(5);
+        drag(centre(state), centre(state) + QPoint(30, 0));
+        ASSERT_NE(storedPlace(5), place);
+        pressToolButton("ID_Undo");
+        EXPECT_EQ(storedPlace(5), place);
+        EXPECT_TRUE(kept());
+        EXPECT_FALSE(undoEnabled());
+    }
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+// One stretch of typing starts the history again once: the command after it does, and leaving
+// the panel afterwards does not again, so the command's own step is still undone.
+TEST_F(DocumentationPanelTest, TypingThenACommandThenLeavingThePanelStartsTheHistoryOnce) {
+    openInTwoLanguages();
+    select(7);
+    typeInEditor(QStringLiteral("Copied twice"));
+    ASSERT_TRUE(editor().hasFocus());
+    // Duplicate copies the selected entity beside it: a step of its own.
+    const int nodes = diagram().Nodes().Count();
+    pressToolButton("ID_Duplicate");
+    ASSERT_EQ(diagram().Nodes().Count(), nodes + 1);
+    ASSERT_TRUE(undoEnabled());
+    const qint16 position = doc().UndoPosition();
+    leavePanel();
+    EXPECT_TRUE(undoEnabled());
+    EXPECT_EQ(doc().UndoPosition(), position);
+    EXPECT_EQ(readBack(entityDocumentation(doc().Definition(), 1, 7), QStringLiteral("English")).plain,
+              QStringLiteral("Copied twice"));
+    pressToolButton("ID_Undo");
+    EXPECT_EQ(diagram().Nodes().Count(), nodes);
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+// Ctrl+Y in the editor redoes the editor's last undone typing, whatever the platform's own redo
+// key, and leaves the document's Redo alone.
+TEST_F(DocumentationPanelTest, CtrlYInTheEditorRedoesTheTypingAndKeepsTheDiagramsRedo) {
+    openInTwoLanguages();
+    DiagramNode* activity = node(7);
+    drag(centre(activity), centre(activity) + QPoint(30, 0));
+    pressToolButton("ID_Undo");
+    ASSERT_TRUE(tool(QStringLiteral("ID_Redo")).enabled());
+    select(7);
+    typeInEditor(QStringLiteral("Typed"));
+    QTest::keyClick(&editor(), Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(editor().text(), QString());
+    QTest::keyClick(&editor(), Qt::Key_Y, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor().text(), QStringLiteral("Typed"));
+    EXPECT_TRUE(tool(QStringLiteral("ID_Redo")).enabled());
     EXPECT_TRUE(driver->messages().isEmpty());
 }

@@ -5,7 +5,9 @@
 #include "DiagramRoad.h"
 #include "diagram/DocumentView.h"
 
+#include "docwindow/frmDocument.h"
 #include "editors/attributes/frmEditText.h"
+#include "panels/frmDocumentation.h"
 #include "platform/controls/RichTextBox.h"
 
 #include <QLineEdit>
@@ -252,6 +254,43 @@ TEST_F(SelectionRoadTest, PropertiesWithTwoSelectedOpenNothingAndKeepTheHistory)
                       menu->actionGeometry(tool(QStringLiteral("ID_BusinessProcessProperties")).action()).center());
     QCoreApplication::processEvents();
     closeMenus();
+    EXPECT_EQ(driver->asked.size(), asked);
+    EXPECT_TRUE(undoEnabled());
+    EXPECT_EQ(doc().UndoPosition(), position);
+    undo();
+    EXPECT_EQ(node(C)->Rect(), before);
+}
+
+// The release that ends a link drawn onto a node makes that node the only selection and shows
+// its documentation, as a click on it would; a Ctrl+click still leaves a node out.
+TEST_F(SelectionRoadTest, TheNodeALinkIsDrawnOntoBecomesTheSelection) {
+    startWithSample();
+    const QString packGoods = QStringLiteral("K|10");
+    const qsizetype links = diagram().allLinks().size();
+    drag(rim(node(C)), pointAt(packGoods));
+    ASSERT_EQ(diagram().allLinks().size(), links + 1);
+    EXPECT_EQ(selection(), listed({packGoods + u'*'}));
+    const frmDocumentation* panel = DocumentView::of(doc())->Window()->documentationPanel();
+    EXPECT_TRUE(panel->Caption().contains(QStringLiteral("Pack goods"))) << panel->Caption().toStdString();
+    ctrlClickOn(packGoods);
+    EXPECT_EQ(selection(), "");
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}
+
+// A double-click with two entities selected opens nothing and keeps the history: the move before
+// it is still undone.
+TEST_F(SelectionRoadTest, ADoubleClickWithTwoSelectedOpensNothingAndKeepsTheHistory) {
+    startWithSample();
+    const QRectF before = node(C)->Rect();
+    drag(pointAt(C), pointAt(C) + QPoint(0, 40));
+    ASSERT_NE(node(C)->Rect(), before);
+    const qint16 position = doc().UndoPosition();
+    const qsizetype asked = driver->asked.size();
+    clickOn(A);
+    ctrlClickOn(B);
+    QTest::mouseDClick(surface(), Qt::LeftButton, {}, pointAt(A));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(diagram().SelNodes().Count(), 2);
     EXPECT_EQ(driver->asked.size(), asked);
     EXPECT_TRUE(undoEnabled());
     EXPECT_EQ(doc().UndoPosition(), position);

@@ -74,9 +74,16 @@ auto commonFormat(const QTextDocument& doc, const QTextCursor& c, Get get)
     return value;
 }
 
+// Ctrl+Y redoes in the box on every platform, beside the platform's own redo key (Ctrl+Shift+Z
+// under X): left to the window, it would redo a step of the document instead.
+bool redoKey(const QKeyEvent* event) {
+    return event->matches(QKeySequence::Redo) || event->keyCombination() == QKeyCombination(Qt::CTRL | Qt::Key_Y);
+}
+
 // A key that would change the text: typing, deleting, cut, paste, undo and redo. A box that
 // takes no edit keeps these from the window's shortcuts (Delete would delete on the diagram).
 bool editingKey(const QKeyEvent* event) {
+    if (redoKey(event)) return true;
     for (QKeySequence::StandardKey key :
          {QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Delete,
           QKeySequence::Backspace, QKeySequence::DeleteEndOfWord, QKeySequence::DeleteStartOfWord,
@@ -591,6 +598,11 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         }
+        if (redoKey(event)) {
+            redo();
+            event->accept();
+            return;
+        }
         if (maxLength_ > 0 && !locked_ && !event->text().isEmpty() && event->text().at(0).isPrint() &&
             !textCursor().hasSelection() && textLength() >= maxLength_) {
             event->accept();
@@ -601,7 +613,8 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
 }
 
 bool RichTextBox::event(QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride && !editable() && editingKey(static_cast<QKeyEvent*>(event))) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        (editable() ? redoKey(static_cast<QKeyEvent*>(event)) : editingKey(static_cast<QKeyEvent*>(event)))) {
         event->accept();
         return true;
     }
