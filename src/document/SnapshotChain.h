@@ -1,9 +1,9 @@
 #pragma once
 // A whole state of the document held as an earlier whole snapshot (the anchor) and the changes
 // made after it, in order: the steps of the history (XmlChangeLog.h) and the moves of a net to
-// the end of the nets. A history that starts again where the content did not change (a switch
-// of nets) takes the state it ends on this way, instead of printing the whole document; the
-// chain is read whole only where a restore needs that state whole.
+// the end of the nets. A history that starts again (a switch of nets, a change made in a panel)
+// takes the state it ends on this way, instead of printing the whole document; the chain is
+// read whole only where a restore needs that state whole.
 
 #include "platform/Xml.h"
 

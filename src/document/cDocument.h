@@ -325,7 +325,9 @@ public:
 
     // ---- the history after a step of the window
     // The history starts again from the tree as it stands (a change of a panel or of an
-    // editor that cannot be undone step by step), the window's redraw held meanwhile.
+    // editor that cannot be undone step by step), the window's redraw held meanwhile. Its first
+    // state is taken over from the history before with the change as its last step, as a
+    // switch of nets takes it (SnapshotChain.h), where that history allows; else printed whole.
     void RestartHistory();
     // The net on display changed (the nets tree, a move into a subnet or out of it): the history
     // starts again on it and the undo and redo tools go off, the window's redraw held
@@ -486,9 +488,16 @@ private:
     bool writeBackCurrentNet();
     // SaveNet's write-back of the diagram into the net shown; false (reported) when it failed.
     bool writeBackShownNet();
-    // StartNetHistory's first state from the history before; false where that history cannot
-    // give it (then a whole snapshot is taken).
+    // The first state of a new history (a switch of nets, RestartHistory) from the history
+    // before, with what changed since as its last step; false where that history cannot give it
+    // (then a whole snapshot is taken).
     bool carryHistoryOver();
+    // Whether the history may give the state shown for carryHistoryOver: steps are kept, it holds
+    // a position, no looks were written outside it but those kept as a step, and the change
+    // log still follows the tree of its last snapshot.
+    bool historyCarriable() const;
+    // RestartHistory's new history: carried over where the history allows, else printed whole.
+    void startHistoryAfterChange();
     // A watch of the shown net's entities, taken before a restore (none without a diagram).
     RestoreWatch watchShownNet() const;
     void showRestoredSnapshot(qint16 scrollPosition, RestoreWatch* watch);

@@ -117,6 +117,34 @@ bool cDocument::writeBackCurrentNet() {
     return stored == mCurrentNet;
 }
 
+bool cDocument::historyCarriable() const {
+    const XmlChangeLog* log = mDomDefinition.changeLog();
+    return !mWholeSnapshots && CantidadUndoPermitida > 0 && (!mOffHistoryEdits || !mOffHistoryLooks.isEmpty()) &&
+           mUndoPosition >= 1 && !mSnapshots->folderLost() && log && !log->whole() &&
+           log->root() == mDomDefinition.documentElement().raw() && mUnsettledDoc == mDomDefinition;
+}
+
+void cDocument::startHistoryAfterChange() {
+    quietStep([&] {
+        // The change goes into the chain as its last step: no print of the document.
+        bool carried = false;
+        if (historyCarriable())
+            step([&] { carried = carryHistoryOver(); },
+                 [](const Failure& f) {
+                     General::ReportError(f, QStringLiteral("cDocument.RestartHistory"), {}, false);
+                 });
+        if (carried) {
+            // As a whole first snapshot: a return to it keeps the definition's agreement.
+            snapshotShown(mUndoCounter, false);
+        } else {
+            resetHistory();
+            AddFileToDiskUndoRedo();
+        }
+        RaiseActualizarUndo(false);
+        RaiseActualizarRedo(false);
+    });
+}
+
 void cDocument::StartNetHistory() {
     lChangeNet = true;
     // Only looks and the order of the nets change: whether the definition agrees stays known.
@@ -125,12 +153,7 @@ void cDocument::StartNetHistory() {
         EliminarArchivosTemporales();
         InicializarVectorSinAgregar();
     };
-    const XmlChangeLog* log = mDomDefinition.changeLog();
-    const bool carriable = !mWholeSnapshots && CantidadUndoPermitida > 0 &&
-                           (!mOffHistoryEdits || !mOffHistoryLooks.isEmpty()) && mUndoPosition >= 1 &&
-                           !mSnapshots->folderLost() && log && !log->whole() &&
-                           log->root() == mDomDefinition.documentElement().raw() && mUnsettledDoc == mDomDefinition;
-    if (!carriable) {
+    if (!historyCarriable()) {
         startWhole();
         if (!writeBackShownNet()) return;
         AddFileToDiskUndoRedo();

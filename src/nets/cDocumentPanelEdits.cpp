@@ -46,7 +46,7 @@ void cDocument::ProfilesChanged() { RaiseRecargarPerfilesComboMenu(); }
 
 void cDocument::RestartHistory() {
     RaiseActualizarRedraw(false);
-    InicializarVector();
+    startHistoryAfterChange();
     RaiseActualizarRedraw(true);
 }
 

@@ -6,9 +6,11 @@
 
 #include "document/DocumentSurface.h"
 #include "platform/diagram/NetFormat.h"
+#include "platform/WholeFile.h"
 #include "platform/diagram/NetManager.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 namespace {
 const QString kPatterns = QStringLiteral("Entities/Petri");
@@ -70,6 +72,28 @@ void edit(cDocument& doc, quint32 what, quint32 pick) {
     }
 }
 
+// What the documentation panel stores of text typed into it: the English description of the
+// net shown, in place.
+void storeTyped(cDocument& d, const QString& text) {
+    XmlNode languages = NetManager().GetNetDocumentation(d.CurrentNet()).child(QStringLiteral("Languages"));
+    XmlNode language = languages.firstChild();
+    if (language.isNull()) {
+        language = languages.appendElement(QStringLiteral("Language"));
+        language.appendElementCData(QStringLiteral("LanguageId"), QStringLiteral("English"));
+        language.appendElementCData(QStringLiteral("Description"), QString());
+    }
+    language.child(QStringLiteral("Description")).setCData(text);
+}
+
+// The text stored, as a parse of the document reads it back (a CR LF as a LF).
+QString typedText(const cDocument& d) {
+    return NetManager()
+        .GetNetDocumentation(d.CurrentNet())
+        .selectSingleNode(QStringLiteral("Languages/Language/Description"))
+        .text()
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
 class UndoStepsTest : public DocumentTest {
 public:
     std::unique_ptr<cDocument> start(bool whole, qint16 n) {
@@ -109,8 +133,10 @@ void switchNet(cDocument& doc) {
 }
 
 // Random edits, snapshots, undos, redos and restarts of the history (and, with switches, switches
-// of nets, whose history takes its first state over from the one before) on both documents.
-void compareRandomDays(UndoStepsTest& test, bool switches) {
+// of nets, whose history takes its first state over from the one before; with panelChanges,
+// changes of the documentation panel or of an editor, after which the history starts again the
+// same way) on both documents.
+void compareRandomDays(UndoStepsTest& test, bool switches, bool panelChanges = false) {
     for (quint32 seed = 1; seed <= 12; ++seed) {
         QRandomGenerator random(seed);
         const qint16 n = qint16(3 + seed % 6);
@@ -124,7 +150,16 @@ void compareRandomDays(UndoStepsTest& test, bool switches) {
                 step(*reference);
                 step(*steps);
             };
-            if (switches && random.bounded(100u) < 12) {
+            if (panelChanges && random.bounded(100u) < 10) {
+                both([&](cDocument& d) {
+                    if (what % 3 == 0)
+                        edit(d, pick, what);
+                    else
+                        storeTyped(d, what % 3 == 1 ? QStringLiteral("typed %1").arg(pick)
+                                                    : QStringLiteral("line\r\nline %1").arg(pick));
+                    d.RestartHistory();
+                });
+            } else if (switches && random.bounded(100u) < 12) {
                 both([](cDocument& d) { switchNet(d); });
             } else if (action < 60) {
                 both([&](cDocument& d) {
@@ -168,6 +203,10 @@ TEST_F(UndoStepsTest, StepsGiveBackExactlyWhatWholeSnapshotsGiveBack) { compareR
 
 TEST_F(UndoStepsTest, AHistoryStartedBySwitchesOfNetsGivesBackWhatWholeSnapshotsGiveBack) {
     compareRandomDays(*this, true);
+}
+
+TEST_F(UndoStepsTest, AHistoryStartedAgainByChangesOfPanelsGivesBackWhatWholeSnapshotsGiveBack) {
+    compareRandomDays(*this, true, true);
 }
 
 // After a switch, a history whose tree holds a text that a parse reads back otherwise goes back
@@ -415,4 +454,195 @@ TEST_F(UndoStepsTest, LooksCompletedAtShowingAfterEditsNotYetInTheHistoryStayOut
         pair.expectAlike("redone");
         both([](cDocument& d) { d.setSurface(nullptr); });
     }
+}
+
+namespace {
+// Points the temporary folder, where a document makes its snapshot folder, elsewhere for the
+// life of the guard.
+class TempFolder {
+public:
+    explicit TempFolder(const QString& path) : old_(qgetenv("TMPDIR")) {
+        QDir().mkpath(path);
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~TempFolder() { qputenv("TMPDIR", old_); }
+
+private:
+    QByteArray old_;
+};
+
+// What the first position of the history in the one snapshot folder below temp holds: "chain"
+// (over an anchor), "whole", or what is amiss.
+std::string firstSnapshot(const QString& temp) {
+    const QStringList folders = QDir(temp).entryList({QStringLiteral("procyra-undo-*")}, QDir::Dirs);
+    if (folders.size() != 1) return "no single snapshot folder";
+    const QDir folder(temp + QLatin1Char('/') + folders.first());
+    QFile first(folder.filePath(QStringLiteral("1.snapshot")));
+    if (!first.open(QIODevice::ReadOnly)) return "no first snapshot";
+    const QByteArray head = first.read(4);
+    if (head == "PCHN") return folder.exists(QStringLiteral("0.snapshot")) ? "chain" : "chain without its anchor";
+    return head == "PSTP" ? "step" : "whole";
+}
+}  // namespace
+
+// A change made in a panel starts the history again on the state shown, taken over from the
+// history before with the change as its last step: Undo and Redo have nothing to do right after
+// it, and the next edit undone comes back to the text typed, as a whole first snapshot gives it,
+// after one restart and after a second that carries the first one's chain, with a text that a
+// parse reads back as it is and with one it reads back otherwise (read whole from the chain).
+TEST_F(UndoStepsTest, ARestartAfterAPanelChangeTakesTheHistoryOverAndUndoesAsAWholeFirstSnapshotDoes) {
+    const QString texts[] = {QStringLiteral("{\\rtf1 The clerk checks the order.\\par }"),
+                             QStringLiteral("{\\rtf1 first line\r\nsecond line\\par }")};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const QString temp = root.filePath(QStringLiteral("tmp-%1").arg(text.size()));
+        std::unique_ptr<cDocument> reference = start(true, 6), steps;
+        {
+            const TempFolder folder(temp);
+            steps = start(false, 6);
+        }
+        SideBySide pair{std::move(reference), std::move(steps)};
+        QObject receiver;
+        bool undoOn = true, redoOn = true;
+        pair.steps->handle(&cDocument::ActualizarUndo, &receiver, QStringLiteral("test.Undo"),
+                           [&](bool on) { undoOn = on; });
+        pair.steps->handle(&cDocument::ActualizarRedo, &receiver, QStringLiteral("test.Redo"),
+                           [&](bool on) { redoOn = on; });
+        const auto both = [&](const auto& step) { pair.both(step); };
+        for (const int restart : {1, 2}) {
+            SCOPED_TRACE(restart);
+            const QString typed = text + QString::number(restart);
+            const QString readBack = QString(typed).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            both([&](cDocument& d) {
+                edit(d, 0, 3);  // drawn
+                d.SaveNet();
+                edit(d, 2, 5);  // moved
+                d.SaveNet();
+                d.Undo();  // the restart takes the state shown, not the last one made
+                storeTyped(d, typed);
+                d.RestartHistory();
+            });
+            pair.expectAlike("restarted");
+            EXPECT_EQ(firstSnapshot(temp), "chain");
+            EXPECT_FALSE(undoOn);
+            EXPECT_FALSE(redoOn);
+            both([](cDocument& d) {
+                d.Undo();
+                d.Redo();
+            });
+            pair.expectAlike("nothing to undo or redo");
+            EXPECT_EQ(typedText(*pair.steps), readBack);
+            both([](cDocument& d) {
+                d.MarkDefinitionConsistent();  // as a pass over the whole definition leaves it
+                edit(d, 0, 7);
+                d.SaveNet();
+                d.Undo();
+            });
+            pair.expectAlike("the next edit undone");
+            EXPECT_EQ(typedText(*pair.steps), readBack);
+            EXPECT_TRUE(pair.steps->DefinitionKnownConsistent()) << "the first state agreed, and agrees again";
+            both([](cDocument& d) { d.Redo(); });
+            pair.expectAlike("redone");
+        }
+    }
+}
+
+// Where the history cannot give the state shown, the restart prints the document whole as
+// before: a full history that shifted its whole snapshot out, looks the diagram wrote outside
+// the history into a net that is most of the document, a history lost to a snapshot that could
+// not be read back.
+TEST_F(UndoStepsTest, ARestartWhereTheHistoryCannotBeTakenOverPrintsTheDocumentWhole) {
+    enum class Before { FullHistory, LooksOutsideTheHistory, HistoryLost };
+    const std::pair<Before, const char*> cases[] = {{Before::FullHistory, "a full history"},
+                                                    {Before::LooksOutsideTheHistory, "looks outside the history"},
+                                                    {Before::HistoryLost, "the history lost"}};
+    int round = 0;
+    for (const auto& [before, name] : cases) {
+        SCOPED_TRACE(name);
+        const QString temp = root.filePath(QStringLiteral("tmp-whole-%1").arg(++round));
+        std::unique_ptr<cDocument> reference = start(true, 3);
+        // The history lost takes its folder with it: the next one is made here too.
+        const TempFolder folder(temp);
+        SideBySide pair{std::move(reference), start(false, 3)};
+        const auto both = [&](const auto& step) { pair.both(step); };
+        LookWritingSurface surface;
+        switch (before) {
+        case Before::FullHistory:
+            both([](cDocument& d) {
+                for (quint32 i = 0; i < 4; ++i) {
+                    edit(d, 0, i);
+                    d.SaveNet();
+                }
+            });
+            break;
+        case Before::LooksOutsideTheHistory:
+            both([&](cDocument& d) { d.setSurface(&surface); });
+            pair.steps->storeDrawnLooks();
+            {
+                XmlNode net = pair.reference->CurrentNet();
+                surface.storeNet(net, QString());
+            }
+            break;
+        case Before::HistoryLost:
+            both([](cDocument& d) {
+                edit(d, 0, 1);
+                d.SaveNet();
+            });
+            for (const QString& name : QDir(temp).entryList({QStringLiteral("procyra-undo-*")}, QDir::Dirs))
+                for (const QString& file : QDir(temp + QLatin1Char('/') + name).entryList({QStringLiteral("2.*")}))
+                    QFile::remove(temp + QLatin1Char('/') + name + QLatin1Char('/') + file);
+            driver->answerMessage(MsgResult::Ok);
+            pair.steps->Undo();  // the step is gone: the history starts again, empty
+            pair.reference->InicializarVectorSinAgregar();
+            ASSERT_EQ(driver->messages().size(), 1);
+            break;
+        }
+        both([](cDocument& d) {
+            storeTyped(d, QStringLiteral("{\\rtf1 typed\\par }"));
+            d.RestartHistory();
+        });
+        pair.expectAlike("restarted");
+        EXPECT_EQ(firstSnapshot(temp), "whole");
+        both([](cDocument& d) {
+            d.Undo();
+            edit(d, 2, 1);  // moved
+            d.SaveNet();
+            d.Undo();
+        });
+        pair.expectAlike("the next edit undone");
+        EXPECT_EQ(typedText(*pair.steps), QStringLiteral("{\\rtf1 typed\\par }"));
+        both([](cDocument& d) { d.setSurface(nullptr); });
+    }
+}
+
+// A restart whose snapshot cannot be written (a full disk) tells the user once that undo is not
+// available, as any snapshot that fails does; the document keeps the change, and the next
+// snapshot starts the history again.
+TEST_F(UndoStepsTest, ARestartOnAFullDiskSaysUndoIsNotAvailableAndTheNextSnapshotStartsAgain) {
+    auto doc = start(false, 5);
+    edit(*doc, 0, 3);
+    doc->SaveNet();
+    storeTyped(*doc, QStringLiteral("{\\rtf1 typed\\par }"));
+    driver->answerMessage(MsgResult::Ok);
+    {
+        WholeFile::redirectForTests(QStringLiteral("/dev/full"));
+        const auto back = qScopeGuard([] { WholeFile::redirectForTests({}); });
+        doc->RestartHistory();
+    }
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_TRUE(driver->messages().first().message.text.contains(QLatin1String("the disk is full")));
+    EXPECT_EQ(doc->UndoPosition(), 0);
+    doc->Undo();
+    EXPECT_EQ(typedText(*doc), QStringLiteral("{\\rtf1 typed\\par }"));
+    const QString shown = doc->GetDocumentAsXML();
+    edit(*doc, 2, 1);  // moved: its snapshot is the history's first, whole
+    doc->SaveNet();
+    EXPECT_EQ(doc->UndoPosition(), 1);
+    edit(*doc, 0, 5);
+    doc->SaveNet();
+    doc->Undo();
+    EXPECT_EQ(doc->UndoPosition(), 1);
+    EXPECT_NE(doc->GetDocumentAsXML(), shown) << "the move stays: the history starts after it";
+    EXPECT_EQ(typedText(*doc), QStringLiteral("{\\rtf1 typed\\par }"));
+    EXPECT_EQ(driver->messages().size(), 1) << "told once";
 }
