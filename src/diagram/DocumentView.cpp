@@ -298,13 +298,18 @@ void DocumentView::ofrmDocument_ClickProfile(const XmlNode& documentation, const
 }
 
 void DocumentView::ofrmDocument_ActualizarAtributos(const XmlNode& attributes) {
-    traced("cDocument.ofrmDocument_ActualizarAtributos",
-           [&] { doc_.ReplaceProcessPart(QStringLiteral("Attributes"), attributes); });
+    traced("cDocument.ofrmDocument_ActualizarAtributos", [&] {
+        doc_.ReplaceProcessPart(QStringLiteral("Attributes"), attributes);
+        // A deleted attribute takes its documentation with it.
+        ShowNetIfShownRemoved();
+    });
 }
 
 void DocumentView::ofrmDocument_ActualizarPerfiles(const XmlNode& profiles) {
-    traced("cDocument.ofrmDocument_ActualizarPerfiles",
-           [&] { doc_.ReplaceProcessPart(QStringLiteral("Profiles"), profiles); });
+    traced("cDocument.ofrmDocument_ActualizarPerfiles", [&] {
+        doc_.ReplaceProcessPart(QStringLiteral("Profiles"), profiles);
+        ShowNetIfShownRemoved();
+    });
 }
 
 void DocumentView::ofrmDocument_AssignActivity() {

@@ -6,6 +6,7 @@
 
 #include "docwindow/frmDocument.h"
 #include "docwindow/frmTrees.h"
+#include "panels/frmDocumentation.h"
 #include "diagram/DocumentView.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
@@ -189,7 +190,12 @@ TEST_F(TreePanelTest, TheAttributesTableListsShowsInEitherLanguageAndDeletesWhat
     ASSERT_EQ(driver->messages().size(), 1);
     EXPECT_TRUE(driver->messages().back().message.text.contains(QLatin1String("'returndata'")));
 
+    // The documentation panel showed the attribute deleted: it shows the net instead.
+    const frmDocumentation& documentation = *DocumentView::of(doc)->Window()->documentationPanel();
+    ASSERT_EQ(documentation.netId(), -1);
     pressDelete(1, MsgResult::Yes);
+    EXPECT_EQ(documentation.netId(), 1);
+    EXPECT_FALSE(documentation.showsRemoved());
     EXPECT_EQ(rows(), QStringList{"Amount=Importe"});
     EXPECT_TRUE(doc.IsChanged());
     const auto stored = [](const XmlDocument& definition) {
