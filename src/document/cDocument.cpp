@@ -30,8 +30,8 @@ bool cDocument::TookOut(const XmlNode& element) const {
     const XmlNode root = mDomDefinition.documentElement();
     if (!element || !root || !element.sameDocument(root)) return false;
     // A taken-out element hangs in the attic, where its ancestors end before the root.
-    for (XmlNode n = element; n; n = n.parent())
-        if (n == root) return false;
+    for (pugi::xml_node n = element.raw(); n; n = n.parent())
+        if (n == root.raw()) return false;
     return true;
 }
 

@@ -125,21 +125,18 @@ bool cDocument::historyCarriable() const {
 }
 
 void cDocument::startHistoryAfterChange() {
+    // The change goes into the chain as its last step: no print of the document.
+    bool carried = false;
+    if (historyCarriable())
+        step([&] { carried = carryHistoryOver(); },
+             [](const Failure& f) { General::ReportError(f, QStringLiteral("cDocument.RestartHistory"), {}, false); });
+    if (!carried) {
+        InicializarVector();
+        return;
+    }
     quietStep([&] {
-        // The change goes into the chain as its last step: no print of the document.
-        bool carried = false;
-        if (historyCarriable())
-            step([&] { carried = carryHistoryOver(); },
-                 [](const Failure& f) {
-                     General::ReportError(f, QStringLiteral("cDocument.RestartHistory"), {}, false);
-                 });
-        if (carried) {
-            // As a whole first snapshot: a return to it keeps the definition's agreement.
-            snapshotShown(mUndoCounter, false);
-        } else {
-            resetHistory();
-            AddFileToDiskUndoRedo();
-        }
+        // As a whole first snapshot: a return to it keeps the definition's agreement.
+        snapshotShown(mUndoCounter, false);
         RaiseActualizarUndo(false);
         RaiseActualizarRedo(false);
     });

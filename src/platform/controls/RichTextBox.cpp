@@ -85,9 +85,9 @@ bool redoKey(const QKeyEvent* event) {
 bool editingKey(const QKeyEvent* event) {
     if (redoKey(event)) return true;
     for (QKeySequence::StandardKey key :
-         {QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Delete,
-          QKeySequence::Backspace, QKeySequence::DeleteEndOfWord, QKeySequence::DeleteStartOfWord,
-          QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine})
+         {QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Delete, QKeySequence::Backspace,
+          QKeySequence::DeleteEndOfWord, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfLine,
+          QKeySequence::DeleteCompleteLine})
         if (event->matches(key)) return true;
     if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) return true;
     const QString text = event->text();
