@@ -121,11 +121,7 @@ void BM_ProgramFirstDrag(benchmark::State& state) {
             writeGeneratedDocument(shape, g.path);
         }
         user.asked = 0;
-        General::SetEndHook([] {});
-        General::SetCommandLine(g.path);
-        cDocument* doc =
-            General::StartUp() && General::gApplication ? General::gApplication->ActiveDocument() : nullptr;
-        QCoreApplication::processEvents();
+        cDocument* doc = startProgram(g.path);
         DocumentView* view = doc ? DocumentView::of(*doc) : nullptr;
         if (!view || !view->Diagram()) {
             state.SkipWithError("the program did not start with the document shown");
@@ -136,11 +132,9 @@ void BM_ProgramFirstDrag(benchmark::State& state) {
             break;
         }
         firstDrag(state, total, *view->Diagram());
-        delete std::exchange(General::gApplication, nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        endProgram();
     }
-    delete std::exchange(General::gApplication, nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    endProgram();
     setUi(std::move(previous));
     report(state, total, barePrint(g.bytes));
 }

@@ -125,15 +125,11 @@ public:
         previousUi_ = setUi(std::move(answers));
         Generated& g = generated(entities);
         if (g.bytes.isEmpty()) return;
-        General::SetEndHook([] {});
-        General::SetCommandLine(g.path);
-        doc_ = General::StartUp() && General::gApplication ? General::gApplication->ActiveDocument() : nullptr;
-        QCoreApplication::processEvents();
+        doc_ = startProgram(g.path);
         next_ = entities + 1;  // the chain's last entity
     }
     ~Program() {
-        delete std::exchange(General::gApplication, nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        endProgram();
         setUi(std::move(previousUi_));
     }
     Program(const Program&) = delete;

@@ -513,27 +513,11 @@ void BM_UserRedo(benchmark::State& state) { userStep(state, StepKind(state.range
 // document as from its command line, ten states drawn and copied (Ctrl+C) once, then each
 // time Ctrl+V, and Ctrl+Z (range(1) 0) or Ctrl+Z and Ctrl+Y (1), the undo or the redo timed
 // until its frame. The main window's tools, tree and caption follow as they do for the user.
-class NoUi : public QtUiServices {
-public:
-    MsgResult message(const MessageRequest& request) override {
-        switch (request.buttons) {
-        case MsgButtons::YesNo:
-        case MsgButtons::YesNoCancel:
-            return MsgResult::No;
-        default:
-            return MsgResult::Ok;
-        }
-    }
-};
-
 void BM_UserKeysPasteUndoRedo(benchmark::State& state) {
     Generated& g = generated(int(state.range(0)));
     const bool redo = state.range(1) != 0;
-    auto previous = setUi(std::make_unique<NoUi>());
-    General::SetEndHook([] {});
-    General::SetCommandLine(g.path);
-    cDocument* doc = General::StartUp() && General::gApplication ? General::gApplication->ActiveDocument() : nullptr;
-    QCoreApplication::processEvents();
+    auto previous = setUi(std::make_unique<NoToQuestions>());
+    cDocument* doc = startProgram(g.path);
     DocumentView* view = doc ? DocumentView::of(*doc) : nullptr;
     DiagramControl* diagram = view ? view->Diagram() : nullptr;
     if (!diagram) {
@@ -573,8 +557,7 @@ void BM_UserKeysPasteUndoRedo(benchmark::State& state) {
         report(state, total, barePrint(g.bytes));
         state.counters["first_ms"] = first * 1e3;
     }
-    delete std::exchange(General::gApplication, nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    endProgram();
     setUi(std::move(previous));
 }
 

@@ -4,6 +4,8 @@
 
 #include "BenchFigures.h"
 
+#include "app/cApplication.h"
+#include "base/UiServices.h"
 #include "diagram/DocumentView.h"
 #include "diagram/DocumentWindow.h"
 #include "document/cDocument.h"
@@ -17,6 +19,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 // Documents loaded while it lives get their window.
 struct WindowMaker {
@@ -48,6 +51,39 @@ inline void close(std::unique_ptr<cDocument>& doc) {
     doc.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// The whole program started on the document at path as from its command line (main window,
+// toolbar, panels); its active document, or none when it did not start with one.
+inline cDocument* startProgram(const QString& path) {
+    General::SetEndHook([] {});
+    General::SetCommandLine(path);
+    cDocument* doc = General::StartUp() && General::gApplication ? General::gApplication->ActiveDocument() : nullptr;
+    QCoreApplication::processEvents();
+    return doc;
+}
+
+// The program startProgram started ends, with every window it left.
+inline void endProgram() {
+    delete std::exchange(General::gApplication, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// No to every question, OK to every message, each counted: a case that expects none fails on
+// said.
+class NoToQuestions : public QtUiServices {
+public:
+    int said = 0;
+    MsgResult message(const MessageRequest& request) override {
+        ++said;
+        switch (request.buttons) {
+        case MsgButtons::YesNo:
+        case MsgButtons::YesNoCancel:
+            return MsgResult::No;
+        default:
+            return MsgResult::Ok;
+        }
+    }
+};
 
 // A benchmark document in a folder of its own, with the bytes it holds.
 struct Generated {

@@ -3,6 +3,8 @@
 // the command line), timed from its first step until the main window is up with the document
 // in it. Shut-down is not timed. Build with -DPROCYRA_BENCH=ON; run bench/bench_startup.
 
+#include "ShownDocument.h"
+
 #include "app/cApplication.h"
 #include "app/frmMain.h"
 #include "core/General.h"
@@ -48,8 +50,7 @@ void startUp(benchmark::State& state) {
         QCoreApplication::processEvents();
         state.PauseTiming();
         const bool opened = shown && General::gApplication && General::gApplication->Documents.Count() == 1;
-        delete std::exchange(General::gApplication, nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        endProgram();
         state.ResumeTiming();
         if (!opened || unattended->asked > 0) {
             state.SkipWithError("start-up did not end with the sample open and nothing asked");

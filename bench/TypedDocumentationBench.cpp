@@ -63,40 +63,20 @@ const Generated& savedForm(int entities) {
     return *g;
 }
 
-// No to every question, OK to every message, each counted.
-class Answers : public QtUiServices {
-public:
-    int said = 0;
-    MsgResult message(const MessageRequest& request) override {
-        ++said;
-        switch (request.buttons) {
-        case MsgButtons::YesNo:
-        case MsgButtons::YesNoCancel:
-            return MsgResult::No;
-        default:
-            return MsgResult::Ok;
-        }
-    }
-};
-
 // The program started on the document, and the user's steps on it.
 class Program {
 public:
     explicit Program(const Generated& g) {
-        auto answers = std::make_unique<Answers>();
+        auto answers = std::make_unique<NoToQuestions>();
         answers_ = answers.get();
         previousUi_ = setUi(std::move(answers));
         if (g.bytes.isEmpty()) return;
         // As saved: an earlier case's saves wrote over it.
         if (QFile file(g.path); file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(g.bytes);
-        General::SetEndHook([] {});
-        General::SetCommandLine(g.path);
-        doc_ = General::StartUp() && General::gApplication ? General::gApplication->ActiveDocument() : nullptr;
-        QCoreApplication::processEvents();
+        doc_ = startProgram(g.path);
     }
     ~Program() {
-        delete std::exchange(General::gApplication, nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        endProgram();
         setUi(std::move(previousUi_));
     }
     Program(const Program&) = delete;
@@ -163,7 +143,7 @@ private:
     }
 
     cDocument* doc_ = nullptr;
-    Answers* answers_ = nullptr;
+    NoToQuestions* answers_ = nullptr;
     std::unique_ptr<UiServices> previousUi_;
 };
 
