@@ -631,7 +631,7 @@ TEST_F(DrawingRoadTest, ASwitchInTheNetsTreeKeepsTheDefinitionKnownInStep) {
         QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, at);
     };
-    // The border entity the link brought into the subnet goes.
+    // The border entity the link brought into the subnet stays: it goes with its link.
     switchTo(subnetName);
     ASSERT_EQ(doc().CurrentNetId(), subNetId);
     EXPECT_TRUE(doc().DefinitionKnownConsistent());
@@ -639,15 +639,16 @@ TEST_F(DrawingRoadTest, ASwitchInTheNetsTreeKeepsTheDefinitionKnownInStep) {
     for (DiagramNode* n : diagram().Nodes())
         if (n->Tag() == NetFormat::InputEntity) input = n;
     ASSERT_NE(input, nullptr);
+    const QString inputKey = input->Key();
     clickAt(centre(input));
     key(Qt::Key_Delete);
-    for (DiagramNode* n : diagram().Nodes()) EXPECT_NE(n->Tag(), NetFormat::InputEntity);
+    EXPECT_NE(diagram().Nodes().Find(inputKey), nullptr);
     const QString afterDeletion = doc().Definition().xml();
     doc().RefreshBPByDelete2();
     EXPECT_EQ(doc().Definition().xml(), afterDeletion);
     EXPECT_TRUE(isConsistent(doc()));
 
-    // Back to the root net, where the linked state goes.
+    // Back to the root net, where the linked state goes with its border entity.
     switchTo(doc()
                  .Nets()
                  .selectSingleNode(QStringLiteral("Net[NetId=$id]"), {{QStringLiteral("id"), double(rootId)}})
@@ -658,9 +659,14 @@ TEST_F(DrawingRoadTest, ASwitchInTheNetsTreeKeepsTheDefinitionKnownInStep) {
     DiagramNode* linked = diagram().Nodes().Find(stateKey);
     ASSERT_NE(linked, nullptr);
     clickAt(centre(linked));
-    driver->answerMessage(MsgResult::Yes);
+    driver->answerMessage(MsgResult::Yes).answerMessage(MsgResult::Yes);
     key(Qt::Key_Delete);
     EXPECT_EQ(diagram().Nodes().Find(stateKey), nullptr);
+    EXPECT_TRUE(doc()
+                    .Nets()
+                    .selectSingleNode(QStringLiteral("Net[NetId=$id]/Entities/Entity[Type='InputEntity']"),
+                                      {{QStringLiteral("id"), double(subNetId)}})
+                    .isNull());
     const QString afterSecond = doc().Definition().xml();
     doc().RefreshBPByDelete2();
     EXPECT_EQ(doc().Definition().xml(), afterSecond);

@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 using namespace NetElements;
@@ -582,21 +583,56 @@ void removeFromNet(XmlNode net, const QSet<qint32>& ids, NetManager::Removal& re
     removeWalked(net, walkNet(net, ids), ids, removal);
 }
 
-// The border entities of the nets below netId that stand for one of ids: per net, their ids.
+// The border entities of the nets below netId that stand for one of ids: per net, their ids;
+// and the ids they stand for.
 QList<std::pair<XmlNode, QList<qint32>>> bordersFor(const XmlNode& nets, qint32 netId, const QSet<qint32>& ids,
-                                                    const QList<XmlNode>& leaving) {
+                                                    const QList<XmlNode>& leaving, QSet<qint32>& stoodFor) {
     QList<std::pair<XmlNode, QList<qint32>>> result;
     if (nets.isNull() || ids.isEmpty()) return result;
     for (const XmlNode& child : childNets(nets, netId)) {
         if (leaving.contains(child)) continue;
         QList<qint32> found;
-        for (const XmlNode& b : entityList(child))
-            if (NetFormat::isBorderType(typeOf(b)) && ids.contains(idOr(b, kEntityParentId, -1)))
-                found.append(idOr(b, kEntityId, -1));
+        for (const XmlNode& b : entityList(child)) {
+            const qint32 parent = idOr(b, kEntityParentId, -1);
+            if (!NetFormat::isBorderType(typeOf(b)) || !ids.contains(parent)) continue;
+            found.append(idOr(b, kEntityId, -1));
+            stoodFor.insert(parent);
+        }
         if (!found.isEmpty()) result.append({child, found});
     }
     return result;
 }
+
+// Whether a border entity of the net still stands for a link of the parent net: one from the
+// entity it names into a refined activity whose subnet the net is (an input entity), or out of
+// one to that entity (an output entity).
+class BorderLinks {
+public:
+    BorderLinks(const XmlNode& nets, const XmlNode& net) {
+        const XmlNode parent = nets.isNull() ? XmlNode() : findNet(nets, idOr(net, kNetParentId, 0));
+        if (parent.isNull() || parent == net) return;
+        parent_ = parent;
+        const qint32 netId = idOr(net, kNetId, -1);
+        for (const XmlNode& e : entityList(parent))
+            if (typeOf(e) == NetFormat::RefinedActivity && idOr(e, kSubNetId, 0) == netId) refined_.append(e);
+    }
+    bool standsForALink(const XmlNode& border) const {
+        const qint32 other = idOr(border, kEntityParentId, -1);
+        const bool input = typeOf(border) == NetFormat::InputEntity;
+        for (const XmlNode& r : refined_) {
+            const XmlNode origin = input ? findEntity(parent_, other) : r;
+            const qint32 destination = input ? idOr(r, kEntityId, -1) : other;
+            if (origin.isNull()) continue;
+            for (const XmlNode& l : linksOf(origin))
+                if (idOr(l, kEntityDstId, -1) == destination) return true;
+        }
+        return false;
+    }
+
+private:
+    XmlNode parent_;
+    QList<XmlNode> refined_;
+};
 }  // namespace
 
 void NetManager::removeNetTree(XmlNode& nets, XmlNode subnet, QList<qint32>& visited) {
@@ -623,7 +659,8 @@ void NetManager::removeBorderEntities(XmlNode& nets, XmlNode subnet, const QList
     // The nesting of nets is finite; the bound only guards against a cycle of NetParentId.
     if (depth > 1000 || ids.isEmpty()) return;
     const QSet<qint32> set(ids.begin(), ids.end());
-    for (const auto& [deeper, deeperIds] : bordersFor(nets, idOr(subnet, kNetId, -1), set, {}))
+    QSet<qint32> stoodFor;
+    for (const auto& [deeper, deeperIds] : bordersFor(nets, idOr(subnet, kNetId, -1), set, {}, stoodFor))
         removeBorderEntities(nets, deeper, deeperIds, depth + 1);
     removeFromNet(subnet, set, removal_);
 }
@@ -631,10 +668,16 @@ void NetManager::removeBorderEntities(XmlNode& nets, XmlNode subnet, const QList
 QList<qint32> NetManager::removeEntities(XmlNode& nets, XmlNode& net, const QList<qint32>& entityIds) {
     QHash<qint32, XmlNode> byId;  // the first entity of each id asked for
     QList<qint32> order;
+    std::optional<BorderLinks> borderLinks;
     for (qint32 id : entityIds) {
         if (id < 0 || order.contains(id) || kept_.contains(id)) continue;
         const XmlNode e = findEntity(net, id);
         if (e.isNull() || typeOf(e) == NetFormat::TitleEntity) continue;
+        // The system places border entities: one goes with the link it stands for, never alone.
+        if (NetFormat::isBorderType(typeOf(e))) {
+            if (!borderLinks) borderLinks.emplace(nets, net);
+            if (borderLinks->standsForALink(e)) continue;
+        }
         byId.insert(id, e);
         order.append(id);
     }
@@ -654,27 +697,43 @@ QList<qint32> NetManager::removeEntities(XmlNode& nets, XmlNode& net, const QLis
     }
 
     const qint32 netId = idOr(net, kNetId, -1);
-    QList<XmlNode> subnets;
+    QHash<qint32, XmlNode> subnets;  // of the refined activities that go with theirs
     for (qint32 id : order) {
         const XmlNode e = byId.value(id);
         if (typeOf(e) != NetFormat::RefinedActivity || nets.isNull()) continue;
         const XmlNode subnet = findNet(nets, idOr(e, kSubNetId, 0));
         if (subnet.isNull() || subnet == net) continue;
         if (ask(msgRefined_)) {
-            subnets.append(subnet);
+            subnets.insert(id, subnet);
         } else {
             ids.remove(id);
             kept_.append(id);
         }
     }
+
+    // A No keeps every entity that a border entity stands for, with its links and its subnet;
+    // a subnet kept that way may hold border entities of others, which are then kept too.
+    bool asked = false;
+    for (;;) {
+        QSet<qint32> stoodFor;
+        const auto borders = bordersFor(nets, netId, ids, subnets.values(), stoodFor);
+        if (borders.isEmpty()) break;
+        if (!asked && ask(msgBorders_)) {
+            for (const auto& [subnet, borderIds] : borders) removeBorderEntities(nets, subnet, borderIds, 0);
+            break;
+        }
+        asked = true;
+        for (const qint32 id : std::as_const(stoodFor)) {
+            ids.remove(id);
+            subnets.remove(id);
+            kept_.append(id);
+        }
+    }
     order.erase(std::remove_if(order.begin(), order.end(), [&](qint32 id) { return !ids.contains(id); }), order.end());
 
-    const auto borders = bordersFor(nets, netId, ids, subnets);
-    if (!borders.isEmpty() && ask(msgBorders_))
-        for (const auto& [subnet, borderIds] : borders) removeBorderEntities(nets, subnet, borderIds, 0);
-
     QList<qint32> visited{netId};
-    for (const XmlNode& subnet : subnets) removeNetTree(nets, subnet, visited);
+    for (const qint32 id : std::as_const(order))
+        if (subnets.contains(id)) removeNetTree(nets, subnets.value(id), visited);
     removeWalked(net, walk, ids, removal_);
     return order;
 }

@@ -212,10 +212,13 @@ public:
                        const QString& entityPatternFolder, bool resetIds);
     // Removes entities of the net after asking the confirmation questions: the entities with
     // their links, the subnets of refined activities (with the nets below them) and the border
-    // entities that stand for them in the subnets, as the user agrees. Title entities are never
-    // removed. Entities the user kept are not asked about again by the same instance (the
-    // Delete key removes the current node, then the selection). Returns the ids of the
-    // entities removed from the net.
+    // entities that stand for them in the subnets, as the user agrees. A No keeps what it asked
+    // about: to the links question every entity, to a subnet's its refined activity, to the
+    // border question every entity that a border entity stands for (with its links and its
+    // subnet). Title entities are never removed, nor border entities while the link of the
+    // parent net they stand for remains. Entities the user kept are not asked about again by
+    // the same instance (the Delete key removes the current node, then the selection). Returns
+    // the ids of the entities removed from the net.
     QList<qint32> removeEntities(XmlNode& nets, XmlNode& net, const QList<qint32>& entityIds);
     // Removes a link after asking; a link into or out of a refined activity also takes the
     // border entity of the subnet that stood for its other end when no other link between

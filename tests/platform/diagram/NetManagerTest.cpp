@@ -566,6 +566,8 @@ TEST_F(NetManagerTest, ARefinedActivityTakesItsSubnetTreeOnlyWithConsent) {
     EXPECT_FALSE(hasEntity(root, r));
 }
 
+// A No to the border question keeps the entity it asked about, with its links and its border
+// entities; a Yes takes the border entities, and those that stand for them further down.
 TEST_F(NetManagerTest, BorderEntitiesThatStandForADeletedEntityGoWhenTheUserSaysSo) {
     XmlNode root = addNet(1, 0);
     const qint32 s = add(root, NetFormat::State);
@@ -580,24 +582,90 @@ TEST_F(NetManagerTest, BorderEntitiesThatStandForADeletedEntityGoWhenTheUserSays
     const qint32 r2 = refined(subnet, 3, &deeper);
     link(subnet, border, r2);
     const qint32 deepBorder = add(deeper, NetFormat::InputEntity, border);
+    const QString untouched = doc.xml();
 
     driver->answerMessage(MsgResult::Yes).answerMessage(MsgResult::No);
-    asking().removeEntities(nets, root, {s});
+    NetManager refusing = asking();
+    EXPECT_TRUE(refusing.removeEntities(nets, root, {s}).isEmpty());
     EXPECT_EQ(askedTexts(), (QStringList{"related?", "borders?"}));
-    EXPECT_FALSE(hasEntity(root, s));
-    EXPECT_TRUE(hasEntity(subnet, border));
-    EXPECT_TRUE(NetElements::linksOf(NetElements::findEntity(root, r)).isEmpty());
+    EXPECT_EQ(doc.xml(), untouched);
+    EXPECT_TRUE(refusing.removal().entities.isEmpty());
+    EXPECT_TRUE(refusing.removeEntities(nets, root, {s}).isEmpty());  // not asked again
+    EXPECT_EQ(driver->messages().size(), 2);
 
-    // A second state stood for in the subnet, deleted with consent this time.
-    const qint32 s2 = add(root, NetFormat::State);
-    link(root, s2, r);
-    NetElements::setPlainId(NetElements::findEntity(subnet, border), QStringLiteral("EntityParentId"), s2);
     driver->answerMessage(MsgResult::Yes).answerMessage(MsgResult::Yes);
-    asking().removeEntities(nets, root, {s2});
+    EXPECT_EQ(asking().removeEntities(nets, root, {s}), QList<qint32>{s});
+    EXPECT_FALSE(hasEntity(root, s));
+    EXPECT_TRUE(NetElements::linksOf(NetElements::findEntity(root, r)).isEmpty());
     EXPECT_FALSE(hasEntity(subnet, border));
     EXPECT_TRUE(hasEntity(subnet, inner));
     EXPECT_TRUE(NetElements::linksOf(NetElements::findEntity(subnet, r2)).isEmpty());
     EXPECT_FALSE(hasEntity(deeper, deepBorder));
+}
+
+// Several entities, some stood for by border entities: a No to the border question keeps those
+// and lets the others go. A refined activity kept that way keeps its subnet, and the entities
+// that its subnet's border entities stand for stay too.
+TEST_F(NetManagerTest, ANoToTheBorderQuestionKeepsWhatItAskedAboutAndTheRestGoes) {
+    XmlNode root = addNet(1, 0);
+    XmlNode subnet, inner;
+    const qint32 r = refined(root, 2, &subnet);
+    const qint32 r2 = refined(root, 3, &inner);  // linked into r, its own subnet stood for by x
+    const qint32 x = add(root, NetFormat::State);
+    const qint32 a = add(root, NetFormat::Activity);  // linked, stood for by nothing
+    const qint32 s = add(root, NetFormat::State);
+    link(root, r2, r);
+    link(root, x, r2);
+    link(root, a, s);
+    const qint32 forR2 = add(subnet, NetFormat::InputEntity, r2);
+    const qint32 forX = add(inner, NetFormat::InputEntity, x);
+
+    // Links, r2's subnet, border entities: Yes, Yes, No.
+    driver->answerMessage(MsgResult::Yes).answerMessage(MsgResult::Yes).answerMessage(MsgResult::No);
+    NetManager nm = asking();
+    EXPECT_EQ(nm.removeEntities(nets, root, {x, a, r2}), QList<qint32>{a});
+    EXPECT_EQ(askedTexts(), (QStringList{"related?", "subnet?", "borders?"}));
+    bool deleted = true;
+    nm.GetNetsDeleted(deleted);
+    EXPECT_FALSE(deleted);
+    EXPECT_FALSE(hasEntity(root, a));
+    EXPECT_TRUE(NetElements::linksOf(NetElements::findEntity(root, s)).isEmpty());
+    for (const qint32 kept : {r, r2, x, s}) EXPECT_TRUE(hasEntity(root, kept)) << kept;
+    EXPECT_EQ(NetElements::linksOf(NetElements::findEntity(root, x)).size(), 1);
+    EXPECT_EQ(NetElements::linksOf(NetElements::findEntity(root, r2)).size(), 1);
+    EXPECT_FALSE(NetElements::findNet(nets, 3).isNull());
+    EXPECT_TRUE(hasEntity(subnet, forR2));
+    EXPECT_TRUE(hasEntity(inner, forX));
+}
+
+// A border entity goes with the link of the parent net it stands for, never alone; one that
+// stands for no link (an older file's) can be deleted.
+TEST_F(NetManagerTest, ABorderEntityIsNotDeletedAloneWhileItsLinkRemains) {
+    XmlNode root = addNet(1, 0);
+    XmlNode subnet;
+    const qint32 r = refined(root, 2, &subnet);
+    const qint32 s = add(root, NetFormat::State);
+    const qint32 t = add(root, NetFormat::State);
+    link(root, s, r);
+    link(root, r, t);
+    const qint32 in = add(subnet, NetFormat::InputEntity, s);
+    const qint32 out = add(subnet, NetFormat::OutputEntity, t);
+    const qint32 inner = add(subnet, NetFormat::Activity);
+    link(subnet, in, inner);
+    link(subnet, inner, out);
+    const qint32 wrongWay = add(subnet, NetFormat::OutputEntity, s);  // s has no link out of r
+    const qint32 gone = add(subnet, NetFormat::InputEntity, 99);      // its entity is gone
+    link(subnet, gone, inner);
+
+    driver->answerMessage(MsgResult::Yes);
+    EXPECT_EQ(asking().removeEntities(nets, subnet, {in, out, inner, wrongWay, gone}),
+              (QList<qint32>{inner, wrongWay, gone}));
+    EXPECT_EQ(askedTexts(), QStringList{"related?"});
+    EXPECT_TRUE(hasEntity(subnet, in));
+    EXPECT_TRUE(hasEntity(subnet, out));
+    EXPECT_TRUE(NetElements::linksOf(NetElements::findEntity(subnet, in)).isEmpty());
+    EXPECT_FALSE(hasEntity(subnet, wrongWay));
+    EXPECT_FALSE(hasEntity(subnet, gone));
 }
 
 TEST_F(NetManagerTest, ALinkIntoARefinedActivityTakesItsBorderEntityWhenItWasTheLastOne) {
