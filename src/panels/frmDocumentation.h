@@ -12,8 +12,11 @@
 // written: showing, switching tabs or languages and leaving the panel store nothing, so a text
 // keeps its stored RTF byte for byte until it is edited. A text too long to show at once (or
 // that cannot be read) is shown in part, read-only, under a note (RichTextBox), and is never
-// written from the editor. An element the document no longer holds (a deleted entity's) is never
-// written either: the window shows the net instead as soon as the step that took it out ends.
+// written from the editor. An element the document no longer holds (a deleted entity's, or one of
+// a tree an undo or redo replaced) is never written either: the window shows the net instead as
+// soon as the step that took it out ends. A hidden panel keeps what it showed; shown again, it
+// shows what the document holds now for the item it names (heldIn), or the net when the document
+// holds no such item any more.
 //
 // The undo history starts again once after each stretch of use of the panel, whichever comes
 // first: leaving the panel, a command of the main window (takeWritten), a save. A change made
@@ -31,6 +34,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class DescriptionLanguages;
 
@@ -90,6 +95,17 @@ public:
     void setRemovedQuery(std::function<bool(const XmlNode&)> removed) { removed_ = std::move(removed); }
     // Whether the element shown is one a step took out of the document.
     bool showsRemoved() const;
+    // The documentation the tree under root holds for the item shown: tab 1's node and the
+    // extended documentation, found again by the ids of the nets, entities, links, attributes
+    // and profiles above them (an undo or redo may have put other elements, or another tree, in
+    // place of those shown). Null when the tree holds no such item or nothing is shown.
+    struct Held {
+        XmlNode nodes;
+        XmlNode extended;
+    };
+    Held heldIn(const XmlNode& root) const;
+    // Whether the panel was given an item's documentation element of a document's tree.
+    bool namesItem() const { return !nodesPlace_.empty(); }
 
     // For the window, tests and the benchmark.
     XmlNode nodes() const { return oNodos; }
@@ -181,4 +197,18 @@ private:
     // The panel was used since it was activated or the history last started again for it.
     bool usedSinceRestart_ = false;
     std::function<bool(const XmlNode&)> removed_;
+    // Where tab 1's node and the extended documentation stood when they were loaded: each level
+    // from the root element down, by its name and the id that names it among its siblings, or
+    // its place among the siblings of its name. Empty for an element of no document's tree.
+    struct PlaceStep {
+        std::string name;
+        std::string idName;  // empty: index counts
+        std::string id;
+        size_t index = 0;
+    };
+    using Place = std::vector<PlaceStep>;
+    static Place placeOf(const XmlNode& element);
+    static XmlNode find(const Place& place, const XmlNode& root);
+    Place nodesPlace_;
+    Place extendedPlace_;
 };
