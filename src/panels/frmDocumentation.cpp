@@ -624,11 +624,7 @@ void frmDocumentation::StoreTyped() {
                           [&] { SaveDescriptionData(); });
 }
 
-bool frmDocumentation::takeWritten() {
-    if (!std::exchange(written_, false)) return false;
-    usedSinceRestart_ = false;
-    return true;
-}
+bool frmDocumentation::takeWritten() { return std::exchange(written_, false); }
 
 bool frmDocumentation::storable() const { return !removed_ || !removed_(oNodos); }
 
@@ -694,10 +690,7 @@ frmDocumentation::Held frmDocumentation::heldIn(const XmlNode& root) const {
     return {nodes, find(extendedPlace_, root)};
 }
 
-void frmDocumentation::markUsed() {
-    lCambio = true;
-    usedSinceRestart_ = true;
-}
+void frmDocumentation::markUsed() { lCambio = true; }
 
 void frmDocumentation::settleOutside() {
     if (focusInside()) return;
@@ -706,17 +699,14 @@ void frmDocumentation::settleOutside() {
     quietStep([&] { raise([&] { Q_EMIT InformarCambio(true); }); });
 }
 
-void frmDocumentation::Form_Activate() {
-    lCambio = false;
-    usedSinceRestart_ = false;
-}
+void frmDocumentation::Form_Activate() { lCambio = false; }
 
 void frmDocumentation::Form_Deactivate() {
     // What was typed is in the document before the document starts its history again.
     StoreTyped();
-    // A write that no history restart followed yet (a save that was cancelled) counts too; a use
-    // the history already started again after (a command) does not.
-    const bool changed = takeWritten() || std::exchange(usedSinceRestart_, false);
+    // Only a change written starts the history again, also one no restart followed yet (a save
+    // that was cancelled); a visit that wrote nothing keeps the diagram's steps undoable.
+    const bool changed = takeWritten();
     quietStep([&] { raise([&] { Q_EMIT InformarCambio(changed); }); });
     // The attributes and profiles are the document's own elements, edited in place: handing
     // them back after a visit that touched nothing would only mark the document changed.

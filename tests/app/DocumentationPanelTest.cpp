@@ -946,3 +946,38 @@ TEST_F(DocumentationPanelTest, ThePanelShownAgainAfterAnUndoMadeWhileItWasHidden
         EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
     }
 }
+
+// A visit to the panel that writes nothing (a click into the editor, a search, Bold with nothing
+// selected) leaves the history as it was when the panel is left: the diagram step before it is
+// still undone.
+TEST_F(DocumentationPanelTest, AVisitToThePanelThatChangesNothingLeavesTheStepBeforeItUndoable) {
+    openInTwoLanguages();
+    select(7);
+    typeInEditor(QStringLiteral("Approve the order"));
+    leavePanel();
+    const char* buttons[] = {"ID_Find", "ID_Bold"};
+    for (const char* button : buttons) {
+        SCOPED_TRACE(button);
+        DiagramNode* state = node(5);
+        const QString place = storedPlace(5);
+        drag(centre(state), centre(state) + QPoint(30, 0));
+        ASSERT_NE(storedPlace(5), place);
+        ASSERT_TRUE(undoEnabled());
+        // Into the panel, at the editor's start, nothing selected.
+        QTest::mouseClick(editor().viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(panel().focusInside());
+        ASSERT_EQ(editor().selLength(), 0);
+        panelTool("ID_FindWhat").setText(QStringLiteral("order"));
+        pressPanelButton(button);
+        // Back to the diagram, on an empty spot.
+        clickAt(surface()->rect().bottomRight() - QPoint(5, 5));
+        ASSERT_FALSE(panel().focusInside());
+        ASSERT_TRUE(undoEnabled());
+        pressToolButton("ID_Undo");
+        EXPECT_EQ(storedPlace(5), place);
+    }
+    EXPECT_EQ(readBack(entityDocumentation(doc().Definition(), 1, 7), QStringLiteral("English")).plain,
+              QStringLiteral("Approve the order"));
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
