@@ -19,6 +19,7 @@
 #include "platform/rtf/Rtf.h"
 
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QToolBar>
 #include <QTextBlock>
@@ -47,6 +48,13 @@ QString oneParagraph(qsizetype chars) {
     QString words = QStringLiteral("order ").repeated(chars / 6 + 1);
     words.truncate(chars);
     return RtfHead + words + QStringLiteral("\\par}");
+}
+// Where two long texts part, with a little of each from there.
+std::string whereTheyDiffer(const QString& a, const QString& b) {
+    qsizetype at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    const qsizetype from = std::max<qsizetype>(0, at - 120);
+    return QStringLiteral("at %1:\n%2\n%3").arg(at).arg(a.mid(from, 300), b.mid(from, 300)).toStdString();
 }
 // A text as the saved file holds it.
 QByteArray cdata(const QString& text) { return QByteArray("<![CDATA[") + text.toUtf8() + QByteArray("]]>"); }
@@ -979,5 +987,53 @@ TEST_F(DocumentationPanelTest, AVisitToThePanelThatChangesNothingLeavesTheStepBe
     }
     EXPECT_EQ(readBack(entityDocumentation(doc().Definition(), 1, 7), QStringLiteral("English")).plain,
               QStringLiteral("Approve the order"));
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+// The looks the diagram completes when a document is shown stand outside the history; typing
+// into the panel starts the history again with them in its first state. An undo back to that
+// state reads it whole when the tree holds a text that reads back otherwise (a lone CR): the
+// state read holds the looks and the typed text as they were, tree for tree.
+TEST_F(DocumentationPanelTest, AnUndoToTheStateTypingStartedReadsItWholeWithTheLooksWrittenAtShowing) {
+    openSample([](QString& text) {
+        // The root net is a small part of the document: fifty notes in the subnet.
+        const QString key = QStringLiteral("<EntityId>12</EntityId><Type>");
+        const qsizetype from = text.lastIndexOf(QStringLiteral("<Entity>"), text.indexOf(key));
+        const qsizetype to = text.indexOf(QStringLiteral("</Entity>"), from) + qsizetype(strlen("</Entity>"));
+        const QString note = text.mid(from, to - from);
+        QString notes;
+        for (int i = 0; i < 50; ++i)
+            notes += QString(note).replace(key, QStringLiteral("<EntityId>%1</EntityId><Type>").arg(100 + i));
+        const qsizetype subnet = text.indexOf(QStringLiteral("<Net><NetId>2</NetId>"));
+        ASSERT_GT(subnet, 0);
+        text.insert(text.indexOf(QStringLiteral("</Entities>"), subnet), notes);
+        text.replace(QStringLiteral("<LastEntityId>6</LastEntityId>"),
+                     QStringLiteral("<LastEntityId>149</LastEntityId>"));
+        withALoneCR(text);
+        // The root net's entities saved without their z-order: the diagram writes it when it shows them.
+        QString root = text.left(subnet);
+        root.replace(QRegularExpression(QStringLiteral("<ZIndex>\\d+</ZIndex>")), QString());
+        text.replace(0, subnet, root);
+    });
+    const auto zIndexes = [this] {
+        return doc().CurrentNet().selectNodes(QStringLiteral("Entities/Entity/Graphic/ZIndex")).size();
+    };
+    ASSERT_GT(zIndexes(), 0) << "the looks were written at showing";
+    ASSERT_FALSE(undoEnabled());
+
+    typeInEditor(QStringLiteral(" Typed at the start."));
+    leavePanel();
+    // As a history of whole documents gives it back: a parse of the state's print.
+    XmlDocument started;
+    ASSERT_TRUE(started.loadBytes(doc().Definition().toBytes()));
+    DiagramNode* goods = node(10);
+    drag(centre(goods), centre(goods) + QPoint(30, 0));
+    ASSERT_TRUE(undoEnabled());
+    const XmlDocument dragged = doc().Definition();
+    pressToolButton("ID_Undo");
+    ASSERT_FALSE(doc().Definition() == dragged) << "the state was read whole";
+    const QString undone = doc().Definition().xml();
+    EXPECT_EQ(undone, started.xml()) << whereTheyDiffer(undone, started.xml());
+    EXPECT_FALSE(undoEnabled());
     EXPECT_TRUE(driver->messages().isEmpty());
 }
