@@ -190,6 +190,17 @@ void DocumentView::showNetDocumentation() {
                             doc_.CurrentNetId(), -1, nets.GetNetExtendedDocumentation(doc_.CurrentNet()));
 }
 
+void DocumentView::showPanelsItemAgain() {
+    frmDocumentation* panel = ofrmDocument ? ofrmDocument->documentationPanel() : nullptr;
+    if (!panel || !panel->namesItem()) return;
+    const frmDocumentation::Held held = panel->heldIn(doc_.Definition().documentElement());
+    if (held.nodes.isNull()) {
+        showNetDocumentation();
+        return;
+    }
+    LoadDocumentationToForm(held.nodes, panel->varCaption, panel->netId(), panel->subNetId(), held.extended);
+}
+
 void DocumentView::DocShowForm() {
     if (!ofrmDocument) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no window"));
     ofrmDocument->Show();
@@ -269,6 +280,8 @@ void DocumentView::ofrmDocument_HideForm(const QString& panelKey) {
 
 void DocumentView::ofrmDocument_ShowForm(const QString& panelKey) {
     reported("cDocument.ofrmDocument_ShowForm", [&] { setPanelShown(panelKey, true); });
+    if (panelKey == frmDocument::KeyDocumentation)
+        reported("cDocument.ofrmDocument_ShowForm", [&] { showPanelsItemAgain(); });
 }
 
 // The document keeps which panels show and the notifier tells the main window's menus.

@@ -232,6 +232,10 @@ private:
     void setPanelShown(const QString& panelKey, bool shown);
     // The documentation panel shows the net on display's own documentation.
     void showNetDocumentation();
+    // The documentation panel shown again shows what the document holds now for the item it
+    // names: a hidden panel kept the elements it showed, which an undo or redo since may have
+    // replaced. The net's documentation when the document no longer holds the item.
+    void showPanelsItemAgain();
 
     cDocument& doc_;
     frmDocument* ofrmDocument = nullptr;

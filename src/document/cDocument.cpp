@@ -27,8 +27,11 @@ QString cDocument::GetDocumentAsXML() {
 }
 
 bool cDocument::TookOut(const XmlNode& element) const {
+    if (!element) return false;
+    // An element of another tree (one an undo or redo put a new tree in place of) is no longer
+    // the document's own either.
     const XmlNode root = mDomDefinition.documentElement();
-    if (!element || !root || !element.sameDocument(root)) return false;
+    if (!root || !element.sameDocument(root)) return true;
     // A taken-out element hangs in the attic, where its ancestors end before the root.
     for (pugi::xml_node n = element.raw(); n; n = n.parent())
         if (n == root.raw()) return false;

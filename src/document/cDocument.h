@@ -314,8 +314,9 @@ public:
     // stored for one is copied into the other.
     void CopyDocumentationToRefinedActivity(qint32 netId, const XmlNode& documentation);
     void CopyDocumentationToNet(qint32 netId, const XmlNode& documentation);
-    // Whether element belonged to the document's tree and a step took it out (a deleted entity's
-    // documentation): a panel must no longer write into it. An element of another tree is none.
+    // Whether element is no longer the document's own: a step took it out of the tree (a deleted
+    // entity's documentation), or it is of another tree (one an undo or redo replaced). A panel
+    // must no longer write into it.
     bool TookOut(const XmlNode& element) const;
     // The tree panel changed the profiles: the application's profile menus load them again.
     void ProfilesChanged();

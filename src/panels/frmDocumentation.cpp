@@ -18,7 +18,9 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -192,6 +194,8 @@ void frmDocumentation::LoadLanguages(const XmlNode& pNodos, const XmlNode& pLang
         SubNetId = pSubNetId;
         NetId = pNetId;
         oNodos = pNodos;
+        nodesPlace_ = placeOf(pNodos);
+        extendedPlace_ = placeOf(pExtendedDocumentation);
         oLanguages = pLanguages;
         oExtendedDocumentation = pExtendedDocumentation;
         step([&] { FillLanguages(); }, log);
@@ -620,20 +624,73 @@ void frmDocumentation::StoreTyped() {
                           [&] { SaveDescriptionData(); });
 }
 
-bool frmDocumentation::takeWritten() {
-    if (!std::exchange(written_, false)) return false;
-    usedSinceRestart_ = false;
-    return true;
-}
+bool frmDocumentation::takeWritten() { return std::exchange(written_, false); }
 
 bool frmDocumentation::storable() const { return !removed_ || !removed_(oNodos); }
 
 bool frmDocumentation::showsRemoved() const { return !oNodos.isNull() && !storable(); }
 
-void frmDocumentation::markUsed() {
-    lCambio = true;
-    usedSinceRestart_ = true;
+namespace {
+// The elements named among their siblings by an id of their own.
+const struct {
+    const char* element;
+    const char* id;
+} NamedById[] = {
+    {"Net", "NetId"}, {"Entity", "EntityId"}, {"Link", "LinkId"}, {"Attribute", "AtrId"}, {"Profile", "PrfId"}};
+
+const char* idNameOf(const char* element) {
+    for (const auto& named : NamedById)
+        if (std::strcmp(named.element, element) == 0) return named.id;
+    return nullptr;
 }
+}  // namespace
+
+frmDocumentation::Place frmDocumentation::placeOf(const XmlNode& element) {
+    if (element.isNull()) return {};
+    const pugi::xml_node root = element.ownerDocument().documentElement().raw();
+    Place place;
+    pugi::xml_node n = element.raw();
+    for (; n && n != root; n = n.parent()) {
+        if (n.type() != pugi::node_element) return {};
+        PlaceStep here{n.name(), {}, {}, 0};
+        if (const char* idName = idNameOf(n.name())) {
+            here.idName = idName;
+            here.id = n.child(idName).text().get();
+        } else {
+            for (pugi::xml_node s = n.previous_sibling(n.name()); s; s = s.previous_sibling(n.name())) ++here.index;
+        }
+        place.push_back(std::move(here));
+    }
+    // Taken out (in the attic) or detached: the walk never met the root.
+    if (!n || !root) return {};
+    place.push_back({root.name(), {}, {}, 0});
+    std::reverse(place.begin(), place.end());
+    return place;
+}
+
+XmlNode frmDocumentation::find(const Place& place, const XmlNode& root) {
+    if (place.empty() || root.isNull() || place.front().name != root.raw().name()) return {};
+    pugi::xml_node n = root.raw();
+    for (size_t level = 1; n && level < place.size(); ++level) {
+        const PlaceStep& here = place[level];
+        pugi::xml_node c = n.child(here.name.c_str());
+        if (here.idName.empty()) {
+            for (size_t i = 0; c && i < here.index; ++i) c = c.next_sibling(here.name.c_str());
+        } else {
+            while (c && here.id != c.child(here.idName.c_str()).text().get()) c = c.next_sibling(here.name.c_str());
+        }
+        n = c;
+    }
+    return n ? root.handleOf(n) : XmlNode();
+}
+
+frmDocumentation::Held frmDocumentation::heldIn(const XmlNode& root) const {
+    const XmlNode nodes = find(nodesPlace_, root);
+    if (nodes.isNull()) return {};
+    return {nodes, find(extendedPlace_, root)};
+}
+
+void frmDocumentation::markUsed() { lCambio = true; }
 
 void frmDocumentation::settleOutside() {
     if (focusInside()) return;
@@ -642,17 +699,14 @@ void frmDocumentation::settleOutside() {
     quietStep([&] { raise([&] { Q_EMIT InformarCambio(true); }); });
 }
 
-void frmDocumentation::Form_Activate() {
-    lCambio = false;
-    usedSinceRestart_ = false;
-}
+void frmDocumentation::Form_Activate() { lCambio = false; }
 
 void frmDocumentation::Form_Deactivate() {
     // What was typed is in the document before the document starts its history again.
     StoreTyped();
-    // A write that no history restart followed yet (a save that was cancelled) counts too; a use
-    // the history already started again after (a command) does not.
-    const bool changed = takeWritten() || std::exchange(usedSinceRestart_, false);
+    // Only a change written starts the history again, also one no restart followed yet (a save
+    // that was cancelled); a visit that wrote nothing keeps the diagram's steps undoable.
+    const bool changed = takeWritten();
     quietStep([&] { raise([&] { Q_EMIT InformarCambio(changed); }); });
     // The attributes and profiles are the document's own elements, edited in place: handing
     // them back after a visit that touched nothing would only mark the document changed.

@@ -12,13 +12,17 @@
 // written: showing, switching tabs or languages and leaving the panel store nothing, so a text
 // keeps its stored RTF byte for byte until it is edited. A text too long to show at once (or
 // that cannot be read) is shown in part, read-only, under a note (RichTextBox), and is never
-// written from the editor. An element the document no longer holds (a deleted entity's) is never
-// written either: the window shows the net instead as soon as the step that took it out ends.
+// written from the editor. An element the document no longer holds (a deleted entity's, or one of
+// a tree an undo or redo replaced) is never written either: the window shows the net instead as
+// soon as the step that took it out ends. A hidden panel keeps what it showed; shown again, it
+// shows what the document holds now for the item it names (heldIn), or the net when the document
+// holds no such item any more.
 //
-// The undo history starts again once after each stretch of use of the panel, whichever comes
-// first: leaving the panel, a command of the main window (takeWritten), a save. A change made
-// while the focus is outside the panel (its toolbar, language list and tabs take none) starts it
-// at once, so that no later step of the diagram is undone together with it.
+// The undo history starts again once after each change the panel wrote, whichever comes first:
+// leaving the panel, a command of the main window (takeWritten), a save. A visit that wrote
+// nothing (a click, a search, a tool with nothing to act on) leaves the history as it was. A
+// change made while the focus is outside the panel (its toolbar, language list and tabs take
+// none) starts it at once, so that no later step of the diagram is undone together with it.
 //
 // Events raised to the window: ChangeDocToSubNet / ChangeDocToEntity (the twin of a net or of
 // a refined activity gets a copy of the documentation when a change of tab 1 is stored),
@@ -31,6 +35,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class DescriptionLanguages;
 
@@ -84,12 +90,23 @@ public:
     bool holdsUnstored() const { return unstored_; }
     // Whether the panel changed the document since the undo history last started again for it,
     // and forgets it: the caller starts the history again, as leaving the panel does, and leaving
-    // the panel afterwards needs no second start for the same use.
+    // the panel afterwards needs no second start for the same change.
     bool takeWritten();
     // How the panel asks whether a step took an element out of the document; until set, none was.
     void setRemovedQuery(std::function<bool(const XmlNode&)> removed) { removed_ = std::move(removed); }
     // Whether the element shown is one a step took out of the document.
     bool showsRemoved() const;
+    // The documentation the tree under root holds for the item shown: tab 1's node and the
+    // extended documentation, found again by the ids of the nets, entities, links, attributes
+    // and profiles above them (an undo or redo may have put other elements, or another tree, in
+    // place of those shown). Null when the tree holds no such item or nothing is shown.
+    struct Held {
+        XmlNode nodes;
+        XmlNode extended;
+    };
+    Held heldIn(const XmlNode& root) const;
+    // Whether the panel was given an item's documentation element of a document's tree.
+    bool namesItem() const { return !nodesPlace_.empty(); }
 
     // For the window, tests and the benchmark.
     XmlNode nodes() const { return oNodos; }
@@ -107,8 +124,9 @@ public:
     bool handlesTool(const QString& id) const;
 
 Q_SIGNALS:
-    // Raised when the panel loses the focus: first whether it was used since it was activated,
-    // then that the documentation of attributes and profiles may have changed.
+    // Raised when the panel loses the focus: first whether it changed the document since the
+    // history last started again for it, then that the documentation of attributes and profiles
+    // may have changed.
     void InformarCambio(bool lCambio);
     void ActualizarDocumentacion();
     // A description was stored: for a net (its NetId) the refined activity that opens it, for a
@@ -123,7 +141,7 @@ private:
     void Form_Load();
     void Form_Activate();
     void Form_Deactivate();
-    // The panel was used: the edited flag, and a use the history has not started again after.
+    // The panel was used: the edited flag.
     void markUsed();
     // After a change made with the focus outside the panel: the history starts again at once.
     void settleOutside();
@@ -178,7 +196,19 @@ private:
     // The panel wrote the document and no history was started again since: an undo would take
     // the text back to a snapshot that lacks it.
     bool written_ = false;
-    // The panel was used since it was activated or the history last started again for it.
-    bool usedSinceRestart_ = false;
     std::function<bool(const XmlNode&)> removed_;
+    // Where tab 1's node and the extended documentation stood when they were loaded: each level
+    // from the root element down, by its name and the id that names it among its siblings, or
+    // its place among the siblings of its name. Empty for an element of no document's tree.
+    struct PlaceStep {
+        std::string name;
+        std::string idName;  // empty: index counts
+        std::string id;
+        size_t index = 0;
+    };
+    using Place = std::vector<PlaceStep>;
+    static Place placeOf(const XmlNode& element);
+    static XmlNode find(const Place& place, const XmlNode& root);
+    Place nodesPlace_;
+    Place extendedPlace_;
 };

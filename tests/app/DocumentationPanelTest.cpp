@@ -7,7 +7,9 @@
 #include "DiagramRoad.h"
 #include "diagram/DocumentView.h"
 
+#include "core/General.h"
 #include "docwindow/frmDocument.h"
+#include "editors/attributes/frmEditText.h"
 #include "panels/frmDocumentation.h"
 #include "platform/cCustomize.h"
 #include "platform/diagram/NetManager.h"
@@ -17,10 +19,13 @@
 #include "platform/rtf/Rtf.h"
 
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QToolBar>
 #include <QTextBlock>
 #include <QTextDocument>
+
+#include <functional>
 #include "ProcyraPaths.h"
 
 namespace {
@@ -44,6 +49,13 @@ QString oneParagraph(qsizetype chars) {
     words.truncate(chars);
     return RtfHead + words + QStringLiteral("\\par}");
 }
+// Where two long texts part, with a little of each from there.
+std::string whereTheyDiffer(const QString& a, const QString& b) {
+    qsizetype at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    const qsizetype from = std::max<qsizetype>(0, at - 120);
+    return QStringLiteral("at %1:\n%2\n%3").arg(at).arg(a.mid(from, 300), b.mid(from, 300)).toStdString();
+}
 // A text as the saved file holds it.
 QByteArray cdata(const QString& text) { return QByteArray("<![CDATA[") + text.toUtf8() + QByteArray("]]>"); }
 // The bytes of a saved file.
@@ -57,10 +69,33 @@ class DocumentationPanelTest : public DiagramRoadTest {
 protected:
     // The sample in English (the default) and Spanish; the entities of the root net given have
     // stored documentation in English (by default the state entity 3 has StoredRtf).
-    cDocument& openInTwoLanguages(const QList<std::pair<int, QString>>& documented = {{3, StoredRtf}}) {
+    // The text of the sample, then altered as the caller says, saved beside the test and opened
+    // through the Open dialog.
+    cDocument& openSample(const std::function<void(QString&)>& alter) {
         QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
         EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
         QString text = QString::fromUtf8(sample.readAll());
+        alter(text);
+        path = QDir::cleanPath(writeFile(QStringLiteral("docs/Orders.qmf"), text.toUtf8()));
+        // A table's next row starts the program again.
+        if (General::gApplication)
+            restart();
+        else
+            start();
+        app().ofrmMain->activateWindow();
+        QApplication::setActiveWindow(app().ofrmMain);
+        openThroughDialog(path);
+        QCoreApplication::processEvents();
+        return doc();
+    }
+    cDocument& openInTwoLanguages(const QList<std::pair<int, QString>>& documented = {{3, StoredRtf}},
+                                  const std::function<void(QString&)>& alsoAlter = {}) {
+        return openSample([&](QString& text) {
+            inTwoLanguages(text, documented);
+            if (alsoAlter) alsoAlter(text);
+        });
+    }
+    static void inTwoLanguages(QString& text, const QList<std::pair<int, QString>>& documented) {
         const QString one = QStringLiteral(
             "<Languages><Language><LanguageId><![CDATA[English]]></LanguageId><Default>1</Default></Language></"
             "Languages>");
@@ -81,13 +116,19 @@ protected:
                     rtf +
                     QStringLiteral("]]></Description><Default>1</Default></Language></Languages></Documentation>"));
         }
-        path = QDir::cleanPath(writeFile(QStringLiteral("docs/Orders.qmf"), text.toUtf8()));
-        start();
-        app().ofrmMain->activateWindow();
-        QApplication::setActiveWindow(app().ofrmMain);
-        openThroughDialog(path);
-        QCoreApplication::processEvents();
-        return doc();
+    }
+    // A text that a parse of the document's print reads back otherwise, a lone CR, in the
+    // documentation of the note 12: an undo back to a whole state reads that state whole, in a
+    // tree of its own.
+    static void withALoneCR(QString& text) {
+        const QString key = QStringLiteral("<EntityId>12</EntityId><Type>");
+        const QString empty = QStringLiteral("<Documentation><Languages/></Documentation>");
+        const qsizetype at = text.indexOf(empty, text.indexOf(key));
+        ASSERT_GT(at, 0);
+        text.replace(at, empty.size(),
+                     QStringLiteral("<Documentation><Languages><Language><LanguageId>English</LanguageId>"
+                                    "<Description>one&#13;two</Description><Default>1</Default></Language>"
+                                    "</Languages></Documentation>"));
     }
 
     // A click on the tool's button of the main toolbar, as the user makes it: the button takes no
@@ -200,6 +241,16 @@ protected:
             << editor().partialNote().toStdString();
         EXPECT_LE(editor().document()->characterCount(), platform::RichTextBox::BeginningLimit + 1);
         EXPECT_TRUE(editor().text().startsWith(begins)) << editor().text().left(80).toStdString();
+    }
+
+    static XmlNode linkDocumentation(const XmlDocument& xml, int netId, int entityId, int linkId) {
+        const XmlNode documentation = entityDocumentation(xml, netId, entityId);
+        if (documentation.isNull()) return {};
+        for (const XmlNode& l :
+             documentation.parent().child(QStringLiteral("OutLinks")).children(QStringLiteral("Link")))
+            if (l.child(QStringLiteral("LinkId")).text() == QString::number(linkId))
+                return l.child(QStringLiteral("Documentation"));
+        return {};
     }
 
     static XmlNode netDocumentation(const XmlDocument& xml, int netId) {
@@ -825,5 +876,164 @@ TEST_F(DocumentationPanelTest, CtrlYInTheEditorRedoesTheTypingAndKeepsTheDiagram
     QCoreApplication::processEvents();
     EXPECT_EQ(editor().text(), QStringLiteral("Typed"));
     EXPECT_TRUE(tool(QStringLiteral("ID_Redo")).enabled());
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+// A hidden panel keeps the item it showed while the user works on the diagram. An undo made
+// meanwhile takes back what the panel had put into the item's documentation (its language
+// entries), or reads the whole state back into a tree of its own, or takes the item out. Shown
+// again, the panel shows what the document now holds for the item (the net when it holds no
+// such item): the words typed then reach the saved file, and no step reports a failure.
+TEST_F(DocumentationPanelTest, ThePanelShownAgainAfterAnUndoMadeWhileItWasHiddenStoresIntoWhatTheDocumentHolds) {
+    enum class Undone { InPlace, ReadWhole, ItemTakenOut };
+    const struct Row {
+        const char* what;
+        Undone undone;
+    } rows[] = {{"undone in place", Undone::InPlace},
+                {"read whole into a new tree", Undone::ReadWhole},
+                {"the item drawn, then undone", Undone::ItemTakenOut}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        openInTwoLanguages({}, [&](QString& text) {
+            if (row.undone == Undone::ReadWhole) withALoneCR(text);
+        });
+        const QString words = QStringLiteral("Typed after the undo");
+        // The link "Order checked" > "Send invoice", or a state drawn.
+        DiagramNode* drawn = nullptr;
+        if (row.undone == Undone::ItemTakenOut) {
+            drawn = draw(QStringLiteral("ID_State"), 9000, 6000);
+            ASSERT_NE(drawn, nullptr);
+            clickAt(centre(drawn));
+        } else {
+            clickAt((centre(node(5)) + centre(node(7))) / 2);
+            ASSERT_TRUE(panel().Caption().contains(QStringLiteral("Link"))) << panel().Caption().toStdString();
+            ASSERT_EQ(panel().nodes(), linkDocumentation(doc().Definition(), 1, 5, 6));
+        }
+        const QString caption = panel().Caption();
+        pressToolButton("ID_DocumentationWindow");
+        ASSERT_FALSE(DocumentView::of(doc())->Window()->panelShown(frmDocument::KeyDocumentation));
+
+        const XmlDocument before = doc().Definition();
+        if (row.undone != Undone::ItemTakenOut) {
+            // "Close order" loses its text through Edit Text, and the Undo tool brings it back.
+            select(9);
+            driver->answerModal([](QDialog& d) {
+                auto& editor = static_cast<frmEditText&>(d);
+                editor.txtText->selectAll();
+                QTest::keyClick(editor.txtText, Qt::Key_Delete);
+                QTest::mouseClick(editor.cmdOk, Qt::LeftButton);
+            });
+            click(QStringLiteral("ID_ShapeEditText"));
+            ASSERT_EQ(driver->pendingAnswers(), 0);
+        }
+        ASSERT_TRUE(undoEnabled());
+        pressToolButton("ID_Undo");
+        EXPECT_EQ(doc().Definition() == before, row.undone != Undone::ReadWhole);
+        EXPECT_EQ(panel().showsRemoved(), row.undone != Undone::InPlace);
+        EXPECT_EQ(panel().Caption(), caption);
+
+        pressToolButton("ID_DocumentationWindow");
+        ASSERT_TRUE(DocumentView::of(doc())->Window()->panelShown(frmDocument::KeyDocumentation));
+        EXPECT_FALSE(panel().showsRemoved());
+        const auto held = [&](const XmlDocument& xml) {
+            return row.undone == Undone::ItemTakenOut ? netDocumentation(xml, 1) : linkDocumentation(xml, 1, 5, 6);
+        };
+        EXPECT_EQ(panel().nodes(), held(doc().Definition()));
+        const QString stored = readBack(held(doc().Definition()), QStringLiteral("English")).plain;
+        EXPECT_EQ(editor().text(), stored);
+        const QString typed = stored.isEmpty() ? words : QStringLiteral(" ") + words;
+        typeInEditor(typed);
+        DiagramNode* goods = node(10);
+        drag(centre(goods), centre(goods) + QPoint(30, 0));
+        pressToolButton("ID_Save");
+        EXPECT_FALSE(doc().IsChanged());
+        XmlDocument saved;
+        ASSERT_TRUE(saved.loadFile(path));
+        EXPECT_EQ(readBack(held(saved), QStringLiteral("English")).plain, stored + typed);
+        EXPECT_TRUE(driver->messages().isEmpty()) << driver->messages().first().message.text.toStdString();
+        EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+    }
+}
+
+// A visit to the panel that writes nothing (a click into the editor, a search, Bold with nothing
+// selected) leaves the history as it was when the panel is left: the diagram step before it is
+// still undone.
+TEST_F(DocumentationPanelTest, AVisitToThePanelThatChangesNothingLeavesTheStepBeforeItUndoable) {
+    openInTwoLanguages();
+    select(7);
+    typeInEditor(QStringLiteral("Approve the order"));
+    leavePanel();
+    const char* buttons[] = {"ID_Find", "ID_Bold"};
+    for (const char* button : buttons) {
+        SCOPED_TRACE(button);
+        DiagramNode* state = node(5);
+        const QString place = storedPlace(5);
+        drag(centre(state), centre(state) + QPoint(30, 0));
+        ASSERT_NE(storedPlace(5), place);
+        ASSERT_TRUE(undoEnabled());
+        // Into the panel, at the editor's start, nothing selected.
+        QTest::mouseClick(editor().viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(panel().focusInside());
+        ASSERT_EQ(editor().selLength(), 0);
+        panelTool("ID_FindWhat").setText(QStringLiteral("order"));
+        pressPanelButton(button);
+        // Back to the diagram, on an empty spot.
+        clickAt(surface()->rect().bottomRight() - QPoint(5, 5));
+        ASSERT_FALSE(panel().focusInside());
+        ASSERT_TRUE(undoEnabled());
+        pressToolButton("ID_Undo");
+        EXPECT_EQ(storedPlace(5), place);
+    }
+    EXPECT_EQ(readBack(entityDocumentation(doc().Definition(), 1, 7), QStringLiteral("English")).plain,
+              QStringLiteral("Approve the order"));
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+// The looks the diagram completes when a document is shown stand outside the history; typing
+// into the panel starts the history again with them in its first state. An undo back to that
+// state reads it whole when the tree holds a text that reads back otherwise (a lone CR): the
+// state read holds the looks and the typed text as they were, tree for tree.
+TEST_F(DocumentationPanelTest, AnUndoToTheStateTypingStartedReadsItWholeWithTheLooksWrittenAtShowing) {
+    openSample([](QString& text) {
+        // The root net is a small part of the document: fifty notes in the subnet.
+        const QString key = QStringLiteral("<EntityId>12</EntityId><Type>");
+        const qsizetype from = text.lastIndexOf(QStringLiteral("<Entity>"), text.indexOf(key));
+        const qsizetype to = text.indexOf(QStringLiteral("</Entity>"), from) + qsizetype(strlen("</Entity>"));
+        const QString note = text.mid(from, to - from);
+        QString notes;
+        for (int i = 0; i < 50; ++i)
+            notes += QString(note).replace(key, QStringLiteral("<EntityId>%1</EntityId><Type>").arg(100 + i));
+        const qsizetype subnet = text.indexOf(QStringLiteral("<Net><NetId>2</NetId>"));
+        ASSERT_GT(subnet, 0);
+        text.insert(text.indexOf(QStringLiteral("</Entities>"), subnet), notes);
+        text.replace(QStringLiteral("<LastEntityId>6</LastEntityId>"),
+                     QStringLiteral("<LastEntityId>149</LastEntityId>"));
+        withALoneCR(text);
+        // The root net's entities saved without their z-order: the diagram writes it when it shows them.
+        QString root = text.left(subnet);
+        root.replace(QRegularExpression(QStringLiteral("<ZIndex>\\d+</ZIndex>")), QString());
+        text.replace(0, subnet, root);
+    });
+    const auto zIndexes = [this] {
+        return doc().CurrentNet().selectNodes(QStringLiteral("Entities/Entity/Graphic/ZIndex")).size();
+    };
+    ASSERT_GT(zIndexes(), 0) << "the looks were written at showing";
+    ASSERT_FALSE(undoEnabled());
+
+    typeInEditor(QStringLiteral(" Typed at the start."));
+    leavePanel();
+    // As a history of whole documents gives it back: a parse of the state's print.
+    XmlDocument started;
+    ASSERT_TRUE(started.loadBytes(doc().Definition().toBytes()));
+    DiagramNode* goods = node(10);
+    drag(centre(goods), centre(goods) + QPoint(30, 0));
+    ASSERT_TRUE(undoEnabled());
+    const XmlDocument dragged = doc().Definition();
+    pressToolButton("ID_Undo");
+    ASSERT_FALSE(doc().Definition() == dragged) << "the state was read whole";
+    const QString undone = doc().Definition().xml();
+    EXPECT_EQ(undone, started.xml()) << whereTheyDiffer(undone, started.xml());
+    EXPECT_FALSE(undoEnabled());
     EXPECT_TRUE(driver->messages().isEmpty());
 }
