@@ -4,6 +4,7 @@
 
 #include "document/cDocument.h"
 
+#include "platform/diagram/EntityIndex.h"
 #include "platform/diagram/NetManager.h"
 #include "platform/processmodel/MultiLanguageText.h"
 
@@ -20,17 +21,36 @@ void cDocument::ReplaceProcessPart(const QString& name, const XmlNode& part) {
     MarkChanged();
 }
 
-// Ids are compared in code.
+// Ids are compared in code. The refined activity that opens a net stands in the net's parent
+// net, and the root net has none. Each text typed into a subnet's documentation comes here: the
+// kept index of the parent net's entities finds the activity without a walk of that net.
 void cDocument::CopyDocumentationToRefinedActivity(qint32 netId, const XmlNode& documentation) {
     const QString id = QString::number(netId);
-    for (const XmlNode& net : mNets.children(QStringLiteral("Net")))
-        for (XmlNode entity : net.child(QStringLiteral("Entities")).children(QStringLiteral("Entity"))) {
-            if (entity.child(QStringLiteral("SubNetId")).text().trimmed() != id) continue;
-            XmlNode target = entity.child(QStringLiteral("Documentation"));
-            if (target.isNull()) target = entity.appendElement(QStringLiteral("Documentation"));
-            MultiLanguageText::replaceFrom(target, documentation);
-            return;
-        }
+    const auto netOf = [&](const QString& wanted) {
+        for (const XmlNode& net : mNets.children(QStringLiteral("Net")))
+            if (net.child(QStringLiteral("NetId")).text().trimmed() == wanted) return net;
+        return XmlNode();
+    };
+    bool numeric = false;
+    const qint32 parentId = netOf(id).child(QStringLiteral("NetParentId")).text().trimmed().toInt(&numeric);
+    if (!numeric || parentId == 0) return;
+    const XmlNode parent = netOf(QString::number(parentId));
+    if (parent.isNull()) return;
+    XmlNode entity;
+    if (const EntityIndex* index = EntityIndex::ofNet(parent); index && index->subNetsPlain() && netId != 0) {
+        if (const EntityIndex::Entity* refined = index->refining(netId)) entity = parent.handleOf(refined->node);
+    } else {
+        // A SubNetId the index cannot read as the tree does (blanks, a missing one) is read here.
+        for (const XmlNode& e : parent.child(QStringLiteral("Entities")).children(QStringLiteral("Entity")))
+            if (e.child(QStringLiteral("SubNetId")).text().trimmed() == id) {
+                entity = e;
+                break;
+            }
+    }
+    if (entity.isNull()) return;
+    XmlNode target = entity.child(QStringLiteral("Documentation"));
+    if (target.isNull()) target = entity.appendElement(QStringLiteral("Documentation"));
+    MultiLanguageText::replaceFrom(target, documentation);
 }
 
 void cDocument::CopyDocumentationToNet(qint32 netId, const XmlNode& documentation) {

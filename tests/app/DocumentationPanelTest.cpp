@@ -390,6 +390,42 @@ TEST_F(DocumentationPanelTest, ARefinedActivityAndItsSubnetShareTheirDocumentati
     EXPECT_TRUE(driver->messages().isEmpty());
 }
 
+// The refined activity is found by the kept index of its net where every SubNetId is a plain
+// number; a SubNetId written with blanks (as another program may write it) is read as the tree
+// reads it, and the text still reaches the activity. The root net's text reaches no entity.
+TEST_F(DocumentationPanelTest, TextTypedIntoANetReachesTheRefinedActivityThatOpensItAndNoOther) {
+    QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QByteArray bytes = sample.readAll();
+    ASSERT_EQ(bytes.count("<SubNetId>2</SubNetId>"), 1);
+    bytes.replace("<SubNetId>2</SubNetId>", "<SubNetId> 2 </SubNetId>");
+    path = QDir::cleanPath(writeFile(QStringLiteral("docs/Blanks.qmf"), bytes));
+    start();
+    app().ofrmMain->activateWindow();
+    QApplication::setActiveWindow(app().ofrmMain);
+    openThroughDialog(path);
+    QCoreApplication::processEvents();
+
+    // Nothing selected: the root net's documentation, which no refined activity shares.
+    clickAt(QPoint(4, 4));
+    ASSERT_EQ(panel().netId(), 1);
+    const QString activity = entityDocumentation(doc().Definition(), 1, 4).xml();
+    typeInEditor(QStringLiteral("The whole process"));
+    leavePanel();
+    EXPECT_TRUE(readBack(netDocumentation(doc().Definition(), 1), QStringLiteral("English"))
+                    .plain.endsWith(QStringLiteral("The whole process")));
+    EXPECT_EQ(entityDocumentation(doc().Definition(), 1, 4).xml(), activity);
+
+    doubleClick(node(4));
+    ASSERT_EQ(doc().CurrentNetId(), 2);
+    typeInEditor(QStringLiteral("Checked twice"));
+    leavePanel();
+    const QString shared = readBack(netDocumentation(doc().Definition(), 2), QStringLiteral("English")).plain;
+    EXPECT_TRUE(shared.endsWith(QStringLiteral("Checked twice"))) << shared.toStdString();
+    EXPECT_EQ(readBack(entityDocumentation(doc().Definition(), 1, 4), QStringLiteral("English")).plain, shared);
+    EXPECT_TRUE(driver->messages().isEmpty());
+}
+
 TEST_F(DocumentationPanelTest, TheCaptionNamesTheEntitysTypeInTheInterfaceLanguage) {
     openInTwoLanguages();
     select(4);

@@ -87,6 +87,8 @@ void EntityIndex::readAll() {
     byDestination_.clear();
     byProcessId_.clear();
     byCondition_.clear();
+    bySubNet_.clear();
+    unplainSubNets_ = 0;
     highestEntity_ = highestLink_ = 0;
     highestKnown_ = true;
     // Room for every entity at once and for those the next steps add: a large net is read
@@ -170,7 +172,7 @@ void EntityIndex::add(pugi::xml_node node, quint64 order) {
     // One walk of the entity's children finds its id, its first OutLinks and its process ids
     // (an index read whole, at the first look after an open, reads every entity so).
     qint32 v = 0;
-    pugi::xml_node idElement, out;
+    pugi::xml_node idElement, out, subNet;
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         const char* name = c.name();
         switch (name[0]) {
@@ -182,6 +184,7 @@ void EntityIndex::add(pugi::xml_node node, quint64 order) {
             break;
         case 'A':
         case 'S':
+            if (!subNet && std::strcmp(name, "SubNetId") == 0) subNet = c;
             if (c.type() == pugi::node_element)
                 if (const int idSlot = slotOf(name); idSlot >= 0 && decimalIn(c, &v))
                     e.processIds.emplace_back(quint8(idSlot), v);
@@ -192,6 +195,8 @@ void EntityIndex::add(pugi::xml_node node, quint64 order) {
     }
     e.id = NetElements::idIn(idElement, -1);
     e.decimalId = decimalIn(idElement, &v) && v == e.id;
+    e.plainSubNet = subNet.type() == pugi::node_element && decimalIn(subNet, &v);
+    e.subNetId = e.plainSubNet ? v : 0;
     for (pugi::xml_node l = out.child("Link"); l; l = l.next_sibling("Link")) {
         pugi::xml_node destination, linkId, sttId, conditionId;
         for (pugi::xml_node c = l.first_child(); c && !(destination && linkId && sttId && conditionId);
@@ -214,6 +219,10 @@ void EntityIndex::add(pugi::xml_node node, quint64 order) {
     byNode_[node.internal_object()] = slot;
     put(byId_, e.id, slot, 0);
     for (const auto& [idSlot, value] : e.processIds) put(byProcessId_, processKey(idSlot, value), slot, 0);
+    if (!e.plainSubNet)
+        ++unplainSubNets_;
+    else if (e.subNetId != 0)
+        put(bySubNet_, e.subNetId, slot, 0);
     for (size_t i = 0; i < e.links.size(); ++i) {
         put(byDestination_, e.links[i].destination, slot, quint32(i));
         put(byCondition_, conditionKey(e.links[i].sttId, e.links[i].conditionId), slot, quint32(i));
@@ -230,6 +239,10 @@ void EntityIndex::drop(quint32 slot) {
     byNode_.erase(e.node.internal_object());
     forget(byId_, e.id);
     for (const auto& [idSlot, value] : e.processIds) forget(byProcessId_, processKey(idSlot, value));
+    if (!e.plainSubNet)
+        --unplainSubNets_;
+    else if (e.subNetId != 0)
+        forget(bySubNet_, e.subNetId);
     for (const Link& l : e.links) {
         forget(byDestination_, l.destination);
         forget(byCondition_, conditionKey(l.sttId, l.conditionId));
@@ -281,6 +294,15 @@ std::vector<EntityIndex::Ref> EntityIndex::sorted(const Buckets<Key>& buckets, c
 const EntityIndex::Entity* EntityIndex::first(qint32 id) const {
     const auto it = byId_.find(id);
     if (it == byId_.end()) return nullptr;
+    const Entity* found = nullptr;
+    for (const Ref& r : it->second.refs)
+        if (valid(r) && (!found || records_[r.slot].order < found->order)) found = &records_[r.slot];
+    return found;
+}
+
+const EntityIndex::Entity* EntityIndex::refining(qint32 netId) const {
+    const auto it = bySubNet_.find(netId);
+    if (it == bySubNet_.end()) return nullptr;
     const Entity* found = nullptr;
     for (const Ref& r : it->second.refs)
         if (valid(r) && (!found || records_[r.slot].order < found->order)) found = &records_[r.slot];
@@ -357,13 +379,14 @@ QString EntityIndex::describe() const {
         for (const auto& [idSlot, value] : r.processIds) ids << QStringLiteral("%1=%2").arg(idSlot).arg(value);
         for (const Link& l : r.links)
             links << QStringLiteral("%1>%2(%3/%4)").arg(l.id).arg(l.destination).arg(l.sttId).arg(l.conditionId);
-        out << QStringLiteral("entity %1: id %2%3, links [%4] up to %5, ids [%6]")
+        out << QStringLiteral("entity %1: id %2%3, links [%4] up to %5, ids [%6], subnet %7")
                    .arg(n)
                    .arg(r.id)
                    .arg(r.decimalId ? QString() : QStringLiteral(" (not decimal)"))
                    .arg(links.join(QLatin1Char(' ')))
                    .arg(r.highestLink)
-                   .arg(ids.join(QLatin1Char(' ')));
+                   .arg(ids.join(QLatin1Char(' ')))
+                   .arg(r.plainSubNet ? QString::number(r.subNetId) : QStringLiteral("not plain"));
     }
     for (const Entity& r : records_)
         if (r.live && !place.contains(r.node.internal_object())) out << QStringLiteral("a record of no entity");
@@ -391,6 +414,9 @@ QString EntityIndex::describe() const {
                    .arg(qint32(quint32(key)))
                    .arg(all.join(QLatin1Char(' ')));
     }
+    for (const qint32 id : keysOf(bySubNet_))
+        out << QStringLiteral("refining %1: %2").arg(id).arg(placeOf(refining(id)));
+    out << QStringLiteral("subnets plain: %1").arg(subNetsPlain() ? QStringLiteral("yes") : QStringLiteral("no"));
     for (const qint32 id : keysOf(byDestination_)) {
         QStringList all;
         for (const auto& [e, link] : reaching(id)) all << placeOf(e) + QLatin1Char('.') + QString::number(link);

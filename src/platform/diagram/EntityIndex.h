@@ -40,6 +40,10 @@ public:
         // (slot, number) of every ActId, SttId and SubProId child whose text is exactly a
         // number's decimal form, in order.
         std::vector<std::pair<quint8, qint32>> processIds;
+        // The number of its first SubNetId child (the net a refined activity opens; 0 for none),
+        // and whether that child is an element whose text is exactly the decimal form of it.
+        qint32 subNetId = 0;
+        bool plainSubNet = false;
         quint64 order = 0;  // grows with the entity's place among the element's entities
         quint32 generation = 0;
         bool live = false;
@@ -70,6 +74,11 @@ public:
     // The links whose SttId and ConditionId hold these numbers, as (entity, index in its links),
     // in document order.
     std::vector<std::pair<const Entity*, int>> carryingCondition(qint32 sttId, qint32 conditionId) const;
+    // The first entity, in document order, whose first SubNetId child holds netId (not 0): the
+    // refined activity that opens that net. Answers as the tree reads only while subNetsPlain().
+    const Entity* refining(qint32 netId) const;
+    // Whether the first SubNetId child of every entity is plain (Entity::plainSubNet).
+    bool subNetsPlain() const { return unplainSubNets_ == 0; }
     // max(0, every EntityId) and max(0, every LinkId of the entities' links).
     qint32 highestEntityId() const;
     qint32 highestLinkId() const;
@@ -121,6 +130,9 @@ private:
     std::unordered_map<const void*, quint32> byNode_;
     Buckets<qint32> byId_, byDestination_;
     Buckets<quint64> byProcessId_, byCondition_;
+    // The entities by the net they open, those of 0 (every other entity) left out.
+    Buckets<qint32> bySubNet_;
+    qint32 unplainSubNets_ = 0;
     quint32 generations_ = 0;
     // The highest ids, worked out again when an entity that held one goes.
     mutable qint32 highestEntity_ = 0, highestLink_ = 0;

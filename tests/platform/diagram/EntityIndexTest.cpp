@@ -105,6 +105,25 @@ TEST_F(EntityIndexTest, AnswersWhatTheTreeHolds) {
     NetElements::setPlain(list[1], QStringLiteral("EntityId"), QStringLiteral(" 2"));
     EXPECT_FALSE(EntityIndex::of(entities).holdsDecimal(2));
     EXPECT_EQ(NetElements::findEntity(net, 2), list[1]);
+
+    // The refined activity of a net: the first entity whose first SubNetId holds it. A SubNetId
+    // the index does not read as a plain number (a blank, none at all) is told, not guessed.
+    EXPECT_TRUE(EntityIndex::of(entities).subNetsPlain());
+    EXPECT_EQ(EntityIndex::of(entities).refining(0), nullptr);  // every other entity holds 0
+    NetElements::setPlain(list[2], QStringLiteral("SubNetId"), QStringLiteral("6"));
+    NetElements::setPlain(list[3], QStringLiteral("SubNetId"), QStringLiteral("6"));
+    ASSERT_NE(EntityIndex::of(entities).refining(6), nullptr);
+    EXPECT_EQ(EntityIndex::of(entities).refining(6)->node, list[2].raw());
+    EXPECT_EQ(EntityIndex::of(entities).refining(5), nullptr);
+    NetElements::setPlain(list[1], QStringLiteral("SubNetId"), QStringLiteral(" 6"));
+    EXPECT_FALSE(EntityIndex::of(entities).subNetsPlain());
+    NetElements::setPlain(list[1], QStringLiteral("SubNetId"), QStringLiteral("0"));
+    XmlNode three = list[2];
+    three.removeChild(three.child(QStringLiteral("SubNetId")));
+    EXPECT_FALSE(EntityIndex::of(entities).subNetsPlain());
+    three.appendElementText(QStringLiteral("SubNetId"), QStringLiteral("0"));
+    EXPECT_TRUE(EntityIndex::of(entities).subNetsPlain());
+    EXPECT_EQ(EntityIndex::of(entities).refining(6)->node, list[3].raw());
 }
 
 // Random edits of every kind the nets see: drawing, linking, deleting, pasting, moving, ids
@@ -121,7 +140,7 @@ TEST_F(EntityIndexTest, KeptThroughRandomEditsAnswersAsOneReadAfresh) {
         const QStringList idTexts{QStringLiteral("0"),  QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("07"),
                                   QStringLiteral(" 4"), QStringLiteral("x"), QStringLiteral("-2")};
         const QStringList idNames{QStringLiteral("ActId"), QStringLiteral("SttId"), QStringLiteral("SubProId"),
-                                  QStringLiteral("EntityId")};
+                                  QStringLiteral("EntityId"), QStringLiteral("SubNetId")};
         for (int i = 0; i < 6; ++i) nm.AddEntity(net, 100 * i, 100, types[i % 3], kFolder, languages(), 0, 0);
         EntityIndex::of(net.child(QStringLiteral("Entities")));
         for (int step = 0; step < 300; ++step) {
@@ -174,7 +193,8 @@ TEST_F(EntityIndexTest, KeptThroughRandomEditsAnswersAsOneReadAfresh) {
                 break;
             case 7:
             case 8:
-                if (!any.isNull()) NetElements::setPlain(any, idNames[pick(4)], idTexts[pick(int(idTexts.size()))]);
+                if (!any.isNull())
+                    NetElements::setPlain(any, idNames[pick(int(idNames.size()))], idTexts[pick(int(idTexts.size()))]);
                 break;
             case 9:
                 if (XmlNode link = anyLink(); !link.isNull())
