@@ -213,6 +213,11 @@ public:
     void SetLastNetId(XmlDocument& dom, qint32 pNetId);
     void SaveNet();
     void DrawNet();
+    // Makes the net netId the one on display and draws it. A net the document lacks, or one
+    // that cannot be drawn, leaves the document on the net it showed, drawn again, and the
+    // failure goes on to the caller.
+    void ShowNet(qint32 netId);
+    // On the root net there is no parent to go to: nothing is done.
     void GoToParentNet();
     void GoToRootNet();
     QString GetActualNetName();
