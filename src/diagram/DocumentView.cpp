@@ -97,7 +97,7 @@ void DocumentView::Unload() {
 
 void DocumentView::StoreDiagram(const QString& entityPatternPath) {
     traced("cDocument.windowStoreDiagram", [&] {
-        if (!AddFlow || !doc_.CurrentNet()) return;
+        if (!AddFlow) return;
         doc_.StoreShownNet(entityPatternPath);
     });
 }

@@ -300,7 +300,8 @@ public:
     // Writes the diagram into the net on display (NetManager.SaveDiagram).
     void SaveDiagramToNet(DiagramControl& diagram, const QString& entityPatternFolder);
     // Writes the diagram into the net on display through the surface (the write-back a save
-    // or a switch of nets makes first).
+    // or a switch of nets makes first). Fails, writing nothing, when the diagram holds edits
+    // that a write-back could not take and no net is on display to take them now.
     void StoreShownNet(const QString& entityPatternFolder);
     // The texts of the selected entities, on the diagram and in the nets.
     void SetSelectedEntitiesText(DiagramControl& diagram, const XmlNode& texts);
@@ -561,6 +562,9 @@ private:
     bool mUndoStepBack = false;
     bool mWholeSnapshots = false;
     quint64 mWriteBackFailures = 0;  // SaveNet's failed write-backs, for DefinitionKept
+    // The diagram shows edits that a write-back could not take and that could not be taken off
+    // it again: a save must write them or fail.
+    bool mDiagramUnwritten = false;
     // Snapshots whose state the definition was known to agree with: an undo or redo back to
     // one keeps the mark (DefinitionKnownConsistent).
     QSet<qint16> mAgreedSnapshots;

@@ -58,6 +58,7 @@ void cDocument::DrawNet() {
                                           QPrivateSignal());
             });
         }
+        mDiagramUnwritten = false;  // the diagram shows what the net holds
         kept.done();
     });
 }
