@@ -215,8 +215,12 @@ public:
     void oToolMain_ComboCloseUp(platform::Tool* tool);
     void AssignSelectedActivitiesToProfile(cDocument& document, const QString& profile);
 
-    // Enables (True) or disables (False) every tool that needs an open document.
+    // Enables (True) or disables (False) every tool that needs an open document; the net tools
+    // are enabled only as the net shown allows (netToolsFollowShownNet).
     void ToolbarChangeStatus(bool enabled);
+    // The tools "ID_RootNet" and "ID_ParentNet" enabled only while the active document shows a
+    // net other than its root net.
+    void netToolsFollowShownNet();
     // The document tools, in the order they are set.
     static const QStringList& DocumentToolIds();
     void SetToolbarRedraw(bool on);

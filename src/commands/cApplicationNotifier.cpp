@@ -68,10 +68,10 @@ void cApplication::connectNotifier() {
     // Not bracketed: a click that this change raises is acted on.
     on(&Notifier::ChangeStatusTool, "ChangeStatusTool",
        [this](const QString& id, bool state) { oToolMain->tool(id).setState(state ? 1 : 0); });
-    on(&Notifier::ChangeStatusToolsNavigationNet, "ChangeStatusToolsNavigationNet", bracketed([this](bool enabled) {
-        oToolMain->tool(QStringLiteral("ID_RootNet")).setEnabled(enabled);
-        oToolMain->tool(QStringLiteral("ID_ParentNet")).setEnabled(enabled);
-    }));
+    // The tools follow the active document's net: a document drawing a net in a window that is
+    // not the active one (or while it is not yet) says nothing of the net the user sees.
+    on(&Notifier::ChangeStatusToolsNavigationNet, "ChangeStatusToolsNavigationNet",
+       bracketed([this](bool) { netToolsFollowShownNet(); }));
 
     // ---- the grid of the net on show, the clicked entity's line and text
     on(&Notifier::DiagramGridSize, "DiagramGridSize",
@@ -171,6 +171,7 @@ void cApplication::oNotifier_DocDestroy(const QString& DocKey) {
         setActiveDocumentKey(QString());
     }
     if (Documents.isEmpty()) ToolbarChangeStatus(false);
+    netToolsFollowShownNet();
     ChangeStatusConnectTool();
 }
 

@@ -151,8 +151,14 @@ void cApplication::buildCommandTable() {
     });
 
     // Edit: the undo history of the active document.
-    mCommands.insert(QStringLiteral("ID_Undo"), withDocument([](cDocument& document) { document.Undo(); }));
-    mCommands.insert(QStringLiteral("ID_Redo"), withDocument([](cDocument& document) { document.Redo(); }));
+    mCommands.insert(QStringLiteral("ID_Undo"), withDocument([this](cDocument& document) {
+                         document.Undo();
+                         netToolsFollowShownNet();
+                     }));
+    mCommands.insert(QStringLiteral("ID_Redo"), withDocument([this](cDocument& document) {
+                         document.Redo();
+                         netToolsFollowShownNet();
+                     }));
 
     mCommands.insert(QStringLiteral("ID_Delete"), withView([](DocumentView& view) { view.DeleteSelectedEntities(); }));
 
@@ -202,9 +208,11 @@ void cApplication::buildCommandTable() {
         })(tool);
     });
 
-    // Net navigation: the net shown starts a history of its own.
+    // Net navigation: the net shown starts a history of its own. On the root net neither tool
+    // has anywhere to go: the net, its diagram and its history stay as they are.
     const auto netChange = [this, withDocument](void (cDocument::*go)()) {
         return withDocument([this, go](cDocument& document) {
+            if (document.CurrentNetId() == document.RootNetId()) return;
             (document.*go)();
             ActiveDocument_ActualizarRedraw(false);
             document.StartNetHistory();

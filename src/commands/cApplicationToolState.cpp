@@ -230,6 +230,8 @@ void cApplication::ToolbarChangeStatus(bool enabled) {
             // A tool that fails ends the change, but the toolbar paints again.
             const auto redrawOn = qScopeGuard([&] { quietStep([&] { oToolMain->setRedraw(true); }); });
             for (qsizetype i = 0; i + 1 < ids.size(); ++i) oToolMain->tool(ids.at(i)).setEnabled(enabled);
+            // The net tools follow the net shown, which the drawing of the net has set already.
+            if (enabled) netToolsFollowShownNet();
         }
         oToolMain->tool(ids.last()).setEnabled(enabled);
         // Undo and redo follow the history of the active document; without documents there
@@ -239,6 +241,13 @@ void cApplication::ToolbarChangeStatus(bool enabled) {
             oToolMain->tool(QStringLiteral("ID_Redo")).setEnabled(false);
         }
     });
+}
+
+void cApplication::netToolsFollowShownNet() {
+    const auto document = mActiveDocument;
+    const bool elsewhere =
+        document && !document->CurrentNet().isNull() && document->CurrentNetId() != document->RootNetId();
+    for (const char* id : {"ID_RootNet", "ID_ParentNet"}) oToolMain->tool(QLatin1String(id)).setEnabled(elsewhere);
 }
 
 void cApplication::SetToolbarRedraw(bool on) {

@@ -97,7 +97,7 @@ void DocumentView::Unload() {
 
 void DocumentView::StoreDiagram(const QString& entityPatternPath) {
     traced("cDocument.windowStoreDiagram", [&] {
-        if (!AddFlow || !doc_.CurrentNet()) return;
+        if (!AddFlow) return;
         doc_.StoreShownNet(entityPatternPath);
     });
 }
@@ -259,19 +259,23 @@ void DocumentView::ofrmDocument_ChangeNet(qint32 pNetId) {
     // the end of the list: none of it changes whether the definition agrees with the nets, so
     // the next deletion need not run the whole pass again.
     cDocument::DefinitionKept kept(doc_);
-    bool storedAndDrawn = true;
     QString entitiesPatternPath;
-    storedAndDrawn &= reported(me, [&] {
+    // A diagram that cannot be written back, or a net that cannot be shown, leaves the document
+    // on the net it showed, with its history; the tree marks that net again.
+    const bool shown = reported(me, [&] {
         entitiesPatternPath =
             doc_.Definition().selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath")).text();
+        StoreDiagram(entitiesPatternPath);
+        doc_.ShowNet(pNetId);
     });
-    storedAndDrawn &= reported(me, [&] { StoreDiagram(entitiesPatternPath); });
-    doc_.NetId = pNetId;
-    storedAndDrawn &= reported(me, [&] { doc_.LoadNet(pNetId); });
-    storedAndDrawn &= reported(me, [&] { doc_.DrawNet(); });
-    storedAndDrawn &=
-        doc_.RestartNetHistory([me](const Failure& f) { General::ReportError(f, QString::fromLatin1(me)); });
-    if (storedAndDrawn) kept.done();
+    if (!shown) {
+        reported(me, [&] {
+            if (ofrmDocument) ofrmDocument->SelectNet(doc_.CurrentNetId());
+        });
+        return;
+    }
+    if (doc_.RestartNetHistory([me](const Failure& f) { General::ReportError(f, QString::fromLatin1(me)); }))
+        kept.done();
 }
 
 void DocumentView::ofrmDocument_HideForm(const QString& panelKey) {
@@ -348,15 +352,16 @@ void DocumentView::ofrmDocument_GoToActivity(qint32 pNetId, qint32 entityId) {
         entitiesPatternPath =
             doc_.Definition().selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath")).text();
     });
-    reported(me, [&] { StoreDiagram(entitiesPatternPath); });
+    // The document stays on the net it showed when the diagram cannot be written back or the
+    // other net cannot be shown.
+    if (!reported(me, [&] {
+            StoreDiagram(entitiesPatternPath);
+            doc_.ShowNet(pNetId);
+        }))
+        return;
     reported(me, [&] {
         if (ofrmDocument) ofrmDocument->SelectNet(pNetId);
     });
-    reported(me, [&] {
-        doc_.LoadNet(pNetId);
-        doc_.DrawNet();
-    });
-    doc_.NetId = pNetId;
     const QString key = General::MakeDocKey(entityId);
     reported(me, [&] {
         if (!AddFlow) return;

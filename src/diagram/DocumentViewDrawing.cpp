@@ -468,12 +468,9 @@ void DocumentView::AddFlow_DblClick() {
         NetManager netManager;
         qint32 subNetId = 0;
         netManager.GetSubNetId(doc_.CurrentNet(), node->Key(), NetFormat::RefinedActivity, subNetId);
+        // A subnet that is missing or cannot be drawn leaves the document on its net.
+        doc_.ShowNet(subNetId);
         if (ofrmDocument) ofrmDocument->SelectNet(subNetId);
-        doc_.LoadNet(subNetId);
-        if (doc_.CurrentNet().isNull())
-            throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The subnet %1 is missing").arg(subNetId));
-        doc_.DrawNet();
-        doc_.NetId = subNetId;
         doc_.RestartNetHistory();
     } else if (NetFormat::isBorderType(tag)) {
         doc_.GoToParentNet();

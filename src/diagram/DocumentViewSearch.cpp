@@ -40,15 +40,13 @@ void DocumentView::Buscar(const QString& pActId, qint32 pNetId) {
         DiagramControl& diagram = *AddFlow;
         clearSelection(diagram);
         if (pNetId != doc_.NetId) {
-            doc_.NetId = pNetId;
             const XmlNode folder =
                 doc_.Definition().selectSingleNode(QStringLiteral("/BPDefinition/Properties/EntitiesPatternPath"));
             if (folder.isNull())
                 throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The element EntitiesPatternPath is missing"));
             doc_.SaveDiagramToNet(diagram, folder.text());
+            doc_.ShowNet(pNetId);
             if (ofrmDocument) ofrmDocument->SelectNet(pNetId);
-            doc_.LoadNet(pNetId);
-            doc_.DrawNet();
         }
         DiagramNode* node = diagram.Nodes().Item(General::MakeDocKey(pActId.trimmed().toInt()));
         node->setSelected(true);

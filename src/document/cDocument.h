@@ -213,6 +213,11 @@ public:
     void SetLastNetId(XmlDocument& dom, qint32 pNetId);
     void SaveNet();
     void DrawNet();
+    // Makes the net netId the one on display and draws it. A net the document lacks, or one
+    // that cannot be drawn, leaves the document on the net it showed, drawn again, and the
+    // failure goes on to the caller.
+    void ShowNet(qint32 netId);
+    // On the root net there is no parent to go to: nothing is done.
     void GoToParentNet();
     void GoToRootNet();
     QString GetActualNetName();
@@ -295,7 +300,8 @@ public:
     // Writes the diagram into the net on display (NetManager.SaveDiagram).
     void SaveDiagramToNet(DiagramControl& diagram, const QString& entityPatternFolder);
     // Writes the diagram into the net on display through the surface (the write-back a save
-    // or a switch of nets makes first).
+    // or a switch of nets makes first). Fails, writing nothing, when the diagram holds edits
+    // that a write-back could not take and no net is on display to take them now.
     void StoreShownNet(const QString& entityPatternFolder);
     // The texts of the selected entities, on the diagram and in the nets.
     void SetSelectedEntitiesText(DiagramControl& diagram, const XmlNode& texts);
@@ -557,6 +563,9 @@ private:
     bool mUndoStepBack = false;
     bool mWholeSnapshots = false;
     quint64 mWriteBackFailures = 0;  // SaveNet's failed write-backs, for DefinitionKept
+    // The diagram shows edits that a write-back could not take and that could not be taken off
+    // it again: a save must write them or fail.
+    bool mDiagramUnwritten = false;
     // Snapshots whose state the definition was known to agree with: an undo or redo back to
     // one keeps the mark (DefinitionKnownConsistent).
     QSet<qint16> mAgreedSnapshots;

@@ -403,8 +403,9 @@ void frmTrees::ChangeNetSelected() {
         const platform::TreeNode node = tvwNets->selectedNode();
         if (!node.isValid()) return;
         const qint32 netId = General::GetIdNumber(node.key());
-        raise([&] { Q_EMIT ChangeNet(netId); });
+        // Marked first: a switch that fails marks the net its document stayed on again.
         SelectNet(netId);
+        raise([&] { Q_EMIT ChangeNet(netId); });
     });
 }
 

@@ -74,12 +74,20 @@ void cDocument::RemoveSelectedLink(NetManager& netManager, DiagramControl& diagr
 void cDocument::SaveDiagramToNet(DiagramControl& diagram, const QString& entityPatternFolder) {
     DefinitionKept kept(*this);  // looks only
     NetManager().SaveDiagram(mCurrentNet, diagram, entityPatternFolder);
+    mDiagramUnwritten = false;
     kept.done();
 }
 
 void cDocument::StoreShownNet(const QString& entityPatternFolder) {
     DefinitionKept kept(*this);  // looks only
-    if (mSurface && mCurrentNet) mSurface->storeNet(mCurrentNet, entityPatternFolder);
+    if (mSurface && mCurrentNet) {
+        mSurface->storeNet(mCurrentNet, entityPatternFolder);
+        mDiagramUnwritten = false;
+    } else if (mSurface && mDiagramUnwritten) {
+        // A save that went on would report success over edits the file leaves out.
+        throw Failure(FailureNo::ObjectNotSet,
+                      QStringLiteral("There is no net on display to write the diagram's edits into"));
+    }
     kept.done();
 }
 

@@ -2,6 +2,7 @@
 
 #include "document/cDocument.h"
 
+#include "core/General.h"
 #include "document/DocumentSurface.h"
 #include "platform/Notifier.h"
 #include "platform/diagram/NetManager.h"
@@ -57,7 +58,33 @@ void cDocument::DrawNet() {
                                           QPrivateSignal());
             });
         }
+        mDiagramUnwritten = false;  // the diagram shows what the net holds
         kept.done();
+    });
+}
+
+void cDocument::ShowNet(qint32 netId) {
+    traced("cDocument.ShowNet", [&] {
+        if (mNets.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no nets"));
+        if (mNets.selectSingleNode(QStringLiteral("Net[NetId=$id]"), {{QStringLiteral("id"), double(netId)}}).isNull())
+            throw Failure(FailureNo::ObjectNotSet, QStringLiteral("The document has no net %1").arg(netId));
+        const XmlNode shownNet = mCurrentNet;
+        const qint32 shownId = mCurrentNetId;
+        const qint32 shownNetId = NetId;
+        LoadNet(netId);
+        NetId = netId;
+        try {
+            DrawNet();
+        } catch (...) {
+            // Back on the net shown before, drawn again over what the failed drawing left.
+            mCurrentNet = shownNet;
+            mCurrentNetId = shownId;
+            NetId = shownNetId;
+            if (mCurrentNet)
+                step([&] { DrawNet(); },
+                     [](const Failure& f) { General::ReportError(f, QStringLiteral("cDocument.ShowNet"), {}, false); });
+            throw;
+        }
     });
 }
 
@@ -79,14 +106,14 @@ void cDocument::NotifyNetShown() {
 
 void cDocument::GoToParentNet() {
     traced("cDocument.GoToParentNet", [&] {
+        if (mCurrentNet.isNull()) throw Failure(FailureNo::ObjectNotSet, QStringLiteral("There is no net on display"));
+        if (mCurrentNetId == mRootNetId) return;
         // The looks of the net left written back, the other drawn: the definition is untouched.
         DefinitionKept kept(*this);
         const QString folder = entityPatternFolder(mDomDefinition);
         if (mSurface) mSurface->storeNet(mCurrentNet, folder);
         const qint32 parent = NetManager().GetNetParentId(mCurrentNet);
-        LoadNet(parent);
-        NetId = parent;
-        DrawNet();
+        ShowNet(parent);
         raise([&] { Q_EMIT netSelected(parent, QPrivateSignal()); });
         kept.done();
     });
@@ -98,9 +125,7 @@ void cDocument::GoToRootNet() {
         DefinitionKept kept(*this);
         const QString folder = entityPatternFolder(mDomDefinition);
         if (mSurface) mSurface->storeNet(mCurrentNet, folder);
-        LoadNet(mRootNetId);
-        NetId = mRootNetId;
-        DrawNet();
+        ShowNet(mRootNetId);
         raise([&] { Q_EMIT netSelected(mRootNetId, QPrivateSignal()); });
         kept.done();
     });

@@ -154,8 +154,22 @@ bool cDocument::writeBackShownNet() {
             if (mSurface) mSurface->storeNet(mCurrentNet, entityPatternFolder);
         },
         [](const Failure& f) { General::ReportError(f, QStringLiteral("cDocument.SaveNet")); });
-    if (!written) ++mWriteBackFailures;
-    return written;
+    if (written) {
+        mDiagramUnwritten = false;
+        return true;
+    }
+    ++mWriteBackFailures;
+    // An edit the net did not take does not stay on show as done: the diagram shows the net
+    // again. Where it cannot, the edit stays marked, so that a save writes it or fails.
+    mDiagramUnwritten = true;
+    if (mSurface && mCurrentNet)
+        step(
+            [&] {
+                mSurface->showRestoredNet(mSurface->scrollX(), mSurface->scrollY(), nullptr);
+                mDiagramUnwritten = false;
+            },
+            [](const Failure& f) { General::ReportError(f, QStringLiteral("cDocument.SaveNet"), {}, false); });
+    return false;
 }
 
 void cDocument::SaveNet() {

@@ -262,6 +262,75 @@ TEST_F(NetStorageTest, SavingTheNetWritesTheDiagramAndAddsAnUndoStep) {
     attachDiagram(*doc, nullptr);
 }
 
+namespace {
+// A view whose diagram cannot be written into a net while refuse is set.
+class RefusingView : public DocumentView {
+public:
+    using DocumentView::DocumentView;
+    bool refuse = false;
+    void storeNet(XmlNode& net, const QString& entityPatternFolder) override {
+        if (refuse) throw Failure(FailureNo::PathNotFound, QStringLiteral("The diagram cannot be written"));
+        DocumentView::storeNet(net, entityPatternFolder);
+    }
+};
+}  // namespace
+
+// An edit that cannot be written into the net does not stay on show as done, and a save never
+// reports success over an edit it left out.
+TEST_F(NetStorageTest, AnEditTheNetCannotTakeLeavesTheDiagramOrStopsTheSave) {
+    auto doc = load(documentText(threeLevels(), QString(), 7));
+    DiagramControl diagram;
+    attachDiagram(*doc, nullptr);
+    auto* view = new RefusingView(*doc, nullptr, nullptr, &diagram);
+    doc->DrawNet();
+    doc->InicializarVector();
+    const auto left = [&] { return diagram.Nodes().Item(QStringLiteral("K|1"))->Left(); };
+    // The entity's stored left, none before its look was first written.
+    const auto storedLeft = [](const cDocument& d) {
+        const XmlNode n = d.Definition().selectSingleNode(
+            QStringLiteral("//Nets/Net[NetId=1]/Entities/Entity[EntityId=1]/Graphic/Left"));
+        return n.isNull() ? QString() : n.text();
+    };
+    const double drawn = left();
+    const QString stored = storedLeft(*doc);
+    const QList<qint16> history = doc->UndoFiles();
+
+    // The user is told, and the diagram shows the net again.
+    view->refuse = true;
+    diagram.Nodes().Item(QStringLiteral("K|1"))->setLeft(drawn + 900);
+    driver->answerMessage(MsgResult::Ok);
+    doc->SaveNet();
+    ASSERT_EQ(driver->messages().size(), 1);
+    EXPECT_TRUE(driver->messages().first().message.text.contains(QLatin1String("cannot be written")));
+    EXPECT_EQ(left(), drawn);
+    EXPECT_EQ(storedLeft(*doc), stored);
+    EXPECT_EQ(doc->UndoFiles(), history);
+    view->refuse = false;
+
+    // With no net on display the diagram cannot be put back: the save fails, writing nothing.
+    doc->LoadNet(42);
+    diagram.Nodes().Item(QStringLiteral("K|1"))->setLeft(drawn + 600);
+    driver->answerMessage(MsgResult::Ok);
+    doc->SaveNet();
+    ASSERT_EQ(driver->messages().size(), 2);
+    EXPECT_EQ(left(), drawn + 600);
+    const QString path = root.filePath(QStringLiteral("saved.qmf"));
+    driver->answerSaveFile(path);
+    EXPECT_THROW(doc->DocSave(), Failure);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(doc->IsChanged());
+
+    // Back on its net, the save writes what the diagram shows.
+    doc->LoadNet(1);
+    driver->answerSaveFile(path);
+    ASSERT_TRUE(doc->DocSave());
+    auto saved = std::make_unique<cDocument>();
+    ASSERT_TRUE(saved->DocLoad(2, path, QString()));
+    EXPECT_EQ(storedLeft(*saved), QString::number(drawn + 600));
+    EXPECT_EQ(driver->messages().size(), 2);
+    attachDiagram(*doc, nullptr);
+}
+
 TEST_F(NetStorageTest, AStoredLookIsPutOnTheDiagramAndAZoomThatIsNoNumberIsLeftAlone) {
     auto doc = load(documentText(threeLevels(), QString(), 7));
     DiagramControl diagram;
