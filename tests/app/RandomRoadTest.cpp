@@ -189,7 +189,8 @@ protected:
                 typeText(editor->txtText, text);
             const bool ok = random_() % 5 != 0;
             QTest::mouseClick(ok ? editor->cmdOk : editor->cmdCancel, Qt::LeftButton);
-            answers_ << QStringLiteral("text \"%1\" %2").arg(text, ok ? QStringLiteral("OK") : QStringLiteral("Cancel"));
+            answers_
+                << QStringLiteral("text \"%1\" %2").arg(text, ok ? QStringLiteral("OK") : QStringLiteral("Cancel"));
         };
     }
 
@@ -201,13 +202,15 @@ protected:
         QList<DiagramNode*> out;
         for (DiagramNode* n : diagram().Nodes())
             if (n->Tag() != NetFormat::TitleEntity && !n->Hidden() && (!pick || pick(n))) out << n;
-        std::sort(out.begin(), out.end(), [](const DiagramNode* a, const DiagramNode* b) { return a->Key() < b->Key(); });
+        std::sort(out.begin(), out.end(),
+                  [](const DiagramNode* a, const DiagramNode* b) { return a->Key() < b->Key(); });
         return out;
     }
     QList<DiagramLink*> links() const {
         QList<DiagramLink*> out = diagram().allLinks();
         const auto order = [](const DiagramLink* l) { return std::tuple(l->Org()->Key(), l->Dst()->Key(), l->Key()); };
-        std::sort(out.begin(), out.end(), [&order](const DiagramLink* a, const DiagramLink* b) { return order(a) < order(b); });
+        std::sort(out.begin(), out.end(),
+                  [&order](const DiagramLink* a, const DiagramLink* b) { return order(a) < order(b); });
         return out;
     }
     template <class T>
@@ -226,7 +229,9 @@ protected:
         if (text.size() > 24) text = text.left(24) + QStringLiteral("...");
         return QStringLiteral("%1 %2 \"%3\"").arg(n->Key(), n->Tag(), text);
     }
-    static QString named(const DiagramLink* l) { return QStringLiteral("link %1>%2").arg(l->Org()->Key(), l->Dst()->Key()); }
+    static QString named(const DiagramLink* l) {
+        return QStringLiteral("link %1>%2").arg(l->Org()->Key(), l->Dst()->Key());
+    }
     QString selection() const {
         QStringList out;
         for (DiagramNode* n : diagram().SelNodes()) out << n->Key() + u' ' + n->Tag();
@@ -338,12 +343,13 @@ protected:
     std::optional<QPoint> onSelection() const {
         const DiagramControl& d = diagram();
         QList<DiagramNode*> nodes = d.SelNodes().toList();
-        std::sort(nodes.begin(), nodes.end(), [](const DiagramNode* a, const DiagramNode* b) { return a->Key() < b->Key(); });
+        std::sort(nodes.begin(), nodes.end(),
+                  [](const DiagramNode* a, const DiagramNode* b) { return a->Key() < b->Key(); });
         if (DiagramNode* current = d.SelectedNode()) nodes.prepend(current);
         for (DiagramNode* n : nodes) {
             const QPoint p = centre(n);
-            if (d.SelNodes().toList().contains(d.NodeAt(d.ScrollX() + p.x() * 1500.0 / d.XZoom(),
-                                               d.ScrollY() + p.y() * 1500.0 / d.YZoom())))
+            if (d.SelNodes().toList().contains(
+                    d.NodeAt(d.ScrollX() + p.x() * 1500.0 / d.XZoom(), d.ScrollY() + p.y() * 1500.0 / d.YZoom())))
                 return p;
         }
         QList<DiagramLink*> selected = d.SelLinks().toList();
@@ -357,9 +363,9 @@ protected:
 
     QString drawStep() {
         static const char* const kinds[] = {
-            "ID_Activity",         "ID_State",        "ID_State",           "ID_RefinedActivity", "ID_RefinedActivity",
-            "ID_Subprocess",       "ID_InitialActivity", "ID_FinalActivity", "ID_ExternalProcess", "ID_Note",
-            "ID_FreeEntity",       "ID_OrganizationalFrame"};
+            "ID_Activity",        "ID_State",      "ID_State",           "ID_RefinedActivity",
+            "ID_RefinedActivity", "ID_Subprocess", "ID_InitialActivity", "ID_FinalActivity",
+            "ID_ExternalProcess", "ID_Note",       "ID_FreeEntity",      "ID_OrganizationalFrame"};
         const char* kind = kinds[random_() % std::size(kinds)];
         const auto cell = freeCell();
         if (!cell) return QStringLiteral("no room to draw");
@@ -484,10 +490,9 @@ protected:
         default: {
             // The net tools, on whatever net is shown: a tool that is off does nothing.
             const QString id = random_() % 2 ? QStringLiteral("ID_ParentNet") : QStringLiteral("ID_RootNet");
-            const QString done =
-                id + QStringLiteral(" tool on the net %1 (%2)")
-                         .arg(doc().CurrentNetId())
-                         .arg(tool(id).enabled() ? QStringLiteral("on") : QStringLiteral("off"));
+            const QString done = id + QStringLiteral(" tool on the net %1 (%2)")
+                                          .arg(doc().CurrentNetId())
+                                          .arg(tool(id).enabled() ? QStringLiteral("on") : QStringLiteral("off"));
             click(id);
             return done;
         }
@@ -516,7 +521,8 @@ protected:
         frmDocumentation* shown = panel();
         if (!shown || !shown->editor().isVisible()) return QStringLiteral("no panel to type in");
         platform::RichTextBox& editor = shown->editor();
-        QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, editor.viewport()->rect().bottomRight() - QPoint(2, 2));
+        QTest::mouseClick(editor.viewport(), Qt::LeftButton, {},
+                          editor.viewport()->rect().bottomRight() - QPoint(2, 2));
         QCoreApplication::processEvents();
         QTextCursor end = editor.textCursor();
         end.movePosition(QTextCursor::End);
@@ -551,9 +557,9 @@ protected:
 
     // One random step; what was done.
     QString randomStep() {
-        // The panel keeps the focus after typing until the user clicks elsewhere.
         const unsigned pick = random_() % 100;
         if (pick >= 92) return panelStep();
+        // Every other step begins in the diagram, which takes the focus from the panel.
         backToDiagram();
         // A net of a few entities gets more of them first.
         if (nodesWhere({}).size() < 4 && pick % 2) return drawStep();
@@ -584,14 +590,16 @@ protected:
     std::string road() const {
         const Road& r = GetParam();
         std::ostringstream out;
-        out << "The road: " << r.document() << ", seed " << r.seed << ", " << steps_.size() << " steps. Again: PROCYRA_ROADS="
-            << r.document() << ':' << r.seed << " PROCYRA_ROAD_STEPS=" << r.minSteps << '-' << r.maxSteps
-            << " build/tests/app/test_app_roads\n";
+        out << "The road: " << r.document() << ", seed " << r.seed << ", " << steps_.size()
+            << " steps. Again: PROCYRA_ROADS=" << r.document() << ':' << r.seed << " PROCYRA_ROAD_STEPS=" << r.minSteps
+            << '-' << r.maxSteps << " build/tests/app/test_app_roads\n";
         for (qsizetype i = 0; i < steps_.size(); ++i) out << "  " << i + 1 << ". " << steps_[i].toStdString() << '\n';
         return out.str();
     }
     void take(const QString& step) {
-        steps_ << QStringLiteral("net %1: ").arg(netShown_) + step + (answers_.isEmpty() ? QString() : QStringLiteral(" [") + answers_.join(QStringLiteral(", ")) + u']');
+        steps_ << QStringLiteral("net %1: ").arg(netShown_) + step +
+                      (answers_.isEmpty() ? QString()
+                                          : QStringLiteral(" [") + answers_.join(QStringLiteral(", ")) + u']');
         answers_.clear();
     }
 
@@ -607,10 +615,11 @@ protected:
             return false;
         }
         cDocument reloaded;
-        if (!reloaded.DocLoad(7, savedPath_, QString()) || !wentWell(when + ", reopening the file")) {
+        if (!reloaded.DocLoad(7, savedPath_, QString())) {
             ADD_FAILURE() << when << ": the saved file does not reopen\n" << road();
             return false;
         }
+        if (!wentWell(when + ", reopening the file")) return false;
         XmlDocument file;
         if (!file.loadFile(savedPath_)) {
             ADD_FAILURE() << when << ": the saved file does not read\n" << road();
@@ -654,12 +663,12 @@ protected:
     }
 
     std::mt19937 random_;
-    bool agree_ = false;       // questions are answered Yes, OK while the road's end is checked
-    QStringList steps_;        // the steps taken, with the answers given
-    QStringList answers_;      // the answers of the step under way
-    QStringList errorBoxes_;   // error boxes shown
-    QString savedPath_;        // where the Save tool writes
-    qint32 netShown_ = 0;      // the net shown when the step began
+    bool agree_ = false;      // questions are answered Yes, OK while the road's end is checked
+    QStringList steps_;       // the steps taken, with the answers given
+    QStringList answers_;     // the answers of the step under way
+    QStringList errorBoxes_;  // error boxes shown
+    QString savedPath_;       // where the Save tool writes
+    qint32 netShown_ = 0;     // the net shown when the step began
 };
 
 TEST_P(RandomRoadRun, EveryStepGoesWithoutAnErrorAndTheSaveReopensWithItsBordersWhole) { run(); }
