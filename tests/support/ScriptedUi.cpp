@@ -64,6 +64,7 @@ MsgResult ScriptedUi::message(const MessageRequest& request) {
     a.kind = QStringLiteral("message");
     a.message = request;
     asked << a;
+    if (answers_.empty() && unqueuedMessage) return unqueuedMessage(request);
     auto answer = take<MsgAnswer>(QStringLiteral("message box \"") + request.text + QStringLiteral("\""));
     if (answer) return answer->r;
     switch (request.buttons) {
@@ -98,6 +99,11 @@ FileDialogResult ScriptedUi::saveFile(const FileDialogRequest& request) {
     a.file = request;
     asked << a;
     FileDialogResult r;
+    if (answers_.empty() && unqueuedSaveFile) {
+        r.path = unqueuedSaveFile(request);
+        r.accepted = !r.path.isEmpty();
+        return r;
+    }
     auto answer = take<FileAnswer>(QStringLiteral("save-file dialog"));
     if (!answer || answer->path.isEmpty()) return r;
     EXPECT_FALSE(answer->open) << "an open-file answer was queued for a save-file dialog";
@@ -132,11 +138,15 @@ int ScriptedUi::runModal(QDialog& dialog) {
     a.kind = QStringLiteral("modal");
     a.dialogName = dialog.objectName();
     asked << a;
-    auto answer = take<ModalAnswer>(QStringLiteral("modal dialog ") + dialog.objectName());
     dialog.setResult(QDialog::Rejected);
-    if (!answer) return QDialog::Rejected;
+    std::function<void(QDialog&)> action = unqueuedModal;
+    if (!answers_.empty() || !action) {
+        auto answer = take<ModalAnswer>(QStringLiteral("modal dialog ") + dialog.objectName());
+        if (!answer) return QDialog::Rejected;
+        action = std::move(answer->action);
+    }
     dialog.show();
-    answer->action(dialog);
+    action(dialog);
     dialog.hide();
     return dialog.result();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Test driver for the UI seam: answers requests from a queue, in order, and records every
-// request. A request nobody queued an answer for fails the running test and gets a safe
-// answer (Cancel, No, nothing chosen).
+// request. A request nobody queued an answer for goes to the answerer set for its kind, if
+// any; otherwise it fails the running test and gets a safe answer (Cancel, No, nothing chosen).
 
 #include "base/UiServices.h"
 
@@ -36,6 +36,12 @@ public:
     // The print dialog: prints to this PDF file; "" = cancel. An unqueued print dialog prints
     // to printFile.
     ScriptedUi& answerPrint(const QString& pdfPath);
+
+    // Answers to the requests nobody queued an answer for, for roads whose questions are not
+    // known beforehand (random roads); unset, such a request fails the test.
+    std::function<MsgResult(const MessageRequest&)> unqueuedMessage;
+    std::function<QString(const FileDialogRequest&)> unqueuedSaveFile;  // "" = cancel
+    std::function<void(QDialog&)> unqueuedModal;
 
     int pendingAnswers() const { return int(answers_.size()); }
     QList<AskedRequest> asked;  // every request, in order
