@@ -175,15 +175,9 @@ protected:
         case Way::DeleteTool:
             pressToolButton(QStringLiteral("ID_Delete"));
             break;
-        case Way::MenuDelete: {
-            clickAt(centre(node(under)), Qt::RightButton);
-            QMenu* menu = app().oToolMain->activePopup();
-            ASSERT_NE(menu, nullptr);
-            QTest::mouseClick(menu, Qt::LeftButton, {},
-                              menu->actionGeometry(tool(QStringLiteral("ID_Delete")).action()).center());
-            QCoreApplication::processEvents();
+        case Way::MenuDelete:
+            ASSERT_TRUE(fromContextMenu(centre(node(under)), "ID_Delete"));
             break;
-        }
         case Way::Cut:
             pressToolButton(QStringLiteral("ID_Cut"));
             break;

@@ -66,12 +66,7 @@ protected:
         start();
         app().ofrmMain->activateWindow();
         QApplication::setActiveWindow(app().ofrmMain);
-        driver->answerModal([](QDialog& d) {
-            auto& f = static_cast<frmNuevoProceso&>(d);
-            f.lstViewTypeProcess->setSelectedItem(f.lstViewTypeProcess->item(1));
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QCoreApplication::sendEvent(&f, &enter);
-        });
+        answerNewProcess();
         click(QStringLiteral("ID_New"));
         EXPECT_EQ(app().Documents.Count(), 1);
         QCoreApplication::processEvents();
@@ -93,6 +88,16 @@ protected:
     // A point on the rim of a node, from where links are drawn: on its left edge, a third
     // down (no sizing handle there, and no link of these tests ends there).
     QPoint rim(const DiagramNode* n) const { return at(n->Left() + 40, n->Top() + n->Height() / 3); }
+
+    // The New tool's dialog, when it comes, takes the second kind of process with Enter.
+    void answerNewProcess() {
+        driver->answerModal([](QDialog& d) {
+            auto& f = static_cast<frmNuevoProceso&>(d);
+            f.lstViewTypeProcess->setSelectedItem(f.lstViewTypeProcess->item(1));
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(&f, &enter);
+        });
+    }
 
     void clickAt(const QPoint& p, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mouseClick(surface(), button, {}, p);
@@ -119,6 +124,28 @@ protected:
     void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(&diagram(), k, mods);
         QCoreApplication::processEvents();
+    }
+    void closeMenus() {
+        for (QMenu* open = app().oToolMain->activePopup(); open; open = app().oToolMain->activePopup()) open->close();
+        QCoreApplication::processEvents();
+    }
+    // A right click at the point, then the context menu's item of the tool; whether the item
+    // was there to click.
+    bool fromContextMenu(const QPoint& point, const char* toolId) {
+        clickAt(point, Qt::RightButton);
+        QMenu* menu = app().oToolMain->activePopup();
+        bool clicked = false;
+        if (menu) {
+            QAction* action = tool(QLatin1String(toolId)).action();
+            const QRect place = menu->actionGeometry(action);
+            if (place.isValid() && action->isVisible() && action->isEnabled()) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, place.center());
+                QCoreApplication::processEvents();
+                clicked = true;
+            }
+        }
+        closeMenus();
+        return clicked;
     }
     void undo() { shortcut(Qt::Key_Z); }
     void redo() { shortcut(Qt::Key_Y); }

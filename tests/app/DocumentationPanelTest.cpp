@@ -757,15 +757,9 @@ TEST_F(DocumentationPanelTest, AfterWhatItShowsIsTakenOutThePanelShowsTheNet) {
         case Way::DeleteTool:
             pressToolButton("ID_Delete");
             break;
-        case Way::MenuDelete: {
-            clickAt(pointAt(row), Qt::RightButton);
-            QMenu* menu = app().oToolMain->activePopup();
-            ASSERT_NE(menu, nullptr);
-            QTest::mouseClick(menu, Qt::LeftButton, {},
-                              menu->actionGeometry(tool(QStringLiteral("ID_Delete")).action()).center());
-            QCoreApplication::processEvents();
+        case Way::MenuDelete:
+            ASSERT_TRUE(fromContextMenu(pointAt(row), "ID_Delete"));
             break;
-        }
         case Way::Cut:
             pressToolButton("ID_Cut");
             break;

@@ -188,12 +188,7 @@ TEST_F(NetToolsRoadTest, TheNetToolsFollowTheWindowOnShowItsCloseAndANewProcess)
     EXPECT_EQ(netTools(), QStringLiteral("off off"));
 
     // A new process shows its root net.
-    driver->answerModal([](QDialog& d) {
-        auto& f = static_cast<frmNuevoProceso&>(d);
-        f.lstViewTypeProcess->setSelectedItem(f.lstViewTypeProcess->item(1));
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::sendEvent(&f, &enter);
-    });
+    answerNewProcess();
     click(QStringLiteral("ID_New"));
     QCoreApplication::processEvents();
     ASSERT_EQ(app().Documents.Count(), 2);

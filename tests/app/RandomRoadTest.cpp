@@ -293,29 +293,6 @@ protected:
         QTest::mouseClick(surface(), Qt::LeftButton, Qt::ControlModifier, p);
         QCoreApplication::processEvents();
     }
-    void closeMenus() {
-        for (QMenu* open = app().oToolMain->activePopup(); open; open = app().oToolMain->activePopup()) open->close();
-        QCoreApplication::processEvents();
-    }
-    // A right click at the point, then the context menu's item of the tool; whether the item
-    // was there to click.
-    bool fromContextMenu(const QPoint& point, const char* toolId) {
-        clickAt(point, Qt::RightButton);
-        QMenu* menu = app().oToolMain->activePopup();
-        bool clicked = false;
-        if (menu) {
-            QAction* action = tool(QLatin1String(toolId)).action();
-            const QRect place = menu->actionGeometry(action);
-            if (place.isValid() && action->isVisible() && action->isEnabled()) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, place.center());
-                QCoreApplication::processEvents();
-                clicked = true;
-            }
-        }
-        closeMenus();
-        return clicked;
-    }
-
     // Selects at random: a node, two nodes, a link, or what is selected already; whether
     // anything is selected.
     bool select(QString& done) {

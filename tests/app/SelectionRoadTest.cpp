@@ -65,10 +65,6 @@ protected:
     }
     static std::string listed(const QStringList& objects) { return objects.join(QStringLiteral(", ")).toStdString(); }
 
-    void closeMenus() {
-        for (QMenu* open = app().oToolMain->activePopup(); open; open = app().oToolMain->activePopup()) open->close();
-        QCoreApplication::processEvents();
-    }
     // Click A, right-click B, and the item of the context menu that pops up clicked with the
     // mouse.
     void chooseAfterClickARightClickB(const QString& item) {
