@@ -66,16 +66,18 @@ cDocument& AppTest::startWithFile(const QString& path) {
     return *app().ActiveDocument();
 }
 
-cDocument& AppTest::startWithSample() {
+QByteArray AppTest::sampleBytes() {
     QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
-    EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
-    return startWithFile(writeFile(QStringLiteral("docs/Sample.qmf"), sample.readAll()));
+    EXPECT_TRUE(sample.open(QIODevice::ReadOnly)) << sample.fileName().toStdString();
+    return sample.readAll();
+}
+
+cDocument& AppTest::startWithSample() {
+    return startWithFile(writeFile(QStringLiteral("docs/Sample.qmf"), sampleBytes()));
 }
 
 QString AppTest::sampleWithPublications() {
-    QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
-    EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(sample.readAll());
+    QString text = QString::fromUtf8(sampleBytes());
     const auto publication = [](const char* url, int id) {
         return QStringLiteral(
                    "<Publication><ServerUrl><![CDATA[%1]]></ServerUrl><ServerProcessId>%2</ServerProcessId>"
@@ -107,9 +109,7 @@ void AppTest::exitProgram() {
 
 QString AppTest::writeDocument(const QString& relativePath) {
     // The shipped sample: a process document with nets, entities and links.
-    QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
-    EXPECT_TRUE(sample.open(QIODevice::ReadOnly)) << sample.fileName().toStdString();
-    return QDir::cleanPath(writeFile(relativePath, sample.readAll()));
+    return QDir::cleanPath(writeFile(relativePath, sampleBytes()));
 }
 
 QStringList AppTest::windowMenu() const {

@@ -43,6 +43,8 @@ protected:
     // The Exit tool; the questions of the changed documents answered No.
     void exitProgram();
 
+    // The bytes of examples/sample.qmf.
+    static QByteArray sampleBytes();
     // A process document with a root net, named by its path below the test's root.
     QString writeDocument(const QString& relativePath);
 

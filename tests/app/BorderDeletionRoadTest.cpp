@@ -138,9 +138,7 @@ class BorderDeletionRoadTest : public DiagramRoadTest {
 protected:
     // A fresh copy of the sample, opened through the Open tool (the program started first).
     void openSample(int copy) {
-        QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
-        ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-        path = writeFile(QStringLiteral("docs/Sample%1.qmf").arg(copy), sample.readAll());
+        path = writeDocument(QStringLiteral("docs/Sample%1.qmf").arg(copy));
         if (copy == 0)
             startWithFile(path);
         else
@@ -391,9 +389,7 @@ TEST_F(BorderDeletionRoadTest, OfSeveralSelectedTheOneKeptAtTheBorderQuestionSta
 // A border entity that stands for no link, as an older version could save one, is deleted like
 // any entity; the Save tool then writes a file without it.
 TEST_F(BorderDeletionRoadTest, ABorderEntityThatStandsForNoLinkCanBeDeleted) {
-    QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
-    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(sample.readAll());
+    QString text = QString::fromUtf8(sampleBytes());
     // A second input entity in net 2, standing for an entity the root net no longer holds.
     const qsizetype net2 = text.indexOf(QLatin1String("<NetId>2</NetId>"));
     const qsizetype from = text.indexOf(QLatin1String("<Entity><EntityId>2</EntityId>"), net2);

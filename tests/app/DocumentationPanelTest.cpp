@@ -67,14 +67,10 @@ QByteArray fileBytes(const QString& path) {
 
 class DocumentationPanelTest : public DiagramRoadTest {
 protected:
-    // The sample in English (the default) and Spanish; the entities of the root net given have
-    // stored documentation in English (by default the state entity 3 has StoredRtf).
     // The text of the sample, then altered as the caller says, saved beside the test and opened
     // through the Open dialog.
     cDocument& openSample(const std::function<void(QString&)>& alter) {
-        QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
-        EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
-        QString text = QString::fromUtf8(sample.readAll());
+        QString text = QString::fromUtf8(sampleBytes());
         alter(text);
         path = QDir::cleanPath(writeFile(QStringLiteral("docs/Orders.qmf"), text.toUtf8()));
         // A table's next row starts the program again.
@@ -88,6 +84,8 @@ protected:
         QCoreApplication::processEvents();
         return doc();
     }
+    // The sample in English (the default) and Spanish; the entities of the root net given have
+    // stored documentation in English (by default the state entity 3 has StoredRtf).
     cDocument& openInTwoLanguages(const QList<std::pair<int, QString>>& documented = {{3, StoredRtf}},
                                   const std::function<void(QString&)>& alsoAlter = {}) {
         return openSample([&](QString& text) {
@@ -394,9 +392,7 @@ TEST_F(DocumentationPanelTest, ARefinedActivityAndItsSubnetShareTheirDocumentati
 // number; a SubNetId written with blanks (as another program may write it) is read as the tree
 // reads it, and the text still reaches the activity. The root net's text reaches no entity.
 TEST_F(DocumentationPanelTest, TextTypedIntoANetReachesTheRefinedActivityThatOpensItAndNoOther) {
-    QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
-    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-    QByteArray bytes = sample.readAll();
+    QByteArray bytes = sampleBytes();
     ASSERT_EQ(bytes.count("<SubNetId>2</SubNetId>"), 1);
     bytes.replace("<SubNetId>2</SubNetId>", "<SubNetId> 2 </SubNetId>");
     path = QDir::cleanPath(writeFile(QStringLiteral("docs/Blanks.qmf"), bytes));

@@ -15,15 +15,8 @@
 #include <functional>
 #include <ostream>
 
-#include "ProcyraPaths.h"
-
 class NetToolsRoadTest : public DiagramRoadTest {
 protected:
-    static QByteArray sampleText() {
-        QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
-        EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
-        return sample.readAll();
-    }
     QString samplePath() const { return root.filePath(QStringLiteral("docs/Sample.qmf")); }
 
     // Whether the two net tools are enabled, as "RootNet ParentNet".
@@ -110,10 +103,9 @@ class NetToolsOpenTest : public NetToolsRoadTest, public ::testing::WithParamInt
 public:
     using NetToolsRoadTest::click;
     using NetToolsRoadTest::closeActive;
-    using NetToolsRoadTest::sampleText;
     using NetToolsRoadTest::start;
     using NetToolsRoadTest::startWithSample;
-    using NetToolsRoadTest::writeFile;
+    using NetToolsRoadTest::writeDocument;
     cApplication& application() const { return app(); }
 };
 
@@ -149,8 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, NetToolsOpenTest,
                          ::testing::Values(OpenRoad{"TheOpenTool", [](NetToolsOpenTest& t) { t.startWithSample(); }},
                                            OpenRoad{"TheCommandLine",
                                                     [](NetToolsOpenTest& t) {
-                                                        t.start(t.writeFile(QStringLiteral("docs/Sample.qmf"),
-                                                                            t.sampleText()));
+                                                        t.start(t.writeDocument(QStringLiteral("docs/Sample.qmf")));
                                                     }},
                                            OpenRoad{"ARecentFile",
                                                     [](NetToolsOpenTest& t) {

@@ -291,23 +291,18 @@ std::vector<EntityIndex::Ref> EntityIndex::sorted(const Buckets<Key>& buckets, c
     return refs;
 }
 
-const EntityIndex::Entity* EntityIndex::first(qint32 id) const {
-    const auto it = byId_.find(id);
-    if (it == byId_.end()) return nullptr;
+const EntityIndex::Entity* EntityIndex::firstIn(const Buckets<qint32>& buckets, qint32 key) const {
+    const auto it = buckets.find(key);
+    if (it == buckets.end()) return nullptr;
     const Entity* found = nullptr;
     for (const Ref& r : it->second.refs)
         if (valid(r) && (!found || records_[r.slot].order < found->order)) found = &records_[r.slot];
     return found;
 }
 
-const EntityIndex::Entity* EntityIndex::refining(qint32 netId) const {
-    const auto it = bySubNet_.find(netId);
-    if (it == bySubNet_.end()) return nullptr;
-    const Entity* found = nullptr;
-    for (const Ref& r : it->second.refs)
-        if (valid(r) && (!found || records_[r.slot].order < found->order)) found = &records_[r.slot];
-    return found;
-}
+const EntityIndex::Entity* EntityIndex::first(qint32 id) const { return firstIn(byId_, id); }
+
+const EntityIndex::Entity* EntityIndex::refining(qint32 netId) const { return firstIn(bySubNet_, netId); }
 
 std::vector<const EntityIndex::Entity*> EntityIndex::withId(qint32 id) const {
     std::vector<const Entity*> out;

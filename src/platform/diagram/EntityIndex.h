@@ -118,6 +118,8 @@ private:
     void forget(Buckets<Key>& buckets, const Key& key);
     template <class Key>
     std::vector<Ref> sorted(const Buckets<Key>& buckets, const Key& key) const;
+    // The entity of the key's bucket that comes first in document order; none for an empty one.
+    const Entity* firstIn(const Buckets<qint32>& buckets, qint32 key) const;
     static quint64 processKey(int slot, qint32 value) { return quint64(slot) << 32 | quint32(value); }
     static quint64 conditionKey(qint32 sttId, qint32 conditionId) {
         return quint64(quint32(sttId)) << 32 | quint32(conditionId);
