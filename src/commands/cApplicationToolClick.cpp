@@ -183,9 +183,9 @@ void cApplication::buildCommandTable() {
                          view.Paste();
                          view.document().SaveNet();
                      }));
+    // A duplicate of nothing is no step: the history keeps its Redo.
     mCommands.insert(QStringLiteral("ID_Duplicate"), withView([](DocumentView& view) {
-                         view.Duplicate();
-                         view.document().SaveNet();
+                         if (view.Duplicate()) view.document().SaveNet();
                      }));
 
     // Drawing tools: the toolbar's group shows the pending tool; the document keeps it.

@@ -159,7 +159,9 @@ public:
     void Copy();
     void Cut();
     void Paste();
-    void Duplicate();
+    // Copy, then Paste, then the clipboard emptied; false, with nothing done and the clipboard as
+    // it was, when nothing selected is one that Copy takes (title and border entities never).
+    bool Duplicate();
     void DocSaveAsPattern();
     void ExportAsPictureToDisk(QString& fileName);
     void ExportAsPictureToClipboard();

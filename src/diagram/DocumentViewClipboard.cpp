@@ -17,6 +17,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint16 KeyDelete = 46;
@@ -134,10 +136,18 @@ void DocumentView::MakeOffset() {
     });
 }
 
-void DocumentView::Duplicate() {
-    traced("cDocument.Duplicate", [&] {
+bool DocumentView::Duplicate() {
+    return traced("cDocument.Duplicate", [&] {
+        if (!AddFlow) return false;
+        // With nothing selected that Copy takes, a paste would bring back whatever the clipboard
+        // held before: nothing is duplicated and the clipboard stays as it was.
+        const QList<DiagramNode*> selected = AddFlow->SelNodes().toList();
+        if (std::all_of(selected.cbegin(), selected.cend(),
+                        [](const DiagramNode* node) { return isNetFrameType(node->Tag()); }))
+            return false;
         Copy();
         Paste();
         ui().clearClipboard();
+        return true;
     });
 }

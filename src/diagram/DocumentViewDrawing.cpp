@@ -403,6 +403,7 @@ void DocumentView::Addflow_KeyDown(qint16 keyCode, qint16) {
         // Whatever went, and also when a step of it failed, the panel shows nothing taken out.
         const auto panelBack = qScopeGuard([this] { quietStep([&] { ShowNetIfShownRemoved(); }); });
         const qsizetype objectsBefore = diagram.Nodes().Count() + diagram.allLinks().size();
+        const quint64 editsBefore = doc_.Definition().edits();
         const bool consistent = doc_.DefinitionKnownConsistent();
         if (diagram.SelectedNode()) doc_.RemoveSelectedNode(netManager, diagram);
         if (diagram.SelNodes().Count() > 0) doc_.RemoveSelectedNodes(netManager, diagram);
@@ -410,8 +411,12 @@ void DocumentView::Addflow_KeyDown(qint16 keyCode, qint16) {
         platform::Cursors::setScreenPointer(platform::Cursors::Hourglass);
         doc_.RefreshBPByDelete2(netManager, consistent);
         platform::Cursors::setScreenPointer(platform::Cursors::Default);
-        // Refused questions leave the document as it was.
-        if (diagram.Nodes().Count() + diagram.allLinks().size() != objectsBefore) doc_.MarkChanged();
+        // Refused questions leave the document as it was, and a deletion that took nothing and
+        // changed nothing is no step: no undo step, and Redo stays offered.
+        if (diagram.Nodes().Count() + diagram.allLinks().size() != objectsBefore)
+            doc_.MarkChanged();
+        else if (doc_.Definition().edits() == editsBefore)
+            break;
         if (ofrmDocument) {
             ofrmDocument->RefreshNets(doc_.Nets(), doc_.CurrentNetId());
             ofrmDocument->SetNets(doc_.Nets());

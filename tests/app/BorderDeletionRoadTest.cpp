@@ -421,3 +421,97 @@ TEST_F(BorderDeletionRoadTest, ABorderEntityThatStandsForNoLinkCanBeDeleted) {
     saveAndCheck();  // the file holds net 2 as the window shows it
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
 }
+
+// Duplicate takes what Copy takes. A border entity alone gives nothing to paste: nothing is
+// pasted, no step is taken and the clipboard keeps what the user copied before. Among others it
+// is left out and the others are duplicated.
+TEST_F(BorderDeletionRoadTest, DuplicateTakesOnlyWhatCopyTakes) {
+    openSample(0);
+    doubleClick(node(CheckOrder));
+    ASSERT_EQ(doc().CurrentNetId(), 2);
+    clickOn(CheckStock);
+    control(Qt::Key_C);
+    const QMap<QString, QByteArray> copied = driver->clipboard;
+    ASSERT_FALSE(copied.isEmpty());
+    const QStringList shownBefore = shownBy(diagram());
+    const ModelCounts countsBefore = counts();
+    const qint16 position = doc().UndoPosition();
+
+    for (const bool byMenu : {true, false}) {
+        SCOPED_TRACE(byMenu ? "context menu" : "Duplicate tool");
+        clickOn(OutputBorder);
+        if (byMenu)
+            ASSERT_TRUE(fromContextMenu(centre(node(OutputBorder)), "ID_Duplicate"));
+        else
+            click(QStringLiteral("ID_Duplicate"));
+        EXPECT_EQ(listed(shownBy(diagram())), listed(shownBefore));
+        EXPECT_EQ(counts(), countsBefore);
+        EXPECT_EQ(driver->clipboard, copied);
+        EXPECT_EQ(doc().UndoPosition(), position);
+    }
+
+    // The border entity among others: only the activity is duplicated, once, as one step.
+    clickOn(OutputBorder);
+    ctrlClickOn(CheckStock);
+    ASSERT_TRUE(fromContextMenu(centre(node(CheckStock)), "ID_Duplicate"));
+    QStringList added = nodeKeys(diagram());
+    for (const QString& key : shownBefore) added.removeAll(key);
+    ASSERT_EQ(added.size(), 1) << listed(added);
+    EXPECT_EQ(node(added.first())->Tag(), NetFormat::Activity);
+    EXPECT_EQ(counts().activities, countsBefore.activities + 1);
+    EXPECT_TRUE(driver->clipboard.isEmpty());
+    EXPECT_EQ(doc().UndoPosition(), position + 1);
+    saveAndCheck();
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}
+
+// A deletion that takes nothing (every question answered No, a border entity whose link remains,
+// the title) is no step: Undo and Redo stay as they were, and the step undone before is redone.
+TEST_F(BorderDeletionRoadTest, ADeletionThatTakesNothingLeavesUndoAndRedoAsTheyWere) {
+    const struct {
+        const char* name;
+        bool inSubnet;
+        QString selected;
+        int questions;  // each answered No
+    } rows[] = {
+        {"Check order, No to its question", false, CheckOrder, 1},
+        {"Order checked, No to its question", false, OrderChecked, 1},
+        {"the title", false, QStringLiteral("K|1"), 0},
+        {"the output entity", true, OutputBorder, 0},
+    };
+    int copy = 0;
+    for (const auto& row : rows)
+        for (const Way way : {Way::DeleteKey, Way::DeleteTool, Way::MenuDelete, Way::Cut}) {
+            SCOPED_TRACE(std::string(row.name) + ", " + nameOf(way));
+            if (copy > 0) closeActive();
+            openSample(copy++);
+            if (row.inSubnet) doubleClick(node(CheckOrder));
+            // A drag and its undo: Redo is offered.
+            const QString moved = row.inSubnet ? CheckStock : PackGoods;
+            const double top = node(moved)->Top();
+            drag(centre(node(moved)), centre(node(moved)) + QPoint(0, 40));
+            const double movedTop = node(moved)->Top();
+            ASSERT_NE(movedTop, top);
+            pressToolButton(QStringLiteral("ID_Undo"));
+            ASSERT_EQ(node(moved)->Top(), top);
+            const QList<qint16> history = doc().UndoFiles();
+            const qint16 position = doc().UndoPosition();
+            const bool undoOn = tool(QStringLiteral("ID_Undo")).enabled();
+            ASSERT_TRUE(tool(QStringLiteral("ID_Redo")).enabled());
+
+            clickOn(row.selected);
+            for (int i = 0; i < row.questions; ++i) driver->answerMessage(MsgResult::No);
+            deleteSelection(way, row.selected);
+            EXPECT_EQ(driver->pendingAnswers(), 0);
+            EXPECT_NE(node(row.selected), nullptr);
+            EXPECT_EQ(doc().UndoFiles(), history);
+            EXPECT_EQ(doc().UndoPosition(), position);
+            EXPECT_EQ(tool(QStringLiteral("ID_Undo")).enabled(), undoOn);
+            ASSERT_TRUE(tool(QStringLiteral("ID_Redo")).enabled());
+
+            pressToolButton(QStringLiteral("ID_Redo"));
+            EXPECT_EQ(node(moved)->Top(), movedTop);
+            saveAndCheck();
+        }
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+}
