@@ -220,12 +220,14 @@ INSTANTIATE_TEST_SUITE_P(Commands, NetCommandOnRootTest, ::testing::Values("ID_P
 
 // ---- a move to a net that cannot be shown -----------------------------------------------------
 
-// A net the move needs is gone from the tree after the document was opened (opening refuses a
-// file whose nets miss one): the refined activity's subnet, or the subnet's parent.
+// Either a net the move needs is gone from the tree after the document was opened (opening
+// refuses a file whose nets miss one): the refined activity's subnet, or the subnet's parent; or
+// the net is there but its drawing fails half way (a handler of the drawing's caption fails once,
+// as any step of a drawing may).
 struct FailedMove {
     const char* name;
     bool inSubnet;        // the move starts on the subnet of "Check order"
-    const char* damaged;  // the element made to name net 9, which the document lacks
+    const char* damaged;  // the element made to name net 9, which the document lacks; none: the drawing fails
     std::function<void(class FailedMoveTest&)> move;
 };
 void PrintTo(const FailedMove& row, std::ostream* out) { *out << row.name; }
@@ -234,6 +236,26 @@ class FailedMoveTest : public NetToolsRoadTest, public ::testing::WithParamInter
 public:
     void clickTool(const char* id) { click(QLatin1String(id)); }
     void doubleClickNode(const char* key) { doubleClick(node(QLatin1String(key))); }
+
+protected:
+    // What the user is told when the move fails.
+    QString spoil(const FailedMove& row) {
+        if (row.damaged) {
+            XmlNode damaged = doc().Definition().selectSingleNode(QLatin1String(row.damaged));
+            EXPECT_FALSE(damaged.isNull());
+            damaged.setText(QStringLiteral("9"));
+            return QStringLiteral("has no net 9");
+        }
+        doc().handle(&cDocument::netCaptionChanged, &failing_, QStringLiteral("FailedMoveTest"),
+                     [this](const QString&) {
+                         if (std::exchange(armed_, false))
+                             throw Failure(FailureNo::OutOfMemory, QStringLiteral("The drawing ran out of memory"));
+                     });
+        return QStringLiteral("ran out of memory");
+    }
+
+    QObject failing_;
+    bool armed_ = true;
 };
 
 // The move says why and leaves the document on the net it showed, with its window, its tools
@@ -246,16 +268,15 @@ TEST_P(FailedMoveTest, LeavesTheDocumentOnTheNetItShowed) {
     const QString firstTop = netTop(first);
     dragDown(first, 600);
     ASSERT_NE(netTop(first), firstTop);
-    XmlNode damaged = doc().Definition().selectSingleNode(QLatin1String(row.damaged));
-    ASSERT_FALSE(damaged.isNull());
-    damaged.setText(QStringLiteral("9"));
+    const QString said = spoil(row);
     const Shown before = shown();
     ASSERT_TRUE(tool(QStringLiteral("ID_Undo")).enabled());
 
     driver->answerMessage(MsgResult::Ok);
     row.move(*this);
+    EXPECT_FALSE(armed_ && !row.damaged);
     ASSERT_EQ(driver->messages().size(), 1);
-    EXPECT_TRUE(driver->messages().first().message.text.contains(QLatin1String("has no net 9")))
+    EXPECT_TRUE(driver->messages().first().message.text.contains(said))
         << driver->messages().first().message.text.toStdString();
     ASSERT_FALSE(doc().CurrentNet().isNull());
     EXPECT_EQ(shown(), before);
@@ -271,11 +292,34 @@ TEST_P(FailedMoveTest, LeavesTheDocumentOnTheNetItShowed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, FailedMoveTest,
-    ::testing::Values(FailedMove{"IntoAMissingSubnet", false,
-                                 "//Nets/Net[NetId=1]/Entities/Entity[EntityId=4]/SubNetId",
-                                 [](FailedMoveTest& t) { t.doubleClickNode("K|4"); }},
-                      FailedMove{"ByTheParentNetToolToAMissingParent", true, "//Nets/Net[NetId=2]/NetParentId",
-                                 [](FailedMoveTest& t) { t.clickTool("ID_ParentNet"); }},
-                      FailedMove{"ByABorderEntityToAMissingParent", true, "//Nets/Net[NetId=2]/NetParentId",
-                                 [](FailedMoveTest& t) { t.doubleClickNode("K|2"); }}),
+    ::testing::Values(
+        FailedMove{"IntoAMissingSubnet", false, "//Nets/Net[NetId=1]/Entities/Entity[EntityId=4]/SubNetId",
+                   [](FailedMoveTest& t) { t.doubleClickNode("K|4"); }},
+        FailedMove{"ByTheParentNetToolToAMissingParent", true, "//Nets/Net[NetId=2]/NetParentId",
+                   [](FailedMoveTest& t) { t.clickTool("ID_ParentNet"); }},
+        FailedMove{"ByABorderEntityToAMissingParent", true, "//Nets/Net[NetId=2]/NetParentId",
+                   [](FailedMoveTest& t) { t.doubleClickNode("K|2"); }},
+        FailedMove{"IntoASubnetWhoseDrawingFails", false, nullptr, [](FailedMoveTest& t) { t.doubleClickNode("K|4"); }},
+        FailedMove{"ByTheParentNetToolToANetWhoseDrawingFails", true, nullptr,
+                   [](FailedMoveTest& t) { t.clickTool("ID_ParentNet"); }},
+        FailedMove{"ByABorderEntityToANetWhoseDrawingFails", true, nullptr,
+                   [](FailedMoveTest& t) { t.doubleClickNode("K|2"); }}),
     [](const ::testing::TestParamInfo<FailedMove>& info) { return std::string(info.param.name); });
+
+// Root Net or Parent Net given on the root net through the dispatcher starts no new history: the
+// drag made before it is still undone by the next Undo.
+TEST_P(NetCommandOnRootTest, KeepsTheHistorySoTheDragBeforeIsUndone) {
+    startWithSample();
+    const QString before = netTop(QStringLiteral("K|10"));
+    const double top = dragDown(QStringLiteral("K|10"), 1500);
+    ASSERT_NE(QString::number(top), before);
+
+    app().oToolMain_ToolClick(&tool(QLatin1String(GetParam())));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driver->messages().isEmpty());
+    ASSERT_TRUE(tool(QStringLiteral("ID_Undo")).enabled());
+    undo();
+    EXPECT_EQ(netTop(QStringLiteral("K|10")), before);
+    redo();
+    EXPECT_EQ(netTop(QStringLiteral("K|10")), QString::number(top));
+}
