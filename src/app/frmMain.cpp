@@ -1,5 +1,6 @@
 #include "app/frmMain.h"
 
+#include "app/PanelKeys.h"
 #include "app/frmTemplatesNavigator.h"
 #include "core/DialogKit.h"
 #include "core/General.h"
@@ -99,6 +100,8 @@ frmMain::frmMain()
         platform::ToolBarControl::definitionPath(QStringLiteral("frmMain"), QStringLiteral("ssToolMain")));
     // Two rows of bands: files, editing and drawing above, the formats below.
     quietStep([&] { insertToolBarBreak(ssToolMain->band(QStringLiteral("Diagram")).toolBar()); });
+    // The tools' keys that act on the diagram stay with the focused control of a side panel.
+    new PanelKeys(*ssToolMain, this);
     TabDockMain = new platform::DockHost(this);
     TabDockMain->setObjectName(QStringLiteral("TabDockMain"));
     connect(TabDockMain, &platform::DockHost::formDocked, this,

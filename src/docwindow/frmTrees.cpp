@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QHash>
-#include <QKeyEvent>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -40,20 +39,6 @@ Seam& seam() {
 }  // namespace
 
 namespace {
-// The Delete key pressed in the menu tree deletes the menu item: it must reach the tree before
-// the main window's Delete, which deletes the entities selected on the diagram.
-class KeepDeleteKey : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ShortcutOverride) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) key->accept();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 const QString TabNets = QStringLiteral("Nets");
 const QString TabAttributes = QStringLiteral("Attributes");
 const QString TabProfiles = QStringLiteral("Profiles");
@@ -144,7 +129,6 @@ frmTrees::frmTrees(QWidget* parent)
             ssToolTrees->popupMenu(QStringLiteral("ID_Items"), QCursor::pos());
         });
     });
-    TreeProfile->installEventFilter(new KeepDeleteKey(TreeProfile));
     connect(TreeProfile, &platform::TreeControl::keyDown, this, [this](int* code, int) { TreeProfile_KeyDown(code); });
     connect(dtAttributes, &platform::DataTable::rowSel, this, &frmTrees::dtAttributes_RowSel);
     connect(dtAttributes, &platform::DataTable::keyDown, this, [this](int* code, int) { dtAttributes_KeyDown(code); });

@@ -8,6 +8,8 @@
 // - Events: every event of a panel is raised through raise(), so that the failure of the
 //   window's relay comes back to the panel procedure that raised it (EventRaiser).
 // - Texts: the panel's language section is its name; the key "Caption" holds its caption.
+// - Keys: while the focus is in the panel, the main window's shortcuts that act on the diagram
+//   reach the focused control as plain key presses (app/PanelKeys.h); no control needs a guard.
 
 #include "platform/EventRaiser.h"
 

@@ -462,13 +462,13 @@ void frmTasks::oToolBarTasks_ToolClick(platform::Tool* tool) {
                               [&] { (*command)(*this); });
 }
 
-// Insert, Delete and Enter belong to the grid: Delete must not reach the main window's tool that
-// deletes what is selected on the diagram.
+// Insert and Enter belong to the grid (a new task, the cell's pop-up) whatever the window binds;
+// the main window's Delete is kept from every panel by PanelKeys.
 bool frmTasks::eventFilter(QObject* watched, QEvent* event) {
     if (watched == dtTasks && event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() == Qt::NoModifier && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Insert ||
-                                                   key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        if (key->modifiers() == Qt::NoModifier &&
+            (key->key() == Qt::Key_Insert || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             key->accept();
             return true;
         }
