@@ -351,6 +351,40 @@ TEST_F(PanelsAfterUndoRoadTest, EveryPanelEditMadeRightAfterARestoreReachesTheDo
         }
 }
 
+// An activity bound to a menu item with a click on the diagram is a change of the panel: the
+// history starts again after it, so that the undo of the next step keeps it, in the document
+// and in the menu tree alike.
+TEST_F(PanelsAfterUndoRoadTest, AnActivityBoundToAMenuItemIsKeptWhenTheNextStepIsUndone) {
+    openSample(false);
+    takePlaces();
+    showTab(2);
+    treeTool("ID_AssignActivity");
+    clickAt(centre(diagram().Nodes().Item(QStringLiteral("K|7"))));  // "Send invoice", activity 5
+    ASSERT_FALSE(trees().assigning());
+    const QString bound = QStringLiteral("0-1 Activity 5");
+    const auto stored = [](const XmlDocument& file) {
+        const XmlNode item = file.selectSingleNode(
+            Process + QStringLiteral("Profiles/Profile[PrfId='Clerk']/MenuItems/MenuItem[Key='0-1']"));
+        const QString text = item.selectText(QStringLiteral("Key")) + u' ' + item.selectText(QStringLiteral("Type")) +
+                             u' ' + item.selectText(QStringLiteral("ActId"));
+        return text.toStdString();
+    };
+    ASSERT_EQ(stored(doc().Definition()), bound.toStdString());
+    EXPECT_FALSE(undoEnabled());
+
+    DiagramNode* goods = diagram().Nodes().Item(QStringLiteral("K|10"));
+    drag(centre(goods), centre(goods) + QPoint(30, 0));
+    ASSERT_TRUE(undoEnabled());
+    click(QStringLiteral("ID_Undo"));
+    EXPECT_EQ(stored(doc().Definition()), bound.toStdString());
+    EXPECT_EQ(trees().profileTree().node(QStringLiteral("0-1")).tag().toStdString(), "Activity");
+    click(QStringLiteral("ID_Save"));
+    XmlDocument saved;
+    ASSERT_TRUE(saved.loadFile(path));
+    EXPECT_EQ(stored(saved), bound.toStdString());
+    EXPECT_TRUE(driver->messages().isEmpty()) << driver->messages().first().message.text.toStdString();
+}
+
 // The road on which the fault was found: a text given on the diagram that a parse of the print
 // reads back otherwise, words typed into the documentation (the history starts again), a state
 // drawn and undone, then a new item in the profile's menu. The item is in the saved file.
