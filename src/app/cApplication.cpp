@@ -107,6 +107,10 @@ void cApplication::setActiveDocument(const std::shared_ptr<cDocument>& document)
     mActiveConnections << document->handle(&cDocument::RecargarPerfilesComboMenu, this,
                                            QStringLiteral("cApplication.ActiveDocument_RecargarPerfilesComboMenu"),
                                            [this](cDocument* oDoc) { ActiveDocument_RecargarPerfilesComboMenu(oDoc); });
+    // The profile chooser lists the profiles of the tree an undo or redo restored.
+    mActiveConnections << document->handle(&cDocument::treeRestored, this,
+                                           QStringLiteral("cApplication.ActiveDocument_treeRestored"),
+                                           [this, doc = document.get()] { CargarPerfilesComboMenu(doc); });
 }
 
 qint32 cApplication::GetNextDocId() {

@@ -62,6 +62,7 @@ DocumentView::DocumentView(cDocument& document, frmDocument* window, QObject* wi
         if (ofrmDocument) ofrmDocument->SelectNet(netId);
     });
     on(&cDocument::netShown, "", [this] { NotifyClickInDiagram(); });
+    on(&cDocument::treeRestored, "", [this] { followRestoredTree(); });
     // Before the search tells the user that it found no activity (its dialog listens after the view).
     on(&cDocument::AvisoNoHayActividades, "", [this] { unselectNodes(); });
     on(&cDocument::documentationShown, "",
@@ -199,6 +200,22 @@ void DocumentView::showPanelsItemAgain() {
         return;
     }
     LoadDocumentationToForm(held.nodes, panel->varCaption, panel->netId(), panel->subNetId(), held.extended);
+}
+
+void DocumentView::followRestoredTree() {
+    traced("cDocument.followRestoredTree", [&] {
+        if (!ofrmDocument) return;
+        // A step may have renamed the net shown (the process description).
+        if (const XmlNode net = doc_.CurrentNet())
+            ofrmDocument->PanelNet->setCaption(NetManager().GetNetName(net) + QStringLiteral("  "));
+        const DocumentTree tree{doc_.Definition().documentElement(), doc_.Nets(), doc_.CurrentNetId(),
+                                doc_.HasBusinessProcess() ? &doc_.GetBusinessProcess() : nullptr};
+        // The documentation panel gives the item it shows again an entry per language at most.
+        cDocument::DefinitionKept kept(doc_);
+        ofrmDocument->FollowTree(tree);
+        kept.done();
+        ShowNetIfShownRemoved();
+    });
 }
 
 void DocumentView::DocShowForm() {

@@ -234,6 +234,10 @@ private:
     void setPanelShown(const QString& panelKey, bool shown);
     // The documentation panel shows the net on display's own documentation.
     void showNetDocumentation();
+    // After the document restored its tree (treeRestored): the caption bar names the net shown,
+    // and the window hands its panels the tree as it now stands; the documentation panel shows
+    // the net when the document no longer holds its item.
+    void followRestoredTree();
     // The documentation panel shown again shows what the document holds now for the item it
     // names: a hidden panel kept the elements it showed, which an undo or redo since may have
     // replaced. The net's documentation when the document no longer holds the item.

@@ -324,6 +324,8 @@ void DocumentView::AddFlow_MouseUp(qint32 button, qint32 shift, double x, double
                 [](const Failure& f) { General::ReportError(f, QStringLiteral("cDocument.AddFlow_MouseUp")); });
             if (found) {
                 if (ofrmDocument) ofrmDocument->SelectedActivityForAssign(actId, type);
+                // The binding is a change of the tree panel: no later step may take it back.
+                ofrmDocument_InformarCambio(true);
                 return;
             }
         }

@@ -8,13 +8,11 @@
 #include "document/cDocument.h"
 #include "platform/BackgroundFileEngine.h"
 #include "platform/Notifier.h"
-#include "platform/ThreeD.h"
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramLink.h"
 #include "platform/diagram/DiagramNode.h"
 #include "platform/diagram/NetFormat.h"
 #include "platform/diagram/NetManager.h"
-#include "platform/processmodel/BusinessProcess.h"
 
 double DocumentView::scrollX() const { return AddFlow ? AddFlow->ScrollX() : 0.0; }
 
@@ -163,26 +161,7 @@ void DocumentView::showRestoredNet(double scrollX, double scrollY, RestoreWatch*
     quietStep([&] {
         if (doc_.oNotifier && AddFlow && doc_.IsActiveDocument()) doc_.oNotifier->RaiseZoomChange(AddFlow->XZoom());
     });
-    // The tasks panel shows the restored process's tasks: its list belonged to the one before.
-    step(
-        [&] {
-            if (!ofrmDocument) return;
-            ProcessTasks tasks = doc_.GetBusinessProcess().GetTasks();
-            ofrmDocument->FillTasks(tasks);
-        },
-        [](const Failure& f) {
-            General::ReportError(f, QStringLiteral("cDocument.windowShowRestoredNet"), {}, false);
-        });
-    // The caption bar and the nets tree name the nets as restored: a step may have renamed one.
-    step(
-        [&] {
-            if (!ofrmDocument || !doc_.CurrentNet()) return;
-            ofrmDocument->PanelNet->setCaption(NetManager().GetNetName(doc_.CurrentNet()) + QStringLiteral("  "));
-            ofrmDocument->RefreshNets(doc_.Nets(), doc_.CurrentNetId());
-            ofrmDocument->SelectNet(doc_.CurrentNetId());
-        },
-        [](const Failure& f) {
-            General::ReportError(f, QStringLiteral("cDocument.windowShowRestoredNet"), {}, false);
-        });
+    // The panels and the caption bar follow the restored tree when the document says it was
+    // restored (treeRestored, followRestoredTree).
     quietStep([&] { doc_.NotifyNetShown(); });
 }

@@ -322,7 +322,8 @@ public:
     void CopyDocumentationToNet(qint32 netId, const XmlNode& documentation);
     // Whether element is no longer the document's own: a step took it out of the tree (a deleted
     // entity's documentation), or it is of another tree (one an undo or redo replaced). A panel
-    // must no longer write into it.
+    // must no longer write into it. An undo or a redo is told besides (treeRestored), and the
+    // holders take their elements again then; a deletion is told by nothing else.
     bool TookOut(const XmlNode& element) const;
     // The tree panel changed the profiles: the application's profile menus load them again.
     void ProfilesChanged();
@@ -424,6 +425,10 @@ Q_SIGNALS:
     void netSelected(qint32 netId, QPrivateSignal);
     // The net on display is shown anew: its grid state and documentation go to the window.
     void netShown(QPrivateSignal);
+    // An undo or a redo restored the tree: it may be another tree, or elements of it may have gone
+    // to the attic. Whoever holds a part of it (the window's panels) takes it again from the
+    // document. Raised once after every restore, also one that a failure stopped halfway.
+    void treeRestored(QPrivateSignal);
     // The documentation panel shows documentation under caption.
     void documentationShown(const XmlNode& documentation, const QString& caption, qint32 netId, qint32 subNetId,
                             const XmlNode& extendedDocumentation, QPrivateSignal);
@@ -508,6 +513,12 @@ private:
     // A watch of the shown net's entities, taken before a restore (none without a diagram).
     RestoreWatch watchShownNet() const;
     void showRestoredSnapshot(qint16 scrollPosition, RestoreWatch* watch);
+    // The model and the nets taken from the tree as it stands (after a restore).
+    void takeTreeAgain();
+    // The end of every restore: after one that a failure stopped (bound false) the model and the
+    // nets are taken from the tree as the failure left it; then treeRestored is raised. A
+    // failure of either is reported, not raised: the restore itself is done.
+    void restoreDone(bool bound);
     // The save dialog loop; "" when the user cancelled.
     QString askSavePath(const QString& proposedName, const QString& existMessage);
     bool saveDocument(bool alwaysAsk, const char* procedure);

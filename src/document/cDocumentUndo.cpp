@@ -620,18 +620,30 @@ RestoreWatch cDocument::watchShownNet() const {
     return {entities, entities.watchChildren()};
 }
 
-void cDocument::showRestoredSnapshot(qint16 scrollPosition, RestoreWatch* watch) {
+void cDocument::takeTreeAgain() {
     reloadModel();
     mNets = mDomDefinition.selectSingleNode(QStringLiteral("/BPDefinition/DovediREVaraz/Nets"));
     mCurrentNet =
         mNets ? mNets.selectSingleNode(QStringLiteral("Net[NetId=$id]"), {{QStringLiteral("id"), double(NetId)}})
               : XmlNode();
+}
+
+void cDocument::showRestoredSnapshot(qint16 scrollPosition, RestoreWatch* watch) {
+    takeTreeAgain();
     // Putting the grid flag back marks the document changed, with or without a window.
     mChanged = true;
     if (mSurface) {
         const UndoScroll scroll = mUndoScroll.value(scrollPosition);
         mSurface->showRestoredNet(scroll.x, scroll.y, watch);
     }
+}
+
+void cDocument::restoreDone(bool bound) {
+    const auto report = [](const Failure& f) {
+        General::ReportError(f, QStringLiteral("cDocument.treeRestored"), {}, false);
+    };
+    if (!bound) step([&] { takeTreeAgain(); }, report);
+    step([&] { raise([&] { Q_EMIT treeRestored(QPrivateSignal()); }); }, report);
 }
 
 void cDocument::historyLost(const Failure& f) {
@@ -642,6 +654,8 @@ void cDocument::historyLost(const Failure& f) {
 
 void cDocument::Undo() {
     std::optional<RestoreGuard> guard;
+    // Whether the tree may have been restored, and whether the model and the nets follow it.
+    bool restoring = false, bound = false;
     step(
         [&] {
             if (mUndoPosition > 1) {
@@ -654,34 +668,41 @@ void cDocument::Undo() {
                 --mUndoPosition;
                 if (mUndoPosition <= 1) RaiseActualizarUndo(false);
                 RestoreWatch shown = watchShownNet();
+                restoring = true;
                 restorePosition(qint16(mUndoPosition + 1), mUndoPosition);
                 snapshotShown(mUndoFiles.value(mUndoPosition), true);
                 DefinitionKept kept(*this);  // drawing the restored net writes looks at most
                 showRestoredSnapshot(qint16(mUndoPosition + 1), &shown);
+                bound = true;
                 kept.done();
                 mUndoStepBack = true;
             }
             if (mSurface) NotifyNetShown();
         },
         [&](const Failure& f) { historyLost(f); });
+    if (restoring) restoreDone(bound);
 }
 
 void cDocument::Redo() {
     if (mUndoPosition >= mUndoFiles.size() - 1 || mUndoPosition >= CantidadUndoPermitida) return;
     RestoreGuard guard;
+    bool restoring = false, bound = false;
     step(
         [&] {
             ++mUndoPosition;
             mUndoStepBack = false;
             RestoreWatch shown = watchShownNet();
+            restoring = true;
             restorePosition(qint16(mUndoPosition - 1), mUndoPosition);
             snapshotShown(mUndoFiles.value(mUndoPosition), true);
             DefinitionKept kept(*this);  // drawing the restored net writes looks at most
             showRestoredSnapshot(mUndoPosition, &shown);
+            bound = true;
             kept.done();
             if (mUndoPosition == mUndoFiles.size() - 1 || mUndoPosition >= CantidadUndoPermitida)
                 RaiseActualizarRedo(false);
             RaiseActualizarUndo(true);
         },
         [&](const Failure& f) { historyLost(f); });
+    if (restoring) restoreDone(bound);
 }

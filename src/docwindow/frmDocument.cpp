@@ -505,6 +505,18 @@ void frmDocument::FillTasks(ProcessTasks& pTasks) {
                           [&] { require(ofrmTasks).FillTasks(pTasks); });
 }
 
+void frmDocument::FollowTree(const DocumentTree& tree) {
+    const auto log = [&](const Failure& f) {
+        DialogKit::report(f, this, QStringLiteral("frmDocument.FollowTree"), DialogKit::Report::Logged);
+    };
+    const struct {
+        PanelForm* panel;
+        const QString& key;
+    } panels[] = {{ofrmTrees, KeyTrees}, {ofrmTasks, KeyTasks}, {ofrmDocumentation, KeyDocumentation}};
+    for (const auto& p : panels)
+        if (p.panel) step([&] { p.panel->followTree(tree, panelShown(p.key)); }, log);
+}
+
 void frmDocument::LoadDocumentation(const XmlNode& pDocs, const QString& pCaption, const XmlNode& pLangs, qint32 pNetId,
                                     qint32 pSubNetId, const XmlNode& pExtendedDocumentation) {
     // A hidden panel keeps what it showed: neither the caption nor the content changes.

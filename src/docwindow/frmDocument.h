@@ -31,6 +31,7 @@
 
 class DiagramControl;
 struct DiagramErrorArgs;
+struct DocumentTree;
 class QMainWindow;
 class QMdiArea;
 class QMdiSubWindow;
@@ -136,6 +137,9 @@ public:
     QString flashingKey() const;
     int flashTicks() const { return FlashTicks; }
     void FillTasks(ProcessTasks& pTasks);
+    // The document restored its tree (an undo, a redo): every panel takes again what it holds of
+    // it (PanelForm::followTree). A failing panel is logged and does not stop the next one.
+    void FollowTree(const DocumentTree& tree);
     // Hands the documentation panel a selection's documentation, with a deep clone of pLangs;
     // nothing at all while the panel is not shown.
     void LoadDocumentation(const XmlNode& pDocs, const QString& pCaption, const XmlNode& pLangs, qint32 pNetId,

@@ -443,6 +443,69 @@ QString cleanName(const QString& typed) { return keepOnly(typed, NameCharacters)
 bool sameName(const QString& a, const QString& b) { return a.trimmed().toUpper() == b.trimmed().toUpper(); }
 }  // namespace
 
+void frmTrees::followTree(const DocumentTree& tree, bool shown) {
+    Q_UNUSED(shown);  // a hidden panel shows the same when it is shown again
+    traced("frmTrees.followTree", [&] {
+        lLoading = true;
+        const auto done = qScopeGuard([&] { lLoading = false; });
+        NetsBP = tree.nets;
+        FillNets(tree.nets, tree.shownNetId);
+        if (!tree.process) return;
+        oBusinessProcess = *tree.process;
+        oAttributes = tree.process->GetAttributes();
+        oProfiles = tree.process->GetProfiles();
+        // The attributes, the chosen row and column kept by the attribute's id.
+        const int row = dtAttributes->currentRow();
+        const int col = std::max(dtAttributes->currentCol(), 0);
+        const QString chosen = row >= 0 ? dtAttributes->text(row, 0) : QString();
+        const bool selected = row >= 0 && dtAttributes->isRowSelected(row);
+        FillAttributes();
+        if (const int again = chosen.isEmpty() ? -1 : dtAttributes->search(0, chosen); again >= 0) {
+            if (selected) dtAttributes->selectRow(again);
+            dtAttributes->setCurrentCell(again, col);
+        }
+        followProfiles();
+    });
+}
+
+void frmTrees::followProfiles() {
+    platform::Tool& combo = ssToolTrees->tool(ToolProfiles);
+    const QString chosen = combo.listIndex() >= 0 ? combo.text() : QString();
+    combo.clear();
+    int index = -1;
+    for (const ProcessProfile& profile : oProfiles.GetList()) {
+        const int added = combo.addItem(profile.GetName());
+        if (profile.GetName() == chosen) index = added;
+    }
+    if (index < 0 && combo.listCount() > 0) index = 0;
+    if (index >= 0) combo.setListIndex(index);
+    std::optional<ProcessProfile> now;
+    if (index >= 0) now = oProfiles.Item(combo.text());
+    // An undo in place leaves the profiles' elements where they were (every change of the panel
+    // starts the history again, so no step holds one): the menu tree still shows the document's
+    // own menu. Another element (a tree read whole, a step that replaced it) is shown anew.
+    if (oActualProfile && now && oActualProfile->sameAs(*now)) return;
+    oActualProfile = now;
+    const platform::TreeNode selectedNode = TreeProfile->selectedNode();
+    const QString selectedKey = selectedNode.isValid() ? selectedNode.key() : QString();
+    QStringList expanded;
+    for (platform::TreeNode n = TreeProfile->root().firstChild(); n.isValid(); n = n.nextInTreeOrder())
+        if (n.expanded() && !n.key().isEmpty()) expanded << n.key();
+    {
+        TreeProfile->setRedraw(false);
+        const auto redraw = qScopeGuard([&] { TreeProfile->setRedraw(true); });
+        FillMenuItems();
+        for (const QString& key : expanded)
+            if (platform::TreeNode n = TreeProfile->findNode(key); n.isValid()) n.setExpanded(true);
+        if (platform::TreeNode n = selectedKey.isEmpty() ? platform::TreeNode() : TreeProfile->findNode(selectedKey);
+            n.isValid()) {
+            n.select();
+            n.ensureVisible();
+        }
+    }
+    ToolbarChangeStatus();
+}
+
 void frmTrees::FillProfiles(const ProcessProfiles& profiles) {
     traced("frmTrees.FillProfiles", [&] {
         oProfiles = profiles;

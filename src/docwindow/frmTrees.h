@@ -70,6 +70,11 @@ public:
     void ActualizarTipoVertical(const QString& Tipo) { sTipoVertical = Tipo; }
     void SetNets(const XmlNode& Nets) { NetsBP = Nets; }
     void SetBusinessProcess(const BusinessProcess& process) { oBusinessProcess = process; }
+    // After an undo or a redo: the nets tree, the attributes and the profiles are taken again from
+    // the tree as it stands, the chosen attribute row, profile and menu item kept where they still
+    // exist. The menu tree is built again only when the chosen profile is another element than the
+    // one it shows (its labels read the activities' descriptions, a walk of the nets each).
+    void followTree(const DocumentTree& tree, bool shown) override;
     // Rebuilds the nets tree from the Nets element; a selected NetId of 0 or more becomes the
     // marked net.
     void FillNets(const XmlNode& Nets, qint32 selectedNetId);
@@ -194,6 +199,9 @@ private:
     void ReplaceProfileEntry(int index, const QString& name);
     // Adds a profile of that name (not there yet) to the process, tells the document and lists it.
     void AddProfileEntry(const QString& name);
+
+    // The profiles' combo and the chosen profile's menu taken again from oProfiles (followTree).
+    void followProfiles();
 
     // ---- attributes
     void FillAttributes();

@@ -11,6 +11,11 @@ PanelForm::PanelForm(const QString& name, const QString& caption, QWidget* paren
     connect(qApp, &QApplication::focusChanged, this, &PanelForm::focusChanged);
 }
 
+void PanelForm::followTree(const DocumentTree& tree, bool shown) {
+    Q_UNUSED(tree);
+    Q_UNUSED(shown);
+}
+
 std::optional<QString> PanelForm::loadText(const QString& key) const {
     TextLoader texts;
     if (!texts.isOpen()) return std::nullopt;

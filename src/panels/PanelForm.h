@@ -10,8 +10,13 @@
 // - Texts: the panel's language section is its name; the key "Caption" holds its caption.
 // - Keys: while the focus is in the panel, the main window's shortcuts that act on the diagram
 //   reach the focused control as plain key presses (app/PanelKeys.h); no control needs a guard.
+// - The document's tree: after a step that gave the document another tree or put back an earlier
+//   state of it (an undo, a redo), the window hands every panel the tree as it now stands
+//   (followTree): a panel takes again what it holds of the tree, so that what it shows and what
+//   it edits are the document's own.
 
 #include "platform/EventRaiser.h"
+#include "platform/Xml.h"
 
 #include <QList>
 #include <QString>
@@ -19,6 +24,16 @@
 
 #include <functional>
 #include <optional>
+
+class BusinessProcess;
+
+// The document's tree as it stands after a restore, as the window hands it to its panels.
+struct DocumentTree {
+    XmlNode root;                        // the document element
+    XmlNode nets;                        // the Nets element
+    qint32 shownNetId = -1;              // the net on display
+    BusinessProcess* process = nullptr;  // the process model, bound to the tree; none without one
+};
 
 class PanelForm : public QWidget {
     Q_OBJECT
@@ -31,6 +46,11 @@ public:
     // Whether the focus is in the panel (between its Activate and its Deactivate).
     bool focusInside() const { return inside_; }
     void setCaption(const QString& caption) { setWindowTitle(caption); }
+
+    // Takes again from tree what the panel holds of the document's tree, keeping the user's place
+    // where it still exists (after an undo or a redo). shown: whether the window shows the panel.
+    // A failure is raised. The default holds nothing of the tree.
+    virtual void followTree(const DocumentTree& tree, bool shown);
 
     // Emits an event of this panel; throws the failure that a handler left (EventRaiser).
     template <class Emit>

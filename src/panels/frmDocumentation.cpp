@@ -624,6 +624,15 @@ void frmDocumentation::StoreTyped() {
                           [&] { SaveDescriptionData(); });
 }
 
+void frmDocumentation::followTree(const DocumentTree& tree, bool shown) {
+    // After the window showed the net anew (an undo or redo of the active document), the panel
+    // holds the document's own element already: nothing to read again.
+    if (!shown || oNodos.isNull() || storable()) return;
+    const Held held = heldIn(tree.root);
+    if (held.nodes.isNull()) return;
+    LoadLanguages(held.nodes, oLanguages, NetId, SubNetId, held.extended);
+}
+
 bool frmDocumentation::takeWritten() { return std::exchange(written_, false); }
 
 bool frmDocumentation::storable() const { return !removed_ || !removed_(oNodos); }

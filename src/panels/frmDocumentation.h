@@ -16,7 +16,8 @@
 // a tree an undo or redo replaced) is never written either: the window shows the net instead as
 // soon as the step that took it out ends. A hidden panel keeps what it showed; shown again, it
 // shows what the document holds now for the item it names (heldIn), or the net when the document
-// holds no such item any more.
+// holds no such item any more. After an undo or a redo a shown panel does the same at once
+// (followTree).
 //
 // The undo history starts again once after each change the panel wrote, whichever comes first:
 // leaving the panel, a command of the main window (takeWritten), a save. A visit that wrote
@@ -59,6 +60,11 @@ public:
     QString varCaption;
     // The panel's own title in the interface language (key "Caption").
     QString myCaption;
+
+    // After an undo or a redo: a shown panel whose element is no longer the document's own shows
+    // what the document now holds for its item (heldIn); when it holds none, the window shows the
+    // net (showsRemoved stays true). A hidden panel does so when it is shown again.
+    void followTree(const DocumentTree& tree, bool shown) override;
 
     // Shows the documentation of a new selection: tab 1 carries pNodos, one more tab per item
     // of pExtendedDocumentation; tab 1 is merged with the languages and shows its default

@@ -32,6 +32,10 @@ public:
 
     // Keeps the collection and rebuilds the grid from it.
     void FillTasks(ProcessTasks& pTasks);
+    // After an undo or a redo: the grid shows the restored process's tasks, the current task and
+    // column kept where the task still exists. Whether the panel changed the document since it
+    // was entered stays as it was.
+    void followTree(const DocumentTree& tree, bool shown) override;
     // The caption, the column headings and the tool captions from section "frmTasks";
     // unchanged without the language file. A failure before the file is open is raised.
     void ChangeLanguage();
