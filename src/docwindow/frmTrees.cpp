@@ -135,6 +135,13 @@ frmTrees::frmTrees(QWidget* parent)
     connect(dtAttributes, &platform::DataTable::lfDblClick, this,
             [this](int, int row, int, int, int) { dtAttributes_LfDblClick(row); });
     connect(tvwNets, &platform::TreeControl::keyPress, this, &frmTrees::tvwNets_KeyPress);
+    // The panel has changed the document once it hands it a change, and only then does its use
+    // start the undo history again.
+    for (const auto handOver : {&frmTrees::ActualizarAtributos, &frmTrees::ActualizarPerfiles})
+        connect(this, handOver, this, [this] {
+            lChanged = true;
+            ++handedOver_;
+        });
     connect(this, &PanelForm::Activate, this, &frmTrees::Form_Activate);
     connect(this, &PanelForm::Deactivate, this, &frmTrees::Form_Deactivate);
     Form_Load();
@@ -898,7 +905,6 @@ void frmTrees::ChangeAttributeDescriptionLanguage() {
 }
 
 void frmTrees::EditAttribute() {
-    const auto changed = qScopeGuard([&] { lChanged = true; });
     bool launchNew = false;
     traced("frmTrees.EditAttribute", [&] {
         const int row = dtAttributes->currentRow();
@@ -926,7 +932,6 @@ void frmTrees::EditAttribute() {
 }
 
 void frmTrees::NewAttribute() {
-    const auto changed = qScopeGuard([&] { lChanged = true; });
     traced("frmTrees.NewAttribute", [&] {
         for (bool again = true; again;) {
             again = false;
@@ -979,8 +984,7 @@ void frmTrees::EditFilters() {
 
 void frmTrees::DeleteAttribute() {
     traced("frmTrees.DeleteAttribute", [&] {
-        const auto changed = qScopeGuard([&] { lChanged = true; });
-        const int row = dtAttributes->nextSelectedRow(-1);
+            const int row = dtAttributes->nextSelectedRow(-1);
         if (row < 0) return;
         const QString atrId = dtAttributes->text(row, 0);
         if (!BorroAtributo(atrId)) {
@@ -1043,13 +1047,11 @@ void frmTrees::dtAttributes_KeyDown(int* KeyCode) {
         default:
             return;
         }
-        lChanged = true;
     });
 }
 
 void frmTrees::dtAttributes_LfDblClick(int row) {
     if (row < 0) return;
-    lChanged = true;
     EditAttribute();
 }
 
@@ -1093,7 +1095,7 @@ void frmTrees::ssToolTrees_ToolClick(platform::Tool* tool) {
     // document.
     const auto* command = toolCommands().find(id);
     if (!command) return;
-    lChanged = true;
+    const quint64 handedBefore = handedOver_;
     try {
         (*command)(*this);
     } catch (const Failure& f) {
@@ -1104,7 +1106,9 @@ void frmTrees::ssToolTrees_ToolClick(platform::Tool* tool) {
                                              QStringLiteral("ID_Profile_Server")};
     try {
         if (profileTools.contains(id)) raise([&] { Q_EMIT RecargarPerfilesComboMenu(); });
-        raise([&] { Q_EMIT InformarCambio(true); });
+        // A command that changed nothing (refused, cancelled, a look at the tree) keeps the
+        // diagram's undo history.
+        if (handedOver_ != handedBefore) raise([&] { Q_EMIT InformarCambio(true); });
     } catch (const Failure& f) {
         General::ReportError(f, QStringLiteral("frmTrees.ssToolTrees_ToolClick"), Caption());
     }
@@ -1112,7 +1116,6 @@ void frmTrees::ssToolTrees_ToolClick(platform::Tool* tool) {
 
 void frmTrees::ssToolTrees_CtlClick(platform::Tool* tool) {
     if (!tool || lLoading) return;
-    lChanged = true;
     if (tool->id() == ToolProfiles) {
         ChooseProfile();  // reports its own failures step by step
         return;

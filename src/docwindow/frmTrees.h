@@ -240,7 +240,8 @@ private:
     BusinessProcess oBusinessProcess;
     qint32 nActualNetId = -1;
     bool lLoading = false;
-    bool lChanged = false;
+    bool lChanged = false;  // the panel handed the document a change since it was entered
+    quint64 handedOver_ = 0;  // changes handed to the document (ActualizarAtributos, ActualizarPerfiles)
     bool lAssignMode = false;
     std::optional<ProcessProfile> oActualProfile;
 };

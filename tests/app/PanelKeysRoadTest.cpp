@@ -254,23 +254,25 @@ protected:
         QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(items.first()).center());
         QCoreApplication::processEvents();
     }
+    // A band wider than the panel keeps its last tools out of sight: the user widens the panel.
+    static void bringIntoSight(QWidget& panel, QWidget& tool) {
+        if (tool.isVisible()) return;
+        auto* bar = qobject_cast<QToolBar*>(tool.parentWidget());
+        ASSERT_NE(bar, nullptr) << tool.objectName().toStdString();
+        QDockWidget* dock = dockOf(panel);
+        ASSERT_NE(dock, nullptr) << tool.objectName().toStdString();
+        const int wider = dock->width() + bar->sizeHint().width() - bar->width() + 40;
+        if (auto* area = qobject_cast<QMainWindow*>(dock->parentWidget()); area && !dock->isFloating())
+            area->resizeDocks({dock}, {wider}, Qt::Horizontal);
+        else
+            dock->resize(wider, dock->height());
+        QCoreApplication::processEvents();
+    }
     // A click on a toolbar combo of the panel; the list it opens closed again with Escape.
     static void clickCombo(QWidget& panel, const char* toolId) {
         auto* combo = panel.findChild<QComboBox*>(QLatin1String(toolId));
         ASSERT_NE(combo, nullptr) << toolId;
-        // A band wider than the panel keeps its last tools out of sight: the user widens the panel.
-        if (!combo->isVisible()) {
-            auto* bar = qobject_cast<QToolBar*>(combo->parentWidget());
-            ASSERT_NE(bar, nullptr) << toolId;
-            QDockWidget* dock = dockOf(panel);
-            ASSERT_NE(dock, nullptr) << toolId;
-            const int wider = dock->width() + bar->sizeHint().width() - bar->width() + 40;
-            if (auto* area = qobject_cast<QMainWindow*>(dock->parentWidget()); area && !dock->isFloating())
-                area->resizeDocks({dock}, {wider}, Qt::Horizontal);
-            else
-                dock->resize(wider, dock->height());
-            QCoreApplication::processEvents();
-        }
+        bringIntoSight(panel, *combo);
         ASSERT_TRUE(combo->isVisible()) << toolId;
         QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() / 3, combo->height() / 2));
         QCoreApplication::processEvents();
@@ -523,4 +525,117 @@ TEST_F(PanelKeysRoadTest, AKeyKnownOnlyByItsTextLeavesTheDiagramAlone) {
     ASSERT_TRUE(diagram().hasFocus());
     QTest::sendKeyEvent(QTest::Click, &diagram(), Qt::Key(0), QStringLiteral("Z"), Qt::ControlModifier);
     EXPECT_EQ(doc().UndoPosition(), position - 1);
+}
+
+// A command of the project window that changes nothing (a question answered No, a dialog
+// cancelled, a look at the tree or another profile chosen) leaves the diagram's history as it
+// was once the user is back on the diagram: Undo and Redo both still work. A change made there
+// starts the history again, as every change of the panel does.
+TEST_F(PanelKeysRoadTest, AProjectWindowCommandThatChangesNothingKeepsTheDiagramsHistory) {
+    openWithPanelItems();
+    const auto pressTool = [this](const char* id) {
+        QAction* action = trees().toolbar().tool(QLatin1String(id)).action();
+        QWidget* button = nullptr;
+        for (QToolBar* bar : trees().findChildren<QToolBar*>())
+            if (QWidget* w = bar->widgetForAction(action); w && !bar->isHidden()) button = w;
+        ASSERT_NE(button, nullptr) << id;
+        bringIntoSight(trees(), *button);
+        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << id;
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+        QCoreApplication::processEvents();
+    };
+    const auto cancelDialog = [this] {
+        driver->answerModal(
+            [](QDialog& d) { QTest::mouseClick(d.findChild<QWidget*>(QStringLiteral("cmdCancel")), Qt::LeftButton); });
+    };
+    const auto focus = [&](const char* name) {
+        for (const Control& c : controls())
+            if (QLatin1String(c.name) == QLatin1String(name)) focusOn(c);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } rows[] = {
+        {"Delete Attribute tool, No",
+         [&] {
+             focus("attributes table");
+             driver->answerMessage(MsgResult::No);
+             pressTool("ID_DeleteAttribute");
+         }},
+        {"Delete key in the attributes table, No",
+         [&] {
+             focus("attributes table");
+             driver->answerMessage(MsgResult::No);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+         }},
+        {"New Attribute, cancelled",
+         [&] {
+             focus("attributes table");
+             cancelDialog();
+             pressTool("ID_NewAttribute");
+         }},
+        {"Edit Attribute, cancelled",
+         [&] {
+             focus("attributes table");
+             cancelDialog();
+             pressTool("ID_EditAttribute");
+         }},
+        {"Collapse and Expand",
+         [&] {
+             focus("nets tree");
+             pressTool("ID_Collapse");
+             pressTool("ID_Expand");
+         }},
+        {"New profile, cancelled",
+         [&] {
+             focus("menu tree");
+             cancelDialog();
+             pressTool("ID_NewProfile");
+         }},
+        {"Edit item, cancelled",
+         [&] {
+             focus("menu tree");
+             cancelDialog();
+             pressTool("ID_EditItem");
+         }},
+        {"Delete key in the menu tree, No",
+         [&] {
+             focus("menu tree");
+             driver->answerMessage(MsgResult::No);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+         }},
+    };
+    bool first = true;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Each row on the document as opened: its history holds only the row's own steps.
+        if (!std::exchange(first, false)) {
+            closeActive();
+            openThroughDialog(path);
+            checkOpened();
+        }
+        makeHistory();
+        const qint16 position = doc().UndoPosition();
+        const double top = diagram().Nodes().Find(GoodsShipped)->Top();
+        row.act();
+        EXPECT_EQ(driver->pendingAnswers(), 0);
+        // Back on the diagram: the panel is left.
+        clickAt(inView(PackGoods));
+        EXPECT_EQ(doc().UndoPosition(), position);
+        ASSERT_TRUE(undoEnabled());
+        ASSERT_TRUE(redoEnabled());
+        redo();
+        EXPECT_NE(diagram().Nodes().Find(GoodsShipped)->Top(), top);
+    }
+
+    // A change made in the panel: the history starts again from it.
+    makeHistory();
+    focus("attributes table");
+    driver->answerMessage(MsgResult::Yes);
+    pressTool("ID_DeleteAttribute");
+    clickAt(inView(PackGoods));
+    EXPECT_FALSE(undoEnabled());
+    EXPECT_FALSE(redoEnabled());
+    EXPECT_EQ(trees().attributesTable().rowCount(), 0);
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
 }
