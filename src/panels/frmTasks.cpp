@@ -105,6 +105,9 @@ frmTasks::frmTasks(QWidget* parent) : PanelForm(QStringLiteral("frmTasks"), QStr
     connect(dtTasks, &platform::DataTable::beforeBeginEdit, this, &frmTasks::dttasks_BeforeBeginEdit);
     connect(dtTasks, &platform::DataTable::clickCellButton, this, &frmTasks::dttasks_ClickCellButton);
     connect(oToolBarTasks, &platform::ToolBarControl::toolClick, this, &frmTasks::oToolBarTasks_ToolClick);
+    // The panel has changed the document once it says so, and only then does its use start the
+    // undo history again: an edit closed unchanged keeps the diagram's history.
+    connect(this, &PanelForm::DocumentChange, this, [this] { lCambio = true; });
     connect(this, &PanelForm::Activate, this, &frmTasks::Form_Activate);
     connect(this, &PanelForm::Deactivate, this, &frmTasks::Form_Deactivate);
     Form_Load();
@@ -227,7 +230,6 @@ void frmTasks::followTree(const DocumentTree& tree, bool shown) {
 
 void frmTasks::AppendTask() {
     traced("frmTasks.AppendTask", [&] {
-        lCambio = true;
         const int r = dtTasks->addRow();
         dtTasks->setValue(r, ColState, 0);
         dtTasks->setPicture(r, ColTask, QStringLiteral("TaskNotComplete"), platform::PicturePlacement::Alone);
@@ -255,7 +257,6 @@ void frmTasks::AppendTask() {
 
 void frmTasks::DeleteTask() {
     traced("frmTasks.DeleteTask", [&] {
-        lCambio = true;
         const int r = dtTasks->currentRow();
         if (r >= 0 && r < dtTasks->rowCount()) {
             const qint32 id = dtTasks->value(r, ColId).toInt();
@@ -313,7 +314,6 @@ void frmTasks::DeCompleteTask() {
 
 void frmTasks::EditData() {
     traced("frmTasks.EditData", [&] {
-        lCambio = true;
         const auto repaint = qScopeGuard([&] { dtTasks->viewport()->update(); });
         if (lLoading) return;
         const int c = dtTasks->currentCol();

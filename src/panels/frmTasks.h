@@ -92,5 +92,5 @@ private:
     platform::ImageList imgIconos;
     ProcessTasks oTasks;
     bool lLoading = true;
-    bool lCambio = false;
+    bool lCambio = false;  // the panel changed the document since it was entered
 };

@@ -527,11 +527,11 @@ TEST_F(PanelKeysRoadTest, AKeyKnownOnlyByItsTextLeavesTheDiagramAlone) {
     EXPECT_EQ(doc().UndoPosition(), position - 1);
 }
 
-// A command of the project window that changes nothing (a question answered No, a dialog
-// cancelled, a look at the tree or another profile chosen) leaves the diagram's history as it
+// A command of a side panel that changes nothing (a question answered No, a dialog cancelled, a
+// look at the tree, a task's cell opened and closed unchanged) leaves the diagram's history as it
 // was once the user is back on the diagram: Undo and Redo both still work. A change made there
-// starts the history again, as every change of the panel does.
-TEST_F(PanelKeysRoadTest, AProjectWindowCommandThatChangesNothingKeepsTheDiagramsHistory) {
+// starts the history again, as every change of a panel does.
+TEST_F(PanelKeysRoadTest, APanelCommandThatChangesNothingKeepsTheDiagramsHistory) {
     openWithPanelItems();
     const auto pressTool = [this](const char* id) {
         QAction* action = trees().toolbar().tool(QLatin1String(id)).action();
@@ -603,6 +603,17 @@ TEST_F(PanelKeysRoadTest, AProjectWindowCommandThatChangesNothingKeepsTheDiagram
              focus("menu tree");
              driver->answerMessage(MsgResult::No);
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+         }},
+        {"a task's user opened and closed unchanged",
+         [&] {
+             focus("tasks grid");
+             driver->answerModal([](QDialog& d) {
+                 QTest::mouseClick(d.findChild<QWidget*>(QStringLiteral("cmdClose")), Qt::LeftButton);
+             });
+             platform::DataTable& grid = tasks().grid();
+             QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                               grid.visualRect(grid.model()->index(0, 4)).center());
+             QCoreApplication::processEvents();
          }},
     };
     bool first = true;
