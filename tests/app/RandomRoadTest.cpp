@@ -2,9 +2,9 @@
 // linking (a refined activity at either end too), moving, deleting by every road with any answer
 // to each question, the clipboard, undo and redo, going into subnets and back, the net tools on
 // any net, Edit Text, the documentation panel, Select All. No step may raise an error box or log
-// an error. After the road the Save tool saves a file that reopens with every border entity
-// standing for an entity of its parent net and every link of a refined activity with its border
-// entity; after Undo all the way back the same holds.
+// an error. After the road the Save tool saves a file that reopens with its borders whole (every
+// link of a refined activity has its border entity, every border entity stands for such a link);
+// after Undo all the way back the same holds.
 //
 // The suite runs a fixed set of roads. PROCYRA_ROADS runs others instead: a comma-separated list
 // of seeds and seed ranges, each on the sample and on a new process, or on one of them when
@@ -81,58 +81,73 @@ std::string roadName(const ::testing::TestParamInfo<Road>& info) {
 
 QString firstLine(const QString& text) { return text.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0); }
 
-// Where the file breaks its borders: a border entity that stands for no entity of its parent net,
-// a link into or out of a refined activity without its border entity in the subnet. Read from
-// the saved XML alone.
+// The tree's own calls fail on a null node; a file may lack what these look for.
+XmlNode sub(const XmlNode& node, const char* name) { return node.isNull() ? XmlNode() : node.child(name); }
+QList<XmlNode> subs(const XmlNode& node, const char* name) {
+    return node.isNull() ? QList<XmlNode>() : node.children(name);
+}
+XmlNode find(const XmlNode& node, const QString& xpath) {
+    return node.isNull() ? XmlNode() : node.selectSingleNode(xpath);
+}
+QString idOf(const XmlNode& element, const char* child) {
+    const XmlNode value = sub(element, child);
+    return value.isNull() ? QString() : value.text().trimmed();
+}
+QList<XmlNode> entitiesOf(const XmlNode& net) { return subs(sub(net, "Entities"), "Entity"); }
+
+// Where the file breaks its borders: a link into or out of a refined activity without its border
+// entity in the subnet, a border entity that stands for no such link of its parent net, border
+// entities in a net that no refined activity refines. Read from the saved XML alone.
 QStringList brokenBorders(const XmlDocument& file) {
     QStringList broken;
-    QMap<QString, XmlNode> nets;
-    for (const XmlNode& net : file.documentElement().selectNodes(QStringLiteral("DovediREVaraz/Nets/Net")))
-        nets.insert(net.child(QStringLiteral("NetId")).text(), net);
-    const auto entities = [](const XmlNode& net) {
-        return net.child(QStringLiteral("Entities")).children(QStringLiteral("Entity"));
+    const XmlNode nets = find(file.documentElement(), QStringLiteral("DovediREVaraz/Nets"));
+    QMap<QString, XmlNode> byId;
+    for (const XmlNode& net : subs(nets, "Net")) byId.insert(idOf(net, "NetId"), net);
+    // The borders of a net, as "Type:EntityParentId".
+    const auto borders = [&](const QString& netId) {
+        QStringList found;
+        for (const XmlNode& e : entitiesOf(byId.value(netId))) {
+            const QString type = idOf(e, "Type");
+            if (type == NetFormat::InputEntity || type == NetFormat::OutputEntity)
+                found << type + u':' + idOf(e, "EntityParentId");
+        }
+        return found;
     };
-    for (const XmlNode& net : nets) {
-        const QString netId = net.child(QStringLiteral("NetId")).text();
-        // The parent's side: each link of a refined activity has its border entity in the subnet.
-        for (const XmlNode& refined : entities(net)) {
-            if (refined.child(QStringLiteral("Type")).text() != NetFormat::RefinedActivity) continue;
-            const QString refinedId = refined.child(QStringLiteral("EntityId")).text();
-            const XmlNode subnet = nets.value(refined.child(QStringLiteral("SubNetId")).text());
-            if (subnet.isNull()) continue;  // a subnet of its own is the consistency check's
-            QSet<QString> inputs, outputs;
-            for (const XmlNode& border : entities(subnet)) {
-                const QString type = border.child(QStringLiteral("Type")).text();
-                if (type == NetFormat::InputEntity) inputs << border.child(QStringLiteral("EntityParentId")).text();
-                if (type == NetFormat::OutputEntity) outputs << border.child(QStringLiteral("EntityParentId")).text();
-            }
-            for (const XmlNode& e : entities(net)) {
-                const QString id = e.child(QStringLiteral("EntityId")).text();
-                for (const XmlNode& l : e.child(QStringLiteral("OutLinks")).children(QStringLiteral("Link"))) {
-                    const QString to = l.child(QStringLiteral("EntityDstId")).text();
-                    if (to == refinedId && !inputs.contains(id))
-                        broken << QStringLiteral("the link %1>%2 of the net %3 has no input entity in the subnet")
-                                      .arg(id, to, netId);
-                    if (id == refinedId && !outputs.contains(to))
-                        broken << QStringLiteral("the link %1>%2 of the net %3 has no output entity in the subnet")
-                                      .arg(id, to, netId);
-                }
+    for (auto it = byId.cbegin(); it != byId.cend(); ++it) {
+        // What the links of the net ask of its subnets, as "subnet|Type:EntityParentId".
+        QHash<QString, XmlNode> entities;
+        for (const XmlNode& e : entitiesOf(*it)) entities.insert(idOf(e, "EntityId"), e);
+        QStringList wanted, subnets;
+        for (const XmlNode& e : entitiesOf(*it)) {
+            if (idOf(e, "Type") == NetFormat::RefinedActivity) subnets << idOf(e, "SubNetId");
+            for (const XmlNode& l : subs(sub(e, "OutLinks"), "Link")) {
+                const XmlNode dst = entities.value(idOf(l, "EntityDstId"));
+                if (idOf(e, "Type") == NetFormat::RefinedActivity)
+                    wanted << idOf(e, "SubNetId") + u'|' + NetFormat::OutputEntity + u':' + idOf(l, "EntityDstId");
+                if (!dst.isNull() && idOf(dst, "Type") == NetFormat::RefinedActivity)
+                    wanted << idOf(dst, "SubNetId") + u'|' + NetFormat::InputEntity + u':' + idOf(e, "EntityId");
             }
         }
-        // The subnet's side: each border entity stands for an entity of the parent net.
-        const XmlNode parent = nets.value(net.child(QStringLiteral("NetParentId")).text());
-        if (parent.isNull()) continue;
-        QSet<QString> parentIds;
-        for (const XmlNode& e : entities(parent)) parentIds << e.child(QStringLiteral("EntityId")).text();
-        for (const XmlNode& border : entities(net)) {
-            const QString type = border.child(QStringLiteral("Type")).text();
-            if (type != NetFormat::InputEntity && type != NetFormat::OutputEntity) continue;
-            const QString standsFor = border.child(QStringLiteral("EntityParentId")).text();
-            if (!parentIds.contains(standsFor))
-                broken << QStringLiteral("the %1 %2 of the net %3 stands for the entity %4, which the net %5 lacks")
-                              .arg(type, border.child(QStringLiteral("EntityId")).text(), netId, standsFor,
-                                   parent.child(QStringLiteral("NetId")).text());
+        for (const QString& w : std::as_const(wanted)) {
+            const QString subnet = w.section(u'|', 0, 0);
+            if (byId.contains(subnet) && !borders(subnet).contains(w.section(u'|', 1)))
+                broken << QStringLiteral("the net %1 has no border entity %2 for a link of the net %3")
+                              .arg(subnet, w.section(u'|', 1), it.key());
         }
+        // Each border entity of a subnet stands for a link of the parent net, not only for an
+        // entity that is still there.
+        for (const QString& subnet : std::as_const(subnets))
+            for (const QString& b : borders(subnet))
+                if (!wanted.contains(subnet + u'|' + b))
+                    broken << QStringLiteral("the border entity %1 of the net %2 stands for no link of the net %3")
+                                  .arg(b, subnet, it.key());
+    }
+    for (auto it = byId.cbegin(); it != byId.cend(); ++it) {
+        bool refined = false;
+        for (const XmlNode& e : entitiesOf(byId.value(idOf(*it, "NetParentId"))))
+            refined |= idOf(e, "Type") == NetFormat::RefinedActivity && idOf(e, "SubNetId") == it.key();
+        if (!refined && !borders(it.key()).isEmpty())
+            broken << QStringLiteral("the net %1 has border entities and no refined activity opens it").arg(it.key());
     }
     return broken;
 }
