@@ -140,7 +140,7 @@ frmTrees::frmTrees(QWidget* parent)
     for (const auto handOver : {&frmTrees::ActualizarAtributos, &frmTrees::ActualizarPerfiles})
         connect(this, handOver, this, [this] {
             lChanged = true;
-            ++handedOver_;
+            changeHanded();
         });
     connect(this, &PanelForm::Activate, this, &frmTrees::Form_Activate);
     connect(this, &PanelForm::Deactivate, this, &frmTrees::Form_Deactivate);
@@ -984,7 +984,7 @@ void frmTrees::EditFilters() {
 
 void frmTrees::DeleteAttribute() {
     traced("frmTrees.DeleteAttribute", [&] {
-            const int row = dtAttributes->nextSelectedRow(-1);
+        const int row = dtAttributes->nextSelectedRow(-1);
         if (row < 0) return;
         const QString atrId = dtAttributes->text(row, 0);
         if (!BorroAtributo(atrId)) {
@@ -1033,7 +1033,7 @@ void frmTrees::dtAttributes_RowSel(int row) {
 
 void frmTrees::dtAttributes_KeyDown(int* KeyCode) {
     if (!KeyCode || dtAttributes->nextSelectedRow(-1) < 0) return;
-    DialogKit::reportStep(this, QStringLiteral("frmTrees.dtAttributes_KeyDown"), DialogKit::Report::Shown, [&] {
+    keyCommand(QStringLiteral("frmTrees.dtAttributes_KeyDown"), [&] {
         switch (*KeyCode) {
         case 13:
             EditAttribute();
@@ -1052,7 +1052,17 @@ void frmTrees::dtAttributes_KeyDown(int* KeyCode) {
 
 void frmTrees::dtAttributes_LfDblClick(int row) {
     if (row < 0) return;
-    EditAttribute();
+    keyCommand(QStringLiteral("frmTrees.dtAttributes_LfDblClick"), [&] { EditAttribute(); });
+}
+
+void frmTrees::keyCommand(const QString& procedure, const std::function<void()>& command) {
+    if (runCommand([&] { DialogKit::reportStep(this, procedure, DialogKit::Report::Shown, command); }))
+        quietStep([&] { settleChange(); });
+}
+
+void frmTrees::settleChange() {
+    lChanged = false;
+    raise([&] { Q_EMIT InformarCambio(true); });
 }
 
 // ---- toolbar, tabs, activation ----------------------------------------------------------------
@@ -1095,10 +1105,11 @@ void frmTrees::ssToolTrees_ToolClick(platform::Tool* tool) {
     // document.
     const auto* command = toolCommands().find(id);
     if (!command) return;
-    const quint64 handedBefore = handedOver_;
+    bool changed = false;
     try {
-        (*command)(*this);
+        changed = runCommand([&] { (*command)(*this); });
     } catch (const Failure& f) {
+        changed = lChanged;
         General::ReportError(f, QStringLiteral("frmTrees.ssToolTrees_ToolClick"), Caption());
     }
     static const QStringList profileTools = {QStringLiteral("ID_NewProfile"), QStringLiteral("ID_EditProfile"),
@@ -1108,7 +1119,7 @@ void frmTrees::ssToolTrees_ToolClick(platform::Tool* tool) {
         if (profileTools.contains(id)) raise([&] { Q_EMIT RecargarPerfilesComboMenu(); });
         // A command that changed nothing (refused, cancelled, a look at the tree) keeps the
         // diagram's undo history.
-        if (handedOver_ != handedBefore) raise([&] { Q_EMIT InformarCambio(true); });
+        if (changed) settleChange();
     } catch (const Failure& f) {
         General::ReportError(f, QStringLiteral("frmTrees.ssToolTrees_ToolClick"), Caption());
     }
@@ -1303,8 +1314,7 @@ void frmTrees::MoveItem(bool down) {
 
 void frmTrees::TreeProfile_KeyDown(int* KeyCode) {
     if (!KeyCode || *KeyCode != 46) return;
-    DialogKit::reportStep(this, QStringLiteral("frmTrees.TreeProfile_KeyDown"), DialogKit::Report::Shown,
-                          [&] { DeleteItem(); });
+    keyCommand(QStringLiteral("frmTrees.TreeProfile_KeyDown"), [&] { DeleteItem(); });
 }
 
 // ---- activities of menu items -------------------------------------------------------------------

@@ -214,6 +214,11 @@ private:
     bool BorroAtributo(const QString& AtrId) const;
     void dtAttributes_RowSel(int row);
     void dtAttributes_KeyDown(int* KeyCode);
+    // A command given by a key or a double-click in the panel's controls: its failure shown, and
+    // a change it handed to the document settled at once (settleChange), as a tool's is.
+    void keyCommand(const QString& procedure, const std::function<void()>& command);
+    // A change handed to the document starts the undo history again now.
+    void settleChange();
     void dtAttributes_LfDblClick(int row);
 
     static const platform::ToolCommands<frmTrees>& toolCommands();
@@ -241,7 +246,6 @@ private:
     qint32 nActualNetId = -1;
     bool lLoading = false;
     bool lChanged = false;  // the panel handed the document a change since it was entered
-    quint64 handedOver_ = 0;  // changes handed to the document (ActualizarAtributos, ActualizarPerfiles)
     bool lAssignMode = false;
     std::optional<ProcessProfile> oActualProfile;
 };

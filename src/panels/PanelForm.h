@@ -85,9 +85,22 @@ protected:
     // the settings store is raised.
     void loadTexts(const QList<PanelText>& texts) const;
 
+    // The panel handed the document a change (counted for runCommand).
+    void changeHanded() { ++changesHanded_; }
+    // Runs a command of the panel, whichever way the user gave it (a tool, a key, a double-click,
+    // a cell's pop-up); true when it handed the document a change. The panel then has the undo
+    // history start again at once: no undo of a later step may take the change back, and a
+    // command that changed nothing keeps the diagram's history.
+    bool runCommand(const std::function<void()>& command) {
+        const quint64 before = changesHanded_;
+        command();
+        return changesHanded_ != before;
+    }
+
 private:
     void focusChanged(QWidget* old, QWidget* now);
 
     EventRaiser events_;
-    bool inside_ = false;  // the focus is in the panel
+    bool inside_ = false;        // the focus is in the panel
+    quint64 changesHanded_ = 0;  // changes handed to the document
 };

@@ -107,7 +107,10 @@ frmTasks::frmTasks(QWidget* parent) : PanelForm(QStringLiteral("frmTasks"), QStr
     connect(oToolBarTasks, &platform::ToolBarControl::toolClick, this, &frmTasks::oToolBarTasks_ToolClick);
     // The panel has changed the document once it says so, and only then does its use start the
     // undo history again: an edit closed unchanged keeps the diagram's history.
-    connect(this, &PanelForm::DocumentChange, this, [this] { lCambio = true; });
+    connect(this, &PanelForm::DocumentChange, this, [this] {
+        lCambio = true;
+        changeHanded();
+    });
     connect(this, &PanelForm::Activate, this, &frmTasks::Form_Activate);
     connect(this, &PanelForm::Deactivate, this, &frmTasks::Form_Deactivate);
     Form_Load();
@@ -434,31 +437,25 @@ void frmTasks::SaveTasks() {
 
 void frmTasks::dttasks_KeyDown(int* keyCode) {
     if (!keyCode) return;
-    if (*keyCode == 45)
-        DialogKit::reportStep(this, QStringLiteral("frmTasks.dttasks_KeyDown"), DialogKit::Report::Shown,
-                              [&] { AppendTask(); });
-    if (*keyCode == 46)
-        DialogKit::reportStep(this, QStringLiteral("frmTasks.dttasks_KeyDown"), DialogKit::Report::Shown,
-                              [&] { DeleteTask(); });
+    if (*keyCode == 45) command(QStringLiteral("frmTasks.dttasks_KeyDown"), [&] { AppendTask(); });
+    if (*keyCode == 46) command(QStringLiteral("frmTasks.dttasks_KeyDown"), [&] { DeleteTask(); });
 }
 
 void frmTasks::dttasks_KeyPress(int* keyAscii) {
-    if (keyAscii && *keyAscii == 13)
-        DialogKit::reportStep(this, QStringLiteral("frmTasks.dttasks_KeyPress"), DialogKit::Report::Shown,
-                              [&] { EditData(); });
+    if (keyAscii && *keyAscii == 13) command(QStringLiteral("frmTasks.dttasks_KeyPress"), [&] { EditData(); });
 }
 
 void frmTasks::dttasks_BeforeBeginEdit(int row, int col, int* answer) {
     if (answer) *answer = 1;
     // The edit is of the cell the user chose.
-    DialogKit::reportStep(this, QStringLiteral("frmTasks.dttasks_BeforeBeginEdit"), DialogKit::Report::Shown, [&] {
+    command(QStringLiteral("frmTasks.dttasks_BeforeBeginEdit"), [&] {
         if (row >= 0 && col >= 0) dtTasks->setCurrentCell(row, col);
         EditData();
     });
 }
 
 void frmTasks::dttasks_ClickCellButton(int row, int col) {
-    DialogKit::reportStep(this, QStringLiteral("frmTasks.dttasks_ClickCellButton"), DialogKit::Report::Shown, [&] {
+    command(QStringLiteral("frmTasks.dttasks_ClickCellButton"), [&] {
         if (row >= 0 && col >= 0) dtTasks->setCurrentCell(row, col);
         EditData();
     });
@@ -476,9 +473,16 @@ bool frmTasks::handlesTool(const QString& id) const { return toolCommands().cont
 
 void frmTasks::oToolBarTasks_ToolClick(platform::Tool* tool) {
     if (!tool) return;
-    if (const auto* command = toolCommands().find(tool->id()))
-        DialogKit::reportStep(this, QStringLiteral("frmTasks.oToolBarTasks_ToolClick"), DialogKit::Report::Shown,
-                              [&] { (*command)(*this); });
+    if (const auto* run = toolCommands().find(tool->id()))
+        command(QStringLiteral("frmTasks.oToolBarTasks_ToolClick"), [&] { (*run)(*this); });
+}
+
+void frmTasks::command(const QString& procedure, const std::function<void()>& body) {
+    if (!runCommand([&] { DialogKit::reportStep(this, procedure, DialogKit::Report::Shown, body); })) return;
+    // The change starts the undo history again now, also when the focus never came into the
+    // panel (its toolbar takes none): no undo of a later step may take it back.
+    lCambio = false;
+    quietStep([&] { raise([&] { Q_EMIT InformarCambio(true); }); });
 }
 
 // Insert and Enter belong to the grid (a new task, the cell's pop-up) whatever the window binds;

@@ -79,6 +79,9 @@ private:
     QRect popupPlace() const;
     void raiseTaskList();
 
+    // A command of the grid or the toolbar: its failure shown, and a change it made settled at
+    // once (the undo history starts again).
+    void command(const QString& procedure, const std::function<void()>& body);
     void dttasks_KeyDown(int* keyCode);
     void dttasks_KeyPress(int* keyAscii);
     void dttasks_BeforeBeginEdit(int row, int col, int* answer);

@@ -21,6 +21,7 @@
 #include "platform/rtf/Rtf.h"
 
 #include <QTabBar>
+#include <QToolBar>
 #include <QTextDocument>
 #include <QTreeWidgetItemIterator>
 
@@ -143,6 +144,23 @@ protected:
                                      : grid.text(grid.currentRow(), 8) + u'/' + QString::number(grid.currentCol());
     }
 
+    // A dialog answered as the window system shows it: it takes the focus while it is up, so that
+    // the panel the user gave the command in is left (focusBack gives the focus back).
+    void answerDialog(std::function<void(QDialog&)> fill) {
+        driver->answerModal([fill](QDialog& d) {
+            QApplication::setActiveWindow(&d);
+            d.setFocus(Qt::ActiveWindowFocusReason);
+            QCoreApplication::processEvents();
+            fill(d);
+        });
+    }
+    // Once the dialog is gone, the window system activates the main window again: the control
+    // that had the focus there gets it back, and the panel is entered again.
+    void focusBack() {
+        QApplication::setActiveWindow(app().ofrmMain);
+        QCoreApplication::processEvents();
+    }
+
     // The small input dialog (a profile's name).
     void answerInput(const QString& text) {
         driver->answerModal([text](QDialog& d) {
@@ -152,7 +170,7 @@ protected:
     }
     // The text editor of a menu item: the text typed over the shown one, OK.
     void answerText(const QString& text) {
-        driver->answerModal([text](QDialog& d) {
+        answerDialog([text](QDialog& d) {
             auto& editor = static_cast<frmEditText&>(d);
             editor.txtText->selectAll();
             QTest::keyClicks(editor.txtText, text);
@@ -161,7 +179,7 @@ protected:
     }
     // The attribute editor: the id typed when it is a new one, the description typed over, OK.
     void answerAttribute(const QString& id, const QString& description) {
-        driver->answerModal([id, description](QDialog& d) {
+        answerDialog([id, description](QDialog& d) {
             if (!id.isEmpty()) QTest::keyClicks(::control<MaskEdit>(d, "txtAtrId"), id);
             auto* text = ::control<platform::RichTextBox>(d, "rtfDescription");
             text->selectAll();
@@ -171,7 +189,7 @@ protected:
     }
     // The tasks' text pop-up: the text typed over, closed with its button.
     void answerTaskText(const QString& text) {
-        driver->answerModal([text](QDialog& d) {
+        answerDialog([text](QDialog& d) {
             auto& popup = static_cast<frmTaskEntryText&>(d);
             popup.rtfText->selectAll();
             QTest::keyClicks(popup.rtfText, text);
@@ -416,4 +434,121 @@ TEST_F(PanelsAfterUndoRoadTest, AMenuItemAddedAfterTheUndoOfTheFoundRoadIsSaved)
     EXPECT_EQ(menuOf(saved, QStringLiteral("Clerk")).join(u',').toStdString(), "0-1 Invoices");
     EXPECT_EQ(menuOf(doc().Definition(), QStringLiteral("Clerk")).join(u',').toStdString(), "0-1 Invoices");
     EXPECT_TRUE(driver->messages().isEmpty()) << driver->messages().first().message.text.toStdString();
+}
+
+// A change made in a panel by a key, a double-click or a button that takes no focus, whatever
+// focus dance its dialog made, starts the history again as the command ends: the undo of the
+// next diagram step keeps it, in the document and in the saved file.
+TEST_F(PanelsAfterUndoRoadTest, APanelChangeGivenByAKeyOrAButtonSurvivesTheUndoOfTheNextStep) {
+    QString task;
+    const auto button = [this](const char* id) {
+        QAction* action = tasks().toolbar().tool(QLatin1String(id)).action();
+        for (QToolBar* bar : tasks().findChildren<QToolBar*>())
+            if (QWidget* w = bar->widgetForAction(action); w && w->isVisible()) return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+    const auto amountRow = [this] {
+        showTab(1);
+        platform::DataTable& table = trees().attributesTable();
+        clickCell(table, table.search(0, QStringLiteral("Amount")), 1);
+    };
+    const struct Edit {
+        const char* what;
+        std::function<void()> make;
+        std::function<QString(const XmlDocument&)> part;
+        std::function<QString()> expected;
+    } edits[] = {
+        {"a new task by the toolbar's button, the focus on the diagram",
+         [&] {
+             leavePanels();
+             QWidget* newTask = button("ID_NewTask");
+             ASSERT_NE(newTask, nullptr);
+             QTest::mouseClick(newTask, Qt::LeftButton, {}, QPoint(4, newTask->height() / 2));
+             ASSERT_TRUE(diagram().hasFocus());
+         },
+         [](const XmlDocument& file) { return tasksOf(file).join(u','); },
+         [&]() -> QString {
+             return task + QStringLiteral(" Call the customer,") + QString::number(task.toInt() + 1) + u' ';
+         }},
+        {"the chosen task's subject typed after Enter",
+         [&] {
+             clickInto(tasks().grid().viewport(), tasks().grid().viewport()->rect().bottomRight() - QPoint(5, 5));
+             answerTaskText(QStringLiteral("Call the supplier"));
+             QTest::keyClick(&tasks().grid(), Qt::Key_Return);
+         },
+         [](const XmlDocument& file) { return tasksOf(file).join(u','); },
+         [&]() -> QString { return task + QStringLiteral(" Call the supplier"); }},
+        {"the chosen attribute edited after Enter",
+         [&] {
+             amountRow();
+             answerAttribute(QString(), QStringLiteral("Order total"));
+             QTest::keyClick(&trees().attributesTable(), Qt::Key_Return);
+         },
+         [](const XmlDocument& file) { return attributesOf(file).join(u','); },
+         [] { return QStringLiteral("Amount Order total"); }},
+        {"the chosen attribute edited after a double-click",
+         [&] {
+             amountRow();
+             answerAttribute(QString(), QStringLiteral("Order total"));
+             platform::DataTable& table = trees().attributesTable();
+             QTest::mouseDClick(table.viewport(), Qt::LeftButton, {},
+                                table.cellRect(table.search(0, QStringLiteral("Amount")), 1).center());
+         },
+         [](const XmlDocument& file) { return attributesOf(file).join(u','); },
+         [] { return QStringLiteral("Amount Order total"); }},
+        {"a new attribute after Insert",
+         [&] {
+             amountRow();
+             answerAttribute(QStringLiteral("Region"), QStringLiteral("Sales region"));
+             QTest::keyClick(&trees().attributesTable(), Qt::Key_Insert);
+         },
+         [](const XmlDocument& file) { return attributesOf(file).join(u','); },
+         [] { return QStringLiteral("Amount Order amount,Region Sales region"); }},
+        {"the chosen attribute deleted by Delete",
+         [&] {
+             amountRow();
+             driver->answerMessage(MsgResult::Yes);
+             QTest::keyClick(&trees().attributesTable(), Qt::Key_Delete);
+         },
+         [](const XmlDocument& file) { return attributesOf(file).join(u','); }, [] { return QString(); }},
+        {"the selected item deleted by Delete",
+         [&] {
+             showTab(2);
+             platform::TreeViewX& tree = trees().profileTree();
+             const QList<QTreeWidgetItem*> items = tree.findItems(QStringLiteral("Orders"), Qt::MatchExactly);
+             ASSERT_EQ(items.size(), 1);
+             clickInto(tree.viewport(), tree.visualItemRect(items.first()).center());
+             driver->answerMessage(MsgResult::Yes);
+             QTest::keyClick(&tree, Qt::Key_Delete);
+         },
+         [](const XmlDocument& file) { return menuOf(file, QStringLiteral("Clerk")).join(u','); },
+         [] { return QString(); }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        openSample(false);
+        task = takePlaces();
+        ASSERT_FALSE(task.isEmpty());
+
+        edit.make();
+        if (HasFatalFailure()) return;
+        focusBack();
+        EXPECT_EQ(driver->pendingAnswers(), 0);
+        ASSERT_EQ(edit.part(doc().Definition()).toStdString(), edit.expected().toStdString());
+        const qsizetype asked = driver->messages().size();  // the panel's own question, if any
+        // The next step on the diagram, and its undo by the toolbar's tool.
+        leavePanels();
+        DiagramNode* goods = diagram().Nodes().Item(QStringLiteral("K|10"));
+        drag(centre(goods), centre(goods) + QPoint(30, 0));
+        ASSERT_TRUE(undoEnabled());
+        click(QStringLiteral("ID_Undo"));
+        EXPECT_EQ(edit.part(doc().Definition()).toStdString(), edit.expected().toStdString());
+        click(QStringLiteral("ID_Save"));
+        XmlDocument saved;
+        ASSERT_TRUE(saved.loadFile(path));
+        EXPECT_EQ(edit.part(saved).toStdString(), edit.expected().toStdString());
+        EXPECT_EQ(driver->messages().size(), asked) << driver->messages().last().message.text.toStdString();
+        EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
+        closeActive();
+    }
 }

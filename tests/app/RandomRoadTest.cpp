@@ -37,10 +37,9 @@ namespace {
 // The suite's roads. The sample's subnet and border entities make its roads the ones that meet
 // the border-entity question, deletions inside a subnet and the net tools on the root net; a
 // new process spends its first steps drawing; the wide roads reach what the others leave alone
-// (74 and 148 add a menu item after an undo that read the whole document again). The wide roads
-// 30 and 53 are left out while a task added with the tasks panel's tool, the focus on the
-// diagram, is still taken away by the Undo of the next step (PROCYRA_ROADS=wide:30,wide:53).
-const char* const SuiteRoads = "sample:1-60,new:1-40,wide:1-29,wide:31-52,wide:74,wide:148";
+// (74 and 148 add a menu item after an undo that read the whole document again; 30 and 53 add a
+// task with the tasks panel's tool, the focus on the diagram, before a step that is undone).
+const char* const SuiteRoads = "sample:1-60,new:1-40,wide:1-53,wide:74,wide:148";
 
 // The steps of each road as PROCYRA_ROAD_STEPS gives them, or the kind's own.
 std::pair<int, int> stepsGiven(Kind kind) {

@@ -265,32 +265,37 @@ TEST_F(TasksPanelTest, LeavingThePanelAfterAChangeStartsTheUndoHistoryAgain) {
     EXPECT_TRUE(driver->messages().isEmpty());
 }
 
-TEST_F(TasksPanelTest, UndoAndRedoShowTheTasksOfTheRestoredProcess) {
+// A change made in the panel starts the history again as its command ends, so that the undo of
+// a later step never takes it back, whether the focus was in the panel or on the diagram; after
+// each undo and redo the grid shows the restored process's tasks and works on them.
+TEST_F(TasksPanelTest, UndoAndRedoOfLaterStepsKeepThePanelsChangesAndTheGridShowsTheRestoredTasks) {
     openWithTasks(QStringLiteral(
         "<Tasks><Task><TaskId>4</TaskId><Completed>0</Completed><Subject><![CDATA[Call]]></Subject>"
         "<User><![CDATA[bo]]></User><Due></Due><DateCompleted></DateCompleted><Comments><![CDATA[]]></Comments>"
         "<Priority>1</Priority></Task></Tasks>"));
-    DiagramNode* activity = diagram().Nodes().Item(QStringLiteral("K|7"));
-    drag(centre(activity), centre(activity) + QPoint(30, 0));
-    // Changes in the panel made without leaving it are not steps of the history: an undo drops
-    // them with the step, and the grid shows what the restored process holds.
+    // An undo or redo may draw the node again: it is looked up for every drag.
+    const auto activity = [this] { return diagram().Nodes().Item(QStringLiteral("K|7")); };
+    drag(centre(activity()), centre(activity()) + QPoint(30, 0));
     grid().setCurrentCell(0, 2);
     QTest::keyClick(&grid(), Qt::Key_Delete);
     ASSERT_EQ(grid().rowCount(), 0);
     ASSERT_TRUE(task(4).isNull());
+    // The deletion is no step of the history: nothing before it can be undone.
+    EXPECT_FALSE(tool(QStringLiteral("ID_Undo")).enabled());
 
+    // The next step, undone and redone: the task stays deleted.
+    drag(centre(activity()), centre(activity()) + QPoint(30, 0));
     undo();
-    ASSERT_FALSE(task(4).isNull());
-    ASSERT_EQ(grid().rowCount(), 1);
-    EXPECT_EQ(grid().value(0, 8).toInt(), 4);
-    EXPECT_EQ(grid().text(0, 2), QStringLiteral("Call"));
-
+    EXPECT_TRUE(task(4).isNull());
+    EXPECT_EQ(grid().rowCount(), 0);
     redo();
-    ASSERT_EQ(grid().rowCount(), 1);
-    EXPECT_EQ(grid().value(0, 8).toInt(), 4);
-    // A task added after the last step goes with it.
+    EXPECT_EQ(grid().rowCount(), 0);
+
+    // A task added with the toolbar's tool, the focus on the diagram: the undo of the next step
+    // keeps it.
     panel().toolbar().tool(QStringLiteral("ID_NewTask")).action()->trigger();
-    ASSERT_EQ(grid().rowCount(), 2);
+    ASSERT_EQ(grid().rowCount(), 1);
+    drag(centre(activity()), centre(activity()) + QPoint(30, 0));
     undo();
     EXPECT_EQ(doc().GetBusinessProcess().GetTasks().GetList().size(), 1);
     EXPECT_EQ(grid().rowCount(), 1);
