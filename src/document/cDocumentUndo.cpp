@@ -677,7 +677,8 @@ void cDocument::Undo() {
                 kept.done();
                 mUndoStepBack = true;
             }
-            if (mSurface) NotifyNetShown();
+            // The restored net's showing told it already: its documentation is loaded once.
+            if (mSurface && !bound) NotifyNetShown();
         },
         [&](const Failure& f) { historyLost(f); });
     if (restoring) restoreDone(bound);

@@ -280,6 +280,22 @@ TEST_F(UndoRedrawRoadTest, ANodeBroughtBackTwiceIsDraggedUndoneRedoneAndSavedWhe
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
 }
 
+// An undo or a redo shows the restored net once: its documentation goes to the panel once (a long
+// text costs its reading each time).
+TEST_F(UndoRedrawRoadTest, AnUndoOrARedoShowsTheRestoredNetOnce) {
+    newProcess();
+    ASSERT_NE(draw(QStringLiteral("ID_Activity"), 2400, 2400), nullptr);
+    QObject counter;
+    int shown = 0;
+    doc().handle(&cDocument::netShown, &counter, QStringLiteral("counter"), [&shown] { ++shown; });
+    undo();
+    EXPECT_EQ(shown, 1) << "the undo";
+    redo();
+    EXPECT_EQ(shown, 2) << "the redo";
+    undo();
+    EXPECT_EQ(shown, 3) << "the second undo";
+}
+
 // One random run per seed.
 class UndoRedrawRoadRun : public UndoRedrawRoadTest, public ::testing::WithParamInterface<unsigned> {};
 
