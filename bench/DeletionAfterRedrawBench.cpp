@@ -247,7 +247,7 @@ void BM_DeletionAfterRedraw(benchmark::State& state) {
         }
         known += program.doc().DefinitionKnownConsistent();
         const double before = total;
-        timedStep(state, total, [&] { program.pressDelete(); });
+        timedStepOf(state, total, first < 0, [&] { program.pressDelete(); });
         if (first < 0) first = total - before;
         slowest = std::max(slowest, total - before);
     }

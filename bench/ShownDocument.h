@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -151,4 +152,27 @@ void timedStep(benchmark::State& state, double& total, F&& body) {
         body();
         QCoreApplication::processEvents();
     });
+}
+
+// The timed part of a first step and of a later one, each a function of its own that the
+// compiler neither inlines nor folds into the other (each counts its own calls), so that
+// `valgrind --tool=callgrind --toggle-collect='*laterStep*'` counts the later steps alone.
+inline volatile int firstSteps = 0, laterSteps = 0;
+[[gnu::noinline]] inline void firstStep(const std::function<void()>& body) {
+    body();
+    firstSteps = firstSteps + 1;
+}
+[[gnu::noinline]] inline void laterStep(const std::function<void()>& body) {
+    body();
+    laterSteps = laterSteps + 1;
+}
+
+// timedStep, the step and its frame inside firstStep or laterStep.
+inline void timedStepOf(benchmark::State& state, double& total, bool first, const std::function<void()>& body) {
+    QCoreApplication::processEvents();
+    const std::function<void()> untilFrame = [&] {
+        body();
+        QCoreApplication::processEvents();
+    };
+    timedIteration(state, total, [&] { first ? firstStep(untilFrame) : laterStep(untilFrame); });
 }

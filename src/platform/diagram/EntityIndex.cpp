@@ -1,6 +1,7 @@
 #include "platform/diagram/EntityIndex.h"
 
 #include "platform/diagram/NetElements.h"
+#include "platform/diagram/NetFormat.h"
 
 #include <QStringList>
 
@@ -89,6 +90,8 @@ void EntityIndex::readAll() {
     byCondition_.clear();
     bySubNet_.clear();
     unplainSubNets_ = 0;
+    byBorderParent_.clear();
+    unplainTypes_ = 0;
     highestEntity_ = highestLink_ = 0;
     highestKnown_ = true;
     // Room for every entity at once and for those the next steps add: a large net is read
@@ -172,19 +175,30 @@ void EntityIndex::add(pugi::xml_node node, quint64 order) {
     // One walk of the entity's children finds its id, its first OutLinks and its process ids
     // (an index read whole, at the first look after an open, reads every entity so).
     qint32 v = 0;
-    pugi::xml_node idElement, out, subNet;
+    pugi::xml_node idElement, out, subNet, type, parent;
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         const char* name = c.name();
         switch (name[0]) {
         case 'E':
-            if (!idElement && std::strcmp(name, "EntityId") == 0) idElement = c;
+            if (!idElement && std::strcmp(name, "EntityId") == 0)
+                idElement = c;
+            else if (!parent && std::strcmp(name, "EntityParentId") == 0)
+                parent = c;
+            break;
+        case 'T':
+            if (!type && std::strcmp(name, "Type") == 0) type = c;
             break;
         case 'O':
             if (!out && std::strcmp(name, "OutLinks") == 0) out = c;
             break;
-        case 'A':
         case 'S':
-            if (!subNet && std::strcmp(name, "SubNetId") == 0) subNet = c;
+            // SubNetId is no process id; the children named A... are never compared with it.
+            if (!subNet && std::strcmp(name, "SubNetId") == 0) {
+                subNet = c;
+                break;
+            }
+            [[fallthrough]];
+        case 'A':
             if (c.type() == pugi::node_element)
                 if (const int idSlot = slotOf(name); idSlot >= 0 && decimalIn(c, &v))
                     e.processIds.emplace_back(quint8(idSlot), v);
@@ -197,6 +211,14 @@ void EntityIndex::add(pugi::xml_node node, quint64 order) {
     e.decimalId = decimalIn(idElement, &v) && v == e.id;
     e.plainSubNet = subNet.type() == pugi::node_element && decimalIn(subNet, &v);
     e.subNetId = e.plainSubNet ? v : 0;
+    // The Type as the tree reads it where it is one text node: its text, compared in place.
+    const pugi::xml_node typeText = type.first_child();
+    e.plainType = type.type() == pugi::node_element && typeText && !typeText.next_sibling() &&
+                  (typeText.type() == pugi::node_pcdata || typeText.type() == pugi::node_cdata);
+    static const QByteArray input = NetFormat::InputEntity.toUtf8(), output = NetFormat::OutputEntity.toUtf8();
+    e.border = e.plainType && (std::strcmp(typeText.value(), input.constData()) == 0 ||
+                               std::strcmp(typeText.value(), output.constData()) == 0);
+    e.borderParent = e.border ? NetElements::idIn(parent, -1) : -1;
     for (pugi::xml_node l = out.child("Link"); l; l = l.next_sibling("Link")) {
         pugi::xml_node destination, linkId, sttId, conditionId;
         for (pugi::xml_node c = l.first_child(); c && !(destination && linkId && sttId && conditionId);
@@ -223,6 +245,10 @@ void EntityIndex::add(pugi::xml_node node, quint64 order) {
         ++unplainSubNets_;
     else if (e.subNetId != 0)
         put(bySubNet_, e.subNetId, slot, 0);
+    if (!e.plainType)
+        ++unplainTypes_;
+    else if (e.border)
+        put(byBorderParent_, e.borderParent, slot, 0);
     for (size_t i = 0; i < e.links.size(); ++i) {
         put(byDestination_, e.links[i].destination, slot, quint32(i));
         put(byCondition_, conditionKey(e.links[i].sttId, e.links[i].conditionId), slot, quint32(i));
@@ -243,6 +269,10 @@ void EntityIndex::drop(quint32 slot) {
         --unplainSubNets_;
     else if (e.subNetId != 0)
         forget(bySubNet_, e.subNetId);
+    if (!e.plainType)
+        --unplainTypes_;
+    else if (e.border)
+        forget(byBorderParent_, e.borderParent);
     for (const Link& l : e.links) {
         forget(byDestination_, l.destination);
         forget(byCondition_, conditionKey(l.sttId, l.conditionId));
@@ -303,6 +333,12 @@ const EntityIndex::Entity* EntityIndex::firstIn(const Buckets<qint32>& buckets, 
 const EntityIndex::Entity* EntityIndex::first(qint32 id) const { return firstIn(byId_, id); }
 
 const EntityIndex::Entity* EntityIndex::refining(qint32 netId) const { return firstIn(bySubNet_, netId); }
+
+std::vector<const EntityIndex::Entity*> EntityIndex::bordersStandingFor(qint32 id) const {
+    std::vector<const Entity*> out;
+    for (const Ref& r : sorted(byBorderParent_, id)) out.push_back(&records_[r.slot]);
+    return out;
+}
 
 std::vector<const EntityIndex::Entity*> EntityIndex::withId(qint32 id) const {
     std::vector<const Entity*> out;
@@ -412,6 +448,12 @@ QString EntityIndex::describe() const {
     for (const qint32 id : keysOf(bySubNet_))
         out << QStringLiteral("refining %1: %2").arg(id).arg(placeOf(refining(id)));
     out << QStringLiteral("subnets plain: %1").arg(subNetsPlain() ? QStringLiteral("yes") : QStringLiteral("no"));
+    for (const qint32 id : keysOf(byBorderParent_)) {
+        QStringList all;
+        for (const Entity* e : bordersStandingFor(id)) all << placeOf(e);
+        out << QStringLiteral("standing for %1: %2").arg(id).arg(all.join(QLatin1Char(' ')));
+    }
+    out << QStringLiteral("types plain: %1").arg(typesPlain() ? QStringLiteral("yes") : QStringLiteral("no"));
     for (const qint32 id : keysOf(byDestination_)) {
         QStringList all;
         for (const auto& [e, link] : reaching(id)) all << placeOf(e) + QLatin1Char('.') + QString::number(link);

@@ -1,9 +1,11 @@
 #pragma once
 // The entities of one Entities element of a net, kept through every edit of the document: per
-// entity its id, the process ids it carries and where the links of its OutLinks lead and which
-// condition they carry; from those the first entity of an id, the entities that carry a process
-// id, the links that reach an entity and the links that carry a condition, each without a walk
-// of the net (docs/nets.md, "The kept index of a net").
+// entity its id, the process ids it carries, the net it opens, whether it is a border entity and
+// for which entity, and where the links of its OutLinks lead and which condition they carry; from
+// those the first entity of an id, the entities that carry a process id, the refined activity
+// that opens a net, the border entities that stand for an entity, the links that reach an entity
+// and the links that carry a condition, each without a walk of the net (docs/nets.md, "The kept
+// index of a net").
 //
 // It lives with the document (XmlNode::attachment of the Entities element) and watches the
 // element's children (XmlNode::watchChildren): at each look it reads again only the entities
@@ -44,7 +46,13 @@ public:
         // and whether that child is an element whose text is exactly the decimal form of it.
         qint32 subNetId = 0;
         bool plainSubNet = false;
-        quint64 order = 0;  // grows with the entity's place among the element's entities
+        // Whether its first Type child is an element of one text node (as the tree reads it, the
+        // text itself), and whether that text is InputEntity or OutputEntity: a border entity,
+        // standing for the entity of the parent net that its first EntityParentId names.
+        bool plainType = false;
+        bool border = false;
+        qint32 borderParent = -1;  // EntityParentId of a border entity, -1 when it holds no number
+        quint64 order = 0;         // grows with the entity's place among the element's entities
         quint32 generation = 0;
         bool live = false;
     };
@@ -79,6 +87,11 @@ public:
     const Entity* refining(qint32 netId) const;
     // Whether the first SubNetId child of every entity is plain (Entity::plainSubNet).
     bool subNetsPlain() const { return unplainSubNets_ == 0; }
+    // The border entities that stand for the entity id of the parent net, in document order.
+    // Answers as the tree reads only while typesPlain().
+    std::vector<const Entity*> bordersStandingFor(qint32 id) const;
+    // Whether the first Type child of every entity is plain (Entity::plainType).
+    bool typesPlain() const { return unplainTypes_ == 0; }
     // max(0, every EntityId) and max(0, every LinkId of the entities' links).
     qint32 highestEntityId() const;
     qint32 highestLinkId() const;
@@ -135,6 +148,9 @@ private:
     // The entities by the net they open, those of 0 (every other entity) left out.
     Buckets<qint32> bySubNet_;
     qint32 unplainSubNets_ = 0;
+    // The border entities by the id they stand for.
+    Buckets<qint32> byBorderParent_;
+    qint32 unplainTypes_ = 0;
     quint32 generations_ = 0;
     // The highest ids, worked out again when an entity that held one goes.
     mutable qint32 highestEntity_ = 0, highestLink_ = 0;

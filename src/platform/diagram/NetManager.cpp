@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -583,20 +584,58 @@ void removeFromNet(XmlNode net, const QSet<qint32>& ids, NetManager::Removal& re
     removeWalked(net, walkNet(net, ids), ids, removal);
 }
 
+// Whether the entity's Type reads as one of types (their UTF-8), as typeOf reads it. The walks
+// below read the Type of every entity of whole nets (every subnet below the net of a deletion, at
+// each deletion): a Type that is one text node is compared in place, without a string made.
+bool typeIsOneOf(const XmlNode& net, pugi::xml_node entity, std::initializer_list<const QByteArray*> types) {
+    const pugi::xml_node first = entity.child("Type").first_child();
+    if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
+        const char* type = first.value();
+        return std::any_of(types.begin(), types.end(),
+                           [&](const QByteArray* t) { return std::strcmp(type, t->constData()) == 0; });
+    }
+    const QString type = typeOf(net.handleOf(entity));  // any other form, or none (which fails)
+    return std::any_of(types.begin(), types.end(), [&](const QByteArray* t) { return type == QString::fromUtf8(*t); });
+}
+
+// The entities of the net on the raw tree, in order.
+template <class F>
+void forEachEntity(const XmlNode& net, F&& f) {
+    const pugi::xml_node entities = net.raw().child("Entities");
+    for (pugi::xml_node e = entities.child("Entity"); e; e = e.next_sibling("Entity")) f(e);
+}
+
 // The border entities of the nets below netId that stand for one of ids: per net, their ids;
-// and the ids they stand for.
+// and the ids they stand for. Asked at every deletion of the net, so each subnet's are found
+// through its kept index, without a walk of the subnet; a subnet with a Type the index does not
+// read as the tree does is walked.
 QList<std::pair<XmlNode, QList<qint32>>> bordersFor(const XmlNode& nets, qint32 netId, const QSet<qint32>& ids,
                                                     const QList<XmlNode>& leaving, QSet<qint32>& stoodFor) {
+    static const QByteArray input = NetFormat::InputEntity.toUtf8(), output = NetFormat::OutputEntity.toUtf8();
     QList<std::pair<XmlNode, QList<qint32>>> result;
     if (nets.isNull() || ids.isEmpty()) return result;
     for (const XmlNode& child : childNets(nets, netId)) {
         if (leaving.contains(child)) continue;
         QList<qint32> found;
-        for (const XmlNode& b : entityList(child)) {
-            const qint32 parent = idOr(b, kEntityParentId, -1);
-            if (!NetFormat::isBorderType(typeOf(b)) || !ids.contains(parent)) continue;
-            found.append(idOr(b, kEntityId, -1));
-            stoodFor.insert(parent);
+        const EntityIndex* index = EntityIndex::ofNet(child);
+        if (!index) continue;  // no Entities: no entity
+        if (index->typesPlain()) {
+            std::vector<const EntityIndex::Entity*> borders;
+            for (const qint32 id : ids)
+                for (const EntityIndex::Entity* b : index->bordersStandingFor(id)) borders.push_back(b);
+            std::sort(borders.begin(), borders.end(), [](const auto* a, const auto* b) { return a->order < b->order; });
+            for (const EntityIndex::Entity* b : borders) {
+                found.append(b->id);
+                stoodFor.insert(b->borderParent);
+            }
+        } else {
+            forEachEntity(child, [&](pugi::xml_node b) {
+                if (!typeIsOneOf(child, b, {&input, &output})) return;
+                const qint32 parent = idOr(b, "EntityParentId", -1);
+                if (!ids.contains(parent)) return;
+                found.append(idOr(b, "EntityId", -1));
+                stoodFor.insert(parent);
+            });
         }
         if (!found.isEmpty()) result.append({child, found});
     }
@@ -613,8 +652,11 @@ public:
         if (parent.isNull() || parent == net) return;
         parent_ = parent;
         const qint32 netId = idOr(net, kNetId, -1);
-        for (const XmlNode& e : entityList(parent))
-            if (typeOf(e) == NetFormat::RefinedActivity && idOr(e, kSubNetId, 0) == netId) refined_.append(e);
+        static const QByteArray refined = NetFormat::RefinedActivity.toUtf8();
+        forEachEntity(parent, [&](pugi::xml_node e) {
+            if (typeIsOneOf(parent, e, {&refined}) && idOr(e, "SubNetId", 0) == netId)
+                refined_.append(parent.handleOf(e));
+        });
     }
     bool standsForALink(const XmlNode& border) const {
         const qint32 other = idOr(border, kEntityParentId, -1);

@@ -124,6 +124,36 @@ TEST_F(EntityIndexTest, AnswersWhatTheTreeHolds) {
     three.appendElementText(QStringLiteral("SubNetId"), QStringLiteral("0"));
     EXPECT_TRUE(EntityIndex::of(entities).subNetsPlain());
     EXPECT_EQ(EntityIndex::of(entities).refining(6)->node, list[3].raw());
+
+    // The border entities that stand for an entity of the parent net: those whose Type reads
+    // InputEntity or OutputEntity, by their first EntityParentId. A Type the index does not read
+    // as the tree does (not one text node, or none) is told, not guessed.
+    EXPECT_TRUE(EntityIndex::of(entities).typesPlain());
+    EXPECT_TRUE(EntityIndex::of(entities).bordersStandingFor(0).empty());  // no border entity yet
+    list[1].child(QStringLiteral("Type")).setCData(NetFormat::OutputEntity);
+    NetElements::setPlain(list[1], QStringLiteral("EntityParentId"), QStringLiteral("9"));
+    NetElements::setPlain(list[3], QStringLiteral("Type"), NetFormat::InputEntity);
+    NetElements::setPlain(list[3], QStringLiteral("EntityParentId"), QStringLiteral("9"));
+    NetElements::setPlain(list[2], QStringLiteral("EntityParentId"), QStringLiteral("9"));  // a state
+    auto standing = EntityIndex::of(entities).bordersStandingFor(9);
+    ASSERT_EQ(standing.size(), 2u);
+    EXPECT_EQ(standing[0]->node, list[1].raw());
+    EXPECT_EQ(standing[1]->node, list[3].raw());
+    NetElements::setPlain(list[3], QStringLiteral("Type"), QStringLiteral("inputentity"));
+    EXPECT_EQ(EntityIndex::of(entities).bordersStandingFor(9).size(), 1u);
+    XmlNode type = list[3].child(QStringLiteral("Type"));
+    type.removeAllChildren();
+    type.appendText(QStringLiteral("Input"));
+    type.appendCData(QStringLiteral("Entity"));
+    EXPECT_FALSE(EntityIndex::of(entities).typesPlain());
+    NetElements::setPlain(list[3], QStringLiteral("Type"), NetFormat::InputEntity);
+    EXPECT_TRUE(EntityIndex::of(entities).typesPlain());
+    XmlNode two = list[1];
+    two.removeChild(two.child(QStringLiteral("Type")));
+    EXPECT_FALSE(EntityIndex::of(entities).typesPlain());
+    standing = EntityIndex::of(entities).bordersStandingFor(9);
+    ASSERT_EQ(standing.size(), 1u);
+    EXPECT_EQ(standing[0]->node, list[3].raw());
 }
 
 // Random edits of every kind the nets see: drawing, linking, deleting, pasting, moving, ids
@@ -139,8 +169,11 @@ TEST_F(EntityIndexTest, KeptThroughRandomEditsAnswersAsOneReadAfresh) {
         const QStringList types{NetFormat::Activity, NetFormat::State, NetFormat::Subprocess};
         const QStringList idTexts{QStringLiteral("0"),  QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("07"),
                                   QStringLiteral(" 4"), QStringLiteral("x"), QStringLiteral("-2")};
-        const QStringList idNames{QStringLiteral("ActId"), QStringLiteral("SttId"), QStringLiteral("SubProId"),
-                                  QStringLiteral("EntityId"), QStringLiteral("SubNetId")};
+        const QStringList idNames{QStringLiteral("ActId"),    QStringLiteral("SttId"),
+                                  QStringLiteral("SubProId"), QStringLiteral("EntityId"),
+                                  QStringLiteral("SubNetId"), QStringLiteral("EntityParentId")};
+        const QStringList typeTexts{NetFormat::InputEntity, NetFormat::OutputEntity, NetFormat::State,
+                                    QStringLiteral(" InputEntity")};
         for (int i = 0; i < 6; ++i) nm.AddEntity(net, 100 * i, 100, types[i % 3], kFolder, languages(), 0, 0);
         EntityIndex::of(net.child(QStringLiteral("Entities")));
         for (int step = 0; step < 300; ++step) {
@@ -155,7 +188,7 @@ TEST_F(EntityIndexTest, KeptThroughRandomEditsAnswersAsOneReadAfresh) {
                 const QList<XmlNode> links = any.isNull() ? QList<XmlNode>() : NetElements::linksOf(any);
                 return links.isEmpty() ? XmlNode() : links[pick(int(links.size()))];
             };
-            switch (pick(16)) {
+            switch (pick(17)) {
             case 0:
             case 1:
                 nm.AddEntity(net, pick(9000), pick(9000), types[pick(3)], kFolder, languages(), 0, 0);
@@ -229,6 +262,20 @@ TEST_F(EntityIndexTest, KeptThroughRandomEditsAnswersAsOneReadAfresh) {
                 break;
             case 14:  // an edit below an entity that changes nothing the index holds
                 if (!any.isNull()) NetElements::setPlain(any, QStringLiteral("Mark"), QString::number(step));
+                break;
+            case 16:  // the Type written in place: as text, as CDATA, or in two pieces
+                if (!any.isNull()) {
+                    const QString text = typeTexts[pick(int(typeTexts.size()))];
+                    NetElements::setPlain(any, QStringLiteral("Type"), text);
+                    XmlNode type = any.child(QStringLiteral("Type"));
+                    if (pick(2)) {
+                        type.setCData(text);
+                    } else if (pick(3) == 0) {
+                        type.removeAllChildren();
+                        type.appendText(text.left(3));
+                        type.appendCData(text.mid(3));
+                    }
+                }
                 break;
             case 15:  // the condition a link carries written in place
                 if (XmlNode link = anyLink(); !link.isNull())

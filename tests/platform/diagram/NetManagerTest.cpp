@@ -668,6 +668,52 @@ TEST_F(NetManagerTest, ABorderEntityIsNotDeletedAloneWhileItsLinkRemains) {
     EXPECT_FALSE(hasEntity(subnet, gone));
 }
 
+// The deletion reads the Type of every entity of the subnets as the tree reads it, in whatever
+// form the file holds it: a border entity written in parts or as CDATA is one, a Type that only
+// resembles one is not; a refined activity's Type in CDATA still opens its subnet.
+TEST_F(NetManagerTest, TypesInAnyFormAreReadAsTheTreeReadsThem) {
+    XmlNode root = addNet(1, 0);
+    const qint32 s = add(root, NetFormat::State);
+    XmlNode subnet;
+    const qint32 r = refined(root, 2, &subnet);
+    link(root, s, r);
+    // Each Type's content in turn (text pieces; a piece in brackets is CDATA), whether it reads as
+    // a border entity's.
+    const struct {
+        QStringList pieces;
+        bool border;
+    } cases[] = {{{"InputEntity"}, true},
+                 {{"[InputEntity]"}, true},
+                 {{"Input", "[Entity]"}, true},
+                 {{"[Output]", "Entity"}, true},
+                 {{" InputEntity"}, false},
+                 {{"inputentity"}, false},
+                 {{}, false}};
+    const auto writeType = [](XmlNode entity, const QStringList& pieces) {
+        XmlNode type = entity.child(QStringLiteral("Type"));
+        type.removeAllChildren();
+        for (const QString& p : pieces)
+            p.startsWith(QLatin1Char('[')) ? type.appendCData(p.mid(1, p.size() - 2)) : type.appendText(p);
+    };
+    QList<qint32> borders;
+    for (const auto& c : cases) {
+        borders << add(subnet, NetFormat::InputEntity, s);
+        writeType(NetElements::findEntity(subnet, borders.last()), c.pieces);
+    }
+    writeType(NetElements::findEntity(root, r), {QStringLiteral("[Refined_Activity]")});
+    // The refined activity in CDATA is still the one the first border entity's link comes through:
+    // deleting that entity alone is refused.
+    EXPECT_TRUE(asking().removeEntities(nets, subnet, {borders.first()}).isEmpty());
+    EXPECT_TRUE(hasEntity(subnet, borders.first()));
+
+    driver->answerMessage(MsgResult::Yes).answerMessage(MsgResult::Yes);
+    EXPECT_EQ(asking().removeEntities(nets, root, {s}), QList<qint32>{s});
+    EXPECT_EQ(askedTexts(), (QStringList{"related?", "borders?"}));
+    for (qsizetype i = 0; i < borders.size(); ++i)
+        EXPECT_EQ(hasEntity(subnet, borders[i]), !cases[i].border)
+            << cases[i].pieces.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(NetManagerTest, ALinkIntoARefinedActivityTakesItsBorderEntityWhenItWasTheLastOne) {
     XmlNode root = addNet(1, 0);
     const qint32 s = add(root, NetFormat::State);
