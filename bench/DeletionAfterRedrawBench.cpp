@@ -87,22 +87,6 @@ Generated& generated(int entities) {
     return *g;
 }
 
-// Yes to the question about the links of the entities deleted, while asked to; No to every other
-// question (the pattern folder's at the start), OK to every message (a refused draw's).
-class Answers : public QtUiServices {
-public:
-    bool yes = false;
-    MsgResult message(const MessageRequest& request) override {
-        switch (request.buttons) {
-        case MsgButtons::YesNo:
-        case MsgButtons::YesNoCancel:
-            return yes ? MsgResult::Yes : MsgResult::No;
-        default:
-            return MsgResult::Ok;
-        }
-    }
-};
-
 void send(QWidget* to, QEvent::Type type, const QPoint& at, Qt::MouseButtons held) {
     QMouseEvent e(type, QPointF(at), QPointF(to->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
     QApplication::sendEvent(to, &e);
@@ -120,7 +104,7 @@ void doubleClick(QWidget* to, const QPoint& at) {
 class Program {
 public:
     explicit Program(int entities) : entities_(entities) {
-        auto answers = std::make_unique<Answers>();
+        auto answers = std::make_unique<YesWhileDeleting>();
         answers_ = answers.get();
         previousUi_ = setUi(std::move(answers));
         Generated& g = generated(entities);
@@ -184,20 +168,10 @@ public:
     // Ten entities of the chain from its end selected; false when the net shown is not the root net.
     bool selectTen() {
         if (doc_->CurrentNetId() != 1) return false;
-        DiagramControl& d = *diagram();
-        d.ClearSelection();
-        for (int i = 0; i < 10; ++i)
-            if (DiagramNode* node = d.Nodes().Find(NetFormat::makeKey(next_--))) node->setSelected(true);
-        QCoreApplication::processEvents();
-        return d.SelNodes().Count() == 10;
+        return selectTenOfChain(*diagram(), next_);
     }
 
-    void pressDelete() {
-        answers_->yes = true;
-        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-        QApplication::sendEvent(diagram(), &del);
-        answers_->yes = false;
-    }
+    void pressDelete() { pressDeleteSayingYes(diagram(), *answers_); }
 
     cDocument& doc() const { return *doc_; }
 
@@ -228,7 +202,7 @@ private:
     int entities_;
     int next_ = 0;
     cDocument* doc_ = nullptr;
-    Answers* answers_ = nullptr;
+    YesWhileDeleting* answers_ = nullptr;
     std::unique_ptr<UiServices> previousUi_;
 };
 

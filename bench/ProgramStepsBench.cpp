@@ -119,27 +119,11 @@ void keepSaved(const QString& name, const Document& document) {
     QFile::copy(document.path, copy);
 }
 
-// Yes to every question while the user deletes, No to every other (the pattern folder's at the
-// start), OK to every message.
-class Answers : public QtUiServices {
-public:
-    bool yes = false;
-    MsgResult message(const MessageRequest& request) override {
-        switch (request.buttons) {
-        case MsgButtons::YesNo:
-        case MsgButtons::YesNoCancel:
-            return yes ? MsgResult::Yes : MsgResult::No;
-        default:
-            return MsgResult::Ok;
-        }
-    }
-};
-
 // The program started on the document, and the user's steps on it.
 class Program {
 public:
     Program(int entities, int nets) : nets_(nets) {
-        auto answers = std::make_unique<Answers>();
+        auto answers = std::make_unique<YesWhileDeleting>();
         answers_ = answers.get();
         previousUi_ = setUi(std::move(answers));
         const Document& d = document(entities, nets);
@@ -165,21 +149,9 @@ public:
     }
 
     // Ten entities of the chain from its end selected.
-    bool selectTen() {
-        DiagramControl& d = *diagram();
-        d.ClearSelection();
-        for (int i = 0; i < 10; ++i)
-            if (DiagramNode* node = d.Nodes().Find(NetFormat::makeKey(next_--))) node->setSelected(true);
-        QCoreApplication::processEvents();
-        return d.SelNodes().Count() == 10;
-    }
+    bool selectTen() { return selectTenOfChain(*diagram(), next_); }
 
-    void pressDelete() {
-        answers_->yes = true;
-        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-        QApplication::sendEvent(diagram(), &del);
-        answers_->yes = false;
-    }
+    void pressDelete() { pressDeleteSayingYes(diagram(), *answers_); }
 
     // A node near the chain's start dragged to the right, or back on every other call; false
     // when the chain has no such node.
@@ -228,7 +200,7 @@ private:
     int next_ = 0;
     int moves_ = 0;
     cDocument* doc_ = nullptr;
-    Answers* answers_ = nullptr;
+    YesWhileDeleting* answers_ = nullptr;
     std::unique_ptr<UiServices> previousUi_;
 };
 

@@ -11,9 +11,11 @@
 #include "document/cDocument.h"
 #include "platform/diagram/DiagramControl.h"
 #include "platform/diagram/DiagramNode.h"
+#include "platform/diagram/NetFormat.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -85,6 +87,39 @@ public:
         }
     }
 };
+
+// Yes to every question while yes is set (the user deleting), No to every other (the pattern
+// folder's at the start), OK to every message.
+class YesWhileDeleting : public QtUiServices {
+public:
+    bool yes = false;
+    MsgResult message(const MessageRequest& request) override {
+        switch (request.buttons) {
+        case MsgButtons::YesNo:
+        case MsgButtons::YesNoCancel:
+            return yes ? MsgResult::Yes : MsgResult::No;
+        default:
+            return MsgResult::Ok;
+        }
+    }
+};
+
+// Ten entities of a chain selected, from next down (next moves past them); whether all ten were.
+inline bool selectTenOfChain(DiagramControl& d, int& next) {
+    d.ClearSelection();
+    for (int i = 0; i < 10; ++i)
+        if (DiagramNode* node = d.Nodes().Find(NetFormat::makeKey(next--))) node->setSelected(true);
+    QCoreApplication::processEvents();
+    return d.SelNodes().Count() == 10;
+}
+
+// The Delete key on the diagram, every question answered Yes.
+inline void pressDeleteSayingYes(DiagramControl* diagram, YesWhileDeleting& answers) {
+    answers.yes = true;
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(diagram, &del);
+    answers.yes = false;
+}
 
 // A benchmark document in a folder of its own, with the bytes it holds.
 struct Generated {
