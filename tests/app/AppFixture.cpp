@@ -57,7 +57,10 @@ void AppTest::openThroughDialog(const QString& path) {
 }
 
 cDocument& AppTest::startWithFile(const QString& path) {
-    start();
+    if (General::gApplication)
+        restart();
+    else
+        start();
     app().ofrmMain->activateWindow();
     QApplication::setActiveWindow(app().ofrmMain);
     openThroughDialog(path);

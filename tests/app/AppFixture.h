@@ -27,7 +27,8 @@ protected:
     void click(const QString& id) const { tool(id).action()->trigger(); }
     // Opens a file through the Open tool and its dialog.
     void openThroughDialog(const QString& path);
-    // Starts the program, its main window active, and opens the file through the Open tool.
+    // Starts the program (again, when it runs), its main window active, and opens the file
+    // through the Open tool.
     cDocument& startWithFile(const QString& path);
     // Starts the program, its main window active, and opens a copy of examples/sample.qmf
     // (docs/Sample.qmf below the root) through the Open tool.

@@ -73,16 +73,7 @@ protected:
         QString text = QString::fromUtf8(sampleBytes());
         alter(text);
         path = QDir::cleanPath(writeFile(QStringLiteral("docs/Orders.qmf"), text.toUtf8()));
-        // A table's next row starts the program again.
-        if (General::gApplication)
-            restart();
-        else
-            start();
-        app().ofrmMain->activateWindow();
-        QApplication::setActiveWindow(app().ofrmMain);
-        openThroughDialog(path);
-        QCoreApplication::processEvents();
-        return doc();
+        return startWithFile(path);  // a table's next row starts the program again
     }
     // The sample in English (the default) and Spanish; the entities of the root net given have
     // stored documentation in English (by default the state entity 3 has StoredRtf).

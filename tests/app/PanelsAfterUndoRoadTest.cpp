@@ -110,15 +110,7 @@ protected:
                                         "</Languages></Documentation>"));
         }
         path = QDir::cleanPath(writeFile(QStringLiteral("docs/Orders.qmf"), text.toUtf8()));
-        if (General::gApplication)
-            restart();
-        else
-            start();
-        app().ofrmMain->activateWindow();
-        QApplication::setActiveWindow(app().ofrmMain);
-        openThroughDialog(path);
-        QCoreApplication::processEvents();
-        return doc();
+        return startWithFile(path);
     }
 
     frmDocument& window() const { return *view().Window(); }

@@ -36,12 +36,7 @@ protected:
         EXPECT_TRUE(text.contains(QStringLiteral("<Tasks/>")));
         text.replace(QStringLiteral("<Tasks/>"), tasks);
         path = QDir::cleanPath(writeFile(QStringLiteral("docs/Tasks.qmf"), text.toUtf8()));
-        start();
-        app().ofrmMain->activateWindow();
-        QApplication::setActiveWindow(app().ofrmMain);
-        openThroughDialog(path);
-        QCoreApplication::processEvents();
-        return doc();
+        return startWithFile(path);
     }
 
     frmTasks& panel() const { return *DocumentView::of(doc())->Window()->tasksPanel(); }
