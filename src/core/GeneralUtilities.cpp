@@ -142,17 +142,27 @@ void SetExistFileQuery(std::function<bool(const QString& path)> query) { existFi
 
 QString MakeDocKey(qint32 n) { return QStringLiteral("K|") + QString::number(n); }
 
-qint32 ZoomNumber(const QString& text) {
+namespace {
+std::optional<double> zoomValue(const QString& text) {
     const QString trimmed = text.trimmed();
     bool ok = false;
     double value = QLocale().toDouble(trimmed, &ok);
     if (!ok) value = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(value)) throw Failure(FailureNo::TypeMismatch, QStringLiteral("Type mismatch"));
-    const double rounded = std::nearbyint(value);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+}  // namespace
+
+qint32 ZoomNumber(const QString& text) {
+    const std::optional<double> value = zoomValue(text);
+    if (!value) throw typeMismatch();
+    const double rounded = std::nearbyint(*value);
     if (rounded < std::numeric_limits<qint32>::min() || rounded > std::numeric_limits<qint32>::max())
         throw Failure(FailureNo::Overflow, QStringLiteral("Overflow"));
     return qint32(rounded);
 }
+
+bool HoldsZoomNumber(const QString& text) { return zoomValue(text).has_value(); }
 
 qint32 GetIdNumber(const QString& key) {
     const QString rest = key.mid(2);

@@ -509,12 +509,12 @@ void frmDocument::FollowTree(const DocumentTree& tree) {
     const auto log = [&](const Failure& f) {
         DialogKit::report(f, this, QStringLiteral("frmDocument.FollowTree"), DialogKit::Report::Logged);
     };
-    const struct {
-        PanelForm* panel;
-        const QString& key;
-    } panels[] = {{ofrmTrees, KeyTrees}, {ofrmTasks, KeyTasks}, {ofrmDocumentation, KeyDocumentation}};
-    for (const auto& p : panels)
-        if (p.panel) step([&] { p.panel->followTree(tree, panelShown(p.key)); }, log);
+    // Every panel docked in the window, as every one of them keeps the diagram's keys (PanelKeys):
+    // a panel docked later follows with no entry here. The panels are docked at the window's first
+    // activation, before any step the document could restore.
+    for (const DockedForm* docked : TabDock->forms())
+        if (auto* panel = qobject_cast<PanelForm*>(docked->form()))
+            step([&] { panel->followTree(tree, docked->shown()); }, log);
 }
 
 void frmDocument::LoadDocumentation(const XmlNode& pDocs, const QString& pCaption, const XmlNode& pLangs, qint32 pNetId,

@@ -137,8 +137,9 @@ public:
     QString flashingKey() const;
     int flashTicks() const { return FlashTicks; }
     void FillTasks(ProcessTasks& pTasks);
-    // The document restored its tree (an undo, a redo): every panel takes again what it holds of
-    // it (PanelForm::followTree). A failing panel is logged and does not stop the next one.
+    // The document restored its tree (an undo, a redo): every panel docked in the window takes
+    // again what it holds of it (PanelForm::followTree), in the order they were docked. A failing
+    // panel is logged and does not stop the next one.
     void FollowTree(const DocumentTree& tree);
     // Hands the documentation panel a selection's documentation, with a deep clone of pLangs;
     // nothing at all while the panel is not shown.

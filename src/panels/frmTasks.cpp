@@ -7,7 +7,6 @@
 #include "panels/frmTaskEntryPriority.h"
 #include "panels/frmTaskEntryText.h"
 #include "platform/SkinColors.h"
-#include "platform/processmodel/BusinessProcess.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ControlSupport.h"
 #include "platform/controls/DataTable.h"
@@ -210,24 +209,6 @@ void frmTasks::FillTasks(ProcessTasks& pTasks) {
     quietStep([&] {
         if (dtTasks->rowCount() > 0) dtTasks->setRowSelected(0, true);
         dtTasks->viewport()->update();
-    });
-}
-
-void frmTasks::followTree(const DocumentTree& tree, bool shown) {
-    Q_UNUSED(shown);  // a hidden panel shows the same when it is shown again
-    traced("frmTasks.followTree", [&] {
-        if (!tree.process) return;
-        const int row = dtTasks->currentRow();
-        const int col = dtTasks->currentCol();
-        const QString chosen = row >= 0 ? dtTasks->text(row, ColId) : QString();
-        const bool changed = lCambio;
-        const auto keep = qScopeGuard([&] { lCambio = changed; });
-        ProcessTasks tasks = tree.process->GetTasks();
-        FillTasks(tasks);
-        if (const int again = chosen.isEmpty() ? -1 : dtTasks->search(ColId, chosen); again >= 0) {
-            dtTasks->selectRow(again);
-            if (col >= 0) dtTasks->setCurrentCell(again, col);
-        }
     });
 }
 

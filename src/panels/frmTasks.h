@@ -4,7 +4,10 @@
 // through a pop-up placed just under it (date, priority, text) or, for the completion state of
 // column 1, by a toggle; the row is then written back into its task.
 //
-// The panel keeps the collection it is given and changes its tasks in place. It raises
+// The panel keeps the collection it is given and changes its tasks in place. An undo or a redo
+// leaves the panel as it is (it has no followTree of its own): every change of a task starts the
+// history again, so every state the history holds has the tasks the grid shows, and the collection
+// finds its element through the process model on every use, in a tree read whole as well. It raises
 // ActualizarTareas with the whole list after each task added or deleted (also once per task
 // while it fills the grid), InformarCambio when it loses the focus, and DocumentChange after
 // each real change of a task.
@@ -32,10 +35,6 @@ public:
 
     // Keeps the collection and rebuilds the grid from it.
     void FillTasks(ProcessTasks& pTasks);
-    // After an undo or a redo: the grid shows the restored process's tasks, the current task and
-    // column kept where the task still exists. Whether the panel changed the document since it
-    // was entered stays as it was.
-    void followTree(const DocumentTree& tree, bool shown) override;
     // The caption, the column headings and the tool captions from section "frmTasks";
     // unchanged without the language file. A failure before the file is open is raised.
     void ChangeLanguage();

@@ -452,13 +452,13 @@ const platform::ToolCommands<frmReportFilters>& frmReportFilters::toolCommands()
             {"ID_Delete", &Form::DeleteReport},
             {"ID_ZoomIn",
              [](Form& f) {
-                 const qint32 v = f.zoomBoxValue();
-                 f.ChangeZoomValue(v + 10 < ZoomMax ? v + 10 : ZoomMax);
+                 if (const std::optional<qint32> v = f.zoomStepBase())
+                     f.ChangeZoomValue(*v + 10 < ZoomMax ? *v + 10 : ZoomMax);
              }},
             {"ID_ZoomOut",
              [](Form& f) {
-                 const qint32 v = f.zoomBoxValue();
-                 f.ChangeZoomValue(v - 10 < ZoomMin ? ZoomMin : v - 10);
+                 if (const std::optional<qint32> v = f.zoomStepBase())
+                     f.ChangeZoomValue(*v - 10 < ZoomMin ? ZoomMin : *v - 10);
              }},
             {"ID_DeleteEntity", &Form::DeleteEntity},
             {"ID_CheckAll", [](Form& f) { f.CheckAll(true); }},
@@ -535,6 +535,17 @@ void frmReportFilters::CheckAll(bool check) {
 // ---------------------------------------------------------------- zoom
 
 qint32 frmReportFilters::zoomBoxValue() const { return General::ZoomNumber(tool("ID_ZoomValue").text()); }
+
+std::optional<qint32> frmReportFilters::zoomStepBase() {
+    // A toolbar button takes no focus: a box emptied and left unapplied is still being typed in
+    // when its tool is clicked. Without a number the zoom stays, and the box shows it again.
+    platform::Tool& box = tool("ID_ZoomValue");
+    if (!General::HoldsZoomNumber(box.text())) {
+        box.setText(QString::number(AddFlow->XZoom()));
+        return std::nullopt;
+    }
+    return zoomBoxValue();
+}
 
 void frmReportFilters::ChangeZoomValue(qint32 percent) {
     traced("frmFilters3.ChangeZoomValue", [&] {

@@ -107,6 +107,8 @@ private:
     void zoomBoxLostFocus();
     void zoomBoxKeyPress(int* keyAscii);
     qint32 zoomBoxValue() const;
+    // The zoom a tool steps from: the box's number; none when the box holds none.
+    std::optional<qint32> zoomStepBase();
     void UnSelectLinks();
     platform::Tool& tool(const char* id) const;
     std::optional<cReportNet> shownNetRecord(qint32 netId) const;

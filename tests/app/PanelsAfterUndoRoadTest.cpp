@@ -15,11 +15,14 @@
 #include "platform/MaskEdit.h"
 #include "platform/ThreeD.h"
 #include "platform/controls/DataTable.h"
+#include "platform/controls/DockHost.h"
 #include "platform/controls/RichTextBox.h"
 #include "platform/controls/TabControl.h"
 #include "platform/controls/TreeViewX.h"
 #include "platform/rtf/Rtf.h"
 
+#include <QAbstractButton>
+#include <QDockWidget>
 #include <QTabBar>
 #include <QToolBar>
 #include <QTextDocument>
@@ -45,6 +48,21 @@ const char* nameOf(Restore how) {
 }
 
 const QString Process = QStringLiteral("/BPDefinition/DazuvaBPEngine/BusinessProcess/");
+
+// A side panel docked by the test beside the window's own: it notes each tree it is handed, or
+// fails to follow it.
+class NotingPanel : public PanelForm {
+public:
+    NotingPanel(const QString& name, bool fails) : PanelForm(name, name), fails_(fails) {}
+    void followTree(const DocumentTree& tree, bool shown) override {
+        if (fails_) throw Failure(FailureNo::InvalidArgument, QStringLiteral("The panel cannot follow"));
+        followed.append({tree, shown});
+    }
+    QList<std::pair<DocumentTree, bool>> followed;
+
+private:
+    bool fails_;
+};
 
 // What the file holds, each as "key text" or "id text", in document order.
 QStringList menuOf(const XmlDocument& file, const QString& profile) {
@@ -543,4 +561,44 @@ TEST_F(PanelsAfterUndoRoadTest, APanelChangeGivenByAKeyOrAButtonSurvivesTheUndoO
         EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
         closeActive();
     }
+}
+
+// A restored tree goes to every panel docked in the window, not to a list the window keeps: two
+// panels docked beside the window's own, the first failing to follow. Its failure is logged and
+// the next panel still follows; a panel the user closed is told that it is hidden.
+TEST_F(PanelsAfterUndoRoadTest, EveryPanelDockedInTheWindowFollowsTheRestoredTree) {
+    openSample(false);
+    auto* failing = new NotingPanel(QStringLiteral("frmFailingPanel"), true);
+    auto* noting = new NotingPanel(QStringLiteral("frmNotingPanel"), false);
+    for (NotingPanel* panel : {failing, noting}) window().TabDock->addForm(panel, 1, 4, panel->objectName(), 0);
+    QCoreApplication::processEvents();
+    const auto handedTheDocument = [&](const DocumentTree& tree) {
+        EXPECT_EQ(tree.root, doc().Definition().documentElement());
+        EXPECT_EQ(tree.nets, doc().Nets());
+        EXPECT_EQ(tree.shownNetId, doc().CurrentNetId());
+        EXPECT_EQ(tree.process, &doc().GetBusinessProcess());
+    };
+
+    ASSERT_NE(draw(QStringLiteral("ID_State"), 3000, 4800), nullptr);
+    click(QStringLiteral("ID_Undo"));
+    ASSERT_EQ(noting->followed.size(), 1);
+    handedTheDocument(noting->followed.last().first);
+    EXPECT_TRUE(noting->followed.last().second);
+
+    QDockWidget* dock = window().TabDock->form(noting->objectName()).dock();
+    auto* close = dock->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_FALSE(window().panelShown(noting->objectName()));
+    click(QStringLiteral("ID_Redo"));
+    ASSERT_EQ(noting->followed.size(), 2);
+    handedTheDocument(noting->followed.last().first);
+    EXPECT_FALSE(noting->followed.last().second);
+
+    // Once for the undo and once for the redo, each written as the log's two kinds of entry.
+    const QStringList log = errorLog();
+    EXPECT_EQ(log.size(), 4) << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral(" frmDocument.FollowTree() \tThe panel cannot follow")).size(), 4)
+        << log.join(u'\n').toStdString();
+    EXPECT_TRUE(driver->messages().isEmpty()) << driver->messages().first().message.text.toStdString();
 }

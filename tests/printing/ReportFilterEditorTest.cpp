@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QToolBar>
 #include <QTest>
 
 namespace {
@@ -304,6 +305,57 @@ TEST_F(ReportFilterEditorTest, TheZoomToolsAndTheZoomBoxKeepTheirBounds) {
         EXPECT_EQ(f.AddFlow->YZoom(), 110);
         press(f, "ID_Close");
     });
+}
+
+// The zoom box emptied or typed into with the keyboard, then a zoom tool clicked with the mouse: the
+// toolbar's button takes no focus, so the box keeps it and the tool reads what the box holds. A box
+// without a number leaves the zoom as it was and shows it again; nothing is asked or said.
+TEST_F(ReportFilterEditorTest, AZoomToolClickedWhileTheBoxHoldsNoNumberKeepsTheZoomAndShowsItAgain) {
+    startWith(QLatin1String(TwoFilters));
+    inEditor([](frmReportFilters& f) {
+        QApplication::setActiveWindow(&f);
+        QToolBar* bar = f.ssToolMain->band(QStringLiteral("ToolBarMain")).toolBar();
+        const auto widget = [&](const char* id) {
+            return bar->widgetForAction(f.ssToolMain->tool(QLatin1String(id)).action());
+        };
+        auto* box = qobject_cast<QLineEdit*>(widget("ID_ZoomValue"));
+        ASSERT_NE(box, nullptr);
+        // The box's text selected and typed over, as the user clears it.
+        const auto typeOver = [&](const QString& typed) {
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTest::keyClick(box, Qt::Key_Home);
+            QTest::keyClick(box, Qt::Key_End, Qt::ShiftModifier);
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClicks(box, typed);
+        };
+        struct Case {
+            const char* typed;
+            const char* tool;
+            int zoom;  // after the click
+        };
+        // Letters, signs and the percent sign never reach the box; a full stop alone does.
+        const Case cases[] = {{"", "ID_ZoomIn", 120},   {"", "ID_ZoomOut", 120}, {"abc", "ID_ZoomIn", 120},
+                              {".", "ID_ZoomOut", 120}, {"-5", "ID_ZoomIn", 15}, {"150%", "ID_ZoomOut", 140}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string("typed \"") + c.typed + "\", then " + c.tool);
+            typeOver(QStringLiteral("120"));
+            QTest::keyClick(box, Qt::Key_Return);  // applied, and the focus goes to the diagram
+            ASSERT_EQ(f.AddFlow->XZoom(), 120);
+            typeOver(QLatin1String(c.typed));
+            QTest::mouseClick(widget(c.tool), Qt::LeftButton);
+            EXPECT_TRUE(box->hasFocus());
+            EXPECT_EQ(f.AddFlow->XZoom(), c.zoom);
+            EXPECT_EQ(f.AddFlow->YZoom(), c.zoom);
+            EXPECT_EQ(box->text(), QString::number(c.zoom));
+            // Leaving the box applies what it shows: the zoom stays.
+            QTest::mouseClick(f.AddFlow->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+            EXPECT_FALSE(box->hasFocus());
+            EXPECT_EQ(f.AddFlow->XZoom(), c.zoom);
+            EXPECT_EQ(box->text(), QString::number(c.zoom));
+        }
+        press(f, "ID_Close");
+    });
+    EXPECT_TRUE(driver->messages().isEmpty()) << driver->messages().first().message.text.toStdString();
 }
 
 TEST_F(ReportFilterEditorTest, CheckAllDeleteEntityAndTheKeypadZoomWorkInEditStateOnly) {
