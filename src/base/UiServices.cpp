@@ -1,5 +1,6 @@
 #include "base/UiServices.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QMimeData>
@@ -111,6 +113,31 @@ MsgResult escapeAnswer(MsgButtons buttons) {
     return MsgResult::Cancel;
 }
 
+// Every button of a box answers Alt and an underlined letter, as on the desktop. Qt's own texts
+// underline Yes and No but not OK and Cancel; a caption without a letter takes its first letter
+// that no other button of the box underlines.
+void underlineEveryButton(const QList<QAbstractButton*>& buttons) {
+    const auto letterOf = [](const QString& caption) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(caption);
+        return mnemonic.isEmpty() ? 0 : int(mnemonic[0].key());
+    };
+    QList<int> taken;
+    for (const QAbstractButton* button : buttons)
+        if (const int letter = letterOf(button->text())) taken << letter;
+    for (QAbstractButton* button : buttons) {
+        const QString caption = button->text();
+        if (letterOf(caption) || caption.contains(u'&')) continue;
+        for (qsizetype i = 0; i < caption.size(); ++i) {
+            const QString underlined = QString(caption).insert(i, u'&');
+            const int letter = caption.at(i).isLetterOrNumber() ? letterOf(underlined) : 0;
+            if (!letter || taken.contains(letter)) continue;
+            button->setText(underlined);
+            taken << letter;
+            break;
+        }
+    }
+}
+
 FileDialogResult finishFileResult(const QString& path, const FileDialogRequest& request) {
     FileDialogResult r;
     if (path.isEmpty()) return r;
@@ -195,6 +222,7 @@ MsgResult QtUiServices::message(const MessageRequest& request) {
         break;
     }
     for (auto b : order) box.addButton(b);
+    underlineEveryButton(box.buttons());
     box.setDefaultButton(order.value(request.defaultButton, order.first()));
     // Shown, raised and activated before its loop starts, so Enter and Esc go to the box.
     box.setWindowModality(Qt::ApplicationModal);

@@ -178,9 +178,10 @@ void cApplication::oNotifier_DocDestroy(const QString& DocKey) {
 void cApplication::oNotifier_DisconnectByError() { Disconnect(); }
 
 void cApplication::oNotifier_RightButtonInEntity(float x, float y, qint16 kind) {
-    // The point is in twips of the diagram's parent; a link's menu pops lower, clear of it.
+    // The point is in twips of the diagram's parent: the menu pops at the pointer, for a link as
+    // for a node; the menu itself moves only to fit the screen.
     QString menu;
-    QPointF at(x, y);
+    const QPointF at(x, y);
     switch (kind) {
     case 0:
         menu = QStringLiteral("ID_Diagram");
@@ -190,7 +191,6 @@ void cApplication::oNotifier_RightButtonInEntity(float x, float y, qint16 kind) 
         break;
     case 2:
         menu = QStringLiteral("ID_Lines");
-        at.setY(y + y / 2);
         break;
     case 3:
         menu = QStringLiteral("ID_ShapesLinks");

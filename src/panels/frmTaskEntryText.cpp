@@ -10,6 +10,8 @@
 
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 constexpr int DesignWidth = 3885, DesignHeight = 2190;  // twips, also the smallest size
 }
@@ -41,12 +43,18 @@ void frmTaskEntryText::Form_Load() {
         QStringLiteral("Form_Load"), [&] { ChangeLanguage(); }, DialogKit::Report::Logged);
     Text.clear();
     MaxLength = 0;
+    Typed.clear();
 }
 
 void frmTaskEntryText::Form_Activate() {
     rtfText->setText(Text);
     rtfText->setMaxLength(MaxLength);
     rtfText->setFocus(Qt::OtherFocusReason);
+    // Typed once: activated again (back from another window), the box keeps what it holds.
+    if (const QString typed = std::exchange(Typed, QString()); !typed.isEmpty()) {
+        rtfText->selectAll();
+        rtfText->insertPlainText(typed);
+    }
 }
 
 void frmTaskEntryText::ChangeSettings() {

@@ -296,7 +296,7 @@ void frmTasks::DeCompleteTask() {
 
 // ---- editing a cell -------------------------------------------------------------------------------
 
-void frmTasks::EditData() {
+void frmTasks::EditData(const QString& typed) {
     traced("frmTasks.EditData", [&] {
         const auto repaint = qScopeGuard([&] { dtTasks->viewport()->update(); });
         if (lLoading) return;
@@ -313,7 +313,7 @@ void frmTasks::EditData() {
         case ColSubject:
         case ColUser:
         case ColComments:
-            if (!TaskIsComplete()) EditText();
+            if (!TaskIsComplete()) EditText(typed);
             break;
         case ColPriority:
             if (!TaskIsComplete()) EditPriority();
@@ -375,13 +375,14 @@ void frmTasks::EditPriority() {
     });
 }
 
-void frmTasks::EditText() {
+void frmTasks::EditText(const QString& typed) {
     traced("frmTasks.EditText", [&] {
         const int r = dtTasks->currentRow();
         const int c = dtTasks->currentCol();
         frmTaskEntryText popup;
         popup.Load();
         popup.Text = dtTasks->text(r, c);
+        popup.Typed = typed;
         if (dtTasks->columnKind(c) == platform::DataKind::Text) popup.MaxLength = dtTasks->columnLength(c);
         const QRect place = popupPlace();
         popup.move(place.topLeft());
@@ -428,10 +429,12 @@ void frmTasks::dttasks_KeyPress(int* keyAscii) {
 
 void frmTasks::dttasks_BeforeBeginEdit(int row, int col, int* answer) {
     if (answer) *answer = 1;
-    // The edit is of the cell the user chose.
+    // The edit is of the cell the user chose; the grid's own editor is refused, so the key that
+    // started the edit goes into the pop-up instead.
+    const QString typed = dtTasks->typedStart();
     command(QStringLiteral("frmTasks.dttasks_BeforeBeginEdit"), [&] {
         if (row >= 0 && col >= 0) dtTasks->setCurrentCell(row, col);
-        EditData();
+        EditData(typed);
     });
 }
 

@@ -68,10 +68,11 @@ private:
     void CompleteTask(int row, bool fillDate = true);
     void DeCompleteTask();
     bool TaskIsComplete() const;
-    void EditData();
+    // typed: what the key that started the edit types; a text pop-up starts with it.
+    void EditData(const QString& typed = {});
     void EditDate();
     void EditPriority();
-    void EditText();
+    void EditText(const QString& typed);
     void SaveTasks();
     void drawRow(int row, bool completed);
     // Where a pop-up goes: the global point under the current cell's left edge, and the cell's width.

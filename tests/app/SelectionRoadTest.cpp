@@ -20,9 +20,10 @@ const QString A = QStringLiteral("K|14");  // "Register order", activity 16
 const QString B = QStringLiteral("K|2");   // "Receive order", initial activity 1
 const QString C = QStringLiteral("K|3");   // "Order received", a state
 // Its links, as "origin>destination".
-const QString L = QStringLiteral("K|13>K|14");  // "Orders" to "Register order"
-const QString L2 = QStringLiteral("K|2>K|13");  // "Receive order" to "Orders"
-const QString Empty = QStringLiteral("empty");  // the empty diagram
+const QString L = QStringLiteral("K|13>K|14");   // "Orders" to "Register order"
+const QString L2 = QStringLiteral("K|2>K|13");   // "Receive order" to "Orders"
+const QString Paid = QStringLiteral("K|8>K|9");  // "Paid in full", "Invoice paid" to "Close order"
+const QString Empty = QStringLiteral("empty");   // the empty diagram
 }  // namespace
 
 class SelectionRoadTest : public DiagramRoadTest {
@@ -292,4 +293,35 @@ TEST_F(SelectionRoadTest, ADoubleClickWithTwoSelectedOpensNothingAndKeepsTheHist
     EXPECT_EQ(doc().UndoPosition(), position);
     undo();
     EXPECT_EQ(node(C)->Rect(), before);
+}
+
+// The context menu pops at the pointer, for a link as for a node or the empty diagram: its top
+// left corner is where the right button was released.
+TEST_F(SelectionRoadTest, TheContextMenuOpensAtThePointerForALinkAsForANode) {
+    startWithSample();
+    const struct {
+        QString target;
+        QString menu;
+    } cases[] = {{A, QStringLiteral("ID_Shapes")},
+                 {L, QStringLiteral("ID_Lines")},
+                 {Paid, QStringLiteral("ID_Lines")},
+                 {Empty, QStringLiteral("ID_Diagram")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        // The diagram scrolled to bring the target near the window's left edge: the screen has
+        // room for the menu at the pointer there.
+        diagram().setScrollX(diagram().ScrollX() + (pointAt(c.target).x() - 100) * 1500.0 / diagram().XZoom());
+        QCoreApplication::processEvents();
+        const QPoint pointer = surface()->mapToGlobal(pointAt(c.target));
+        clickOn(c.target, Qt::RightButton);
+        QMenu* menu = app().oToolMain->activePopup();
+        ASSERT_EQ(menu, tool(c.menu).menu());
+        ASSERT_TRUE(menu->screen()->availableGeometry().contains(QRect(pointer, menu->size())))
+            << "screen " << menu->screen()->availableGeometry().width() << "x"
+            << menu->screen()->availableGeometry().height() << ", pointer " << pointer.x() << "," << pointer.y()
+            << ", menu " << menu->width() << "x" << menu->height();
+        const QPoint off = menu->geometry().topLeft() - pointer;
+        EXPECT_LE(off.manhattanLength(), 2) << "the menu is " << off.x() << ", " << off.y() << " px away";
+        closeMenus();
+    }
 }

@@ -301,3 +301,113 @@ TEST_F(TasksPanelTest, UndoAndRedoOfLaterStepsKeepThePanelsChangesAndTheGridShow
     EXPECT_EQ(doc().GetBusinessProcess().GetTasks().GetList().size(), 2);
     EXPECT_TRUE(driver->messages().isEmpty());
 }
+
+// The user clicks a text cell and types: the key that starts the edit opens the pop-up and is its
+// first character, whatever it types, and takes the place of the cell's text as typing over a
+// cell does; the rest goes on in the pop-up. Enter and F2 open the pop-up on the cell's text
+// unchanged. What the pop-up keeps reaches the grid, the task and the saved file.
+TEST_F(TasksPanelTest, TheKeyThatOpensATextPopUpIsItsFirstCharacter) {
+    openWithTasks();
+    const struct {
+        const char* name;
+        int col;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;    // what the key types
+        const char* before;  // the cell's text, typed through Enter first when not empty
+        const char* opened;  // the pop-up's text as it opens
+        const char* rest;    // typed into the pop-up
+        bool enter;          // the pop-up kept with Tab and Enter, else with a click on Close
+        const char* kept;
+    } rows[] = {
+        {"a capital letter into the subject", 2, Qt::Key_C, Qt::ShiftModifier, "C", "", "C", "all customer", false,
+         "Call customer"},
+        {"a digit into the user", 4, Qt::Key_7, Qt::NoModifier, "7", "", "7", "ana", true, "7ana"},
+        {"a space into the comments", 7, Qt::Key_Space, Qt::NoModifier, " ", "", " ", "later", false, " later"},
+        {"a letter with an umlaut into the user", 4, Qt::Key_Udiaeresis, Qt::NoModifier, "\u00fc", "", "\u00fc", "ber",
+         true, "\u00fcber"},
+        {"a letter over the subject's text", 2, Qt::Key_R, Qt::NoModifier, "r", "Call", "r", "ing", true, "ring"},
+        {"Enter on the subject", 2, Qt::Key_Return, Qt::NoModifier, "\r", "Call", "Call", " back", false, "Call back"},
+        {"F2 on the comments", 7, Qt::Key_F2, Qt::NoModifier, "", "Note", "Note", "d", true, "Noted"},
+    };
+    QAction* newTask = panel().toolbar().tool(QStringLiteral("ID_NewTask")).action();
+    QWidget* newTaskButton = nullptr;
+    for (QToolBar* bar : panel().findChildren<QToolBar*>())
+        if (QWidget* w = bar->widgetForAction(newTask); w && w->isVisible()) newTaskButton = w;
+    ASSERT_NE(newTaskButton, nullptr);
+    struct Kept {
+        int id, col;
+        QString text;
+    };
+    QList<Kept> kept;
+    const auto field = [](const ProcessTask& t, int col) {
+        return col == 2 ? t.GetSubject() : col == 4 ? t.GetUser() : t.GetComments();
+    };
+    const auto typeInto = [this](const QString& opened, const QString& rest, bool enter) {
+        driver->answerModal([=](QDialog& d) {
+            auto& popup = static_cast<frmTaskEntryText&>(d);
+            EXPECT_EQ(popup.rtfText->text(), opened);
+            QTest::keyClick(popup.rtfText, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(popup.rtfText, rest);
+            if (enter) {
+                QTest::keyClick(popup.rtfText, Qt::Key_Tab);
+                QTest::keyClick(popup.cmdClose, Qt::Key_Return);
+            } else {
+                QTest::mouseClick(popup.cmdClose, Qt::LeftButton);
+            }
+            EXPECT_FALSE(popup.isVisible());
+        });
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTest::mouseClick(newTaskButton, Qt::LeftButton, {}, QPoint(4, newTaskButton->height() / 2));
+        const int r = grid().rowCount() - 1;
+        const int id = grid().value(r, 8).toInt();
+        // A click on the cell of the new row: it takes the row, no pop-up yet.
+        const qsizetype asked = driver->asked.size();
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, grid().cellRect(r, row.col).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(driver->asked.size(), asked);
+        ASSERT_EQ(grid().currentRow(), r);
+        ASSERT_EQ(grid().currentCol(), row.col);
+        const QString before = QString::fromUtf8(row.before);
+        if (!before.isEmpty()) {
+            typeInto(QString(), before, false);
+            QTest::keyClick(&grid(), Qt::Key_Return);
+        }
+        typeInto(QString::fromUtf8(row.opened), QString::fromUtf8(row.rest), row.enter);
+        QTest::sendKeyEvent(QTest::Click, &grid(), row.key, QString::fromUtf8(row.text), row.modifiers);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(driver->pendingAnswers(), 0);
+        const QString expected = QString::fromUtf8(row.kept);
+        EXPECT_EQ(grid().text(r, row.col), expected);
+        EXPECT_EQ(field(task(id), row.col), expected);
+        kept.append({id, row.col, expected});
+    }
+
+    // Keys that type nothing open no pop-up and leave nothing for the next one.
+    const int r = grid().rowCount() - 1;
+    grid().setCurrentCell(r, 2);
+    const qsizetype asked = driver->asked.size();
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_K, Qt::ControlModifier},
+                                         {Qt::Key_K, Qt::AltModifier},
+                                         {Qt::Key_Backspace, Qt::NoModifier},
+                                         {Qt::Key_Escape, Qt::NoModifier}})
+        QTest::keyClick(&grid(), key, modifiers);
+    EXPECT_EQ(driver->asked.size(), asked);
+    typeInto(QStringLiteral("x"), QString(), false);
+    QTest::keyClick(&grid(), Qt::Key_X);
+    EXPECT_EQ(grid().text(r, 2), QStringLiteral("x"));
+    kept.append({grid().value(r, 8).toInt(), 2, QStringLiteral("x")});
+
+    click(QStringLiteral("ID_Save"));
+    ASSERT_FALSE(doc().IsChanged());
+    cDocument reloaded;
+    ASSERT_TRUE(reloaded.DocLoad(7, path, QString()));
+    for (const Kept& k : kept) {
+        ProcessTask back = reloaded.GetBusinessProcess().GetTasks().Item(k.id);
+        ASSERT_FALSE(back.isNull());
+        EXPECT_EQ(field(back, k.col), k.text);
+    }
+    EXPECT_TRUE(driver->messages().isEmpty());
+}

@@ -5,6 +5,7 @@
 #include "RealDialogs.h"
 #include "TestSupport.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -182,4 +183,54 @@ TEST_F(ProcyraTest, DialogsWithoutAParentStandOnTheWindowInFrontDownToTheMainWin
     EXPECT_EQ(real.pendingSteps(), 0);
     EXPECT_EQ(answer, MsgResult::Cancel);
     EXPECT_FALSE(chosen);
+}
+
+// Alt and the underlined letter of a button answer the box as that button does, in every set of
+// buttons the program asks with; each letter is the one the button's own caption underlines.
+TEST_F(ProcyraTest, AltAndTheUnderlinedLetterOfEachButtonAnswerTheBox) {
+    const struct {
+        const char* name;
+        MsgButtons buttons;
+        int defaultButton;
+        QList<MsgResult> answers;  // one per button
+    } sets[] = {
+        {"OK", MsgButtons::Ok, 0, {MsgResult::Ok}},
+        {"OK and Cancel", MsgButtons::OkCancel, 0, {MsgResult::Ok, MsgResult::Cancel}},
+        {"Yes and No", MsgButtons::YesNo, 0, {MsgResult::Yes, MsgResult::No}},
+        {"Yes and No, No the default", MsgButtons::YesNo, 1, {MsgResult::Yes, MsgResult::No}},
+        {"Yes, No and Cancel", MsgButtons::YesNoCancel, 0, {MsgResult::Yes, MsgResult::No, MsgResult::Cancel}},
+        {"Yes, No and Cancel, No the default",
+         MsgButtons::YesNoCancel,
+         1,
+         {MsgResult::Yes, MsgResult::No, MsgResult::Cancel}},
+    };
+    const QMap<MsgResult, QMessageBox::StandardButton> buttonOf{{MsgResult::Ok, QMessageBox::Ok},
+                                                                {MsgResult::Cancel, QMessageBox::Cancel},
+                                                                {MsgResult::Yes, QMessageBox::Yes},
+                                                                {MsgResult::No, QMessageBox::No}};
+    for (const auto& set : sets)
+        for (const MsgResult expected : set.answers) {
+            RealDialogs real(3000);
+            QString caption;
+            real.when<QMessageBox>([&](QMessageBox& box) {
+                EXPECT_EQ(box.buttons().size(), set.answers.size());
+                // No two buttons share a letter: Alt and a shared letter only moves the focus.
+                QSet<QString> letters;
+                for (const QAbstractButton* b : box.buttons()) letters << QKeySequence::mnemonic(b->text()).toString();
+                EXPECT_EQ(letters.size(), set.answers.size());
+                QAbstractButton* button = box.button(buttonOf.value(expected));
+                ASSERT_NE(button, nullptr);
+                caption = button->text();
+                const QKeySequence letter = QKeySequence::mnemonic(caption);
+                ASSERT_EQ(letter.count(), 1);
+                // The key goes where the system sends it: to the focus of the active window.
+                QTest::keyClick(static_cast<QWidget*>(nullptr), letter[0].key(), letter[0].keyboardModifiers());
+            });
+            const MsgResult answer = ui().message(
+                {QStringLiteral("Go on?"), QStringLiteral("Check"), MsgIcon::Question, set.buttons, set.defaultButton});
+            SCOPED_TRACE(std::string(set.name) + ", " + caption.toStdString());
+            EXPECT_FALSE(real.timedOut());
+            EXPECT_EQ(real.pendingSteps(), 0);
+            EXPECT_EQ(answer, expected);
+        }
 }

@@ -824,6 +824,15 @@ QRect DataTable::cellButtonRect(const QRect& cell, const QString& text) const {
 
 // --- editing ---------------------------------------------------------------------------
 
+namespace {
+// What a key that starts an edit types: its characters when it types only printable ones.
+QString typedText(const QEvent* event) {
+    if (!event || event->type() != QEvent::KeyPress) return {};
+    const QString text = static_cast<const QKeyEvent*>(event)->text();
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); }) ? text : QString();
+}
+}  // namespace
+
 bool DataTable::askBeginEdit(int row, int col) {
     int answer = 0;
     Q_EMIT beforeBeginEdit(row, col, &answer);
@@ -846,6 +855,7 @@ bool DataTable::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
     if (editing && index.isValid() && !alreadyOpen) {
         if (model_->columns[size_t(index.column())].check) return false;
         if (!(editTriggers() & trigger) && trigger != AllEditTriggers) return false;
+        ScopedFlag<QString> typed(typedStart_, trigger == AnyKeyPressed ? typedText(event) : QString());
         if (!askBeginEdit(index.row(), index.column())) return false;
     }
     return QTableView::edit(index, trigger, event);

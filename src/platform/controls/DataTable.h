@@ -14,7 +14,7 @@
 //                                          was; nothing when rows are removed
 //   an edit or a check toggle starts    -> beforeBeginEdit(row, col, &answer); a non-zero
 //                                          answer refuses it (the handler may open its own
-//                                          editor instead)
+//                                          editor instead, starting with typedStart())
 //   an editor is made                   -> prepareEditor(kind, &editor) (kind 4 = numeric)
 //   a character typed into an editor    -> cellKeyPress(&code): 0 drops it, another code
 //                                          replaces it
@@ -180,6 +180,10 @@ public:
     void editCell(int row, int col);
     // The open cell editor, or none.
     QWidget* activeEditor() const;
+    // While beforeBeginEdit runs for an edit started by typing: the characters of that key. A
+    // refused edit drops the key, so an editor of the handler's own starts with them. Empty
+    // for an edit started otherwise (a click, F2, by code) and outside beforeBeginEdit.
+    QString typedStart() const { return typedStart_; }
 
     // Used by the delegate.
     QString displayText(const QVariant& value) const;
@@ -232,6 +236,7 @@ private:
     QPersistentModelIndex pressed_;
     QPointer<QWidget> editor_;
     QPersistentModelIndex editorIndex_;
+    QString typedStart_;
 };
 
 }  // namespace platform
