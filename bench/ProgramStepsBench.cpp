@@ -22,6 +22,10 @@
 // (range(2) "redo" 0) or Ctrl+Z and Ctrl+Y (1), the last of them timed until its frame. Counters
 // as above: "later_ms" is the warm undo or redo.
 //
+// "later_cpu_ms" is the process's CPU time (user and system, every thread) of the later steps, per
+// step, and "later_faults" their page faults per step: on a machine others load, the CPU time moves
+// much less than the wall time, and the faults show heap given back and taken again.
+//
 // Every figure is set against the bare print of the document ("ratio"). The timed parts run in
 // firstStep and laterStep (ShownDocument.h), for callgrind's --toggle-collect. With
 // PROCYRA_BENCH_SAVED_DIR=<folder> the document is made in that folder and the file the last
@@ -52,6 +56,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QTest>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <map>
@@ -218,6 +224,41 @@ void reportCall(benchmark::State& state, double seconds) {
     state.counters["call_ms"] = seconds * 1e3 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
+// The process's CPU time and page faults over the later steps.
+class LaterUsage {
+public:
+    // Around one step; counted unless it is the first. The events the step finds waiting are
+    // taken first, outside the count (as outside the step's time).
+    template <class F>
+    void step(bool first, F&& body) {
+        QCoreApplication::processEvents();
+        const rusage before = now();
+        body();
+        if (first) return;
+        const rusage after = now();
+        seconds_ += seconds(after) - seconds(before);
+        faults_ += double(after.ru_minflt - before.ru_minflt + after.ru_majflt - before.ru_majflt);
+        ++steps_;
+    }
+    void report(benchmark::State& state) const {
+        if (steps_ == 0) return;
+        state.counters["later_cpu_ms"] = seconds_ * 1e3 / steps_;
+        state.counters["later_faults"] = faults_ / steps_;
+    }
+
+private:
+    static rusage now() {
+        rusage r{};
+        getrusage(RUSAGE_SELF, &r);
+        return r;
+    }
+    static double seconds(const rusage& r) {
+        return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    }
+    double seconds_ = 0, faults_ = 0;
+    int steps_ = 0;
+};
+
 // first_ms, later_ms and max_ms from the times of the iterations.
 void firstAndLater(benchmark::State& state, double total, double first, double slowest) {
     state.counters["first_ms"] = first * 1e3;
@@ -234,6 +275,7 @@ void BM_ProgramDeleteAfterEdits(benchmark::State& state) {
         if (!program.ready(state)) return;
         double total = 0, first = -1, slowest = 0, call = 0;
         int known = 0;
+        LaterUsage usage;
         for (auto _ : state) {
             if (edits && !program.editsAndUndo()) {
                 state.SkipWithError("the edits before the deletion found no ten entities to delete");
@@ -245,7 +287,9 @@ void BM_ProgramDeleteAfterEdits(benchmark::State& state) {
             }
             known += program.doc().DefinitionKnownConsistent();
             const double before = total;
-            timedStepOf(state, total, first < 0, [&] { eventAlone(call, [&] { program.pressDelete(); }); });
+            usage.step(first < 0, [&] {
+                timedStepOf(state, total, first < 0, [&] { eventAlone(call, [&] { program.pressDelete(); }); });
+            });
             if (first < 0) first = total - before;
             slowest = std::max(slowest, total - before);
             program.save();
@@ -253,6 +297,7 @@ void BM_ProgramDeleteAfterEdits(benchmark::State& state) {
         report(state, total, barePrint(document(entities, nets).bytes));
         firstAndLater(state, total, first, slowest);
         reportCall(state, call);
+        usage.report(state);
         state.counters["known"] = known;
     }
     keepSaved(QStringLiteral("ProgramDelete-%1-%2-%3").arg(entities).arg(nets).arg(int(edits)),
@@ -294,6 +339,7 @@ void BM_ProgramMoveUndoRedo(benchmark::State& state) {
     Program program(entities, nets);
     if (!program.ready(state)) return;
     double total = 0, first = -1, slowest = 0, call = 0;
+    LaterUsage usage;
     for (auto _ : state) {
         if (!program.move()) {
             state.SkipWithError("no node to move");
@@ -301,14 +347,17 @@ void BM_ProgramMoveUndoRedo(benchmark::State& state) {
         }
         if (redo) program.keys(Qt::Key_Z);
         const double before = total;
-        timedStepOf(state, total, first < 0,
-                    [&] { eventAlone(call, [&] { program.keys(redo ? Qt::Key_Y : Qt::Key_Z); }); });
+        usage.step(first < 0, [&] {
+            timedStepOf(state, total, first < 0,
+                        [&] { eventAlone(call, [&] { program.keys(redo ? Qt::Key_Y : Qt::Key_Z); }); });
+        });
         if (first < 0) first = total - before;
         slowest = std::max(slowest, total - before);
     }
     report(state, total, barePrint(document(entities, nets).bytes));
     firstAndLater(state, total, first, slowest);
     reportCall(state, call);
+    usage.report(state);
 }
 
 }  // namespace
