@@ -7,11 +7,9 @@
 
 #include "app/frmTemplatesNavigator.h"
 #include "docwindow/frmDocument.h"
-#include "panels/frmDocumentation.h"
 #include "platform/MaskEdit.h"
 #include "platform/ThreeD.h"
 #include "platform/controls/DockHost.h"
-#include "platform/controls/RichTextBox.h"
 #include "platform/diagram/ThumbNetBws.h"
 
 #include <QAbstractButton>
