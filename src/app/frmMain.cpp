@@ -4,12 +4,14 @@
 #include "app/frmTemplatesNavigator.h"
 #include "core/DialogKit.h"
 #include "core/General.h"
+#include "docwindow/frmDocument.h"
 #include "base/UiServices.h"
 #include "platform/SkinColors.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ControlSupport.h"
 #include "platform/controls/DockHost.h"
 #include "platform/controls/ToolBarControl.h"
+#include "platform/diagram/DiagramControl.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -104,6 +106,13 @@ frmMain::frmMain()
     new PanelKeys(*ssToolMain, this);
     TabDockMain = new platform::DockHost(this);
     TabDockMain->setObjectName(QStringLiteral("TabDockMain"));
+    // A pane hidden with the keyboard in it gives the keyboard to the active document's diagram:
+    // passed on to the next document's window instead, it would make that document the active one.
+    TabDockMain->setFocusHome([this]() -> QWidget* {
+        const QMdiSubWindow* active = workArea->activeSubWindow();
+        const auto* document = active ? qobject_cast<const frmDocument*>(active->widget()) : nullptr;
+        return document ? document->AddFlow : nullptr;
+    });
     connect(TabDockMain, &platform::DockHost::formDocked, this,
             [this](platform::DockedForm* form) { TabDockMain_FormDocked(form ? form->key() : QString()); });
     connect(TabDockMain, &platform::DockHost::formUnDocked, this,

@@ -129,6 +129,8 @@ void cApplication::buildCommandTable() {
     mCommands.insert(QStringLiteral("ID_About"), [](platform::Tool&) { frmAbout::Open(); });
 
     // View: the patterns navigator and the panels of the active document.
+    // Showing or hiding a pane changes nothing in the document: its history stays, as for the
+    // panels' tools.
     mCommands.insert(QStringLiteral("ID_Templates"), [this](platform::Tool& tool) {
         const int state = tool.state();
         if (state == 1) {
@@ -138,7 +140,6 @@ void cApplication::buildCommandTable() {
             oTabDockMain->hideForm(NavigatorKey);
             lTemplatesVisible = false;
         }
-        historyReset();
     });
     mCommands.insert(QStringLiteral("ID_ProjectWindow"), panel(&DocumentView::ChangeStatusPanelTrees));
     mCommands.insert(QStringLiteral("ID_TasksWindow"), panel(&DocumentView::ChangeStatusPanelTasks));

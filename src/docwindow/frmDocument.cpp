@@ -77,6 +77,8 @@ frmDocument::frmDocument(QWidget* parent)
     dockArea_->setCentralWidget(diagramPlace);
     AddFlow->hide();
     markFirstNetPaint(AddFlow);
+    // A panel hidden with the keyboard in it gives the keyboard back to the diagram.
+    TabDock->setFocusHome([this] { return static_cast<QWidget*>(AddFlow); });
 
     flowGraficos = DialogKit::make<DiagramControl>(this, "flowGraficos");
     flowGraficos->hide();

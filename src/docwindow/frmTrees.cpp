@@ -515,6 +515,7 @@ void frmTrees::followProfiles() {
 
 void frmTrees::FillProfiles(const ProcessProfiles& profiles) {
     traced("frmTrees.FillProfiles", [&] {
+        ScopedFlag<bool> filling(lFilling, true);
         oProfiles = profiles;
         platform::Tool& combo = ssToolTrees->tool(ToolProfiles);
         {
@@ -710,7 +711,7 @@ QString frmTrees::GetDefaultLangForItems() const {
 
 void frmTrees::DocProfile() {
     traced("frmTrees.DocProfile", [&] {
-        if (lLoading || ssToolTrees->tool(ToolProfiles).listIndex() < 0 || !oActualProfile) return;
+        if (lFilling || lLoading || ssToolTrees->tool(ToolProfiles).listIndex() < 0 || !oActualProfile) return;
         const XmlNode documentation = oActualProfile->GetDocumentation();
         const XmlNode extended = oActualProfile->GetExtendedDocumentation();
         const QString caption = QStringLiteral("Profile (") + oActualProfile->GetName() + QLatin1Char(')');
@@ -1172,7 +1173,12 @@ QString frmTrees::MakeKeyMenuItem(int level, qint32 order, const QString& parent
 }
 
 void frmTrees::RefreshMenuItemsByDelete() {
-    traced("frmTrees.RefreshMenuItemsByDelete", [&] { ChooseProfile(); });
+    traced("frmTrees.RefreshMenuItemsByDelete", [&] {
+        // The menu is filled again for the activities a deletion took; the documentation panel
+        // stays where the deletion left it, on the net when it showed what went.
+        ScopedFlag<bool> filling(lFilling, true);
+        ChooseProfile();
+    });
 }
 
 void frmTrees::RefreshTextMenuItems() {

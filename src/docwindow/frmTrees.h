@@ -83,11 +83,13 @@ public:
     void InitAttributes(const XmlNode& languages, const ProcessAttributes& attributes);
     // Keeps each language combo's choice when the document still has that language.
     void RefreshLanguages(const XmlNode& languages);
-    // Lists the profiles in "ID_Profiles" and chooses the first.
+    // Lists the profiles in "ID_Profiles" and chooses the first, without showing its
+    // documentation: the documentation panel keeps the net on display.
     void FillProfiles(const ProcessProfiles& profiles);
     // Renames the chosen profile.
     void EditProfile();
-    // Rebuilds the menu tree after entities were deleted on the diagram (the items stay).
+    // Rebuilds the menu tree after entities were deleted on the diagram (the items stay); the
+    // documentation panel is left as the deletion left it.
     void RefreshMenuItemsByDelete();
     // Relabels every item node after an entity got a new text.
     void RefreshTextMenuItems();
@@ -245,6 +247,9 @@ private:
     BusinessProcess oBusinessProcess;
     qint32 nActualNetId = -1;
     bool lLoading = false;
+    // While the window fills the panel, or a deletion fills the menu again: the profile is
+    // chosen, but its documentation is not shown over what the documentation panel shows.
+    bool lFilling = false;
     bool lChanged = false;  // the panel handed the document a change since it was entered
     bool lAssignMode = false;
     std::optional<ProcessProfile> oActualProfile;

@@ -9,6 +9,7 @@
 
 #include "core/General.h"
 #include "docwindow/frmDocument.h"
+#include "docwindow/frmTrees.h"
 #include "editors/attributes/frmEditText.h"
 #include "panels/frmDocumentation.h"
 #include "platform/cCustomize.h"
@@ -1053,4 +1054,110 @@ TEST_F(DocumentationPanelTest, AnUndoToTheStateTypingStartedReadsItWholeWithTheL
     EXPECT_EQ(undone, started.xml()) << whereTheyDiffer(undone, started.xml());
     EXPECT_FALSE(undoEnabled());
     EXPECT_TRUE(driver->messages().isEmpty());
+}
+
+// A document with profiles opened again by each road of the user's: the panel shows the root net
+// on display and names it, so the words typed at once go into the net's documentation and none
+// into the first profile's; so after a deletion. Choosing a profile, or its tab, still shows that
+// profile's.
+TEST_F(DocumentationPanelTest, ADocumentWithProfilesShowsTheNetInThePanelAfterAnOpenAndAfterADeletion) {
+    cDocument& made = openSample([](QString&) {});
+    // What the panel shows of a document without profiles when it opens: the net on display.
+    const QString netShown = panel().Caption();
+    ASSERT_TRUE(netShown.endsWith(NetManager().GetNetName(made.CurrentNet()))) << netShown.toStdString();
+    frmTrees& trees = *DocumentView::of(made)->Window()->treesPanel();
+    for (const char* name : {"Clerk", "Manager"}) {
+        driver->answerModal([name](QDialog& d) {
+            QTest::keyClicks(::control<QWidget>(d, "txtTexto"), QLatin1String(name));
+            QTest::mouseClick(::control<QWidget>(d, "cmdOk"), Qt::LeftButton);
+        });
+        trees.toolbar().tool(QStringLiteral("ID_NewProfile")).action()->trigger();
+    }
+    control(Qt::Key_S);
+    ASSERT_FALSE(made.IsChanged());
+    closeActive();
+    ASSERT_EQ(app().Documents.Count(), 0);
+
+    const auto profileDocumentation = [](const XmlDocument& xml, const char* name) {
+        for (const XmlNode& p :
+             xml.documentElement().selectNodes(QStringLiteral("DazuvaBPEngine/BusinessProcess/Profiles/Profile")))
+            if (p.child(QStringLiteral("PrfId")).text() == QLatin1String(name))
+                return p.child(QStringLiteral("Documentation"));
+        return XmlNode();
+    };
+    const struct {
+        const char* road;
+        std::function<void()> open;
+        const char* words;
+    } roads[] = {
+        {"the recent-file entry", [&] { click(QStringLiteral("ID_MRU1")); }, "Opened from the list"},
+        {"the Open tool", [&] { openThroughDialog(path); }, "Opened with the tool"},
+        {"the command line",
+         [&] {
+             restart(path);
+             QApplication::setActiveWindow(app().ofrmMain);
+         },
+         "Opened at start"},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        r.open();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(app().Documents.Count(), 1);
+        ASSERT_TRUE(DocumentView::of(doc())->Window()->panelShown(frmDocument::KeyDocumentation));
+        EXPECT_EQ(panel().Caption(), netShown);
+
+        typeInEditor(QLatin1String(r.words));
+        control(Qt::Key_S);
+        ASSERT_FALSE(doc().IsChanged());
+        XmlDocument saved;
+        ASSERT_TRUE(saved.loadFile(path));
+        EXPECT_TRUE(readBack(netDocumentation(saved, doc().RootNetId()), QStringLiteral("English"))
+                        .plain.contains(QLatin1String(r.words)));
+        for (const char* profile : {"Clerk", "Manager"})
+            EXPECT_FALSE(readBack(profileDocumentation(saved, profile), QStringLiteral("English"))
+                             .plain.contains(QLatin1String(r.words)))
+                << profile;
+        closeActive();
+    }
+
+    // A deletion refills the profile's menu and leaves the panel on the net: the note it showed
+    // is gone, and the words typed then go into the net's documentation.
+    openThroughDialog(path);
+    QCoreApplication::processEvents();
+    select(12);
+    ASSERT_TRUE(panel().Caption().contains(QStringLiteral("Note"))) << panel().Caption().toStdString();
+    const qsizetype nodes = diagram().Nodes().Count();
+    key(Qt::Key_Delete);
+    ASSERT_EQ(diagram().Nodes().Count(), nodes - 1);
+    EXPECT_TRUE(panel().Caption().endsWith(NetManager().GetNetName(doc().CurrentNet())))
+        << panel().Caption().toStdString();
+    typeInEditor(QStringLiteral("After a deletion"));
+    control(Qt::Key_S);
+    {
+        XmlDocument saved;
+        ASSERT_TRUE(saved.loadFile(path));
+        EXPECT_TRUE(readBack(netDocumentation(saved, doc().RootNetId()), QStringLiteral("English"))
+                        .plain.contains(QStringLiteral("After a deletion")));
+    }
+    closeActive();
+
+    // The profile's documentation is shown when the user asks for it: the Profiles tab, then
+    // another profile chosen in the combo.
+    openThroughDialog(path);
+    QCoreApplication::processEvents();
+    frmTrees& again = *DocumentView::of(doc())->Window()->treesPanel();
+    QTabBar* bar = again.tabs().tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    EXPECT_TRUE(panel().Caption().endsWith(QStringLiteral(" - Profile (Clerk)"))) << panel().Caption().toStdString();
+    platform::Tool& combo = again.toolbar().tool(QStringLiteral("ID_Profiles"));
+    combo.setListIndex(1);
+    EXPECT_TRUE(panel().Caption().endsWith(QStringLiteral(" - Profile (Manager)"))) << panel().Caption().toStdString();
+    typeInEditor(QStringLiteral("For managers"));
+    control(Qt::Key_S);
+    XmlDocument saved;
+    ASSERT_TRUE(saved.loadFile(path));
+    EXPECT_TRUE(readBack(profileDocumentation(saved, "Manager"), QStringLiteral("English"))
+                    .plain.contains(QStringLiteral("For managers")));
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().join(u'\n').toStdString();
 }

@@ -2,6 +2,8 @@
 
 #include "platform/controls/ControlSupport.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QLayout>
@@ -139,6 +141,11 @@ DockedForm& DockHost::addForm(QWidget* form, int one, int panel, const QString& 
             if (!df) return;
             if (floating) deliverUserEvent("DockHost.FormUnDocked", [&] { Q_EMIT formUnDocked(df); });
         });
+        // The docking area's own menu of panes shows a dock through its toggle, past showForm; its
+        // hide comes as a close, like the close button's.
+        connect(dock->toggleViewAction(), &QAction::triggered, this, [this, dock](bool checked) {
+            if (DockedForm* df = formOfDock(dock); df && checked) setShown(*df, true, true);
+        });
         connect(dock, &QDockWidget::dockLocationChanged, this, [this, dock](Qt::DockWidgetArea area) {
             DockedForm* df = formOfDock(dock);
             if (!df || area == Qt::NoDockWidgetArea || dock->isFloating()) return;
@@ -164,6 +171,7 @@ void DockHost::hideForm(const QString& key) {
 void DockHost::setShown(DockedForm& f, bool shown, bool byUser) {
     if (f.shown_ == shown || !f.dock_) return;
     f.shown_ = shown;
+    if (!shown) handFocusHome(*f.dock_);
     f.dock_->setVisible(shown);
     if (shown && f.panel() > 0) panels_[f.panel() - 1]->apply();
     if (byUser)
@@ -177,6 +185,14 @@ void DockHost::setShown(DockedForm& f, bool shown, bool byUser) {
         Q_EMIT formShow(&f);
     else
         Q_EMIT formHide(&f);
+}
+
+void DockHost::handFocusHome(const QDockWidget& dock) const {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !dock.isAncestorOf(focus) || !focusHome_) return;
+    QWidget* home = focusHome_();
+    if (!home || dock.isAncestorOf(home) || !home->isVisible() || !home->isEnabled()) return;
+    home->setFocus(Qt::OtherFocusReason);
 }
 
 void DockHost::hostActivate() {

@@ -7,6 +7,10 @@
 // minimised window); formDocked when a form is docked (by addForm or back from floating),
 // formUnDocked when it floats; panelResize when a docked form changes size.
 // A missing key, a key docked twice or a panel outside 1..4 is a Failure.
+//
+// Hiding a docked form that holds the keyboard hands it to the focus home, when the window gives
+// one: left to itself, Qt hands it to the next widget of the window's focus chain, which may lie
+// in another document's frame of an MDI area, and that frame then becomes the active one.
 
 #include "base/Failure.h"
 
@@ -16,6 +20,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -90,6 +95,10 @@ public:
 
     QMainWindow* window() const { return window_; }
 
+    // Where the keyboard goes when a docked form holding it is hidden; asked at each hide. A
+    // null, hidden or disabled home leaves the focus to Qt.
+    void setFocusHome(std::function<QWidget*()> home) { focusHome_ = std::move(home); }
+
 Q_SIGNALS:
     void formDocked(platform::DockedForm* form);
     void formUnDocked(platform::DockedForm* form);
@@ -105,11 +114,13 @@ private:
     friend class DockedForm;
     DockedForm* formOfDock(const QObject* dock) const;
     void setShown(DockedForm& form, bool shown, bool byUser);
+    void handFocusHome(const QDockWidget& dock) const;
 
     QMainWindow* window_;
     std::vector<std::unique_ptr<DockedForm>> forms_;
     std::unique_ptr<DockPanel> panels_[4];
     int backColor_ = -1;
+    std::function<QWidget*()> focusHome_;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMainWindow>
@@ -74,6 +75,18 @@ TEST(DockHost, ShowsAndHidesAreReportedOnlyWhenTheyReallyHappen) {
                  h.host->form(nav).dock()->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"));
              ASSERT_NE(close, nullptr);
              close->click();
+         },
+         {"formDocked frmTemplatesNavigator", "formShow frmTemplatesNavigator", "formHide frmTemplatesNavigator"},
+         false},
+        // The docking area's own menu of panes ticks them through the dock's toggle.
+        {"the dock's toggle shows and reports",
+         [&](Host& h) { h.host->form(nav).dock()->toggleViewAction()->trigger(); },
+         {"formDocked frmTemplatesNavigator", "formShow frmTemplatesNavigator"},
+         true},
+        {"the dock's toggle hides again and reports",
+         [&](Host& h) {
+             h.host->form(nav).dock()->toggleViewAction()->trigger();
+             h.host->form(nav).dock()->toggleViewAction()->trigger();
          },
          {"formDocked frmTemplatesNavigator", "formShow frmTemplatesNavigator", "formHide frmTemplatesNavigator"},
          false},
