@@ -135,22 +135,27 @@ protected:
             return savedPath_;
         };
         driver->unqueuedModal = [this](QDialog& dialog) {
-            if (!GetParam().wide()) {
-                answerAnyDialog(dialog);
-                return;
-            }
-            // As the window system does when a modal dialog closes: the window under it is active
-            // again and its focus where it was.
+            // As the window system does with a modal dialog: the dialog is the active window while
+            // it is open (the panel the focus was in is left), and once it closes the window under
+            // it is active again with its focus where it was. The platform tells of activations
+            // through its event queue: handled only after the dialog was hidden, the dialog's own
+            // came last and left no window active, so that the road's next keys went into a panel
+            // without the focus, where no user's keys go, and the panel, never left, did not start
+            // the history again after storing them.
             QPointer<QWidget> window = QApplication::activeWindow();
             QPointer<QWidget> focus = QApplication::focusWidget();
-            // A step of a wide road that opens a dialog tells how to answer it.
-            if (const auto answer = modalAnswers_.find(dialog.objectName()); answer != modalAnswers_.end()) {
+            QCoreApplication::processEvents();
+            if (!GetParam().wide()) {
+                answerAnyDialog(dialog);
+            } else if (const auto answer = modalAnswers_.find(dialog.objectName()); answer != modalAnswers_.end()) {
+                // A step of a wide road that opens a dialog tells how to answer it.
                 const std::function<void(QDialog&)> answerer = answer->second;
                 answerer(dialog);
             } else {
                 answerAnyDialog(dialog);
             }
             dialog.hide();
+            QCoreApplication::processEvents();
             if (window) QApplication::setActiveWindow(window);
             if (focus) focus->setFocus(Qt::ActiveWindowFocusReason);
             QCoreApplication::processEvents();
@@ -473,6 +478,16 @@ protected:
         return done;
     }
 
+    // A user's click into a control of the window gives it the focus, and keys go only there: a
+    // road whose click gave none would type where no user can.
+    void clickedInto(QWidget& control) {
+        if (QApplication::focusWidget() != &control)
+            stepFaults_ << QStringLiteral("the click into %1 gave it no focus (the active window: %2)")
+                               .arg(control.objectName(), QApplication::activeWindow()
+                                                              ? QApplication::activeWindow()->objectName()
+                                                              : QStringLiteral("none"));
+    }
+
     frmDocumentation* panel() const {
         DocumentView* v = DocumentView::of(doc());
         return v && v->Window() ? v->Window()->documentationPanel() : nullptr;
@@ -489,6 +504,7 @@ protected:
         QTest::mouseClick(editor.viewport(), Qt::LeftButton, {},
                           editor.viewport()->rect().bottomRight() - QPoint(2, 2));
         QCoreApplication::processEvents();
+        clickedInto(editor);
         QTextCursor end = editor.textCursor();
         end.movePosition(QTextCursor::End);
         editor.setTextCursor(end);

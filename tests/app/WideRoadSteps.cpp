@@ -589,6 +589,7 @@ QString RandomRoadRun::panelKeyStep() {
     }
     if (!target) return done + QStringLiteral(", nothing to click in ") + where;
     QCoreApplication::processEvents();
+    clickedInto(*target);
     const QString entities = entitiesNow();
     Record& r = record(doc());
     const QStringList attributesBefore = [&] {
@@ -826,6 +827,7 @@ QString RandomRoadRun::documentationStep() {
         const char* id = ids[random_() % std::size(ids)];
         if (!editor.isVisible()) return QStringLiteral("no editor in the documentation panel");
         QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, editor.viewport()->rect().center());
+        clickedInto(editor);
         if (random_() % 2) QTest::keyClick(&editor, Qt::Key_A, Qt::ControlModifier);
         QCoreApplication::processEvents();
         pressPanelTool(toolbar, QLatin1String(id));
