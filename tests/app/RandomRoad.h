@@ -13,7 +13,9 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -73,9 +75,11 @@ struct Record {
     qint32 net = -1;       // the net it showed
     std::map<std::pair<int, int>, Ledger> places;
     std::pair<int, int> place{-1, -1};
-    // The tree as the history last started, with the snapshot number it started with.
+    // The tree as the history last started, with the snapshot number it started with and the
+    // step during which it started (0: before the first).
     QString startState;
     int startNumber = -1;
+    qsizetype startStep = 0;
     QMetaObject::Connection watch;
 };
 
@@ -336,6 +340,8 @@ protected:
             "ID_RefinedActivity", "ID_Subprocess", "ID_InitialActivity", "ID_FinalActivity",
             "ID_ExternalProcess", "ID_Note",       "ID_FreeEntity",      "ID_OrganizationalFrame"};
         const char* kind = kinds[random_() % std::size(kinds)];
+        // A refined activity drawn starts the history again (its subnet is no step to undo).
+        if (calm_ && std::strcmp(kind, "ID_RefinedActivity") == 0 && calmer()) kind = "ID_Activity";
         const auto cell = freeCell();
         if (!cell) return QStringLiteral("no room to draw");
         const QStringList before = nodeKeys(diagram());
@@ -539,7 +545,10 @@ protected:
 
     // One random step; what was done.
     QString randomStep() {
-        const unsigned pick = random_() % 100;
+        unsigned pick = random_() % 100;
+        // Typing into the panel (stored as the focus leaves it), another net and an editor start
+        // the history again.
+        if (calm_ && pick >= 76 && calmer()) pick = random_() % 76;
         if (pick >= 92) return panelStep();
         // Every other step begins in the diagram, which takes the focus from the panel.
         backToDiagram();
@@ -557,6 +566,12 @@ protected:
     }
 
     // ---- the road and its end
+
+    // Near its end a road mostly takes steps that leave the history going, so that Undo all the
+    // way back has steps to take back: a step that would start it again is mostly passed over.
+    bool calm_ = false;
+    bool calmer() { return random_() % 8 != 0; }
+    static int calmSteps(int count) { return std::max(6, count / 4); }
 
     // A failure with the road that led to it; false when there is one.
     bool wentWell(const std::string& when) {
@@ -695,15 +710,17 @@ protected:
 
     // ---- the end of a wide road (RoadChecks.cpp)
     bool wideEnd();
-    // Undo all the way back: the document as its history last started; then Redo as often: the end.
+    // Undo all the way back: the document as its history last started, its borders whole; then
+    // Redo as often: the end. Prints how far Undo went back.
     bool historyGoesBack(const std::string& when);
     // The Save tool on each document, then the file against the window and the ledger.
     bool savedAsShown(const std::string& when);
     QStringList windowAgainstFile(const XmlDocument& file);
     QStringList ledgerAgainstFile(const roads::Record& record, const XmlDocument& file);
     // The model and nets of a document's tree as the Save tool writes them: a save brings the
-    // process up to date with the nets first, which the history's states need not be.
-    QString asSaved(const QString& tree);
+    // process up to date with the nets first, which the history's states need not be. file, when
+    // given, takes the file written.
+    QString asSaved(const QString& tree, XmlDocument* file = nullptr);
 
     std::map<QString, std::function<void(QDialog&)>> modalAnswers_;  // by the dialog's objectName
     std::vector<std::unique_ptr<roads::Record>> records_;
@@ -717,10 +734,11 @@ protected:
     bool documentationTouched_ = false;  // the step typed or clicked in the documentation panel
 
     std::mt19937 random_;
-    bool agree_ = false;      // questions are answered Yes, OK while the road's end is checked
-    QStringList steps_;       // the steps taken, with the answers given
-    QStringList answers_;     // the answers of the step under way
-    QStringList errorBoxes_;  // error boxes shown
-    QString savedPath_;       // where the Save tool writes
-    qint32 netShown_ = 0;     // the net shown when the step began
+    bool agree_ = false;       // questions are answered Yes, OK while the road's end is checked
+    QStringList steps_;        // the steps taken, with the answers given
+    QStringList answers_;      // the answers of the step under way
+    QStringList errorBoxes_;   // error boxes shown
+    QString savedPath_;        // where the Save tool writes
+    qsizetype roadSteps_ = 0;  // the steps of the road, before its end is checked
+    qint32 netShown_ = 0;      // the net shown when the step began
 };

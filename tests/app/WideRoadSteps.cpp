@@ -215,7 +215,9 @@ void RandomRoadRun::pickProfile(int index) {
 QString RandomRoadRun::wideStep() {
     if (!app().ActiveDocument()) return QStringLiteral("no document open");
     const unsigned pick = random_() % 100;
-    if (pick < 40) return randomStep();
+    // The steps in the panels, the dialogs, the files and the second document mostly start the
+    // history again.
+    if (pick < 40 || (calm_ && calmer())) return randomStep();
     if (pick < 47) return profileStep();
     if (pick < 55) return menuItemStep();
     if (pick < 61) return attributeStep();
