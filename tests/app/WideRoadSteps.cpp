@@ -204,9 +204,17 @@ void RandomRoadRun::pickProfile(int index) {
         combo.setListIndex(index);
         return;
     }
+    // Once the list closes, the window under it is active again with its focus where it was: the
+    // platform's word that the list was activated comes through its event queue and would
+    // otherwise leave no window active (as with a modal dialog, see RandomRoad.h).
+    QPointer<QWidget> window = QApplication::activeWindow();
+    QPointer<QWidget> focus = QApplication::focusWidget();
     box->showPopup();
     box->view()->setCurrentIndex(box->model()->index(index, 0));
     QTest::keyClick(box->view(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    if (window) QApplication::setActiveWindow(window);
+    if (focus) focus->setFocus(Qt::PopupFocusReason);
     QCoreApplication::processEvents();
 }
 
