@@ -571,7 +571,9 @@ protected:
     // way back has steps to take back: a step that would start it again is mostly passed over.
     bool calm_ = false;
     bool calmer() { return random_() % 8 != 0; }
-    static int calmSteps(int count) { return std::max(6, count / 4); }
+    // A quarter of the road, at most twelve steps: Undo all the way back stays within the
+    // history's sixteen places.
+    static int calmSteps(int count) { return std::clamp(count / 4, 6, 12); }
 
     // A failure with the road that led to it; false when there is one.
     bool wentWell(const std::string& when) {
