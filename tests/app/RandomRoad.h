@@ -13,7 +13,9 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -73,9 +75,11 @@ struct Record {
     qint32 net = -1;       // the net it showed
     std::map<std::pair<int, int>, Ledger> places;
     std::pair<int, int> place{-1, -1};
-    // The tree as the history last started, with the snapshot number it started with.
+    // The tree as the history last started, with the snapshot number it started with and the
+    // step during which it started (0: before the first).
     QString startState;
     int startNumber = -1;
+    qsizetype startStep = 0;
     QMetaObject::Connection watch;
 };
 
@@ -135,22 +139,27 @@ protected:
             return savedPath_;
         };
         driver->unqueuedModal = [this](QDialog& dialog) {
-            if (!GetParam().wide()) {
-                answerAnyDialog(dialog);
-                return;
-            }
-            // As the window system does when a modal dialog closes: the window under it is active
-            // again and its focus where it was.
+            // As the window system does with a modal dialog: the dialog is the active window while
+            // it is open (the panel the focus was in is left), and once it closes the window under
+            // it is active again with its focus where it was. The platform tells of activations
+            // through its event queue: handled only after the dialog was hidden, the dialog's own
+            // came last and left no window active, so that the road's next keys went into a panel
+            // without the focus, where no user's keys go, and the panel, never left, did not start
+            // the history again after storing them.
             QPointer<QWidget> window = QApplication::activeWindow();
             QPointer<QWidget> focus = QApplication::focusWidget();
-            // A step of a wide road that opens a dialog tells how to answer it.
-            if (const auto answer = modalAnswers_.find(dialog.objectName()); answer != modalAnswers_.end()) {
+            QCoreApplication::processEvents();
+            if (!GetParam().wide()) {
+                answerAnyDialog(dialog);
+            } else if (const auto answer = modalAnswers_.find(dialog.objectName()); answer != modalAnswers_.end()) {
+                // A step of a wide road that opens a dialog tells how to answer it.
                 const std::function<void(QDialog&)> answerer = answer->second;
                 answerer(dialog);
             } else {
                 answerAnyDialog(dialog);
             }
             dialog.hide();
+            QCoreApplication::processEvents();
             if (window) QApplication::setActiveWindow(window);
             if (focus) focus->setFocus(Qt::ActiveWindowFocusReason);
             QCoreApplication::processEvents();
@@ -331,6 +340,8 @@ protected:
             "ID_RefinedActivity", "ID_Subprocess", "ID_InitialActivity", "ID_FinalActivity",
             "ID_ExternalProcess", "ID_Note",       "ID_FreeEntity",      "ID_OrganizationalFrame"};
         const char* kind = kinds[random_() % std::size(kinds)];
+        // A refined activity drawn starts the history again (its subnet is no step to undo).
+        if (calm_ && std::strcmp(kind, "ID_RefinedActivity") == 0 && calmer()) kind = "ID_Activity";
         const auto cell = freeCell();
         if (!cell) return QStringLiteral("no room to draw");
         const QStringList before = nodeKeys(diagram());
@@ -473,6 +484,16 @@ protected:
         return done;
     }
 
+    // A user's click into a control of the window gives it the focus, and keys go only there: a
+    // road whose click gave none would type where no user can.
+    void clickedInto(QWidget& control) {
+        if (QApplication::focusWidget() != &control)
+            stepFaults_ << QStringLiteral("the click into %1 gave it no focus (the active window: %2)")
+                               .arg(control.objectName(), QApplication::activeWindow()
+                                                              ? QApplication::activeWindow()->objectName()
+                                                              : QStringLiteral("none"));
+    }
+
     frmDocumentation* panel() const {
         DocumentView* v = DocumentView::of(doc());
         return v && v->Window() ? v->Window()->documentationPanel() : nullptr;
@@ -489,6 +510,7 @@ protected:
         QTest::mouseClick(editor.viewport(), Qt::LeftButton, {},
                           editor.viewport()->rect().bottomRight() - QPoint(2, 2));
         QCoreApplication::processEvents();
+        clickedInto(editor);
         QTextCursor end = editor.textCursor();
         end.movePosition(QTextCursor::End);
         editor.setTextCursor(end);
@@ -523,7 +545,10 @@ protected:
 
     // One random step; what was done.
     QString randomStep() {
-        const unsigned pick = random_() % 100;
+        unsigned pick = random_() % 100;
+        // Typing into the panel (stored as the focus leaves it), another net and an editor start
+        // the history again.
+        if (calm_ && pick >= 76 && calmer()) pick = random_() % 76;
         if (pick >= 92) return panelStep();
         // Every other step begins in the diagram, which takes the focus from the panel.
         backToDiagram();
@@ -541,6 +566,14 @@ protected:
     }
 
     // ---- the road and its end
+
+    // Near its end a road mostly takes steps that leave the history going, so that Undo all the
+    // way back has steps to take back: a step that would start it again is mostly passed over.
+    bool calm_ = false;
+    bool calmer() { return random_() % 8 != 0; }
+    // A quarter of the road, at most twelve steps: Undo all the way back stays within the
+    // history's sixteen places.
+    static int calmSteps(int count) { return std::clamp(count / 4, 6, 12); }
 
     // A failure with the road that led to it; false when there is one.
     bool wentWell(const std::string& when) {
@@ -679,15 +712,17 @@ protected:
 
     // ---- the end of a wide road (RoadChecks.cpp)
     bool wideEnd();
-    // Undo all the way back: the document as its history last started; then Redo as often: the end.
+    // Undo all the way back: the document as its history last started, its borders whole; then
+    // Redo as often: the end. Prints how far Undo went back.
     bool historyGoesBack(const std::string& when);
     // The Save tool on each document, then the file against the window and the ledger.
     bool savedAsShown(const std::string& when);
     QStringList windowAgainstFile(const XmlDocument& file);
     QStringList ledgerAgainstFile(const roads::Record& record, const XmlDocument& file);
     // The model and nets of a document's tree as the Save tool writes them: a save brings the
-    // process up to date with the nets first, which the history's states need not be.
-    QString asSaved(const QString& tree);
+    // process up to date with the nets first, which the history's states need not be. file, when
+    // given, takes the file written.
+    QString asSaved(const QString& tree, XmlDocument* file = nullptr);
 
     std::map<QString, std::function<void(QDialog&)>> modalAnswers_;  // by the dialog's objectName
     std::vector<std::unique_ptr<roads::Record>> records_;
@@ -701,10 +736,11 @@ protected:
     bool documentationTouched_ = false;  // the step typed or clicked in the documentation panel
 
     std::mt19937 random_;
-    bool agree_ = false;      // questions are answered Yes, OK while the road's end is checked
-    QStringList steps_;       // the steps taken, with the answers given
-    QStringList answers_;     // the answers of the step under way
-    QStringList errorBoxes_;  // error boxes shown
-    QString savedPath_;       // where the Save tool writes
-    qint32 netShown_ = 0;     // the net shown when the step began
+    bool agree_ = false;       // questions are answered Yes, OK while the road's end is checked
+    QStringList steps_;        // the steps taken, with the answers given
+    QStringList answers_;      // the answers of the step under way
+    QStringList errorBoxes_;   // error boxes shown
+    QString savedPath_;        // where the Save tool writes
+    qsizetype roadSteps_ = 0;  // the steps of the road, before its end is checked
+    qint32 netShown_ = 0;      // the net shown when the step began
 };

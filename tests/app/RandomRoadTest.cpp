@@ -2,9 +2,12 @@
 // linking (a refined activity at either end too), moving, deleting by every road with any answer
 // to each question, the clipboard, undo and redo, going into subnets and back, the net tools on
 // any net, Edit Text, the documentation panel, Select All. No step may raise an error box or log
-// an error. After the road the Save tool saves a file that reopens with its borders whole (every
-// link of a refined activity has its border entity, every border entity stands for such a link);
-// after Undo all the way back the same holds.
+// an error. At the road's end Undo all the way back brings the document back to what it was when
+// its history last started (the document says so: nothing is left to undo), with its borders whole
+// (every link of a refined activity has its border entity, every border entity stands for such a
+// link), and Redo as often brings the end back; then the Save tool saves a file that reopens with
+// its borders whole. Each road prints how many steps Undo took back; near its end a road mostly
+// passes over the steps that would start the history again, so that Undo has steps to take.
 //
 // A wide road takes those steps on the sample and, between them, the side panels' (profiles made,
 // renamed, copied and deleted; menu items, attributes and tasks added, edited and deleted by the
@@ -91,33 +94,29 @@ void RandomRoadRun::run() {
         newProcess();
     }
     if (!wentWell("opening the document")) return;
-    if (r.wide()) keepBooks(false);
+    keepBooks(false);
     const int count = r.minSteps + int(random_() % unsigned(r.maxSteps - r.minSteps + 1));
     for (int i = 0; i < count; ++i) {
+        calm_ = i >= count - calmSteps(count);
         netShown_ = app().ActiveDocument() ? doc().CurrentNetId() : 0;
         take(r.wide() ? wideStep() : randomStep());
         modalAnswers_.clear();
         if (!wentWell("step " + std::to_string(i + 1))) return;
-        if (r.wide()) {
-            keepBooks(historyMoved_);
-            if (!wentWell("step " + std::to_string(i + 1))) return;
-        }
+        keepBooks(historyMoved_);
+        if (!wentWell("step " + std::to_string(i + 1))) return;
     }
+    calm_ = false;
+    roadSteps_ = steps_.size();
     agree_ = true;
     if (r.wide()) {
         if (wideEnd() && std::getenv("PROCYRA_ROAD_TRACE")) std::cout << road();
         return;
     }
-    if (!savesAndReopens("after the road")) return;
-    netShown_ = doc().CurrentNetId();
-    int undone = 0;
-    for (; tool(QStringLiteral("ID_Undo")).enabled() && undone < 200; ++undone) {
-        backToDiagram();
-        click(QStringLiteral("ID_Undo"));
-        if (!wentWell("undoing all, undo " + std::to_string(undone + 1))) return;
-    }
-    take(QStringLiteral("undo all the way back (%1)").arg(undone));
-    if (savesAndReopens("after undo all the way back") && std::getenv("PROCYRA_ROAD_TRACE")) std::cout << road();
+    // Undo before the save, which starts the history again.
+    backToDiagram();
+    keepBooks(false);
+    if (!historyGoesBack("after the road")) return;
+    if (savesAndReopens("after the road") && std::getenv("PROCYRA_ROAD_TRACE")) std::cout << road();
 }
 
 TEST_P(RandomRoadRun, EveryStepGoesWithoutAnErrorAndTheSaveReopensWithItsBordersWhole) {

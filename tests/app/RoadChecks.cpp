@@ -307,14 +307,16 @@ Record& RandomRoadRun::record(cDocument& document) {
     r->atStart = false;
     r->startState.clear();
     r->startNumber = -1;
+    r->startStep = steps_.size();
     // The moment the history starts again the document says that nothing is left to undo: the
     // state then is the one Undo all the way back must reach.
-    r->watch = QObject::connect(&document, &cDocument::ActualizarUndo, [r](bool canUndo) {
+    r->watch = QObject::connect(&document, &cDocument::ActualizarUndo, [this, r](bool canUndo) {
         const cDocument* d = r->document.data();
         if (canUndo || !d || d->UndoFiles().size() != 2 || d->UndoPosition() != 1) return;
         r->started = true;
         r->startState = d->Definition().documentElement().xml();
         r->startNumber = d->UndoFiles().value(1);
+        r->startStep = steps_.size() + 1;
     });
     return *r;
 }
@@ -430,6 +432,7 @@ void RandomRoadRun::keepBooks(bool historyMoved) {
         if (!r.started) {
             r.startState = active->Definition().documentElement().xml();
             r.startNumber = atStart ? files.value(1) : -1;
+            r.startStep = steps_.size();
         }
         ++r.start;
         r.places.clear();
@@ -514,12 +517,13 @@ QString roads::changeOf(const QString& before, const QString& after) {
     return out.isEmpty() ? QStringLiteral("(documents opened or closed)") : out.join(QStringLiteral("; "));
 }
 
-QString RandomRoadRun::asSaved(const QString& tree) {
+QString RandomRoadRun::asSaved(const QString& tree, XmlDocument* file) {
     const QString path = writeFile(QStringLiteral("compared/%1.qmf").arg(++compared_), tree.toUtf8());
     cDocument copy;
     XmlDocument saved;
     if (!copy.DocLoad(7, path, QString()) || !copy.DocSave(false) || !saved.loadFile(path))
         return QStringLiteral("(the tree does not load and save)");
+    if (file) file->loadFile(path);
     return roads::modelAndNets(saved);
 }
 
@@ -550,17 +554,37 @@ bool RandomRoadRun::historyGoesBack(const std::string& when) {
     take(QStringLiteral("undo all the way back (%1)").arg(undone));
     keepBooks(true);
     // A full history has let its first states go: it cannot go back to where it started.
+    const bool reached = !start.isEmpty() && d.UndoPosition() == 1 && d.UndoFiles().value(1) == startNumber;
+    const roads::Road& taken = GetParam();
+    std::cout << "  " << taken.document() << ':' << taken.seed << ": Undo took back " << undone
+              << (undone == 1 ? " step" : " steps") << " to where the history started, "
+              << (r.startStep == 0           ? std::string("at the open")
+                  : r.startStep > roadSteps_ ? std::string("as the road ended")
+                                             : "in step " + std::to_string(r.startStep))
+              << (reached ? "" : " (beyond the history's reach, not compared)") << '\n';
     const auto differ = [](const QString& a, const QString& b) {
         return "\n    " + roads::whereTheyDiffer(a, b).toStdString();
     };
-    if (!start.isEmpty() && d.UndoPosition() == 1 && d.UndoFiles().value(1) == startNumber) {
-        const QString back = asSaved(d.Definition().documentElement().xml());
+    XmlDocument backFile;
+    const QString back = asSaved(d.Definition().documentElement().xml(), &backFile);
+    if (backFile.isEmpty()) {
+        ADD_FAILURE() << when << ", undone all the way back: " << back.toStdString() << '\n' << road();
+        return false;
+    }
+    if (reached) {
         if (const QString expected = asSaved(start); back != expected) {
             ADD_FAILURE() << when << ": Undo all the way back does not bring the document back to where its history "
                           << "last started" << differ(expected, back) << '\n'
                           << road();
             return false;
         }
+    }
+    if (const QStringList broken = roads::brokenBorders(backFile); !broken.isEmpty()) {
+        ADD_FAILURE() << when
+                      << ", undone all the way back, as saved: " << broken.join(QStringLiteral("; ")).toStdString()
+                      << '\n'
+                      << road();
+        return false;
     }
     // Redo as often as Undo went back: the end of the road again.
     int redone = 0;

@@ -204,9 +204,17 @@ void RandomRoadRun::pickProfile(int index) {
         combo.setListIndex(index);
         return;
     }
+    // Once the list closes, the window under it is active again with its focus where it was: the
+    // platform's word that the list was activated comes through its event queue and would
+    // otherwise leave no window active (as with a modal dialog, see RandomRoad.h).
+    QPointer<QWidget> window = QApplication::activeWindow();
+    QPointer<QWidget> focus = QApplication::focusWidget();
     box->showPopup();
     box->view()->setCurrentIndex(box->model()->index(index, 0));
     QTest::keyClick(box->view(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    if (window) QApplication::setActiveWindow(window);
+    if (focus) focus->setFocus(Qt::PopupFocusReason);
     QCoreApplication::processEvents();
 }
 
@@ -215,7 +223,9 @@ void RandomRoadRun::pickProfile(int index) {
 QString RandomRoadRun::wideStep() {
     if (!app().ActiveDocument()) return QStringLiteral("no document open");
     const unsigned pick = random_() % 100;
-    if (pick < 40) return randomStep();
+    // The steps in the panels, the dialogs, the files and the second document mostly start the
+    // history again.
+    if (pick < 40 || (calm_ && calmer())) return randomStep();
     if (pick < 47) return profileStep();
     if (pick < 55) return menuItemStep();
     if (pick < 61) return attributeStep();
@@ -589,6 +599,7 @@ QString RandomRoadRun::panelKeyStep() {
     }
     if (!target) return done + QStringLiteral(", nothing to click in ") + where;
     QCoreApplication::processEvents();
+    clickedInto(*target);
     const QString entities = entitiesNow();
     Record& r = record(doc());
     const QStringList attributesBefore = [&] {
@@ -826,6 +837,7 @@ QString RandomRoadRun::documentationStep() {
         const char* id = ids[random_() % std::size(ids)];
         if (!editor.isVisible()) return QStringLiteral("no editor in the documentation panel");
         QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, editor.viewport()->rect().center());
+        clickedInto(editor);
         if (random_() % 2) QTest::keyClick(&editor, Qt::Key_A, Qt::ControlModifier);
         QCoreApplication::processEvents();
         pressPanelTool(toolbar, QLatin1String(id));
