@@ -47,24 +47,20 @@ TEST_F(QuestionKeysRoadTest, TheDeletionsAndCloseAllsQuestionsAnswerAltAndTheUnd
     EXPECT_TRUE(netHasEntity(14));
     EXPECT_EQ(doc().UndoPosition(), position);
 
-    {
+    // Close All, its save question answered by the letter of the given button.
+    const auto closeAllAnswering = [&](QMessageBox::StandardButton which) {
         RealDialogs real(5000);
-        real.when<QMessageBox>([&](QMessageBox& box) { pressLetterOf(box, QMessageBox::Cancel); });
+        real.when<QMessageBox>([&](QMessageBox& box) { pressLetterOf(box, which); });
         click(QStringLiteral("ID_CloseAll"));
         EXPECT_FALSE(real.timedOut());
         EXPECT_EQ(real.pendingSteps(), 0);
-    }
+    };
+    closeAllAnswering(QMessageBox::Cancel);
     ASSERT_EQ(app().Documents.Count(), 1);
     EXPECT_TRUE(doc().IsChanged());
     EXPECT_TRUE(undoEnabled());
 
-    {
-        RealDialogs real(5000);
-        real.when<QMessageBox>([&](QMessageBox& box) { pressLetterOf(box, QMessageBox::No); });
-        click(QStringLiteral("ID_CloseAll"));
-        EXPECT_FALSE(real.timedOut());
-        EXPECT_EQ(real.pendingSteps(), 0);
-    }
+    closeAllAnswering(QMessageBox::No);
     EXPECT_EQ(app().Documents.Count(), 0);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -92,6 +92,24 @@ QString modelAndNets(const XmlDocument& definition);
 // The parts of two modelAndNets() that differ, each with where it parts.
 QString whereTheyDiffer(const QString& expected, const QString& is);
 
+// The active window and its focus as a dialog or a list opens over them, given back once it
+// closed, as the window system does. The platform tells of activations through its event queue:
+// handled only after the dialog or list was hidden, its own came last and left no window active.
+class ActiveAgain {
+public:
+    ActiveAgain() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
+    void giveBack(Qt::FocusReason reason) {
+        QCoreApplication::processEvents();
+        if (window_) QApplication::setActiveWindow(window_);
+        if (focus_) focus_->setFocus(reason);
+        QCoreApplication::processEvents();
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> focus_;
+};
+
 }  // namespace roads
 
 class RandomRoadRun : public DiagramRoadTest, public ::testing::WithParamInterface<roads::Road> {
@@ -141,13 +159,10 @@ protected:
         driver->unqueuedModal = [this](QDialog& dialog) {
             // As the window system does with a modal dialog: the dialog is the active window while
             // it is open (the panel the focus was in is left), and once it closes the window under
-            // it is active again with its focus where it was. The platform tells of activations
-            // through its event queue: handled only after the dialog was hidden, the dialog's own
-            // came last and left no window active, so that the road's next keys went into a panel
-            // without the focus, where no user's keys go, and the panel, never left, did not start
-            // the history again after storing them.
-            QPointer<QWidget> window = QApplication::activeWindow();
-            QPointer<QWidget> focus = QApplication::focusWidget();
+            // it is active again with its focus where it was. Left with no window active, the
+            // road's next keys went into a panel without the focus, where no user's keys go, and
+            // the panel, never left, did not start the history again after storing them.
+            roads::ActiveAgain under;
             QCoreApplication::processEvents();
             if (!GetParam().wide()) {
                 answerAnyDialog(dialog);
@@ -159,10 +174,7 @@ protected:
                 answerAnyDialog(dialog);
             }
             dialog.hide();
-            QCoreApplication::processEvents();
-            if (window) QApplication::setActiveWindow(window);
-            if (focus) focus->setFocus(Qt::ActiveWindowFocusReason);
-            QCoreApplication::processEvents();
+            under.giveBack(Qt::ActiveWindowFocusReason);
         };
     }
 

@@ -204,18 +204,12 @@ void RandomRoadRun::pickProfile(int index) {
         combo.setListIndex(index);
         return;
     }
-    // Once the list closes, the window under it is active again with its focus where it was: the
-    // platform's word that the list was activated comes through its event queue and would
-    // otherwise leave no window active (as with a modal dialog, see RandomRoad.h).
-    QPointer<QWidget> window = QApplication::activeWindow();
-    QPointer<QWidget> focus = QApplication::focusWidget();
+    // Once the list closes, the window under it is active again with its focus where it was.
+    roads::ActiveAgain under;
     box->showPopup();
     box->view()->setCurrentIndex(box->model()->index(index, 0));
     QTest::keyClick(box->view(), Qt::Key_Return);
-    QCoreApplication::processEvents();
-    if (window) QApplication::setActiveWindow(window);
-    if (focus) focus->setFocus(Qt::PopupFocusReason);
-    QCoreApplication::processEvents();
+    under.giveBack(Qt::PopupFocusReason);
 }
 
 // ---- the steps
