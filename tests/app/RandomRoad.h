@@ -75,10 +75,12 @@ struct Record {
     qint32 net = -1;       // the net it showed
     std::map<std::pair<int, int>, Ledger> places;
     std::pair<int, int> place{-1, -1};
-    // The tree as the history last started, with the snapshot number it started with and the
-    // step during which it started (0: before the first).
+    // The tree as the history last started, with the snapshot number it started with (-1: not
+    // known; pending: its first snapshot not written yet) and the step during which it started
+    // (0: before the first).
     QString startState;
     int startNumber = -1;
+    bool startPending = false;
     qsizetype startStep = 0;
     QMetaObject::Connection watch;
 };
