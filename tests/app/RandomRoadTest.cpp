@@ -103,6 +103,7 @@ void RandomRoadRun::run() {
         modalAnswers_.clear();
         if (!wentWell("step " + std::to_string(i + 1))) return;
         keepBooks(historyMoved_);
+        frontIsActive();
         if (!wentWell("step " + std::to_string(i + 1))) return;
     }
     calm_ = false;

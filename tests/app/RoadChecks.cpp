@@ -14,6 +14,8 @@
 #include "platform/rtf/Rtf.h"
 
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTextDocument>
 
@@ -472,6 +474,40 @@ void RandomRoadRun::keepBooks(bool historyMoved) {
         r.place = place;
     }
     r.places[place] = r.ledger;
+}
+
+cDocument* RandomRoadRun::inFront() const {
+    const QMdiSubWindow* front = app().ofrmMain->workArea->currentSubWindow();
+    if (!front) return nullptr;
+    for (const DocumentCollection::Ptr& d : app().Documents.list())
+        if (const DocumentView* v = DocumentView::of(*d); v && v->Window() == front->widget()) return d.get();
+    return nullptr;
+}
+
+void RandomRoadRun::frontIsActive() {
+    const QList<DocumentCollection::Ptr> open = app().Documents.list();
+    if (open.size() < 2) return;
+    const cDocument* active = app().ActiveDocument();
+    const auto name = [](const cDocument* d) {
+        return d ? QFileInfo(d->Caption()).fileName() : QStringLiteral("none");
+    };
+    QStringList wrong;
+    if (const cDocument* front = inFront(); !active || front != active)
+        wrong
+            << QStringLiteral("the window in front is %1's, the active document is %2").arg(name(front), name(active));
+    QStringList ticked;
+    for (const QString& id : windowMenu())
+        if (tool(id).group() == QLatin1String("WindowList") && tool(id).state() == 1)
+            ticked << QFileInfo(id).fileName();
+    if (!active || ticked != QStringList{name(active)})
+        wrong << QStringLiteral("the Window menu ticks [%1]").arg(ticked.join(QStringLiteral(", ")));
+    if (active && app().ofrmMain->isWindowModified() != active->IsChanged())
+        wrong << QStringLiteral("the main window is marked %1, the active document %2")
+                     .arg(app().ofrmMain->isWindowModified() ? QStringLiteral("changed") : QStringLiteral("unchanged"),
+                          active->IsChanged() ? QStringLiteral("changed") : QStringLiteral("unchanged"));
+    if (!wrong.isEmpty())
+        stepFaults_
+            << QStringLiteral("with %1 documents open, %2").arg(open.size()).arg(wrong.join(QStringLiteral("; ")));
 }
 
 QString RandomRoadRun::entitiesNow() {
