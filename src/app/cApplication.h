@@ -355,7 +355,7 @@ private:
     bool lNewDocumentCaption = false;
     bool lTemplatesVisible = false;
     qint16 nOfficeLaunch = 0;
-    bool mClosing = false;  // the questions of AppClose or AppCommitData are open
+    bool mClosing = false;     // the questions of AppClose or AppCommitData are open
     bool mAskingEach = false;  // askEach brings the documents forward in turn
     QStringList mMRUFileList;
     QHash<QString, Command> mCommands;
