@@ -209,80 +209,24 @@ TEST_F(FrontDocumentRoadTest, WhateverTheAnswersTheShownDocumentIsTheOneCommands
         bool firstNew;
         int front;
         QList<MsgResult> answers;  // in the order asked
-        QList<bool> open;          // per document, after
-        QList<bool> saved;         // per document: its file holds its edits
+        QList<int> open;           // per document, after: 1 open
+        QList<int> saved;          // per document: 1 when its file holds its edits
     };
     const Case cases[] = {
-        {"Close All, two, the first shown, all cancelled", CloseAll, 2, false, 0, {C, C}, {true, true}, {false, false}},
-        {"Close All, two, the last shown, all cancelled", CloseAll, 2, false, 1, {C, C}, {true, true}, {false, false}},
-        {"Close All, three, the middle shown, all cancelled",
-         CloseAll,
-         3,
-         false,
-         1,
-         {C, C, C},
-         {true, true, true},
-         {false, false, false}},
-        {"Close All, three, the first shown, Cancel Yes No",
-         CloseAll,
-         3,
-         false,
-         0,
-         {C, Y, N},
-         {true, false, false},
-         {false, true, false}},
-        {"Close All, three, the last shown, Yes Cancel No",
-         CloseAll,
-         3,
-         false,
-         2,
-         {Y, C, N},
-         {false, true, false},
-         {true, false, false}},
-        {"Close All, three, the middle shown, No Yes Cancel",
-         CloseAll,
-         3,
-         false,
-         1,
-         {N, Y, C},
-         {false, false, true},
-         {false, true, false}},
-        {"Close All, two, the last shown, Cancel then Yes",
-         CloseAll,
-         2,
-         false,
-         1,
-         {C, Y},
-         {true, false},
-         {false, true}},
-        {"Close All, a Yes whose save dialog is cancelled", CloseAll, 2, true, 1, {Y, C}, {true, true}, {false, false}},
-        {"Close All, a Yes whose save dialog is cancelled, it shown",
-         CloseAll,
-         2,
-         true,
-         0,
-         {Y, N},
-         {true, false},
-         {false, false}},
-        {"Exit cancelled at the first question", Exit, 2, false, 1, {C}, {true, true}, {false, false}},
-        {"Exit cancelled at a later question", Exit, 3, false, 0, {N, C}, {false, true, true}, {false, false, false}},
-        {"Exit, Yes then cancelled, the last shown",
-         Exit,
-         3,
-         false,
-         2,
-         {Y, C},
-         {false, true, true},
-         {true, false, false}},
-        {"Exit, a Yes whose save dialog is cancelled", Exit, 2, true, 1, {Y}, {true, true}, {false, false}},
-        {"log-out cancelled at a later question",
-         LogOut,
-         3,
-         false,
-         0,
-         {Y, C},
-         {true, true, true},
-         {true, false, false}},
+        {"Close All, 2, first shown, all Cancel", CloseAll, 2, false, 0, {C, C}, {1, 1}, {0, 0}},
+        {"Close All, 2, last shown, all Cancel", CloseAll, 2, false, 1, {C, C}, {1, 1}, {0, 0}},
+        {"Close All, 3, middle shown, all Cancel", CloseAll, 3, false, 1, {C, C, C}, {1, 1, 1}, {0, 0, 0}},
+        {"Close All, 3, first shown, Cancel Yes No", CloseAll, 3, false, 0, {C, Y, N}, {1, 0, 0}, {0, 1, 0}},
+        {"Close All, 3, last shown, Yes Cancel No", CloseAll, 3, false, 2, {Y, C, N}, {0, 1, 0}, {1, 0, 0}},
+        {"Close All, 3, middle shown, No Yes Cancel", CloseAll, 3, false, 1, {N, Y, C}, {0, 0, 1}, {0, 1, 0}},
+        {"Close All, 2, last shown, Cancel Yes", CloseAll, 2, false, 1, {C, Y}, {1, 0}, {0, 1}},
+        {"Close All, a save dialog cancelled", CloseAll, 2, true, 1, {Y, C}, {1, 1}, {0, 0}},
+        {"Close All, a save dialog cancelled, shown", CloseAll, 2, true, 0, {Y, N}, {1, 0}, {0, 0}},
+        {"Exit, Cancel at the first", Exit, 2, false, 1, {C}, {1, 1}, {0, 0}},
+        {"Exit, Cancel at a later one", Exit, 3, false, 0, {N, C}, {0, 1, 1}, {0, 0, 0}},
+        {"Exit, Yes then Cancel, last shown", Exit, 3, false, 2, {Y, C}, {0, 1, 1}, {1, 0, 0}},
+        {"Exit, a save dialog cancelled", Exit, 2, true, 1, {Y}, {1, 1}, {0, 0}},
+        {"log-out, Cancel at a later one", LogOut, 3, false, 0, {Y, C}, {1, 1, 1}, {1, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,10 +260,10 @@ TEST_F(FrontDocumentRoadTest, WhateverTheAnswersTheShownDocumentIsTheOneCommands
         for (int i = 0; i < c.documents; ++i) {
             SCOPED_TRACE(i);
             const DocumentCollection::Ptr& d = documents.at(i);
-            ASSERT_EQ(app().Documents.holds(d.get()), c.open.at(i));
+            ASSERT_EQ(app().Documents.holds(d.get()), c.open.at(i) == 1);
             if (c.open.at(i)) {
                 EXPECT_EQ(statesOf(*d), states.at(i));
-                EXPECT_EQ(d->IsChanged(), !c.saved.at(i));
+                EXPECT_EQ(d->IsChanged(), c.saved.at(i) == 0);
             }
             if (paths.at(i).isEmpty()) continue;
             if (c.saved.at(i)) {
