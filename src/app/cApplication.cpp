@@ -223,17 +223,10 @@ void cApplication::storeAtEnd(const std::function<void(const Failure&)>& report)
 }
 
 bool cApplication::settleDocuments(bool close, const std::function<void(const Failure&)>& report) {
-    const QList<DocumentCollection::Ptr> open = Documents.list();
-    for (const DocumentCollection::Ptr& document : open) {
-        if (!Documents.holds(document.get())) continue;
+    return askEach([&](const DocumentCollection::Ptr& document) {
         bool letGo = false;
         if (close) {
-            step(
-                [&] {
-                    setActiveDocument(document);
-                    document->DocClose(true);
-                },
-                report);
+            step([&] { document->DocClose(true); }, report);
             letGo = !Documents.holds(document.get());
         } else if (!document->IsChanged()) {
             letGo = true;
@@ -245,9 +238,8 @@ bool cApplication::settleDocuments(bool close, const std::function<void(const Fa
                 },
                 report);
         }
-        if (!letGo) return false;
-    }
-    return true;
+        return letGo;
+    });
 }
 
 void cApplication::AppClose() {

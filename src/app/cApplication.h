@@ -286,6 +286,17 @@ private:
     // question closed, its save cancelled, refused or failed): it keeps its changes and
     // nothing more is asked.
     bool settleDocuments(bool close, const std::function<void(const Failure&)>& report);
+    // Runs ask on each open document in the order they were opened, until ask returns false (the
+    // document was not let go). A changed document is brought to the front before ask, so that
+    // its question names the window the user sees. After, the window that was in front comes
+    // back when its document is still open; either way the document of the window in front is
+    // the active one. False when ask returned false.
+    bool askEach(const std::function<bool(const std::shared_ptr<cDocument>&)>& ask);
+    // The document whose window the work area shows in front; null when none.
+    std::shared_ptr<cDocument> shownDocument() const;
+    // Makes the document the active one and brings its window to the front. Active first: the
+    // window's activation is then no change of document, and its history stays.
+    void bringForward(const std::shared_ptr<cDocument>& document);
     // The window-list entry whose ID is caption, compared exactly; null when none.
     platform::Tool* windowListEntry(const QString& caption) const;
     // The window-list entry of an open file: the entry whose ID names the same file.
@@ -344,7 +355,8 @@ private:
     bool lNewDocumentCaption = false;
     bool lTemplatesVisible = false;
     qint16 nOfficeLaunch = 0;
-    bool mClosing = false;  // the questions of AppClose or AppCommitData are open
+    bool mClosing = false;     // the questions of AppClose or AppCommitData are open
+    bool mAskingEach = false;  // askEach brings the documents forward in turn
     QStringList mMRUFileList;
     QHash<QString, Command> mCommands;
     std::unique_ptr<Synchronizer> oSynchronizer;  // made by AppInit, never replaced

@@ -7,6 +7,7 @@
 #include "core/General.h"
 #include "base/UiServices.h"
 #include "diagram/DocumentView.h"
+#include "docwindow/frmDocument.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
 #include "platform/controls/ToolBarControl.h"
@@ -14,6 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScopeGuard>
 
 #include <sys/stat.h>
 
@@ -312,15 +316,69 @@ void cApplication::AppDocClose(bool pAll) {
 
 void cApplication::AppDocCloseAll() {
     traced("cApplication.AppDocCloseAll", [&] {
-        // One question per document, in the order they were opened; a document whose save was
-        // cancelled stays open and the command goes on with the next one.
-        const QList<DocumentCollection::Ptr> open = Documents.list();
-        for (const DocumentCollection::Ptr& document : open) {
-            if (!Documents.holds(document.get())) continue;
-            setActiveDocument(document);
-            AppDocClose(true);
-        }
+        // One question per changed document, in the order they were opened; a document whose
+        // save was cancelled stays open and the command goes on with the next one.
+        askEach([](const DocumentCollection::Ptr& document) {
+            document->DocClose(true);
+            return true;
+        });
     });
+}
+
+DocumentCollection::Ptr cApplication::shownDocument() const {
+    const QMdiArea* area = ofrmMain ? ofrmMain->workArea : nullptr;
+    // The current window, not the active one: while a question is open the main window is not
+    // the active window, and the work area has no active window then.
+    const QMdiSubWindow* front = area ? area->currentSubWindow() : nullptr;
+    if (!front) return nullptr;
+    for (const DocumentCollection::Ptr& document : Documents.list()) {
+        const DocumentView* view = DocumentView::of(*document);
+        if (view && view->Window() && view->Window()->parentWidget() == front) return document;
+    }
+    return nullptr;
+}
+
+void cApplication::bringForward(const DocumentCollection::Ptr& document) {
+    setActiveDocument(document);
+    DocumentView* view = DocumentView::of(*document);
+    frmDocument* window = view ? view->Window() : nullptr;
+    if (!window) return;
+    QMdiArea* area = ofrmMain ? ofrmMain->workArea : nullptr;
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (area && frame && area->currentSubWindow() != frame) {
+        // Its activation tells the tools, the panels and the Window menu.
+        area->setActiveSubWindow(frame);
+    } else {
+        // In front already, or a window of its own: told here, as its activation would.
+        if (!frame) {
+            window->raise();
+            window->activateWindow();
+        }
+        view->ofrmDocument_ActivateForm();
+    }
+}
+
+bool cApplication::askEach(const std::function<bool(const DocumentCollection::Ptr&)>& ask) {
+    const DocumentCollection::Ptr shownBefore = shownDocument();
+    const std::weak_ptr<cDocument> before = shownBefore ? shownBefore : mActiveDocument;
+    // Whatever the answers, the window in front is the active document after: the one the user
+    // was at, when it stays open. A failure that ends the round does not change that.
+    const auto settle = qScopeGuard([&] {
+        quietStep([&] {
+            const DocumentCollection::Ptr back = before.lock();
+            const DocumentCollection::Ptr shown = back && Documents.holds(back.get()) ? back : shownDocument();
+            if (shown) bringForward(shown);
+        });
+    });
+    // A window brought forward here, or by the work area when one before it closed, is no
+    // change of document by the user: the histories of the documents that stay open stay.
+    ScopedFlag<bool> asking(mAskingEach, true);
+    for (const DocumentCollection::Ptr& document : Documents.list()) {
+        if (!Documents.holds(document.get())) continue;
+        if (document->IsChanged()) bringForward(document);
+        if (!ask(document)) return false;
+    }
+    return true;
 }
 
 void cApplication::AppDocPrint() {

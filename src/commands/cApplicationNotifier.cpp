@@ -131,7 +131,9 @@ void cApplication::oNotifier_DocActivate(const QString& DocKey) {
     setActiveDocument(document);
     CargarPerfilesComboMenu(document.get());
 
-    if (!returning) {
+    // A window brought forward by Close All, Exit or the log-out to ask about its document is
+    // no change of document by the user either.
+    if (!returning && !mAskingEach) {
         SetToolbarRedraw(false);
         const auto redrawOn = qScopeGuard([&] { SetToolbarRedraw(true); });
         // The activated document starts with nothing to undo or redo.

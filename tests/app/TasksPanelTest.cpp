@@ -18,6 +18,8 @@
 #include "platform/ThreeD.h"
 
 #include <QAbstractItemView>
+#include <QScopeGuard>
+#include <QStyleHints>
 #include "ProcyraPaths.h"
 
 namespace {
@@ -305,30 +307,73 @@ TEST_F(TasksPanelTest, UndoAndRedoOfLaterStepsKeepThePanelsChangesAndTheGridShow
 // The user clicks a text cell and types: the key that starts the edit opens the pop-up and is its
 // first character, whatever it types, and takes the place of the cell's text as typing over a
 // cell does; the rest goes on in the pop-up. Enter and F2 open the pop-up on the cell's text
-// unchanged. What the pop-up keeps reaches the grid, the task and the saved file.
+// unchanged. Opened again by a key, after a pop-up kept or cancelled, the cell's pop-up starts
+// from that key alone, and the cell stays the current one. What the pop-up keeps reaches the grid,
+// the task and the saved file.
 TEST_F(TasksPanelTest, TheKeyThatOpensATextPopUpIsItsFirstCharacter) {
     openWithTasks();
-    const struct {
-        const char* name;
-        int col;
+    // A user spends longer in a pop-up than the grid's type-ahead interval, so each key typed on
+    // the grid stands alone there; so it does here, however fast the test runs.
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int typeAhead = hints->keyboardInputInterval();
+    hints->setKeyboardInputInterval(0);
+    const auto restoreTypeAhead = qScopeGuard([&] { hints->setKeyboardInputInterval(typeAhead); });
+    // How a pop-up ends: a click on Close or Tab and Enter on it keep the text, Esc cancels.
+    enum class End { Click, TabEnter, Esc };
+    struct Opening {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         const char* text;    // what the key types
-        const char* before;  // the cell's text, typed through Enter first when not empty
         const char* opened;  // the pop-up's text as it opens
         const char* rest;    // typed into the pop-up
-        bool enter;          // the pop-up kept with Tab and Enter, else with a click on Close
+        End end;
+    };
+    const Opening enterCall{Qt::Key_Return, Qt::NoModifier, "\r", "", "Call", End::Click};
+    const struct {
+        const char* name;
+        int col;
+        QList<Opening> openings;  // of the cell of a new row, in turn
         const char* kept;
     } rows[] = {
-        {"a capital letter into the subject", 2, Qt::Key_C, Qt::ShiftModifier, "C", "", "C", "all customer", false,
+        {"a capital letter into the subject",
+         2,
+         {{Qt::Key_C, Qt::ShiftModifier, "C", "C", "all customer", End::Click}},
          "Call customer"},
-        {"a digit into the user", 4, Qt::Key_7, Qt::NoModifier, "7", "", "7", "ana", true, "7ana"},
-        {"a space into the comments", 7, Qt::Key_Space, Qt::NoModifier, " ", "", " ", "later", false, " later"},
-        {"a letter with an umlaut into the user", 4, Qt::Key_Udiaeresis, Qt::NoModifier, "\u00fc", "", "\u00fc", "ber",
-         true, "\u00fcber"},
-        {"a letter over the subject's text", 2, Qt::Key_R, Qt::NoModifier, "r", "Call", "r", "ing", true, "ring"},
-        {"Enter on the subject", 2, Qt::Key_Return, Qt::NoModifier, "\r", "Call", "Call", " back", false, "Call back"},
-        {"F2 on the comments", 7, Qt::Key_F2, Qt::NoModifier, "", "Note", "Note", "d", true, "Noted"},
+        {"a digit into the user", 4, {{Qt::Key_7, Qt::NoModifier, "7", "7", "ana", End::TabEnter}}, "7ana"},
+        {"a space into the comments", 7, {{Qt::Key_Space, Qt::NoModifier, " ", " ", "later", End::Click}}, " later"},
+        {"a letter with an umlaut into the user",
+         4,
+         {{Qt::Key_Udiaeresis, Qt::NoModifier, "\u00fc", "\u00fc", "ber", End::TabEnter}},
+         "\u00fcber"},
+        {"a letter over the subject's text",
+         2,
+         {enterCall, {Qt::Key_R, Qt::NoModifier, "r", "r", "ing", End::TabEnter}},
+         "ring"},
+        {"Enter on the subject",
+         2,
+         {enterCall, {Qt::Key_Return, Qt::NoModifier, "\r", "Call", " back", End::Click}},
+         "Call back"},
+        {"F2 on the comments",
+         7,
+         {{Qt::Key_Return, Qt::NoModifier, "\r", "", "Note", End::Click},
+          {Qt::Key_F2, Qt::NoModifier, "", "Note", "d", End::TabEnter}},
+         "Noted"},
+        // The same key twice: once as the first character of each pop-up, never twice, never after
+        // the text kept the first time. Another row's subject starts with that letter, so a
+        // type-ahead with the key would take the current cell there.
+        {"a letter again into the subject after its pop-up was kept",
+         2,
+         {{Qt::Key_C, Qt::ShiftModifier, "C", "C", "ut", End::Click},
+          {Qt::Key_C, Qt::ShiftModifier, "C", "C", "opy", End::TabEnter}},
+         "Copy"},
+        // A key's pop-up cancelled leaves the text kept before it, and the next key replaces that
+        // text. Another row's user starts with the cancelled key (type-ahead, as above).
+        {"a letter into the user after a key's pop-up was cancelled",
+         4,
+         {{Qt::Key_Return, Qt::NoModifier, "\r", "", "bo", End::Click},
+          {Qt::Key_7, Qt::NoModifier, "7", "7", "5", End::Esc},
+          {Qt::Key_A, Qt::NoModifier, "a", "a", "na", End::Click}},
+         "ana"},
     };
     QAction* newTask = panel().toolbar().tool(QStringLiteral("ID_NewTask")).action();
     QWidget* newTaskButton = nullptr;
@@ -343,15 +388,17 @@ TEST_F(TasksPanelTest, TheKeyThatOpensATextPopUpIsItsFirstCharacter) {
     const auto field = [](const ProcessTask& t, int col) {
         return col == 2 ? t.GetSubject() : col == 4 ? t.GetUser() : t.GetComments();
     };
-    const auto typeInto = [this](const QString& opened, const QString& rest, bool enter) {
+    const auto typeInto = [this](const QString& opened, const QString& rest, End end) {
         driver->answerModal([=](QDialog& d) {
             auto& popup = static_cast<frmTaskEntryText&>(d);
             EXPECT_EQ(popup.rtfText->text(), opened);
             QTest::keyClick(popup.rtfText, Qt::Key_End, Qt::ControlModifier);
             QTest::keyClicks(popup.rtfText, rest);
-            if (enter) {
+            if (end == End::TabEnter) {
                 QTest::keyClick(popup.rtfText, Qt::Key_Tab);
                 QTest::keyClick(popup.cmdClose, Qt::Key_Return);
+            } else if (end == End::Esc) {
+                QTest::keyClick(popup.rtfText, Qt::Key_Escape);
             } else {
                 QTest::mouseClick(popup.cmdClose, Qt::LeftButton);
             }
@@ -370,15 +417,21 @@ TEST_F(TasksPanelTest, TheKeyThatOpensATextPopUpIsItsFirstCharacter) {
         ASSERT_EQ(driver->asked.size(), asked);
         ASSERT_EQ(grid().currentRow(), r);
         ASSERT_EQ(grid().currentCol(), row.col);
-        const QString before = QString::fromUtf8(row.before);
-        if (!before.isEmpty()) {
-            typeInto(QString(), before, false);
-            QTest::keyClick(&grid(), Qt::Key_Return);
+        for (const Opening& o : row.openings) {
+            const QString before = grid().text(r, row.col);
+            SCOPED_TRACE(
+                QStringLiteral("opened by \"%1\" on \"%2\"").arg(QString::fromUtf8(o.text), before).toStdString());
+            typeInto(QString::fromUtf8(o.opened), QString::fromUtf8(o.rest), o.end);
+            QTest::sendKeyEvent(QTest::Click, &grid(), o.key, QString::fromUtf8(o.text), o.modifiers);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(driver->pendingAnswers(), 0);
+            // The pop-up's cell stays the current one, ready for the next key.
+            EXPECT_EQ(grid().currentRow(), r);
+            EXPECT_EQ(grid().currentCol(), row.col);
+            if (o.end == End::Esc) {
+                EXPECT_EQ(grid().text(r, row.col), before);
+            }
         }
-        typeInto(QString::fromUtf8(row.opened), QString::fromUtf8(row.rest), row.enter);
-        QTest::sendKeyEvent(QTest::Click, &grid(), row.key, QString::fromUtf8(row.text), row.modifiers);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(driver->pendingAnswers(), 0);
         const QString expected = QString::fromUtf8(row.kept);
         EXPECT_EQ(grid().text(r, row.col), expected);
         EXPECT_EQ(field(task(id), row.col), expected);
@@ -395,7 +448,7 @@ TEST_F(TasksPanelTest, TheKeyThatOpensATextPopUpIsItsFirstCharacter) {
                                          {Qt::Key_Escape, Qt::NoModifier}})
         QTest::keyClick(&grid(), key, modifiers);
     EXPECT_EQ(driver->asked.size(), asked);
-    typeInto(QStringLiteral("x"), QString(), false);
+    typeInto(QStringLiteral("x"), QString(), End::Click);
     QTest::keyClick(&grid(), Qt::Key_X);
     EXPECT_EQ(grid().text(r, 2), QStringLiteral("x"));
     kept.append({grid().value(r, 8).toInt(), 2, QStringLiteral("x")});

@@ -186,30 +186,39 @@ TEST_F(ProcyraTest, DialogsWithoutAParentStandOnTheWindowInFrontDownToTheMainWin
 }
 
 // Alt and the underlined letter of a button answer the box as that button does, in every set of
-// buttons the program asks with; each letter is the one the button's own caption underlines.
+// buttons the program asks with. Each button takes the letter a user looks for: the one its
+// caption underlines (Yes, No), else the first letter of its caption (OK, Cancel), or where another
+// button of the box has that one, the caption's first letter that no other button has.
 TEST_F(ProcyraTest, AltAndTheUnderlinedLetterOfEachButtonAnswerTheBox) {
     const struct {
         const char* name;
         MsgButtons buttons;
         int defaultButton;
         QList<MsgResult> answers;  // one per button
+        const char* letters;       // the letter of each button, in the order of answers
     } sets[] = {
-        {"OK", MsgButtons::Ok, 0, {MsgResult::Ok}},
-        {"OK and Cancel", MsgButtons::OkCancel, 0, {MsgResult::Ok, MsgResult::Cancel}},
-        {"Yes and No", MsgButtons::YesNo, 0, {MsgResult::Yes, MsgResult::No}},
-        {"Yes and No, No the default", MsgButtons::YesNo, 1, {MsgResult::Yes, MsgResult::No}},
-        {"Yes, No and Cancel", MsgButtons::YesNoCancel, 0, {MsgResult::Yes, MsgResult::No, MsgResult::Cancel}},
+        {"OK", MsgButtons::Ok, 0, {MsgResult::Ok}, "O"},
+        {"OK and Cancel", MsgButtons::OkCancel, 0, {MsgResult::Ok, MsgResult::Cancel}, "OC"},
+        {"Yes and No", MsgButtons::YesNo, 0, {MsgResult::Yes, MsgResult::No}, "YN"},
+        {"Yes and No, No the default", MsgButtons::YesNo, 1, {MsgResult::Yes, MsgResult::No}, "YN"},
+        {"Yes, No and Cancel", MsgButtons::YesNoCancel, 0, {MsgResult::Yes, MsgResult::No, MsgResult::Cancel}, "YNC"},
         {"Yes, No and Cancel, No the default",
          MsgButtons::YesNoCancel,
          1,
-         {MsgResult::Yes, MsgResult::No, MsgResult::Cancel}},
+         {MsgResult::Yes, MsgResult::No, MsgResult::Cancel},
+         "YNC"},
     };
     const QMap<MsgResult, QMessageBox::StandardButton> buttonOf{{MsgResult::Ok, QMessageBox::Ok},
                                                                 {MsgResult::Cancel, QMessageBox::Cancel},
                                                                 {MsgResult::Yes, QMessageBox::Yes},
                                                                 {MsgResult::No, QMessageBox::No}};
-    for (const auto& set : sets)
-        for (const MsgResult expected : set.answers) {
+    const auto altAnd = [](char letter) {
+        return QKeySequence(Qt::AltModifier | Qt::Key(letter)).toString().toStdString();
+    };
+    for (const auto& set : sets) {
+        ASSERT_EQ(qstrlen(set.letters), size_t(set.answers.size())) << set.name;
+        for (qsizetype pressed = 0; pressed < set.answers.size(); ++pressed) {
+            const MsgResult expected = set.answers[pressed];
             RealDialogs real(3000);
             QString caption;
             real.when<QMessageBox>([&](QMessageBox& box) {
@@ -218,19 +227,24 @@ TEST_F(ProcyraTest, AltAndTheUnderlinedLetterOfEachButtonAnswerTheBox) {
                 QSet<QString> letters;
                 for (const QAbstractButton* b : box.buttons()) letters << QKeySequence::mnemonic(b->text()).toString();
                 EXPECT_EQ(letters.size(), set.answers.size());
-                QAbstractButton* button = box.button(buttonOf.value(expected));
-                ASSERT_NE(button, nullptr);
-                caption = button->text();
-                const QKeySequence letter = QKeySequence::mnemonic(caption);
-                ASSERT_EQ(letter.count(), 1);
-                // The key goes where the system sends it: to the focus of the active window.
-                QTest::keyClick(static_cast<QWidget*>(nullptr), letter[0].key(), letter[0].keyboardModifiers());
+                // Each caption underlines its button's letter.
+                for (qsizetype i = 0; i < set.answers.size(); ++i) {
+                    const QAbstractButton* b = box.button(buttonOf.value(set.answers[i]));
+                    ASSERT_NE(b, nullptr);
+                    EXPECT_EQ(QKeySequence::mnemonic(b->text()).toString().toStdString(), altAnd(set.letters[i]))
+                        << set.name << ": " << b->text().toStdString();
+                }
+                caption = box.button(buttonOf.value(expected))->text();
+                // The user presses Alt and the letter; the key goes where the system sends it: to
+                // the focus of the active window.
+                QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key(set.letters[pressed]), Qt::AltModifier);
             });
             const MsgResult answer = ui().message(
                 {QStringLiteral("Go on?"), QStringLiteral("Check"), MsgIcon::Question, set.buttons, set.defaultButton});
-            SCOPED_TRACE(std::string(set.name) + ", " + caption.toStdString());
+            SCOPED_TRACE(std::string(set.name) + ", Alt+" + set.letters[pressed] + " on " + caption.toStdString());
             EXPECT_FALSE(real.timedOut());
             EXPECT_EQ(real.pendingSteps(), 0);
             EXPECT_EQ(answer, expected);
         }
+    }
 }

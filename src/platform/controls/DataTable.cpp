@@ -856,9 +856,18 @@ bool DataTable::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
         if (model_->columns[size_t(index.column())].check) return false;
         if (!(editTriggers() & trigger) && trigger != AllEditTriggers) return false;
         ScopedFlag<QString> typed(typedStart_, trigger == AnyKeyPressed ? typedText(event) : QString());
-        if (!askBeginEdit(index.row(), index.column())) return false;
+        if (!askBeginEdit(index.row(), index.column())) {
+            keyDropped_ = trigger == AnyKeyPressed;
+            return false;
+        }
     }
     return QTableView::edit(index, trigger, event);
+}
+
+void DataTable::keyboardSearch(const QString& search) {
+    // The form's own editor took the key (or the form refused it): searching with it too would
+    // move the current cell away from the cell the user typed on, so the next key edits another row.
+    if (!keyDropped_) QTableView::keyboardSearch(search);
 }
 
 void DataTable::editCell(int row, int col) {
@@ -962,6 +971,7 @@ void DataTable::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         }
+        ScopedFlag<bool> dropped(keyDropped_, false);
         QTableView::keyPressEvent(event);
     });
 }

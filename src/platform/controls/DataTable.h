@@ -184,6 +184,9 @@ public:
     // refused edit drops the key, so an editor of the handler's own starts with them. Empty
     // for an edit started otherwise (a click, F2, by code) and outside beforeBeginEdit.
     QString typedStart() const { return typedStart_; }
+    // Type-ahead to the next row whose cell starts with the keys, but not with a key dropped by a
+    // refused edit: the cell it was typed on stays the current one.
+    void keyboardSearch(const QString& search) override;
 
     // Used by the delegate.
     QString displayText(const QVariant& value) const;
@@ -237,6 +240,7 @@ private:
     QPointer<QWidget> editor_;
     QPersistentModelIndex editorIndex_;
     QString typedStart_;
+    bool keyDropped_ = false;  // while a key is handled: beforeBeginEdit refused the edit it started
 };
 
 }  // namespace platform
