@@ -4,6 +4,7 @@
 #include "core/General.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
+#include "platform/processmodel/BusinessProcess.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -73,6 +74,17 @@ QByteArray AppTest::sampleBytes() {
     QFile sample(QStringLiteral(PROCYRA_SHARE_DIR "/../examples/sample.qmf"));
     EXPECT_TRUE(sample.open(QIODevice::ReadOnly)) << sample.fileName().toStdString();
     return sample.readAll();
+}
+
+QByteArray AppTest::bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+qsizetype AppTest::statesIn(const QString& path) {
+    cDocument document;
+    if (!document.DocLoad(7, path, QString())) return -1;
+    return document.GetBusinessProcess().GetStates().GetList().size();
 }
 
 cDocument& AppTest::startWithSample() {

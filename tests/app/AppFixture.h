@@ -46,6 +46,10 @@ protected:
 
     // The bytes of examples/sample.qmf.
     static QByteArray sampleBytes();
+    // The bytes of a file; empty when it does not read.
+    static QByteArray bytesOf(const QString& path);
+    // The number of states of the process a file holds; -1 when it does not open.
+    static qsizetype statesIn(const QString& path);
     // A process document with a root net, named by its path below the test's root.
     QString writeDocument(const QString& relativePath);
 

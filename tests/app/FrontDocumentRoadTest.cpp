@@ -14,17 +14,6 @@
 
 namespace {
 
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-qsizetype statesIn(const QString& path) {
-    cDocument document;
-    if (!document.DocLoad(7, path, QString())) return -1;
-    return document.GetBusinessProcess().GetStates().GetList().size();
-}
-
 struct Session : SessionCommit {
     bool allowsInteraction() override { return true; }
     bool allowsErrorInteraction() override { return true; }

@@ -10,17 +10,6 @@
 
 namespace {
 
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-qsizetype statesIn(const QString& path) {
-    cDocument document;
-    if (!document.DocLoad(7, path, QString())) return -1;
-    return document.GetBusinessProcess().GetStates().GetList().size();
-}
-
 // What the session manager allows: asking for any reason, only about faults, or nothing.
 enum class Allows { Any, Errors, None };
 
