@@ -28,9 +28,10 @@ class frmTrees;
 namespace roads {
 
 enum class Kind {
-    Sample,  // the sample's diagram
-    New,     // a new process drawn from nothing
-    Wide,    // the sample, with the panels, the dialogs, the files and a second document too
+    Sample,   // the sample's diagram
+    New,      // a new process drawn from nothing
+    Wide,     // the sample, with the panels, the dialogs, the files and a second document too
+    Several,  // a wide road on up to three documents that closes them all, or exits, now and then
 };
 
 struct Road {
@@ -38,9 +39,12 @@ struct Road {
     unsigned seed = 0;
     int minSteps = 20, maxSteps = 60;
 
-    std::string document() const { return kind == Kind::New ? "new" : kind == Kind::Wide ? "wide" : "sample"; }
+    std::string document() const {
+        return kind == Kind::New ? "new" : kind == Kind::Wide ? "wide" : kind == Kind::Several ? "several" : "sample";
+    }
     bool onSample() const { return kind != Kind::New; }
-    bool wide() const { return kind == Kind::Wide; }
+    bool wide() const { return kind == Kind::Wide || kind == Kind::Several; }
+    bool several() const { return kind == Kind::Several; }
 };
 
 inline void PrintTo(const Road& road, std::ostream* out) { *out << road.document() << ':' << road.seed; }
@@ -75,10 +79,12 @@ struct Record {
     qint32 net = -1;       // the net it showed
     std::map<std::pair<int, int>, Ledger> places;
     std::pair<int, int> place{-1, -1};
-    // The tree as the history last started, with the snapshot number it started with and the
-    // step during which it started (0: before the first).
+    // The tree as the history last started, with the snapshot number it started with (-1: not
+    // known; pending: its first snapshot not written yet) and the step during which it started
+    // (0: before the first).
     QString startState;
     int startNumber = -1;
+    bool startPending = false;
     qsizetype startStep = 0;
     QMetaObject::Connection watch;
 };
@@ -139,6 +145,10 @@ protected:
                 answer = agree_ || random_() % 2 ? MsgResult::Yes : MsgResult::No;
                 break;
             case MsgButtons::YesNoCancel: {
+                if (closing_ != Closing::None) {
+                    answer = closingAnswer(request);
+                    break;
+                }
                 const MsgResult three[] = {MsgResult::Yes, MsgResult::No, MsgResult::Cancel};
                 answer = agree_ ? MsgResult::Yes : three[random_() % 3];
                 break;
@@ -670,6 +680,13 @@ protected:
     QString closeAndReopenStep();
     // The Close tool on the active document, its question answered at random; whether it closed.
     bool closeTool();
+    // Close All or Exit on the documents open, each question whether to save answered at random
+    // (Cancel most often, and Exit's always at the last changed document, so that the program
+    // goes on): what each answer did checked and noted; when none stays open, the most recent
+    // file opened again from the recent files.
+    QString closeAllStep();
+    // The answer to the question whether to save a document during closeAllStep().
+    MsgResult closingAnswer(const MessageRequest& request);
     QString saveAsStep();
 
     // The panels of the active document's window; shown through their tools when hidden.
@@ -716,6 +733,12 @@ protected:
     void keepBooks(bool historyMoved);
     // The text of the documentation panel as the document now holds it for the item shown.
     void noteDocumentation();
+    // With two documents open or more: the window in front of the work area is the active
+    // document's, the Window menu ticks that document's entry only and the main window marks
+    // that document's unsaved changes; a fault of the step otherwise.
+    void frontIsActive();
+    // The document whose window is in front of the work area; none when no document's is.
+    cDocument* inFront() const;
     // The documents' entities and links and the diagram's nodes and links, for the check that a
     // key in a panel leaves them alone.
     QString entitiesNow();
@@ -735,6 +758,16 @@ protected:
     // process up to date with the nets first, which the history's states need not be. file, when
     // given, takes the file written.
     QString asSaved(const QString& tree, XmlDocument* file = nullptr);
+
+    // Close All or Exit under way: the caption of the last changed document (Exit's question
+    // about it is cancelled), the document asked about, and by caption each answer given and
+    // each path the save dialog gave after a Yes (empty: cancelled).
+    enum class Closing { None, All, Exit };
+    Closing closing_ = Closing::None;
+    QString lastChanged_;
+    QString asked_;
+    QMap<QString, MsgResult> closingAnswers_;
+    QMap<QString, QString> closingSavedAs_;
 
     std::map<QString, std::function<void(QDialog&)>> modalAnswers_;  // by the dialog's objectName
     std::vector<std::unique_ptr<roads::Record>> records_;

@@ -18,17 +18,27 @@
 // with copy and paste between the two. After each key in a panel the entities of the diagram and
 // of the documents are what they were. At its end Undo all the way back brings the document back
 // to what it was when its history last started (a panel change, an accepted dialog, a switch of
-// nets and a save start it again), Redo as often brings the end back, and the Save tool's file
-// holds what the window shows (the net on the diagram with its places, the nets, attributes,
-// profiles, menu items, tasks and documentation shown) and every text the road put into an
-// accepted dialog or a panel and did not take out again.
+// nets or of documents, a save and an open start it again), Redo as often brings the end back,
+// and the Save tool's file holds what the window shows (the net on the diagram with its places,
+// the nets, attributes, profiles, menu items, tasks and documentation shown) and every text the
+// road put into an accepted dialog or a panel and did not take out again.
 //
-// The suite runs a fixed set of roads. PROCYRA_ROADS runs others instead: a comma-separated list
-// of seeds and seed ranges, each on every kind of road, or on one kind when prefixed "sample:",
-// "new:" or "wide:" ("sample:1-1000,new:7,wide:3-9"); PROCYRA_ROAD_STEPS gives the number of
-// steps of each road, "n" or "min-max" (20-60 by default, 40-90 on a wide road). A failure prints
-// the road's seed, its steps as taken and the command that takes it again; PROCYRA_ROAD_TRACE=1
-// prints every road.
+// A road on several documents is a wide road that goes between up to three of them (the third a
+// new process, without a file) and now and then closes them all or exits, each question whether
+// to save answered at random and Cancel most often; Exit's question about the last changed
+// document is always cancelled, so that the program goes on. A document answered No is closed
+// with its file as last saved, Yes saves and closes it, Cancel (or a save dialog cancelled) keeps
+// it open, changed, with its content; the user sees the document each question is about. With
+// two documents open or more, after every step of any road the window in front is the active
+// document's, the Window menu ticks that one alone and the main window marks its changes.
+//
+// The suite runs a fixed set of roads; those on several documents run in a test entry of their
+// own (app_roads_several), through PROCYRA_ROADS. PROCYRA_ROADS runs others instead: a
+// comma-separated list of seeds and seed ranges, each on every kind of road, or on one kind when
+// prefixed "sample:", "new:", "wide:" or "several:" ("sample:1-1000,new:7,wide:3-9");
+// PROCYRA_ROAD_STEPS gives the number of steps of each road, "n" or "min-max" (20-60 by default,
+// 40-90 on a wide road or one on several documents). A failure prints the road's seed, its steps
+// as taken and the command that takes it again; PROCYRA_ROAD_TRACE=1 prints every road.
 
 #include "RandomRoad.h"
 
@@ -48,7 +58,7 @@ const char* const SuiteRoads = "sample:1-60,new:1-40,wide:1-53,wide:74,wide:148"
 std::pair<int, int> stepsGiven(Kind kind) {
     const char* given = std::getenv("PROCYRA_ROAD_STEPS");
     const QStringList bounds = QString::fromLatin1(given ? given : "").split(u'-', Qt::SkipEmptyParts);
-    if (bounds.isEmpty()) return kind == Kind::Wide ? std::pair{40, 90} : std::pair{20, 60};
+    if (bounds.isEmpty()) return kind == Kind::Wide || kind == Kind::Several ? std::pair{40, 90} : std::pair{20, 60};
     const int first = std::max(1, bounds.first().toInt());
     return {first, std::max(first, bounds.last().toInt())};
 }
@@ -59,10 +69,11 @@ std::vector<Road> roadsToTake() {
     std::vector<Road> out;
     for (QString part : QString::fromLatin1(given && *given ? given : SuiteRoads).split(u',', Qt::SkipEmptyParts)) {
         part = part.trimmed();
-        QList<Kind> kinds{Kind::Sample, Kind::New, Kind::Wide};
+        QList<Kind> kinds{Kind::Sample, Kind::New, Kind::Wide, Kind::Several};
         if (part.startsWith(QLatin1String("sample:"))) kinds = {Kind::Sample};
         if (part.startsWith(QLatin1String("new:"))) kinds = {Kind::New};
         if (part.startsWith(QLatin1String("wide:"))) kinds = {Kind::Wide};
+        if (part.startsWith(QLatin1String("several:"))) kinds = {Kind::Several};
         part = part.section(u':', -1);
         const QStringList range = part.split(u'-', Qt::SkipEmptyParts);
         if (range.isEmpty()) continue;
@@ -103,6 +114,7 @@ void RandomRoadRun::run() {
         modalAnswers_.clear();
         if (!wentWell("step " + std::to_string(i + 1))) return;
         keepBooks(historyMoved_);
+        frontIsActive();
         if (!wentWell("step " + std::to_string(i + 1))) return;
     }
     calm_ = false;

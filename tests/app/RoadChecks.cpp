@@ -14,6 +14,8 @@
 #include "platform/rtf/Rtf.h"
 
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTextDocument>
 
@@ -305,17 +307,29 @@ Record& RandomRoadRun::record(cDocument& document) {
     r->places.clear();
     r->place = {-1, -1};
     r->atStart = false;
+    r->started = false;
     r->startState.clear();
     r->startNumber = -1;
+    r->startPending = false;
     r->startStep = steps_.size();
-    // The moment the history starts again the document says that nothing is left to undo: the
-    // state then is the one Undo all the way back must reach.
+    // The moment the history starts again the document says so, and the state then is the one
+    // Undo all the way back must reach: a history started anew (an activation, a save, another
+    // net shown) turns the undo tool on as it writes its first snapshot, of the tree as it
+    // stands, before that snapshot has a number; one carried over says that nothing is left to
+    // undo.
     r->watch = QObject::connect(&document, &cDocument::ActualizarUndo, [this, r](bool canUndo) {
         const cDocument* d = r->document.data();
-        if (canUndo || !d || d->UndoFiles().size() != 2 || d->UndoPosition() != 1) return;
+        if (!d) return;
+        if (r->startPending && d->UndoFiles().size() >= 2) {
+            r->startNumber = d->UndoFiles().value(1);
+            r->startPending = false;
+        }
+        const bool anew = canUndo && d->UndoFiles().size() == 1;
+        if (!anew && (canUndo || d->UndoFiles().size() != 2 || d->UndoPosition() != 1)) return;
         r->started = true;
         r->startState = d->Definition().documentElement().xml();
-        r->startNumber = d->UndoFiles().value(1);
+        r->startNumber = anew ? -1 : d->UndoFiles().value(1);
+        r->startPending = anew;
         r->startStep = steps_.size() + 1;
     });
     return *r;
@@ -432,11 +446,14 @@ void RandomRoadRun::keepBooks(bool historyMoved) {
         if (!r.started) {
             r.startState = active->Definition().documentElement().xml();
             r.startNumber = atStart ? files.value(1) : -1;
+            r.startPending = false;
             r.startStep = steps_.size();
         }
         ++r.start;
         r.places.clear();
     }
+    if (r.startPending && files.size() >= 2) r.startNumber = files.value(1);
+    r.startPending = false;
     r.started = false;
     r.atStart = atStart;
     r.net = net;
@@ -457,6 +474,40 @@ void RandomRoadRun::keepBooks(bool historyMoved) {
         r.place = place;
     }
     r.places[place] = r.ledger;
+}
+
+cDocument* RandomRoadRun::inFront() const {
+    const QMdiSubWindow* front = app().ofrmMain->workArea->currentSubWindow();
+    if (!front) return nullptr;
+    for (const DocumentCollection::Ptr& d : app().Documents.list())
+        if (const DocumentView* v = DocumentView::of(*d); v && v->Window() == front->widget()) return d.get();
+    return nullptr;
+}
+
+void RandomRoadRun::frontIsActive() {
+    const QList<DocumentCollection::Ptr> open = app().Documents.list();
+    if (open.size() < 2) return;
+    const cDocument* active = app().ActiveDocument();
+    const auto name = [](const cDocument* d) {
+        return d ? QFileInfo(d->Caption()).fileName() : QStringLiteral("none");
+    };
+    QStringList wrong;
+    if (const cDocument* front = inFront(); !active || front != active)
+        wrong
+            << QStringLiteral("the window in front is %1's, the active document is %2").arg(name(front), name(active));
+    QStringList ticked;
+    for (const QString& id : windowMenu())
+        if (tool(id).group() == QLatin1String("WindowList") && tool(id).state() == 1)
+            ticked << QFileInfo(id).fileName();
+    if (!active || ticked != QStringList{name(active)})
+        wrong << QStringLiteral("the Window menu ticks [%1]").arg(ticked.join(QStringLiteral(", ")));
+    if (active && app().ofrmMain->isWindowModified() != active->IsChanged())
+        wrong << QStringLiteral("the main window is marked %1, the active document %2")
+                     .arg(app().ofrmMain->isWindowModified() ? QStringLiteral("changed") : QStringLiteral("unchanged"),
+                          active->IsChanged() ? QStringLiteral("changed") : QStringLiteral("unchanged"));
+    if (!wrong.isEmpty())
+        stepFaults_
+            << QStringLiteral("with %1 documents open, %2").arg(open.size()).arg(wrong.join(QStringLiteral("; ")));
 }
 
 QString RandomRoadRun::entitiesNow() {
@@ -554,14 +605,24 @@ bool RandomRoadRun::historyGoesBack(const std::string& when) {
     take(QStringLiteral("undo all the way back (%1)").arg(undone));
     keepBooks(true);
     // A full history has let its first states go: it cannot go back to where it started.
-    const bool reached = !start.isEmpty() && d.UndoPosition() == 1 && d.UndoFiles().value(1) == startNumber;
+    const bool known = !start.isEmpty() && startNumber >= 0;
+    const bool kept = known && d.UndoFiles().value(1) == startNumber;
+    if (kept && d.UndoPosition() != 1) {
+        ADD_FAILURE() << when << ": the Undo tool went off at the place " << d.UndoPosition()
+                      << " of the history, which still holds its start\n"
+                      << road();
+        return false;
+    }
     const roads::Road& taken = GetParam();
     std::cout << "  " << taken.document() << ':' << taken.seed << ": Undo took back " << undone
               << (undone == 1 ? " step" : " steps") << " to where the history started, "
               << (r.startStep == 0           ? std::string("at the open")
                   : r.startStep > roadSteps_ ? std::string("as the road ended")
                                              : "in step " + std::to_string(r.startStep))
-              << (reached ? "" : " (beyond the history's reach, not compared)") << '\n';
+              << (kept    ? ""
+                  : known ? " (beyond the history's reach, not compared)"
+                          : " (its start not known, not compared)")
+              << '\n';
     const auto differ = [](const QString& a, const QString& b) {
         return "\n    " + roads::whereTheyDiffer(a, b).toStdString();
     };
@@ -571,7 +632,7 @@ bool RandomRoadRun::historyGoesBack(const std::string& when) {
         ADD_FAILURE() << when << ", undone all the way back: " << back.toStdString() << '\n' << road();
         return false;
     }
-    if (reached) {
+    if (kept) {
         if (const QString expected = asSaved(start); back != expected) {
             ADD_FAILURE() << when << ": Undo all the way back does not bring the document back to where its history "
                           << "last started" << differ(expected, back) << '\n'

@@ -18,6 +18,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTabBar>
@@ -62,10 +63,12 @@ QString RandomRoadRun::profileName() {
 QString RandomRoadRun::wideSaveAnswer(const FileDialogRequest&) {
     if (!agree_ && random_() % 6 == 0) {
         answers_ << QStringLiteral("save dialog cancelled");
+        if (closing_ != Closing::None) closingSavedAs_[asked_] = QString();
         return {};
     }
     const QString path = root.filePath(QStringLiteral("docs/Road%1.qmf").arg(++names_));
     answers_ << QStringLiteral("saved as ") + QFileInfo(path).fileName();
+    if (closing_ != Closing::None) closingSavedAs_[asked_] = path;
     return path;
 }
 
@@ -216,6 +219,13 @@ void RandomRoadRun::pickProfile(int index) {
 
 QString RandomRoadRun::wideStep() {
     if (!app().ActiveDocument()) return QStringLiteral("no document open");
+    // A road on several documents goes between them more often, and closes them all or exits;
+    // not near its end, where Undo all the way back wants steps to take back.
+    if (GetParam().several() && !calm_) {
+        const unsigned pick = random_() % 100;
+        if (pick < 10) return closeAllStep();
+        if (pick < 25) return secondDocumentStep();
+    }
     const unsigned pick = random_() % 100;
     // The steps in the panels, the dialogs, the files and the second document mostly start the
     // history again.
@@ -963,7 +973,24 @@ QString RandomRoadRun::closeAndReopenStep() {
 
 QString RandomRoadRun::secondDocumentStep() {
     const QList<DocumentCollection::Ptr> open = app().Documents.list();
-    if (open.size() < 2) {
+    const bool several = GetParam().several();
+    if (open.size() < 2 || (several && open.size() < 3 && random_() % 3 == 0)) {
+        // A third document is a new process: one without a file, whose Yes to the question
+        // whether to save opens the save dialog.
+        if (several && !secondPath_.isEmpty() && std::any_of(open.begin(), open.end(), [&](const auto& d) {
+                return cApplication::SameFile(d->Caption(), secondPath_);
+            })) {
+            answerDialog(QStringLiteral("frmNuevoProceso"), [](QDialog& d) {
+                auto& f = static_cast<frmNuevoProceso&>(d);
+                f.lstViewTypeProcess->setSelectedItem(f.lstViewTypeProcess->item(1));
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QCoreApplication::sendEvent(&f, &enter);
+            });
+            click(QStringLiteral("ID_New"));
+            QCoreApplication::processEvents();
+            return QStringLiteral("New tool: %1")
+                .arg(app().ActiveDocument() ? app().ActiveDocument()->Caption() : QStringLiteral("none"));
+        }
         if (secondPath_.isEmpty())
             secondPath_ = QDir::cleanPath(writeFile(QStringLiteral("docs/Second.qmf"), sampleBytes()));
         driver->answerOpenFile(secondPath_);
@@ -971,7 +998,12 @@ QString RandomRoadRun::secondDocumentStep() {
         QCoreApplication::processEvents();
         return QStringLiteral("Open tool: %1").arg(QFileInfo(secondPath_).fileName());
     }
-    const DocumentCollection::Ptr other = open.first().get() == app().ActiveDocument() ? open.at(1) : open.first();
+    DocumentCollection::Ptr other = open.first().get() == app().ActiveDocument() ? open.at(1) : open.first();
+    if (several) {
+        QList<DocumentCollection::Ptr> others = open;
+        others.removeAll(app().ActiveDocumentRef());
+        other = others[qsizetype(random_() % unsigned(others.size()))];
+    }
     const auto switchTo = [&] {
         click(other->Caption());
         QCoreApplication::processEvents();
@@ -1005,4 +1037,152 @@ QString RandomRoadRun::secondDocumentStep() {
         return QStringLiteral("Close tool on %1%2").arg(closed, closeTool() ? QString() : QStringLiteral(", it stays"));
     }
     }
+}
+
+MsgResult RandomRoadRun::closingAnswer(const MessageRequest& request) {
+    asked_.clear();
+    for (const DocumentCollection::Ptr& d : app().Documents.list())
+        if (request.text.contains(u'\'' + d->Caption() + u'\'')) asked_ = d->Caption();
+    const auto name = [](const QString& caption) { return QFileInfo(caption).fileName(); };
+    // The user answers for the document they see: its window is in front while it is asked about.
+    if (asked_.isEmpty())
+        stepFaults_ << QStringLiteral("a question names no open document: ") + roads::firstLine(request.text);
+    else if (const cDocument* front = inFront(); !front || front->Caption() != asked_)
+        stepFaults_ << QStringLiteral("the question whether to save %1 came with %2 in front")
+                           .arg(name(asked_), front ? name(front->Caption()) : QStringLiteral("no document's window"));
+    MsgResult answer = MsgResult::Cancel;
+    if (closing_ != Closing::Exit || asked_ != lastChanged_) {
+        const unsigned pick = random_() % 4;
+        answer = pick < 2 ? MsgResult::Cancel : pick == 2 ? MsgResult::Yes : MsgResult::No;
+    }
+    closingAnswers_[asked_] = answer;
+    return answer;
+}
+
+QString RandomRoadRun::closeAllStep() {
+    // What each document was before: what a Cancel keeps and a No leaves in its file.
+    struct Before {
+        QPointer<cDocument> document;
+        Record* record;
+        QString caption;
+        bool changed;
+        bool hasFile;
+        QByteArray bytes;
+        QString tree;
+    };
+    backToDiagram();
+    QList<Before> before;
+    lastChanged_.clear();
+    for (const DocumentCollection::Ptr& d : app().Documents.list()) {
+        QFile file(d->Caption());
+        const bool hasFile = d->HasFile();
+        before.push_back({d.get(), &record(*d), d->Caption(), d->IsChanged(), hasFile,
+                          hasFile && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(),
+                          d->Definition().documentElement().xml()});
+        if (d->IsChanged()) lastChanged_ = d->Caption();
+    }
+    const bool exit = !lastChanged_.isEmpty() && random_() % 2;
+    closing_ = exit ? Closing::Exit : Closing::All;
+    closingAnswers_.clear();
+    closingSavedAs_.clear();
+    const int endedBefore = ended;
+    click(exit ? QStringLiteral("ID_Exit") : QStringLiteral("ID_CloseAll"));
+    QCoreApplication::processEvents();
+    closing_ = Closing::None;
+    const QString done = exit ? QStringLiteral("Exit") : QStringLiteral("Close All");
+    if (ended != endedBefore) {
+        stepFaults_ << QStringLiteral("Exit ended the program, the question about a changed document cancelled");
+        return done;
+    }
+    // The event loop deletes the closed windows once the command has returned.
+    flush();
+
+    QStringList outcomes;
+    bool halted = false;  // Exit goes no further than a document that stays
+    for (const Before& b : before) {
+        const QString name = QFileInfo(b.caption).fileName();
+        const bool stays = b.document && app().Documents.holds(b.document.data());
+        const auto asked = closingAnswers_.constFind(b.caption);
+        const QString savedAs = closingSavedAs_.value(b.caption);
+        const bool dialogCancelled = closingSavedAs_.contains(b.caption) && savedAs.isEmpty();
+        QString outcome;
+        bool kept = false;
+        if (halted) {
+            outcome = QStringLiteral("not asked");
+            kept = true;
+        } else if (!b.changed) {
+            outcome =
+                asked == closingAnswers_.cend() ? QStringLiteral("unchanged") : QStringLiteral("asked, unchanged");
+            if (asked != closingAnswers_.cend())
+                stepFaults_ << QStringLiteral("the unchanged %1 was asked about").arg(name);
+        } else if (asked == closingAnswers_.cend()) {
+            outcome = QStringLiteral("changed, not asked");
+            stepFaults_ << QStringLiteral("no question whether to save the changed %1").arg(name);
+            kept = stays;
+        } else if (*asked == MsgResult::No) {
+            outcome = QStringLiteral("No");
+        } else if (*asked == MsgResult::Yes && !dialogCancelled) {
+            outcome = savedAs.isEmpty() ? QStringLiteral("Yes")
+                                        : QStringLiteral("Yes, saved as ") + QFileInfo(savedAs).fileName();
+        } else {
+            outcome = dialogCancelled ? QStringLiteral("Yes, save dialog cancelled") : QStringLiteral("Cancel");
+            kept = true;
+            halted = exit;
+        }
+        outcomes << name + QStringLiteral(": ") + outcome;
+        if (stays != kept) {
+            stepFaults_ << QStringLiteral("%1 (%2) %3")
+                               .arg(name, outcome,
+                                    stays ? QStringLiteral("stayed open") : QStringLiteral("was closed"));
+            continue;
+        }
+        if (kept) {
+            // Kept open, changed as it was, with its content: a save that got as far as the save
+            // dialog has brought the process up to date with the nets, as any save does first.
+            const QString tree = b.document->Definition().documentElement().xml();
+            if (b.document->IsChanged() != b.changed)
+                stepFaults_ << QStringLiteral("%1 (%2) stayed open, %3")
+                                   .arg(name, outcome,
+                                        b.changed ? QStringLiteral("unchanged") : QStringLiteral("changed"));
+            else if (tree != b.tree)
+                if (const QString was = asSaved(b.tree), is = asSaved(tree); was != is)
+                    stepFaults_ << QStringLiteral("%1 (%2) stayed open, its content not as it was: %3")
+                                       .arg(name, outcome, roads::whereTheyDiffer(was, is));
+            continue;
+        }
+        Record& r = *b.record;
+        if (outcome.startsWith(QLatin1String("Yes"))) {
+            // Saved as the road left it, then closed.
+            r.saved = r.ledger;
+            const QString path = savedAs.isEmpty() ? b.caption : savedAs;
+            r.file = cApplication::FileIdentity(path);
+            XmlDocument file;
+            QStringList wrong;
+            if (!file.loadFile(path))
+                wrong << QStringLiteral("does not read");
+            else
+                wrong << roads::brokenBorders(file) << ledgerAgainstFile(r, file);
+            if (!wrong.isEmpty())
+                stepFaults_
+                    << QStringLiteral("the file of %1 (%2): %3").arg(name, outcome, wrong.join(QStringLiteral("; ")));
+        } else if (b.hasFile) {
+            // Closed with its file as last saved.
+            QFile file(b.caption);
+            if (!file.open(QIODevice::ReadOnly) || file.readAll() != b.bytes)
+                stepFaults_ << QStringLiteral("the file of %1 (%2) is not as last saved").arg(name, outcome);
+        }
+    }
+    keepBooks(false);
+    QString reopened;
+    if (app().Documents.isEmpty()) {
+        // None left open: the most recent file opened again through its entry among the recent files.
+        platform::Tool& entry = tool(QStringLiteral("ID_MRU1"));
+        if (entry.visible()) {
+            reopened =
+                QStringLiteral(", then the recent-file entry 1: ") + QFileInfo(entry.tag().toString()).fileName();
+            click(entry.id());
+            QCoreApplication::processEvents();
+        }
+    }
+    return done + QStringLiteral(": ") + outcomes.join(QStringLiteral(", ")) + reopened;
 }
