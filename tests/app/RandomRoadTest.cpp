@@ -105,6 +105,11 @@ void RandomRoadRun::run() {
         newProcess();
     }
     if (!wentWell("opening the document")) return;
+    // The platform tells of a process's first windows coming up through its event queue, after
+    // the main window was made active: once they are handled the main window is the active one,
+    // as on a desktop, also when the road is the first its process takes.
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(app().ofrmMain);
     keepBooks(false);
     const int count = r.minSteps + int(random_() % unsigned(r.maxSteps - r.minSteps + 1));
     for (int i = 0; i < count; ++i) {

@@ -967,8 +967,12 @@ QString RandomRoadRun::closeAndReopenStep() {
                 .arg(n);
         }
     }
-    stepFaults_ << QStringLiteral("the recent files lack %1 after its close").arg(file);
-    return QStringLiteral("Close tool on %1, no recent-file entry").arg(QFileInfo(file).fileName());
+    // Four files opened or saved under a new name since have pushed it off the list: opened
+    // again through the Open tool.
+    openThroughDialog(file);
+    QCoreApplication::processEvents();
+    return QStringLiteral("Close tool on %1%2, then the Open tool (no recent-file entry)")
+        .arg(QFileInfo(file).fileName(), others);
 }
 
 QString RandomRoadRun::secondDocumentStep() {
