@@ -2,6 +2,8 @@
 
 #include "app/frmMain.h"
 #include "core/General.h"
+#include "diagram/DocumentView.h"
+#include "docwindow/frmDocument.h"
 #include "document/cDocument.h"
 #include "platform/cCustomize.h"
 #include "platform/processmodel/BusinessProcess.h"
@@ -11,6 +13,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include "ProcyraPaths.h"
 
 void AppTest::SetUp() {
@@ -57,13 +61,26 @@ void AppTest::openThroughDialog(const QString& path) {
     click(QStringLiteral("ID_Open"));
 }
 
-cDocument& AppTest::startWithFile(const QString& path) {
+void AppTest::freshRunActive() {
     if (General::gApplication)
         restart();
     else
         start();
+    ended = 0;
     app().ofrmMain->activateWindow();
     QApplication::setActiveWindow(app().ofrmMain);
+}
+
+DocumentCollection::Ptr AppTest::documentInFront() const {
+    const QMdiSubWindow* front = app().ofrmMain->workArea->currentSubWindow();
+    if (!front) return nullptr;
+    for (const DocumentCollection::Ptr& d : app().Documents.list())
+        if (const DocumentView* v = DocumentView::of(*d); v && v->Window() == front->widget()) return d;
+    return nullptr;
+}
+
+cDocument& AppTest::startWithFile(const QString& path) {
+    freshRunActive();
     openThroughDialog(path);
     EXPECT_EQ(app().Documents.Count(), 1);
     QCoreApplication::processEvents();

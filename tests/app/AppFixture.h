@@ -25,8 +25,13 @@ protected:
     platform::Tool& tool(const QString& id) const { return app().oToolMain->tool(id); }
     // A user's click on a tool (a disabled tool does nothing).
     void click(const QString& id) const { tool(id).action()->trigger(); }
+    // A new run (the first, or the next on the same settings) with its main window active and
+    // the count of ends set back.
+    void freshRunActive();
     // Opens a file through the Open tool and its dialog.
     void openThroughDialog(const QString& path);
+    // The document whose window the work area shows in front; null when none.
+    DocumentCollection::Ptr documentInFront() const;
     // Starts the program (again, when it runs), its main window active, and opens the file
     // through the Open tool.
     cDocument& startWithFile(const QString& path);

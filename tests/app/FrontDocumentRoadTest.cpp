@@ -8,8 +8,6 @@
 #include "docwindow/frmDocument.h"
 #include "printing/frmPrintPreview.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMessageBox>
 
 namespace {
@@ -34,27 +32,16 @@ struct Met {
 
 class FrontDocumentRoadTest : public DiagramRoadTest {
 protected:
-    QMdiArea* area() const { return app().ofrmMain->workArea; }
     static qsizetype nodesOf(const cDocument& d) { return nodeKeys(*DocumentView::of(d)->Diagram()).size(); }
     static qsizetype statesOf(cDocument& d) { return d.GetBusinessProcess().GetStates().GetList().size(); }
 
-    // The document whose window the work area shows in front.
-    DocumentCollection::Ptr shown() const {
-        const QMdiSubWindow* front = area()->currentSubWindow();
-        for (const DocumentCollection::Ptr& d : app().Documents.list())
-            if (front && DocumentView::of(*d)->Window()->parentWidget() == front) return d;
-        return nullptr;
-    }
     QString captionOf(const DocumentCollection::Ptr& d) const { return d ? d->Caption() : QStringLiteral("(none)"); }
 
     // A new run with `count` documents opened in this order (the first a new process with no file
     // when asked), a state drawn on each; then the one at `front` is chosen in the Window menu and
     // a state drawn on it there, the step its Undo takes back.
     void openEdited(int count, bool firstNew, int front) {
-        restart();
-        ended = 0;
-        app().ofrmMain->activateWindow();
-        QApplication::setActiveWindow(app().ofrmMain);
+        freshRunActive();
         paths.clear();
         for (int i = 0; i < count; ++i) {
             if (i == 0 && firstNew) {
@@ -72,7 +59,7 @@ protected:
         ASSERT_EQ(documents.size(), count);
         click(documents.at(front)->Caption());
         QCoreApplication::processEvents();
-        ASSERT_EQ(shown(), documents.at(front));
+        ASSERT_EQ(documentInFront(), documents.at(front));
         ASSERT_EQ(app().ActiveDocumentRef(), documents.at(front));
         ASSERT_NE(draw(QStringLiteral("ID_State"), 5000, 5500), nullptr);
         ASSERT_TRUE(undoEnabled());
@@ -82,7 +69,7 @@ protected:
     void answerInTurn(const QList<MsgResult>& answers) {
         met.clear();
         driver->unqueuedMessage = [this, answers](const MessageRequest& question) {
-            met.append({question.text, captionOf(shown()), captionOf(app().ActiveDocumentRef())});
+            met.append({question.text, captionOf(documentInFront()), captionOf(app().ActiveDocumentRef())});
             return met.size() <= answers.size() ? answers.at(met.size() - 1) : MsgResult::Cancel;
         };
         driver->unqueuedSaveFile = [](const FileDialogRequest&) { return QString(); };
@@ -104,7 +91,7 @@ protected:
     // What the user sees tells the shown document's own state.
     void expectTheShownDocumentIsTheActiveOne(const std::string& when) {
         SCOPED_TRACE(when);
-        const DocumentCollection::Ptr front = shown();
+        const DocumentCollection::Ptr front = documentInFront();
         ASSERT_NE(front, nullptr);
         ASSERT_EQ(app().ActiveDocumentRef(), front) << captionOf(app().ActiveDocumentRef()).toStdString() << " active, "
                                                     << front->Caption().toStdString() << " shown";
@@ -118,7 +105,7 @@ protected:
     // act on that document only: checked in each window and on each file.
     void actOnTheShownDocument() {
         expectTheShownDocumentIsTheActiveOne("after the command");
-        const DocumentCollection::Ptr front = shown();
+        const DocumentCollection::Ptr front = documentInFront();
         ASSERT_NE(front, nullptr);
         stopAnswering();
         QMap<const cDocument*, qsizetype> nodes;
@@ -168,7 +155,7 @@ protected:
         if (others.isEmpty()) return;
         expectTheShownDocumentIsTheActiveOne("after Close");
         // The next one's Save writes its own file too.
-        const DocumentCollection::Ptr next = shown();
+        const DocumentCollection::Ptr next = documentInFront();
         ASSERT_NE(next, nullptr);
         if (!next->HasFile() || !next->IsChanged()) return;
         const QByteArray before = bytesOf(next->Caption());
@@ -263,7 +250,7 @@ TEST_F(FrontDocumentRoadTest, WhateverTheAnswersTheShownDocumentIsTheOneCommands
         }
         // Back where the user was, when that document stays open.
         if (c.open.at(c.front)) {
-            EXPECT_EQ(shown(), documents.at(c.front));
+            EXPECT_EQ(documentInFront(), documents.at(c.front));
         }
         actOnTheShownDocument();
     }
@@ -279,7 +266,7 @@ TEST_F(FrontDocumentRoadTest, QuestionsCancelledOnTheRealBoxLeaveTheShownDocumen
         RealDialogs real(5000);
         for (int i = 0; i < questions; ++i)
             real.when<QMessageBox>([&, escape](QMessageBox& box) {
-                met.append({box.text(), captionOf(shown()), captionOf(app().ActiveDocumentRef())});
+                met.append({box.text(), captionOf(documentInFront()), captionOf(app().ActiveDocumentRef())});
                 if (escape)
                     QTest::keyClick(&box, Qt::Key_Escape);
                 else
@@ -293,7 +280,7 @@ TEST_F(FrontDocumentRoadTest, QuestionsCancelledOnTheRealBoxLeaveTheShownDocumen
     ASSERT_EQ(met.size(), 2);
     expectEachQuestionNamedTheShownDocument();
     expectTheShownDocumentIsTheActiveOne("after Close All");
-    EXPECT_EQ(shown(), documents.at(0));
+    EXPECT_EQ(documentInFront(), documents.at(0));
     undo();
     EXPECT_EQ(nodesOf(*documents.at(0)), first - 1);
     EXPECT_EQ(nodesOf(*documents.at(1)), second);
@@ -309,7 +296,7 @@ TEST_F(FrontDocumentRoadTest, QuestionsCancelledOnTheRealBoxLeaveTheShownDocumen
     EXPECT_TRUE(met.first().text.contains(documents.at(0)->Caption()));
     EXPECT_EQ(ended, 0);
     expectTheShownDocumentIsTheActiveOne("after Exit");
-    EXPECT_EQ(shown(), documents.at(1));
+    EXPECT_EQ(documentInFront(), documents.at(1));
     undo();
     EXPECT_EQ(nodesOf(*documents.at(0)), first);
     EXPECT_EQ(nodesOf(*documents.at(1)), second);

@@ -53,10 +53,7 @@ protected:
     // A new run with copies of the sample open in this order, a state drawn on each of the
     // first `edited`.
     void openDocuments(int count, int edited) {
-        restart();
-        ended = 0;
-        app().ofrmMain->activateWindow();
-        QApplication::setActiveWindow(app().ofrmMain);
+        freshRunActive();
         paths.clear();
         for (int i = 0; i < count; ++i) {
             paths << writeDocument(QStringLiteral("run%1/doc%2.qmf").arg(++runs).arg(i));

@@ -737,8 +737,6 @@ protected:
     // document's, the Window menu ticks that document's entry only and the main window marks
     // that document's unsaved changes; a fault of the step otherwise.
     void frontIsActive();
-    // The document whose window is in front of the work area; none when no document's is.
-    cDocument* inFront() const;
     // The documents' entities and links and the diagram's nodes and links, for the check that a
     // key in a panel leaves them alone.
     QString entitiesNow();

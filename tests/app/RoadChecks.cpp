@@ -14,8 +14,6 @@
 #include "platform/rtf/Rtf.h"
 
 #include <QFileInfo>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTextDocument>
 
@@ -476,14 +474,6 @@ void RandomRoadRun::keepBooks(bool historyMoved) {
     r.places[place] = r.ledger;
 }
 
-cDocument* RandomRoadRun::inFront() const {
-    const QMdiSubWindow* front = app().ofrmMain->workArea->currentSubWindow();
-    if (!front) return nullptr;
-    for (const DocumentCollection::Ptr& d : app().Documents.list())
-        if (const DocumentView* v = DocumentView::of(*d); v && v->Window() == front->widget()) return d.get();
-    return nullptr;
-}
-
 void RandomRoadRun::frontIsActive() {
     const QList<DocumentCollection::Ptr> open = app().Documents.list();
     if (open.size() < 2) return;
@@ -492,7 +482,7 @@ void RandomRoadRun::frontIsActive() {
         return d ? QFileInfo(d->Caption()).fileName() : QStringLiteral("none");
     };
     QStringList wrong;
-    if (const cDocument* front = inFront(); !active || front != active)
+    if (const cDocument* front = documentInFront().get(); !active || front != active)
         wrong
             << QStringLiteral("the window in front is %1's, the active document is %2").arg(name(front), name(active));
     QStringList ticked;

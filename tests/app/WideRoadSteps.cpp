@@ -1051,7 +1051,7 @@ MsgResult RandomRoadRun::closingAnswer(const MessageRequest& request) {
     // The user answers for the document they see: its window is in front while it is asked about.
     if (asked_.isEmpty())
         stepFaults_ << QStringLiteral("a question names no open document: ") + roads::firstLine(request.text);
-    else if (const cDocument* front = inFront(); !front || front->Caption() != asked_)
+    else if (const cDocument* front = documentInFront().get(); !front || front->Caption() != asked_)
         stepFaults_ << QStringLiteral("the question whether to save %1 came with %2 in front")
                            .arg(name(asked_), front ? name(front->Caption()) : QStringLiteral("no document's window"));
     MsgResult answer = MsgResult::Cancel;
